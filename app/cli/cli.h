@@ -1,0 +1,35 @@
+// Command-line front end: subcommands register themselves by name.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zd::cli {
+
+using Args = std::vector<std::string>;
+using CommandFn = std::function<int(const Args&)>;
+
+struct Command {
+    std::string summary;
+    CommandFn run;
+};
+
+std::map<std::string, Command>& Registry();
+
+struct Registrar {
+    Registrar(const std::string& name, const std::string& summary, CommandFn fn) {
+        Registry()[name] = Command{summary, std::move(fn)};
+    }
+};
+
+// Exit status for bad input: a one-line message naming the field was printed to stderr.
+constexpr int kBadInput = 2;
+
+}  // namespace zd::cli
+
+#define ZD_CLI_CAT2(a, b) a##b
+#define ZD_CLI_CAT(a, b) ZD_CLI_CAT2(a, b)
+#define ZD_CLI_COMMAND(name, summary, fn) \
+    static ::zd::cli::Registrar ZD_CLI_CAT(zd_cli_registrar_, __LINE__)(name, summary, fn)

@@ -1,0 +1,43 @@
+// Language files: key=value texts looked up by key (case-insensitive), "N/A" for a missing key.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zd {
+
+class tLanguage {
+public:
+    // Reads a language file. A byte-order mark selects UTF-8 or UTF-16 (LE/BE); without one the
+    // file is read as Windows-1252. On failure returns false with a message and keeps the old texts.
+    bool LoadFile(const std::string& path, std::string* error = nullptr);
+    // Same from bytes already in memory.
+    void LoadBytes(const std::string& bytes);
+    // The value for key; the first line with the key wins; "N/A" when no line has it.
+    std::string Text(const std::string& key) const;
+    bool Has(const std::string& key) const;
+    size_t Size() const { return texts_.size(); }
+
+private:
+    std::map<std::string, std::string> texts_;  // lower-case key -> UTF-8 value
+};
+
+// The language in use by the whole program (one user-interface thread).
+tLanguage& CurrentLanguage();
+// Text(key) of the current language.
+std::string Text(const std::string& key);
+
+// Comma-text lists: items separated by commas; an item may be enclosed in double quotes
+// (with doubled inner quotes) to hold commas. Unquoted items are trimmed of blanks.
+std::vector<std::string> CommaTextToList(const std::string& text);
+std::string ListToCommaText(const std::vector<std::string>& items);
+
+// Decodes file bytes to UTF-8 by byte-order mark; without one as Windows-1252.
+std::string DecodeTextBytes(const std::string& bytes);
+// Windows-1252 <-> UTF-8. Characters that Windows-1252 cannot hold become "?".
+std::string Cp1252ToUtf8(const std::string& bytes);
+std::string Utf8ToCp1252(const std::string& utf8);
+bool IsValidUtf8(const std::string& bytes);
+
+}  // namespace zd

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/lang.h"
+
+using namespace zd;
+
+TEST(Language, KeysAreCaseInsensitiveAndTheFirstLineWins) {
+    tLanguage lang;
+    lang.LoadBytes("Err06=Bad date\r\nerr06=second\nEmpty=\nA=b=c\nno equals sign\n");
+    EXPECT_EQ(lang.Text("ERR06"), "Bad date");
+    EXPECT_EQ(lang.Text("Empty"), "");
+    EXPECT_EQ(lang.Text("A"), "b=c");
+    EXPECT_EQ(lang.Text("Missing"), "N/A");
+}
+
+TEST(Language, EncodingsByByteOrderMark) {
+    // "Zürich" in UTF-8 with BOM, UTF-16 LE/BE with BOM, and Windows-1252 without BOM.
+    const std::string expect = "Z\xC3\xBCrich";
+    tLanguage lang;
+    lang.LoadBytes("\xEF\xBB\xBFk=Z\xC3\xBCrich\n");
+    EXPECT_EQ(lang.Text("k"), expect);
+    lang.LoadBytes(std::string("\xFF\xFEk\0=\0Z\0\xFC\0r\0i\0c\0h\0", 18));
+    EXPECT_EQ(lang.Text("k"), expect);
+    lang.LoadBytes(std::string("\xFE\xFF\0k\0=\0Z\0\xFC\0r\0i\0c\0h", 18));
+    EXPECT_EQ(lang.Text("k"), expect);
+    lang.LoadBytes("k=Z\xFCrich\nq=\x80\n");
+    EXPECT_EQ(lang.Text("k"), expect);
+    EXPECT_EQ(lang.Text("q"), "\xE2\x82\xAC");  // euro sign
+}
+
+TEST(Language, FailedLoadKeepsTheOldTexts) {
+    tLanguage lang;
+    lang.LoadBytes("One=One\n");
+    std::string err;
+    EXPECT_FALSE(lang.LoadFile("/nonexistent/res_xx.lng", &err));
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(lang.Text("One"), "One");
+}
+
+TEST(Language, CommaText) {
+    const auto items = CommaTextToList("Sun,Moon,\"North Node\"");
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[2], "North Node");
+    const auto quoted = CommaTextToList(",\"a,b\",\"say \"\"hi\"\"\", x ");
+    ASSERT_EQ(quoted.size(), 4u);
+    EXPECT_EQ(quoted[0], "");
+    EXPECT_EQ(quoted[1], "a,b");
+    EXPECT_EQ(quoted[2], "say \"hi\"");
+    EXPECT_EQ(quoted[3], "x");
+    const std::vector<std::string> round = {"", "a b", "c,d", "e\"f", "g"};
+    EXPECT_EQ(CommaTextToList(ListToCommaText(round)), round);
+    EXPECT_TRUE(CommaTextToList("").empty());
+}
+
+TEST(Language, Windows1252RoundTrip) {
+    const std::string utf8 = "\xC3\xA4\xE2\x82\xAC\xC5\x92 \xC3\x9F";  // ä € Œ ß
+    EXPECT_TRUE(IsValidUtf8(utf8));
+    const std::string cp = Utf8ToCp1252(utf8);
+    EXPECT_EQ(cp, "\xE4\x80\x8C \xDF");
+    EXPECT_EQ(Cp1252ToUtf8(cp), utf8);
+    EXPECT_EQ(Utf8ToCp1252("\xE2\x98\x89"), "?");  // not in the code page
+    EXPECT_FALSE(IsValidUtf8("\xE4rger"));
+    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));  // overlong
+}
+
+TEST(Language, ShippedEnglishFileLoads) {
+    tLanguage lang;
+    std::string err;
+    ASSERT_TRUE(lang.LoadFile(std::string(ZD_BIN_DIR) + "/res.lng", &err)) << err;
+    EXPECT_EQ(lang.Text("Sun"), "Sun");
+    EXPECT_EQ(lang.Text("Now"), "Now");
+}
