@@ -1,0 +1,697 @@
+#include "core/chartcalc.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "core/ephemeris.h"
+#include "core/format.h"
+#include "core/lang.h"
+
+#ifndef ZD_SWE_EPHE_DIR
+#define ZD_SWE_EPHE_DIR "/usr/share/libswe/ephe"
+#endif
+
+namespace zd {
+
+namespace {
+
+constexpr double kOobFactor = 1.00007;  // tolerance of the out-of-bounds test
+
+double Frac(double x) { return x - std::trunc(x); }
+
+double Norm360(double x) {
+    x = std::fmod(x, 360.0);
+    if (x < 0) x += 360.0;
+    if (x >= 360.0) x -= 360.0;
+    return x;
+}
+
+// Sun, Moon, Mercury, Venus, Mars: the personal points that progress in a tr/pr chart.
+bool IsFastPoint(int body) { return body >= 0 && body <= 4; }
+
+bool IsAllDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// Reads an optionally signed decimal integer; false on anything else.
+bool ReadInt(const std::string& s, int& v) {
+    std::string t = TrimBlanks(s);
+    size_t i = 0;
+    bool neg = false;
+    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+        neg = t[0] == '-';
+        i = 1;
+    }
+    std::string digits = t.substr(i);
+    if (!IsAllDigits(digits) || digits.size() > 9) return false;
+    v = std::stoi(digits);
+    if (neg) v = -v;
+    return true;
+}
+
+// The Moon's short phase mark, kept three characters wide so that the columns stay aligned.
+std::string PhaseMark(int moonPhase) {
+    static std::string cachedSource;
+    static std::vector<std::string> marks;
+    std::string src = Text("PlanetPhaseShort");
+    if (src != cachedSource) {
+        cachedSource = src;
+        marks = CommaTextToList(src);
+    }
+    size_t idx = static_cast<size_t>(moonPhase + 1);
+    std::string m = idx < marks.size() ? marks[idx] : std::string();
+    size_t len = Utf8Length(m);
+    if (len < 3) m.append(3 - len, ' ');
+    return m;
+}
+
+std::string SpeedText(double speed) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%8.4f", speed);
+    return buf;
+}
+
+struct tRun {
+    const tCalcSettings* settings = nullptr;
+    int32_t iflag = 0;
+    char hsys = 'P';
+    double chartJD = 0, secondJD = 0;
+    double lat = 0, lon = 0;
+    double obliquity = 0, armc = 0;
+    bool progressed = false, trpr = false, directed = false;
+    double arc = -1;
+    bool timeUnknown = false;
+    const tPlanetList* natal = nullptr;
+    bool night = false;
+    int orderCounter = 0;
+    tEclipsePoint eclipse;
+    std::string glDeg;
+};
+
+// One body of the catalogue (CalcPlanet).
+tPlanet CalcPlanet(int body, int index, tRun& run) {
+    double xx[6] = {0}, dd[6] = {0};
+    const bool fast = IsFastPoint(body);
+    const double jd = (run.trpr && !fast) ? run.secondJD : run.chartJD;
+
+    double sunLon = 0;
+    if (body == body::Moon) {
+        double sx[6] = {0};
+        CalcUt(jd, body::Sun, run.iflag, sx);
+        sunLon = sx[0];
+    }
+
+    bool failed = false;
+    if (run.directed) {
+        double x = (*run.natal)[index].PlanetPos + run.arc;
+        if (x >= 360.0) x -= 360.0;
+        xx[0] = x;
+    } else {
+        failed = CalcEphemeris(body, run.iflag, jd, xx, dd) < 0;
+    }
+
+    int moonPhase = -1;
+    if (body == body::Moon) {
+        tEclipsePoint pt;
+        moonPhase = MoonEclipseMark(jd, sunLon, xx[0], run.iflag, run.lon, run.lat, &pt);
+        if (pt.Found) run.eclipse = pt;
+    }
+
+    // House position with ecliptic latitude 0; none in derived charts or without a birth time.
+    const bool noHouse = failed || run.progressed || run.trpr || run.directed || run.timeUnknown;
+    double housePos = 0;
+    int houseNo = 0;
+    // The house position routine works on the tropical ecliptic; sidereal longitudes are turned
+    // back by the ayanamsa so that bodies fall between the (sidereal) cusps they belong to.
+    const double ayan = (!noHouse && (run.iflag & kFlagSidereal)) ? Ayanamsa(jd, run.iflag) : 0.0;
+    if (!noHouse) {
+        housePos = HousePos(run.armc, run.lat, run.obliquity, run.hsys, Norm360(xx[0] + ayan), 0);
+        houseNo = static_cast<int>(std::trunc(housePos));
+    }
+    if (body == body::Sun) run.night = houseNo < 7;
+    const std::string houseText = HouseText(housePos, !noHouse);
+
+    const bool oob = std::fabs(dd[1]) > kOobFactor * run.obliquity;
+    std::string stdText, extText;
+    if (failed) {
+        stdText = "    ./.   ";
+        extText = "    ./.   ";
+    } else {
+        stdText = FormatZodiac(xx[0], oob, true, false) + " ";
+        extText = FormatZodiac(xx[0], oob, true, true) + " ";
+        if (index == 1)
+            stdText += PhaseMark(moonPhase);
+        else
+            stdText += xx[3] < 0 ? "R  " : "   ";
+        stdText += " ";
+    }
+
+    std::string arrow;
+    if (!noHouse) {
+        double hp2 = HousePos(run.armc, run.lat, run.obliquity, run.hsys, Norm360(xx[0] + ayan), xx[1]);
+        int h2 = static_cast<int>(std::trunc(hp2));
+        if (h2 != houseNo) arrow = "  -> " + std::to_string(h2);
+    }
+
+    tPlanet p;
+    p.PlanetPos = xx[0];
+    p.PlanetLat = xx[1];
+    p.PlanetDecl = dd[1];
+    p.Retrograde = xx[3] < 0;
+    p.OutOfBounds = oob;
+    p.Progressed = run.progressed || (run.trpr && fast);
+    p.Directed = run.directed;
+    const double mean = MeanDailySpeed(body);
+    p.RelSpeed = (run.directed || mean <= 0) ? -1.0 : std::fabs(xx[3]) / mean;
+    p.MoonPhase = moonPhase;
+    p.StdLine = stdText + houseText + arrow;
+    p.ExtdLine = extText;
+    if (!failed && !run.directed)
+        p.ExtdLine += FormatGeo(dd[1], false, run.glDeg, true) + SpeedText(xx[3]);
+    p.OrderNo = run.orderCounter++;
+    p.H12 = Mod30(xx[0]);
+    p.MCPos = 0;
+    p.PlanetNo = body;
+    p.Valid = !failed;
+    return p;
+}
+
+tPlanet HouseEntry(int cusp, double pos, const tRun& run) {
+    tPlanet p;
+    p.PlanetNo = 100 + cusp;
+    p.OrderNo = 100 + cusp;
+    p.PlanetPos = pos;
+    p.PlanetLat = 0;
+    p.PlanetDecl = 0;
+    p.H12 = Mod30(pos);
+    p.RelSpeed = -1;
+    p.MoonPhase = -1;
+    p.Retrograde = false;
+    p.OutOfBounds = false;
+    p.Valid = true;
+    p.Progressed = run.progressed || run.trpr;
+    p.Directed = run.directed;
+    return p;
+}
+
+// Reads a coordinate in the chart-file code form: degrees, one of n/s/e/w, two-digit minutes,
+// optional ":" and seconds ("8e33", "47n22:30").
+bool ParseGeoCodeText(const std::string& text, bool longitude, double& value) {
+    std::string t = TrimBlanks(text);
+    size_t pos = t.find_first_of("nsewNSEW");
+    if (pos == std::string::npos || pos == 0) return false;
+    const char dir = static_cast<char>(std::tolower(static_cast<unsigned char>(t[pos])));
+    if (longitude != (dir == 'e' || dir == 'w')) return false;
+    std::string degText = t.substr(0, pos), rest = t.substr(pos + 1), minText = rest, secText;
+    size_t colon = rest.find(':');
+    if (colon != std::string::npos) {
+        minText = rest.substr(0, colon);
+        secText = rest.substr(colon + 1);
+        if (!IsAllDigits(secText)) return false;
+    }
+    if (!IsAllDigits(degText) || !IsAllDigits(minText) || degText.size() > 3 || minText.size() > 2 ||
+        secText.size() > 2)
+        return false;
+    int d = std::stoi(degText), m = std::stoi(minText), s = secText.empty() ? 0 : std::stoi(secText);
+    if (m >= 60 || s >= 60) return false;
+    const double v = d + m / 60.0 + s / 3600.0;
+    if (v > (longitude ? 180.0 : 90.0)) return false;
+    value = (dir == 's' || dir == 'w') ? -v : v;
+    return true;
+}
+
+bool ParseDateCodeText(const std::string& text, tDate& date) {
+    std::string t = AsciiLower(TrimBlanks(text));
+    date = tDate();
+    while (!t.empty() && (t.back() == 'j' || t.back() == 'g')) {
+        (t.back() == 'j' ? date.Julian : date.Gregorian) = true;
+        t.pop_back();
+    }
+    size_t a = t.find('.');
+    size_t b = a == std::string::npos ? a : t.find('.', a + 1);
+    if (b == std::string::npos) return false;
+    int d, m, y;
+    if (!ReadInt(t.substr(0, a), d) || !ReadInt(t.substr(a + 1, b - a - 1), m) ||
+        !ReadInt(t.substr(b + 1), y))
+        return false;
+    const bool julian = date.Julian || (!date.Gregorian && IsBeforeGregorianReform(y, m, d));
+    if (!IsValidDate(y, m, d, julian)) return false;
+    date.Year = y;
+    date.Month = m;
+    date.Day = d;
+    return true;
+}
+
+bool ParseTimeCodeText(const std::string& text, tTime& time) {
+    std::string t = TrimBlanks(text);
+    time = tTime();
+    if (t.empty()) return true;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t c = t.find(':', start);
+        parts.push_back(t.substr(start, c == std::string::npos ? std::string::npos : c - start));
+        if (c == std::string::npos) break;
+        start = c + 1;
+    }
+    if (parts.size() < 2 || parts.size() > 3) return false;
+    int v[3] = {0, 0, 0};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!IsAllDigits(parts[i]) || parts[i].size() > 2) return false;
+        v[i] = std::stoi(parts[i]);
+    }
+    if (v[0] > 23 || v[1] > 59 || v[2] > 59) return false;
+    time.Hour = v[0];
+    time.Minute = v[1];
+    time.Second = v[2];
+    return true;
+}
+
+// The zone field accepts "L" or a decimal integer with at most one ":" inside.
+bool ValidZoneText(const std::string& text) {
+    std::string t = TrimBlanks(text);
+    if (t == "L" || t == "l") return true;
+    size_t c = t.find(':');
+    std::string joined = c == std::string::npos ? t : t.substr(0, c) + t.substr(c + 1);
+    int v;
+    if (!ReadInt(joined, v)) return false;
+    // Sanity of the offset itself: at most 24 hours, minutes below 60.
+    int h, m = 0;
+    if (c == std::string::npos) {
+        if (!ReadInt(t, h)) return false;
+    } else {
+        if (!ReadInt(t.substr(0, c), h) || !ReadInt(t.substr(c + 1), m)) return false;
+        if (m < 0 || m >= 60) return false;
+    }
+    return std::abs(h) <= 24;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+std::string HouseText(double housePos, bool known) {
+    std::string num = "..";
+    if (known) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%2d", static_cast<int>(std::trunc(housePos)));
+        num = buf;
+    }
+    return "( " + num + (Frac(housePos) >= 0.9 ? "+)" : " )");
+}
+
+int MoonPhaseOf(double sunLon, double moonLon) {
+    double d = moonLon - sunLon;
+    if (d < 0) d += 360.0;
+    int k = static_cast<int>(std::trunc(d));
+    if (k >= 360) k -= 360;
+    const int j = k / 45;
+    const int r = k - 45 * j;
+    if (r <= 2) return 3 * j;
+    if (r <= 41) return 3 * j + 1;
+    return 3 * j + 2;
+}
+
+int SolarEclipseAt(double jd, int32_t flags, tEclipsePoint* point) {
+    double glon = 0, glat = 0;
+    const int32_t r = SolEclipseWhere(jd, flags, &glon, &glat);
+    if (r <= 0) return -1;
+    if (point) {
+        point->Found = true;
+        point->Lon = glon;
+        point->Lat = glat;
+    }
+    if (r & 8) return 25;   // annular
+    if (r & 16) return 26;  // partial
+    return 24;              // total (or any other kind)
+}
+
+int LunarEclipseAt(double jd, int32_t flags, double lon, double lat) {
+    const int32_t r = LunEclipseHow(jd, flags, lon, lat);
+    if (r <= 0) return -1;
+    if (r & 16) return 28;  // partial
+    if (r & 64) return 29;  // penumbral
+    return 27;              // total
+}
+
+int MoonEclipseMark(double jd, double sunLon, double moonLon, int32_t flags, double lon, double lat,
+                    tEclipsePoint* point) {
+    const double d = moonLon - sunLon;
+    int code = -1;
+    if (std::fabs(std::fabs(d) - 180.0) <= 15.0) code = LunarEclipseAt(jd, flags, lon, lat);
+    if (std::fabs(d) <= 15.0 || std::fabs(std::fabs(d) - 360.0) <= 15.0)
+        code = SolarEclipseAt(jd, flags, point);
+    if (code == -1) code = MoonPhaseOf(sunLon, moonLon);
+    return code;
+}
+
+bool ParseChartPlace(const std::string& lonText, const std::string& latText, double* lon,
+                     double* lat, tInputField* badField) {
+    const std::string& sep = GlyphSet(false).glDeg;
+    tGeoParts plon = ParseGeo(lonText, sep, true);
+    if (plon.Direction == dirInvalid) plon = ParseGeo(lonText, GlyphSet(true).glDeg, true);
+    if (plon.Direction == dirInvalid) {
+        if (badField) *badField = tInputField::lon;
+        return false;
+    }
+    tGeoParts plat = ParseGeo(latText, sep, false);
+    if (plat.Direction == dirInvalid) plat = ParseGeo(latText, GlyphSet(true).glDeg, false);
+    if (plat.Direction == dirInvalid) {
+        if (badField) *badField = tInputField::lat;
+        return false;
+    }
+    *lon = plon.Value();
+    *lat = plat.Value();
+    return true;
+}
+
+namespace {
+
+bool ReadPlace(const tChartInput& in, bool reloc, double& lon, double& lat, tInputField& bad) {
+    const std::string& lonText = reloc ? in.RelocLon : in.Lon;
+    const std::string& latText = reloc ? in.RelocLat : in.Lat;
+    if (in.CodeForm) {
+        if (!ParseGeoCodeText(lonText, true, lon)) {
+            bad = reloc ? tInputField::relocLon : tInputField::lon;
+            return false;
+        }
+        if (!ParseGeoCodeText(latText, false, lat)) {
+            bad = reloc ? tInputField::relocLat : tInputField::lat;
+            return false;
+        }
+        return true;
+    }
+    tInputField f = tInputField::none;
+    if (!ParseChartPlace(lonText, latText, &lon, &lat, &f)) {
+        bad = reloc ? (f == tInputField::lon ? tInputField::relocLon : tInputField::relocLat) : f;
+        return false;
+    }
+    return true;
+}
+
+tParsedMoment MomentOf(const tChartInput& in, double lon, tInputField* badField) {
+    if (!in.CodeForm) return CalcJulianDay(in.Date, in.Time, in.Zone, lon, badField);
+    tParsedMoment m;
+    tDate date;
+    tTime time;
+    if (!ParseDateCodeText(in.Date, date)) {
+        if (badField) *badField = tInputField::date;
+        return m;
+    }
+    if (!ParseTimeCodeText(in.Time, time)) {
+        if (badField) *badField = tInputField::time;
+        return m;
+    }
+    if (!ValidZoneText(in.Zone)) {
+        if (badField) *badField = tInputField::zone;
+        return m;
+    }
+    // Same computation as for display texts, from the parsed values.
+    m.iyear = date.Year;
+    m.imonth = date.Month;
+    m.iday = date.Day;
+    m.JulianMark = date.Julian;
+    m.GregorianMark = date.Gregorian;
+    m.gregflag = date.Julian ? 0 : 1;
+    m.ihour = time.Hour;
+    m.imin = time.Minute;
+    m.isec = time.Second;
+    m.TimeUnknown = TrimBlanks(in.Time).empty();
+    m.iTZ = ParseZone(in.Zone);
+    m.dTZ = m.iTZ / 100 + (m.iTZ % 100) / 60.0;
+    const double hour = m.ihour + m.imin / 60.0 + m.isec / 3600.0;
+    const double jd = JulDay(m.iyear, m.imonth, m.iday, hour, m.gregflag);
+    m.JD = m.iTZ == kZoneLMT ? jd - lon / 360.0 : jd - m.dTZ / 24.0;
+    return m;
+}
+
+}  // namespace
+
+tParsedMoment CalcJulianDay(const std::string& dateText, const std::string& timeText,
+                            const std::string& zoneText, double lon, tInputField* badField) {
+    tParsedMoment m;
+    tDate date;
+    if (!ParseDate(dateText, date)) {
+        if (badField) *badField = tInputField::date;
+        return m;
+    }
+    tTime time;
+    if (!ParseTime(timeText, time)) {
+        if (badField) *badField = tInputField::time;
+        return m;
+    }
+    if (!ValidZoneText(zoneText)) {
+        if (badField) *badField = tInputField::zone;
+        return m;
+    }
+    m.iyear = date.Year;
+    m.imonth = date.Month;
+    m.iday = date.Day;
+    m.JulianMark = date.Julian;
+    m.GregorianMark = date.Gregorian;
+    m.gregflag = date.Julian ? 0 : 1;
+    m.ihour = time.Hour;
+    m.imin = time.Minute;
+    m.isec = time.Second;
+    m.TimeUnknown = TrimBlanks(timeText).empty();
+    m.iTZ = ParseZone(zoneText);
+    // Division truncating toward zero: -530 gives -5.5; 9900 gives 99.
+    m.dTZ = m.iTZ / 100 + (m.iTZ % 100) / 60.0;
+    const double hour = m.ihour + m.imin / 60.0 + m.isec / 3600.0;
+    const double jd = JulDay(m.iyear, m.imonth, m.iday, hour, m.gregflag);
+    // Local mean time: the clock of the birth longitude.
+    m.JD = m.iTZ == kZoneLMT ? jd - lon / 360.0 : jd - m.dTZ / 24.0;
+    return m;
+}
+
+tDerivedSetup SetupDerivedChart(int calcWhat, double eventJD, double natalJD, double natalLat,
+                                double natalLon, double natalSunLon, const tCalcSettings& settings,
+                                bool haveNatalList) {
+    tDerivedSetup s;
+    if (!haveNatalList) {
+        s.Err13 = calcWhat > 0;
+        return s;
+    }
+    if (calcWhat < cwProgressed || calcWhat > cwDirected) return s;
+    s.EventJD = eventJD;
+    s.NatalJD = natalJD;
+    s.Age = (eventJD - natalJD) / kTropicalYear;
+    s.ComputationJD = YearsToDays(eventJD, natalJD);
+    s.Lat = natalLat;
+    s.Lon = natalLon;
+    s.Progressed = calcWhat == cwProgressed;
+    s.TrPr = calcWhat == cwTrPr;
+    s.Directed = calcWhat == cwDirected;
+    double sx[6] = {0};
+    CalcUt(s.ComputationJD, body::Sun, ChartFlags(settings.Sidereal), sx);
+    double arc = sx[0] - natalSunLon;
+    if (arc < 0) arc += 360.0;
+    s.Arc = s.Directed ? arc : -1;
+    s.Computed = true;
+    return s;
+}
+
+std::string DerivedPersonText(int calcWhat, const std::string& person, const std::string& dateText) {
+    static const char* kLabels[] = {"", "Pr", "Tr/Pr", "Dir"};
+    if (calcWhat >= cwProgressed && calcWhat <= cwDirected)
+        return std::string(kLabels[calcWhat]) + " " + dateText;
+    for (const char* prefix : {"Tr/Pr ", "Pr ", "Dir "})
+        if (person.rfind(prefix, 0) == 0) return "Tr " + dateText;
+    return person;
+}
+
+void ProgressedHouses(double natalJD, double age, int32_t flags, double lat, double lon, char hsys,
+                      double* hcusps, double* ascmc) {
+    const double n = std::trunc(age);
+    const double f = age - n;
+    double c1[13] = {0}, a1[10] = {0}, c2[13] = {0}, a2[10] = {0};
+    Houses(natalJD + n, flags, lat, lon, hsys, c1, a1);
+    Houses(natalJD + n + 1, flags, lat, lon, hsys, c2, a2);
+    auto interp = [f](double early, double late) {
+        if (late < early) late += 360.0;
+        double v = early + f * (late - early);
+        if (v >= 360.0) v -= 360.0;
+        if (v < 0) v += 360.0;  // a negative age interpolates backwards past 0 Aries
+        return v;
+    };
+    for (int i = 1; i <= 12; ++i) hcusps[i] = interp(c1[i], c2[i]);
+    hcusps[0] = c1[0];
+    for (int i = 0; i < 10; ++i) ascmc[i] = a1[i];
+    ascmc[1] = interp(a1[1], a2[1]);
+}
+
+double ProgressedAngle(int which, double t, double base, double lat, double lon,
+                       const tCalcSettings& settings) {
+    const double y = (t - base) / kTropicalYear;
+    double k, f;
+    if (y >= 0) {
+        k = std::trunc(y);
+        f = y - k;
+    } else {
+        k = -1;
+        f = Frac(y) + 1;
+    }
+    const int32_t flags = ChartFlags(settings.Sidereal);
+    const char hsys = HouseSysLetter(settings.HouseSys);
+    double c1[13], a1[10], c2[13], a2[10];
+    Houses(base + k, flags, lat, lon, hsys, c1, a1);
+    Houses(base + k + 1, flags, lat, lon, hsys, c2, a2);
+    double early = which == 0 ? c1[1] : a1[1];
+    double late = which == 0 ? c2[1] : a2[1];
+    if (late < early) late += 360.0;
+    double v = early + f * (late - early);
+    if (v >= 360.0) v -= 360.0;
+    return v;
+}
+
+std::vector<std::string> PositionsListLines(const tPlanetList& list, const double* hcusps,
+                                            bool timeUnknown) {
+    std::vector<std::string> lines;
+    lines.reserve(28);
+    for (int i = 0; i < kBodyCount && i < static_cast<int>(list.size()); ++i)
+        lines.push_back(list[i].StdLine);
+    lines.emplace_back();
+    if (timeUnknown) {
+        for (int i = 1; i <= 4; ++i) lines.push_back(" " + Text("Unknown" + std::to_string(i)));
+        lines.emplace_back();
+        lines.emplace_back();
+    } else {
+        for (int c : {1, 2, 3, 10, 11, 12}) lines.push_back(FormatZodiac(hcusps[c], false, true, false));
+    }
+    lines.emplace_back();
+    int phase = list.size() > 1 ? list[1].MoonPhase : 0;
+    if (phase < 0) phase = 0;
+    lines.push_back(" " + Text("Moon" + std::to_string(phase / 3)));
+    return lines;
+}
+
+std::vector<std::string> BodyLines(const tPlanetList& list, bool extended) {
+    std::vector<std::string> out;
+    for (int i = 0; i < kBodyCount && i < static_cast<int>(list.size()); ++i)
+        out.push_back(extended ? list[i].ExtdLine : list[i].StdLine);
+    return out;
+}
+
+tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
+                          const tDerivedInput& derived) {
+    tChartResult res;
+    SetEphePath(settings.EphDir.empty() ? std::string(ZD_SWE_EPHE_DIR) : settings.EphDir);
+
+    tRun run;
+    run.settings = &settings;
+    run.iflag = ChartFlags(settings.Sidereal);
+    run.hsys = HouseSysLetter(settings.HouseSys);
+    run.glDeg = GlyphSet(settings.LowGlyphs).glDeg;
+    res.Flags = run.iflag;
+
+    // Place and moment of the slot.
+    double birthLon = 0, birthLat = 0;
+    if (!ReadPlace(in, false, birthLon, birthLat, res.BadField)) return res;
+    tInputField bad = tInputField::none;
+    res.Moment = MomentOf(in, birthLon, &bad);
+    if (bad != tInputField::none) {
+        res.BadField = bad;
+        return res;
+    }
+    run.lon = birthLon;
+    run.lat = birthLat;
+    if (in.RelocOn && !ReadPlace(in, true, run.lon, run.lat, res.BadField)) return res;
+    run.timeUnknown = res.Moment.TimeUnknown;
+    run.chartJD = res.Moment.JD;
+    run.secondJD = res.Moment.JD;
+    res.ChartData.JD = res.Moment.JD;
+
+    // Derived chart from the partner's natal chart.
+    if (derived.CalcWhat > cwRadix) {
+        const bool haveList = derived.NatalList && derived.NatalList->size() >= kPlanetListSize;
+        double nLon = 0, nLat = 0;
+        tParsedMoment nm;
+        if (haveList) {
+            tInputField nbad = tInputField::none;
+            if (!ReadPlace(derived.Natal, false, nLon, nLat, nbad)) {
+                res.BadField = tInputField::natal;
+                return res;
+            }
+            nm = MomentOf(derived.Natal, nLon, &nbad);
+            if (nbad != tInputField::none) {
+                res.BadField = tInputField::natal;
+                return res;
+            }
+        }
+        res.Derived = SetupDerivedChart(derived.CalcWhat, res.Moment.JD, nm.JD, nLat, nLon,
+                                        haveList ? (*derived.NatalList)[0].PlanetPos : 0, settings,
+                                        haveList);
+        if (res.Derived.Computed) {
+            run.progressed = res.Derived.Progressed;
+            run.trpr = res.Derived.TrPr;
+            run.directed = res.Derived.Directed;
+            run.arc = res.Derived.Arc;
+            run.chartJD = res.Derived.ComputationJD;
+            run.secondJD = res.Derived.EventJD;
+            run.lat = res.Derived.Lat;
+            run.lon = res.Derived.Lon;
+            run.natal = derived.NatalList;
+        }
+    }
+
+    // Obliquity, sidereal time, ARMC.
+    run.obliquity = TrueObliquity(run.chartJD);
+    const double sidTime = SidTime(run.chartJD);
+    run.armc = (run.lon / 15.0 + sidTime) * 15.0;
+
+    // Houses.
+    if (run.directed) {
+        const tPlanetList& n = *run.natal;
+        for (int i = 1; i <= 12; ++i) {
+            double c = n[18 + i].PlanetPos + run.arc;
+            if (c >= 360.0) c -= 360.0;
+            res.hcusps[i] = c;
+        }
+        double mc = n[kIdxMC].MCPos + run.arc;
+        if (mc >= 360.0) mc -= 360.0;
+        res.ascmc[0] = res.hcusps[1];
+        res.ascmc[1] = mc;
+    } else if (run.progressed || run.trpr) {
+        ProgressedHouses(res.Derived.NatalJD, res.Derived.Age, run.iflag, run.lat, run.lon, run.hsys,
+                         res.hcusps, res.ascmc);
+    } else {
+        Houses(run.chartJD, run.iflag, run.lat, run.lon, run.hsys, res.hcusps, res.ascmc);
+    }
+
+    // The 19 bodies.
+    res.Planets.reserve(kPlanetListSize);
+    for (int i = 0; i < kBodyCount; ++i)
+        res.Planets.push_back(CalcPlanet(CatalogueBody(i, settings.LilithOsculating), i, run));
+
+    // AC and MC, then the other cusps; sorted by OrderNo into the fixed layout.
+    tPlanet ac = HouseEntry(1, res.hcusps[1], run);
+    tPlanet mc = HouseEntry(10, res.hcusps[10], run);
+    mc.MCPos = res.ascmc[1];
+    res.Planets.push_back(ac);
+    res.Planets.push_back(mc);
+    for (int c : {2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) res.Planets.push_back(HouseEntry(c, res.hcusps[c], run));
+    std::stable_sort(res.Planets.begin(), res.Planets.end(),
+                     [](const tPlanet& a, const tPlanet& b) { return a.OrderNo < b.OrderNo; });
+
+    res.Lines = PositionsListLines(res.Planets, res.hcusps, run.timeUnknown);
+    res.ARMC = run.armc;
+    res.Lat = run.lat;
+    res.Lon = run.lon;
+    res.Night = run.night;
+    res.WheelOffset = run.timeUnknown ? 0.0 : res.hcusps[1];
+    res.Eclipse = run.eclipse;
+
+    tChartData& cd = res.ChartData;
+    cd.ZoneHours = res.Moment.dTZ;
+    cd.Lat = run.lat;
+    cd.Lon = run.lon;
+    cd.SidTime = sidTime;
+    cd.Obliquity = run.obliquity;
+    cd.GregFlag = res.Moment.gregflag;
+    cd.TimeUnknown = run.timeUnknown;
+    return res;
+}
+
+}  // namespace zd

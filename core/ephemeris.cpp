@@ -1,0 +1,141 @@
+#include "core/ephemeris.h"
+
+#include <swephexp.h>
+
+#include <array>
+#include <cmath>
+
+#include "core/minorbodies.h"
+
+namespace zd {
+
+namespace {
+
+std::string g_ephePath;
+bool g_pathSet = false;
+
+// The four bodies the library computes only from per-asteroid files.
+bool IsFileAsteroid(int body) {
+    return body == 17066 || body == 18405 || body == 60000 || body == 100377;
+}
+
+// Per body: the library has already failed for it on the current path, so the own ephemeris
+// answers directly (saves a failing file search on every call).
+std::array<bool, 4> g_noFile{};
+int FileAsteroidSlot(int body) {
+    switch (body) {
+        case 17066: return 0;
+        case 18405: return 1;
+        case 60000: return 2;
+        default: return 3;
+    }
+}
+
+}  // namespace
+
+void SetEphePath(const std::string& dir) {
+    if (g_pathSet && dir == g_ephePath) return;
+    g_ephePath = dir;
+    g_pathSet = true;
+    g_noFile.fill(false);
+    swe_set_ephe_path(dir.c_str());
+}
+
+const std::string& CurrentEphePath() { return g_ephePath; }
+
+int32_t CalcUt(double jd, int body, int32_t flags, double* xx, std::string* err) {
+    char serr[AS_MAXCH] = {0};
+    const bool asteroid = IsFileAsteroid(body);
+    if (asteroid && g_noFile[FileAsteroidSlot(body)]) {
+        int32_t r = MinorBodyCalcUt(jd, body, flags, xx, serr);
+        if (r < 0 && err) *err = serr;
+        return r;
+    }
+    int32_t r = swe_calc_ut(jd, body, flags, xx, serr);
+    if (r < 0 && asteroid) {
+        g_noFile[FileAsteroidSlot(body)] = true;
+        serr[0] = 0;
+        r = MinorBodyCalcUt(jd, body, flags, xx, serr);
+    }
+    if (r < 0 && err) *err = serr;
+    return r;
+}
+
+int CalcEphemeris(int body, int32_t flags, double jd, double* xx, double* dd, std::string* err) {
+    int32_t r1 = CalcUt(jd, body, flags, xx, err);
+    int32_t r2 = CalcUt(jd, body, flags + kFlagEquatorial, dd, err);
+    return (r1 < 0 || r2 < 0) ? -1 : 0;
+}
+
+double JulDay(int year, int month, int day, double hour, int gregflag) {
+    return swe_julday(year, month, day, hour, gregflag);
+}
+
+void RevJul(double jd, int gregflag, int* year, int* month, int* day, double* hour) {
+    swe_revjul(jd, gregflag, year, month, day, hour);
+}
+
+double TrueObliquity(double jd) {
+    double x[6] = {0};
+    char serr[AS_MAXCH];
+    swe_calc_ut(jd, SE_ECL_NUT, 0, x, serr);
+    return x[0];
+}
+
+double SidTime(double jd) { return swe_sidtime(jd); }
+
+char HouseSysLetter(int index) {
+    static const char kLetters[] = {'P', 'K', 'R', 'C', 'O', 'E'};
+    if (index < 0 || index > 5) return 'P';
+    return kLetters[index];
+}
+
+int Houses(double jd, int32_t flags, double lat, double lon, char hsys, double* hcusps,
+           double* ascmc) {
+    return swe_houses_ex(jd, flags, lat, lon, hsys, hcusps, ascmc) < 0 ? -1 : 0;
+}
+
+double HousePos(double armc, double geolat, double eps, char hsys, double lon, double lat) {
+    double xpin[2] = {lon, lat};
+    char serr[AS_MAXCH];
+    return swe_house_pos(armc, geolat, eps, hsys, xpin, serr);
+}
+
+double Ayanamsa(double jd, int32_t flags) {
+    double daya = 0;
+    char serr[AS_MAXCH];
+    if (swe_get_ayanamsa_ex_ut(jd, (flags | SEFLG_SIDEREAL) & ~SEFLG_SPEED, &daya, serr) < 0)
+        return swe_get_ayanamsa_ut(jd);
+    return daya;
+}
+
+int32_t SolEclipseWhere(double jd, int32_t flags, double* geolon, double* geolat) {
+    double geopos[10] = {0};
+    double attr[20] = {0};
+    char serr[AS_MAXCH];
+    int32_t r = swe_sol_eclipse_where(jd, flags, geopos, attr, serr);
+    if (geolon) *geolon = geopos[0];
+    if (geolat) *geolat = geopos[1];
+    return r;
+}
+
+int32_t LunEclipseHow(double jd, int32_t flags, double geolon, double geolat) {
+    double geopos[3] = {geolon, geolat, 0};
+    double attr[20] = {0};
+    char serr[AS_MAXCH];
+    return swe_lun_eclipse_how(jd, flags, geopos, attr, serr);
+}
+
+std::string EphemerisBodyName(int body) {
+    char name[AS_MAXCH] = {0};
+    swe_get_planet_name(body, name);
+    return name;
+}
+
+void CloseEphemeris() {
+    swe_close();
+    g_pathSet = false;
+    g_noFile.fill(false);
+}
+
+}  // namespace zd
