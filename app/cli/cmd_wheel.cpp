@@ -1,0 +1,174 @@
+// zodiarch-cli wheel: computes a chart and renders its slot picture (wheel or harmonic strips
+// beside the text column) to a PNG file, with the body glyphs drawn into the image.
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSaveFile>
+#include <QBuffer>
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/cli/chartopts.h"
+#include "app/cli/cli.h"
+#include "core/chartcalc.h"
+#include "core/ephemeris.h"
+#include "core/lang.h"
+
+#ifdef HAVE_ZODIARCH_RENDER
+#include "render/selection.h"
+#include "render/wheel.h"
+
+namespace {
+
+// A Qt application object for fonts, headless unless a platform was chosen; it lives as long
+// as the command runs.
+std::unique_ptr<QGuiApplication> MakeGuiApp() {
+    if (QCoreApplication::instance()) return nullptr;
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "zodiarch-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+bool ParseIntList(const std::string& text, std::vector<int>& out) {
+    std::stringstream ss(text);
+    std::string item;
+    while (std::getline(ss, item, ',')) {
+        if (item.empty()) return false;
+        char* end = nullptr;
+        const long v = std::strtol(item.c_str(), &end, 10);
+        if (*end != '\0') return false;
+        out.push_back(static_cast<int>(v));
+    }
+    return !out.empty();
+}
+
+int Fail(const std::string& msg) {
+    std::cerr << msg << "\n";
+    return zd::cli::kBadInput;
+}
+
+int RunWheel(const zd::cli::Args& args) {
+    zd::cli::tChartOptions opts;
+    std::string error;
+    if (!zd::cli::ParseChartOptions(args, opts, error)) return Fail(error);
+
+    std::string png, view = "wheel", aspects, harmonics, selectName;
+    bool print = false, minors = false, bw = false;
+    const zd::cli::Args& rest = opts.Rest;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const std::string& a = rest[i];
+        auto value = [&](std::string& dst) {
+            if (i + 1 >= rest.size()) return false;
+            dst = rest[++i];
+            return true;
+        };
+        if (a == "--png") {
+            if (!value(png)) return Fail("png: file name missing");
+        } else if (a == "--view") {
+            if (!value(view) || (view != "wheel" && view != "aspects"))
+                return Fail("view: expected wheel or aspects");
+        } else if (a == "--aspects") {
+            if (!value(aspects)) return Fail("aspects: list missing");
+        } else if (a == "--harmonics") {
+            if (!value(harmonics)) return Fail("harmonics: list missing");
+        } else if (a == "--select") {
+            if (!value(selectName)) return Fail("select: body name missing");
+        } else if (a == "--print") {
+            print = true;
+        } else if (a == "--minors") {
+            minors = true;
+        } else if (a == "--bw") {
+            bw = true;
+        } else {
+            return Fail("unknown option: " + a);
+        }
+    }
+    if (png.empty()) return Fail("png: --png FILE is required");
+
+    zd::tAspectSwitches sw;
+    sw.ShowMinors = minors;
+    if (!aspects.empty()) {
+        // Groups by their glyph letters: "w r", "y u", "e", "t o".
+        std::stringstream ss(aspects);
+        std::string g;
+        while (std::getline(ss, g, ',')) {
+            if (g == "w r") sw.Aspects[0] = true;
+            else if (g == "y u") sw.Aspects[1] = true;
+            else if (g == "e") sw.Aspects[2] = true;
+            else if (g == "t o") sw.Aspects[3] = true;
+            else return Fail("aspects: unknown group \"" + g + "\" (use \"w r\", \"y u\", \"e\", \"t o\")");
+        }
+    }
+    if (!harmonics.empty()) {
+        std::vector<int> hs;
+        if (!ParseIntList(harmonics, hs)) return Fail("harmonics: expected a list such as 5,7,9");
+        for (int h : hs) {
+            if (h == 5) sw.Harmonics[0] = true;
+            else if (h == 7) sw.Harmonics[1] = true;
+            else if (h == 9) sw.Harmonics[2] = true;
+            else return Fail("harmonics: only 5, 7 and 9");
+        }
+    }
+
+    const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings);
+    if (r.BadField != zd::tInputField::none)
+        return Fail(std::string("bad ") + zd::InputFieldName(r.BadField));
+
+    zd::tSelection sel;
+    if (!selectName.empty()) {
+        int idx = 0;
+        for (const zd::tPlanet& p : r.Planets) {
+            if (zd::BodyName(p.PlanetNo) == selectName || zd::BodyAbbrev(p.PlanetNo) == selectName) {
+                idx = zd::WheelIndex(p.PlanetNo);
+                break;
+            }
+        }
+        if (idx == 0) return Fail("select: unknown body \"" + selectName + "\"");
+        sel.SelPlanet = idx;
+    }
+
+    auto app = MakeGuiApp();
+    zd::tWheelSettings ws = zd::DefaultWheelSettings();
+    ws.BlackWhite = bw;
+    ws.LowGlyphs = opts.Settings.LowGlyphs;
+    ws.PlanetPhaseShort = zd::CommaTextToList(zd::Text("PlanetPhaseShort"));
+    ws.MCString = zd::Text("MCString");
+    const char hsys[] = "PKRCOE";
+    ws.HouseSystem = hsys[std::clamp(opts.Settings.HouseSys, 0, 5)];
+
+    zd::tSlotDrawing in;
+    in.Slot = zd::tOneTwoCo::one;
+    in.PlanetList = &r.Planets;
+    in.TimeUnknown = r.Moment.TimeUnknown;
+    in.Switches = sw;
+    in.Selection = sel;
+    in.Name = opts.Input.Date + (opts.Input.Time.empty() ? "" : " " + opts.Input.Time);
+    in.Printing = print;
+    in.ColorPrint = print && !bw;
+    in.GlyphsIntoBitmap = true;
+    zd::tSlotPicture pic;
+    zd::DrawSlot(in, ws, pic);
+    const QImage img = print ? (view == "aspects" ? pic.Aspect : zd::ComposePrintPicture(pic))
+                             : zd::ComposeSlotPicture(pic, view == "aspects" ? zd::tWheelView::Aspects
+                                                                             : zd::tWheelView::Wheel);
+    QSaveFile f(QString::fromStdString(png));
+    if (!f.open(QIODevice::WriteOnly) || !img.save(&f, "PNG") || !f.commit()) {
+        std::cerr << "png: cannot write " << png << "\n";
+        return 1;
+    }
+    zd::CloseEphemeris();
+    return 0;
+}
+
+}  // namespace
+
+ZD_CLI_COMMAND("wheel",
+               "render a chart wheel to PNG: <chart options> --png FILE [--view wheel|aspects] [--print] "
+               "[--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select NAME] [--bw]",
+               RunWheel);
+#endif

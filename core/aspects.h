@@ -1,0 +1,106 @@
+// Aspects between the bodies of one chart (or of two charts overlaid): the circular orb test,
+// the pair filter, the selection filter and the twelve aspect tests in drawing order.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+#include "core/catalogue.h"
+#include "core/format.h"
+
+namespace zd {
+
+// A set of small integers: wheel selection indices, partner bodies as index + 100.
+using tPlanetSet = std::bitset<256>;
+
+// The identity reduction (tMod is the ModN reduction type of the formatting helpers).
+double ModIdentity(double x);
+
+// The five orb settings in whole degrees ("4", "8", "3", "Q", "H").
+struct tOrbs {
+    int se4 = 10;  // squares and oppositions
+    int se8 = 4;   // semi-squares and sesquiquadrates
+    int se3 = 10;  // trines
+    int seQ = 4;   // sextiles and quincunxes
+    int seH = 2;   // harmonic series 5, 7, 9
+};
+
+// "Minor planets to be displayed in graphics", items in their order.
+struct tMinorDisplay {
+    bool Pholus = true;
+    bool NessAs = true;  // Nessus and Asbolus
+    bool Ceres = true;
+    bool Quaoar = true;
+    bool Lilith = true;
+    bool Sedna = true;
+};
+
+// One slot's aspect switches: the four aspect boxes, the three harmonic boxes and "M".
+struct tAspectSwitches {
+    std::array<bool, 4> Aspects{};    // 0 "w r", 1 "y u", 2 "e", 3 "t o"
+    std::array<bool, 3> Harmonics{};  // 0 "5", 1 "7", 2 "9"
+    bool ShowMinors = false;          // "M"
+    bool AnyChecked() const;
+};
+
+// One slot's selection on the wheel: 0 none, 1..22 own body, 101..122 partner body, 200 multiple.
+struct tSelection {
+    int SelPlanet = 0;
+    tPlanetSet SelPlanetSet;
+};
+constexpr int kSelMultiple = 200;
+
+// Line width classes by exactness, from the most exact.
+enum class tAspectWidth { Black, Bold, Thick, Middle };
+
+// One aspect test: a family is one or more of these.
+struct tAspectTest {
+    double N;
+    tMod doMod;
+    tMod notMod1;
+    tMod notMod2;
+    char Orb;             // '4', '8', '3', 'Q', 'H'
+    uint32_t Color;       // colour number, red in the low byte
+    bool Harmonic;        // switched by a harmonic box (else by an aspect box or a selection)
+    int Switch;           // item index in its box group
+};
+// The twelve tests in evaluation order (later ones are drawn over earlier ones).
+const std::array<tAspectTest, 12>& AspectTests();
+
+constexpr uint32_t kAspectGrey = 8421504, kAspectBlue = 14253618, kAspectGreen = 6147943,
+                   kAspectOrange = 4308975, kAspectRed = 6379479;
+
+// Circular closeness of two values reduced to [0, N): the circle is closed at N.
+bool AspectWithin(double orb, double N, double a, double b);
+
+// Whether two bodies (PlanetNo values) take part in aspects at all.
+bool IsAspectPair(int first, int second, bool timeUnknown, bool showMinors,
+                  const tMinorDisplay& minors);
+
+// The selection filter: whether the pair is shown under the slot's selection.
+bool AspectSelected(int first, int second, const tSelection& sel, bool isSyn);
+
+// Position used for aspects: the true MC for the MC entry, else the longitude.
+double AspectPos(const tPlanet& p);
+
+// One aspect chord found by the tests.
+struct tAspectLine {
+    int First;       // index in the first list (the partner list when overlaid)
+    int Second;      // index in the own list
+    double FirstPos;
+    double SecondPos;
+    int Test;        // 0..11
+    tAspectWidth Width;
+    uint32_t Color;
+};
+
+// All aspect chords of a chart in drawing order: for every valid body of firstList the
+// twelve tests in order. firstList is the partner's list when isSyn, else ownList.
+std::vector<tAspectLine> FindAspects(const tPlanetList& firstList, const tPlanetList& ownList,
+                                     bool isSyn, bool timeUnknown, const tAspectSwitches& sw,
+                                     const tSelection& sel, const tOrbs& orbs,
+                                     const tMinorDisplay& minors);
+
+}  // namespace zd

@@ -1,0 +1,685 @@
+#include "render/wheel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/format.h"
+#include "core/lang.h"
+#include "render/glyphs.h"
+
+namespace zd {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+int Mod360i(int d) { return ((d % 360) + 360) % 360; }
+
+// Harmonic strips: row base y0 (screen / print) of harmonic n.
+int StripY0(int n, bool printing) {
+    switch (n) {
+        case 8: return printing ? 80 : 86;
+        case 12: return printing ? 160 : 166;
+        case 3: return printing ? 430 : 246;
+        case 9: return printing ? 540 : 326;
+        case 5: return printing ? 430 : 406;
+        default: return printing ? 540 : 486;  // 7
+    }
+}
+int StripIndex(int n) { return n; }  // AspOccupied is indexed by the harmonic number itself
+double StripReduce(int n, double pos) {
+    switch (n) {
+        case 3: return Mod120(pos);
+        case 5: return Mod72(pos);
+        case 7: return Mod360_7(pos);
+        case 8: return Mod45(pos);
+        case 9: return Mod40(pos);
+        default: return Mod30(pos);
+    }
+}
+
+QColor ValueColor(const tPlanet& p, bool synList, const QColor& textColor, const QColor& synColor) {
+    if (p.Progressed) return col::Earth;
+    if (p.Directed) return col::Water;
+    if (synList) return synColor;
+    return textColor;
+}
+
+}  // namespace
+
+std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds,
+                     const std::string& glDeg) {
+    std::string h = Trim(FormatZodiac(pos, false, true, true));
+    if (relSpeed > -1) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f", relSpeed * 100.0);
+        h += "@v = ";
+        h += buf;
+        h += "%@d = ";
+        h += FormatGeo(decl, false, glDeg);
+    }
+    if (outOfBounds) h += "+";
+    return h;
+}
+
+tWheelDrawer::tWheelDrawer(const tWheelSettings& settings, tSlotPicture& out, bool printing)
+    : s_(settings), out_(out), m_(printing ? &PrintMetrics() : &ScreenMetrics()) {
+    AspOccupied.assign(1841, {});
+}
+
+void tWheelDrawer::Clear() {
+    occupied.fill(0);
+    for (auto& c : AspOccupied) c.fill(0);
+    out_.ElementSums.fill(0);
+    out_.QualitySums.fill(0);
+    for (auto& ring : out_.Labels)
+        for (auto& l : ring) l = tBodyLabel{};
+}
+
+int tWheelDrawer::LineWidth(tAspectWidth w) const {
+    switch (w) {
+        case tAspectWidth::Black: return m_->BlackLine;
+        case tAspectWidth::Bold: return m_->BoldLine;
+        case tAspectWidth::Thick: return m_->ThickLine;
+        default: return m_->MiddleLine;
+    }
+}
+
+void tWheelDrawer::DrawToDeg(QPainter& p, int deg, int invac) {
+    const tWheelMetrics& m = *m_;
+    const int t = (deg % 10 == invac % 10) ? m.ScaleLong : m.ScaleShort;
+    const QPoint from = PolarPoint(m, m.RadiusInner - t, deg);
+    QPen pen = p.pen();
+    if (deg % 30 == invac) {
+        pen.setWidth(m.MiddleLine);
+        p.setPen(pen);
+        p.drawLine(from, PolarPoint(m, m.Printing ? m.RadiusOuter - 1 : m.RadiusOuter + 1, deg));
+    } else {
+        pen.setWidth(m.ThinLine);
+        p.setPen(pen);
+        p.drawLine(from, PolarPoint(m, m.RadiusInner, deg));
+    }
+}
+
+void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int LabelNo, int deg,
+                              const std::string& What, bool isplanet, bool hasglyph, bool show,
+                              double PlanetPos, double PlanetDecl, double PlanetRelSpeed,
+                              bool Retro, bool OutOfBounds, bool /*TimeUnknown*/,
+                              const QColor& GlyphColor, const QColor* SegmentColor) {
+    if (!show) return;
+    const tWheelMetrics& m = *m_;
+    const int b = isplanet ? RoundEven(m.RadiusDiff * 1.65) : RoundEven(m.RadiusDiff / 2.0);
+    const int s = RoundEven(m.RadiusDiff * 0.7);
+    deg = Mod360i(deg);
+    tGlyphFont font = GlyphFont(m.RadiusInner, hasglyph, Retro);
+
+    // The angles of the own chart are marked by the horizon and meridian lines: with equal
+    // houses only the ascendant glyph is hidden (the MC lies off the cusp-10 line).
+    bool v = true;
+    if (SynNo == 0) {
+        if (s_.HouseSystem == 'E')
+            v = What != "Z";
+        else
+            v = What != "Z" && What != "X";
+    }
+    QColor color = GlyphColor == col::Midpoint ? QColor(Qt::black) : GlyphColor;
+    const QSize ext = GlyphExtent(What, font);
+    const int w = ext.width(), h = ext.height();
+
+    const int centre = m.Printing ? m.RadiusOuter - 1 : m.RadiusOuter;
+    double r;
+    if (!v && !m.Printing)
+        r = m.RadiusOuter - b + 1.7 * s;
+    else
+        r = m.RadiusOuter - b - occupied[deg] * s - (m.Printing ? 1 : 0);
+    const float rad = static_cast<float>(deg * M_PI / 180.0);
+    const double cs = std::cos(static_cast<double>(rad)), sn = std::sin(static_cast<double>(rad));
+    const int x = RoundEven(-r * cs) + centre - w / 2;
+    const int y = RoundEven(r * sn + centre - h / 2);
+
+    // Sign segment: filled up to the black borders, the caption then white on its colour.
+    if (SegmentColor && !s_.BlackWhite && !ShowAspects && (!m.Printing || ColorPrint)) {
+        QImage* img = static_cast<QImage*>(p.device());
+        const auto hints = p.renderHints();
+        p.end();
+        FloodFill(*img, x, y, *SegmentColor, Qt::black);
+        p.begin(img);
+        p.setRenderHints(hints);
+        color = Qt::white;
+    }
+
+    const bool toBitmap = m.Printing ? v : (LabelNo == -1 || (GlyphsIntoBitmap && v));
+    if (toBitmap) DrawGlyph(p, x, y, What, font, color);
+    if (!m.Printing && LabelNo >= 1 && LabelNo <= 22 && (SynNo == 0 || SynNo == 1)) {
+        tBodyLabel& l = out_.Labels[SynNo][LabelNo - 1];
+        l.Placed = true;
+        l.Ring = SynNo;
+        l.LabelNo = LabelNo;
+        l.Tag = SynNo * 100 + LabelNo;
+        l.PlanetNo = WhichPlanet;
+        l.X = x;
+        l.Y = y;
+        l.Left = x + 30;
+        l.Top = y + 16;
+        l.Shown = v;
+        l.Text = v ? What : std::string("     ");
+        l.HasGlyph = hasglyph;
+        l.Underline = Retro;
+        const tGlyphFont lf = GlyphFont(m.RadiusInner + 14, hasglyph, Retro);
+        l.FontPoints = lf.Points;
+        const QSize le = GlyphExtent(What, lf);
+        l.W = le.width();
+        l.H = le.height();
+        l.Color = NumberFromColor(GlyphColor);
+        l.Name = WhichPlanet == body::TrueNode ? Text("Tr. Node") : BodyName(WhichPlanet);
+        l.Hint = BodyHint(PlanetPos, PlanetDecl, PlanetRelSpeed, OutOfBounds,
+                          GlyphSet(s_.LowGlyphs).glDeg);
+        l.Pos = PlanetPos;
+    }
+
+    if (isplanet && v) {
+        QPen pen(color == Qt::white ? QColor(Qt::black) : color);
+        pen.setColor(GlyphColor == col::Midpoint ? QColor(Qt::black) : GlyphColor);
+        pen.setWidth(m.ThickLine);
+        p.setPen(pen);
+        p.drawLine(PolarPoint(m, m.RadiusInner - m.ScaleLong, deg), PolarPoint(m, m.RadiusInner, deg));
+        const int k = ++occupied[deg];
+        const int reach = k > 2 ? 6 : 5;
+        for (int d = 1; d <= reach; ++d)
+            for (int nb : {Mod360i(deg + d), Mod360i(deg - d)})
+                if (occupied[nb] < k) occupied[nb] = k;
+    }
+    if (isplanet && What != GlyphSet(s_.LowGlyphs).glSN && aspectPainter_) {
+        for (int n : {3, 5, 7, 8, 9, 12})
+            PlotStrip(*aspectPainter_, n, PlanetPos, What, hasglyph, Retro, GlyphColor);
+    }
+}
+
+void tWheelDrawer::WritePlanet(QPainter& p, int WhichPlanet, int Where, double PlanetPos,
+                               double PlanetDecl, double PlanetRelSpeed, int SynLabel, bool Valid,
+                               bool TimeUnknown, bool Retro, bool OutOfBounds,
+                               const QColor& GlyphColor) {
+    if (!Valid) return;
+    const tGlyphSet& gs = GlyphSet(s_.LowGlyphs);
+    const bool low = s_.LowGlyphs;
+    auto put = [&](int no, int where, double pos, bool hasglyph, bool show) {
+        WriteAtDeg(p, no, SynLabel, WheelIndex(no), where, BodyGlyph(no, gs), true, hasglyph, show,
+                   pos, PlanetDecl, PlanetRelSpeed, Retro, OutOfBounds, TimeUnknown, GlyphColor,
+                   nullptr);
+    };
+    switch (WhichPlanet) {
+        case body::Sun: case body::Moon: case body::Mercury: case body::Venus: case body::Mars:
+        case body::Jupiter: case body::Saturn: case body::Uranus: case body::Neptune:
+        case body::Pluto: case body::Chiron:
+            put(WhichPlanet, Where, PlanetPos, true, true);
+            break;
+        case body::TrueNode: {
+            put(WhichPlanet, Where, PlanetPos, true, true);
+            const double south = std::fmod(PlanetPos + 180.0, 360.0);
+            WriteAtDeg(p, body::SouthNode, SynLabel, WheelIndex(body::SouthNode),
+                       Mod360i(Where + 180), gs.glSN, true, true, true, south, -PlanetDecl,
+                       PlanetRelSpeed, Retro, OutOfBounds, TimeUnknown, GlyphColor, nullptr);
+            break;
+        }
+        case body::MeanLilith: case body::OscuLilith:
+            if (s_.Minors.Lilith) put(WhichPlanet, Where, PlanetPos, true, true);
+            break;
+        case body::Pholus:
+            if (s_.Minors.Pholus) put(WhichPlanet, Where, PlanetPos, !low, true);
+            break;
+        case body::Ceres:
+            if (s_.Minors.Ceres) put(WhichPlanet, Where, PlanetPos, true, true);
+            break;
+        case body::Nessus:
+            if (s_.Minors.NessAs) put(WhichPlanet, Where, PlanetPos, !low, true);
+            break;
+        case body::Asbolus:
+            if (s_.Minors.NessAs) put(WhichPlanet, Where, PlanetPos, false, true);
+            break;
+        case body::Quaoar:
+            if (s_.Minors.Quaoar) put(WhichPlanet, Where, PlanetPos, !low, true);
+            break;
+        case body::Sedna:
+            if (s_.Minors.Sedna) put(WhichPlanet, Where, PlanetPos, !low, true);
+            break;
+        case body::AC: case body::MC:
+            put(WhichPlanet, Where, PlanetPos, true, !TimeUnknown);
+            break;
+        case body::MidpointMarker:
+            WriteAtDeg(p, WhichPlanet, -1, -1, Where, "+", true, true, true, PlanetPos, PlanetDecl,
+                       PlanetRelSpeed, Retro, OutOfBounds, TimeUnknown, GlyphColor, nullptr);
+            break;
+        default:
+            break;
+    }
+}
+
+void tWheelDrawer::WriteAllAspects(QPainter& p, const tSlotDrawing& in) {
+    const tPlanetList& own = *in.PlanetList;
+    const tPlanetList& first = (in.IsSyn && in.SynList) ? *in.SynList : own;
+    const auto lines = FindAspects(first, own, in.IsSyn && in.SynList, in.TimeUnknown, in.Switches,
+                                   in.Selection, s_.Orbs, s_.Minors);
+    const tWheelMetrics& m = *m_;
+    const int r = m.RadiusInner - m.ScaleLong;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (const tAspectLine& l : lines) {
+        QPen pen(ColorFromNumber(l.Color));
+        pen.setWidth(LineWidth(l.Width));
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.drawLine(PolarPoint(m, r, RoundEven(l.FirstPos - WheelOffset)),
+                   PolarPoint(m, r, RoundEven(l.SecondPos - WheelOffset)));
+    }
+    p.restore();
+}
+
+void tWheelDrawer::DrawStripScale(QPainter& p, int n) {
+    const tWheelMetrics& m = *m_;
+    const bool pr = m.Printing;
+    const int f = m.AspFactor * ((pr && (n == 8 || n == 12)) ? 2 : 1);
+    const int y0 = StripY0(n, pr);
+    const int x0 = m.AspCol + ((n == 5 || n == 7) ? m.AspSecondCol : 0);
+    const int W = f * m.AspColSpace;
+    int cx = m.AspColHeader + ((n == 5 || n == 7) ? m.AspSecondCol : 0);
+    const QString caption = n == 8 ? QStringLiteral("2,4,8") : QString::number(n);
+    QFont font = TextFont(pr ? m.AspFontSize * m.AspFactor * 2 : m.AspFontSize);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    if (pr) cx += TextExtent(font, "2,4,8").width() - TextExtent(font, caption).width();
+    DrawTextTL(p, cx, f * (y0 - 10), caption);
+    if (!pr) {
+        p.setPen(QPen(col::Silver, 3));
+        p.drawLine(x0, y0 + 2, x0 + W, y0 + 2);
+    }
+    p.setPen(pr ? QColor(Qt::black) : col::Text);
+    DrawTextTL(p, x0 + 10 * f, f * y0, Q(Text("AspKey" + std::to_string(n))));
+    p.setPen(QPen(Qt::black, m.ThinLine));
+    p.drawLine(x0, f * y0, x0 + W, f * y0);
+    const int k = 360 / n;
+    for (int i = 0; i <= k; ++i) {
+        const int x = x0 + RoundEven(static_cast<double>(W) / k * i);
+        p.drawLine(x, f * y0, x, i % 10 == 0 ? f * (y0 - 8) : f * (y0 - 4));
+    }
+}
+
+void tWheelDrawer::PlotStrip(QPainter& p, int n, double pos, const std::string& glyph,
+                             bool hasglyph, bool retro, const QColor& color) {
+    const tWheelMetrics& m = *m_;
+    const bool pr = m.Printing;
+    const bool wide = pr && (n == 8 || n == 12);
+    const int f = m.AspFactor * (wide ? 2 : 1);
+    const int y0 = StripY0(n, pr);
+    const int x0 = m.AspCol + ((n == 5 || n == 7) ? m.AspSecondCol : 0);
+    const int W = f * m.AspColSpace;
+    const double R = 360.0 / n;
+    const int x = RoundEven(StripReduce(n, pos) * W / R);
+    const tGlyphFont font = GlyphFont(m.AspFontBase * (wide ? 2 : 1), hasglyph, retro);
+    const int w = GlyphExtent(glyph, font).width();
+    const QColor c = color == col::Midpoint ? QColor(Qt::black) : color;
+    p.setPen(QPen(c, pr && !wide ? m.MiddleLine : m.ThickLine));
+    p.drawLine(x0 + x, f * y0, x0 + x, f * (y0 - 8));
+    const int lo = std::max(0, x - w / 2), hi = std::min(W, x + w / 2);
+    const int idx = StripIndex(n);
+    int L = 0;
+    for (int c2 = lo; c2 <= hi; ++c2) L = std::max(L, AspOccupied[c2][idx]);
+    const int y = L < 4 ? f * (y0 - 16 * L - 26) : f * (y0 - 16 * L + 30);
+    for (int c2 = lo; c2 <= hi; ++c2) AspOccupied[c2][idx] = L + 1;
+    DrawGlyph(p, x0 + x - w / 2, y, glyph, font, c);
+}
+
+void tWheelDrawer::DrawMoonPhasePanel(QPainter& p, int moonPhase) {
+    if (moonPhase < 0) return;
+    const int k = moonPhase / 3;
+    const bool pr = m_->Printing;
+    const int x = pr ? 20 : 0, gy = pr ? 1602 : 422, cy = pr ? 1718 : 458;
+    const int base = pr ? 24 : m_->ScaleFont;
+    // The picture fills the em box of a 3 x base point font.
+    const int em = PointsToPixels(3 * base);
+    const int d = em * 8 / 10;
+    DrawMoonPhase(p, x + (em - d) / 2, gy + (em - d) / 2 - em / 10, d, k,
+                  pr ? QColor(Qt::black) : col::Text);
+    p.setFont(TextFont(base));
+    p.setPen(Qt::black);
+    DrawTextTL(p, x, cy, Q(Text("Moon" + std::to_string(k))));
+}
+
+void tWheelDrawer::DrawMidpointAxes(QPainter& p, const tMidpointSel& mp) {
+    const tWheelMetrics& m = *m_;
+    const int r = m.RadiusInner - m.ScaleLong;
+    const double th = mp.mpPos - WheelOffset;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(col::Midpoint, m.ThickLine));
+    p.drawLine(PolarPoint(m, r, th), PolarPoint(m, r, th + 180));
+    p.setPen(QPen(col::Midpoint, m.ThinLine));
+    for (int a : {45, 90, 135}) p.drawLine(PolarPoint(m, r, th + a), PolarPoint(m, r, th + a + 180));
+    p.restore();
+    if (!m.Printing) {
+        p.setFont(TextFont(m.ScaleFont));
+        p.setPen(col::Midpoint);
+        DrawTextTL(p, 0, 430, Q(mp.mpZod));
+        DrawTextTL(p, 0, 444, Q(Text("Midpoint")));
+        DrawTextTL(p, 0, 458, Q(mp.mpString));
+    }
+}
+
+void tWheelDrawer::WriteChartNames(QPainter& p, const tSlotDrawing& in) {
+    if (m_->Printing) return;
+    p.setFont(TextFont(m_->ScaleFont));
+    p.setPen(Qt::black);
+    DrawTextTL(p, 0, 4, Q(in.Name));
+    if (in.IsSyn && !in.SynName.empty()) {
+        p.setPen(ColorFromNumber(in.SynColor));
+        DrawTextTL(p, 0, 18, Q(in.SynName));
+    }
+}
+
+void tWheelDrawer::AddWeight(double pos, int weight) {
+    const int sign = SignOf(pos);
+    out_.ElementSums[sign % 4] += weight;
+    out_.QualitySums[sign % 3] += weight;
+}
+
+void tWheelDrawer::WriteListRows(QPainter& p, const tPlanetList& list, int y0, bool synList,
+                                 bool addSums, bool knownTime) {
+    const tWheelMetrics& m = *m_;
+    const QColor textColor = m.Printing ? QColor(Qt::black) : col::Text;
+    const QColor synColor = ColorFromNumber(kColSynastry);
+    const QFont plain = TextFont(m.TextFontSize), bold = TextFont(m.TextFontSize, true);
+    const int n = std::min<int>(kBodyCount, static_cast<int>(list.size()));
+    for (int i = 0; i < n; ++i) {
+        const tPlanet& pl = list[i];
+        const int y = y0 + i * m.TextRowSpace;
+        p.setFont(plain);
+        p.setPen(textColor);
+        DrawTextTL(p, m.TextCol1, y, Q(i == 17 ? Text("Tr. Node") : BodyName(pl.PlanetNo)));
+        p.setPen(ValueColor(pl, synList, textColor, synColor));
+        p.setFont(pl.OutOfBounds ? bold : plain);
+        std::string mark;
+        if (pl.MoonPhase != -1) {
+            const int idx = pl.MoonPhase + 1;
+            if (idx >= 0 && idx < static_cast<int>(s_.PlanetPhaseShort.size()))
+                mark = Trim(s_.PlanetPhaseShort[idx]);
+        } else if (pl.Retrograde) {
+            mark = "R";
+        }
+        if (!mark.empty()) {
+            const int w = TextExtent(p.font(), Q(mark)).width();
+            DrawTextTL(p, m.TextCol2 - m.TextColR - w, y, Q(mark));
+        }
+        DrawTextTL(p, m.TextCol2, y, pl.Valid ? Q(FormatZodiac(pl.PlanetPos)) : QStringLiteral("./."));
+        if (addSums && pl.Valid && i < static_cast<int>(s_.PlanetWeights.size()))
+            AddWeight(pl.PlanetPos, s_.PlanetWeights[i]);
+    }
+    if (synList || !addSums) {
+        // Overlaid charts: the angles of the list's chart on one extra row.
+        if (!knownTime || list.size() <= static_cast<size_t>(kIdxMC)) return;
+        const int y = y0 + static_cast<int>(4 * m.TextElQuFactor) + 19 * m.TextRowSpace;
+        const tPlanet& ac = list[kIdxAC];
+        const tPlanet& mc = list[kIdxMC];
+        p.setFont(plain);
+        p.setPen(textColor);
+        DrawTextTL(p, m.TextCol1, y, "A");
+        int w = TextExtent(plain, "A").width();
+        p.setPen(ValueColor(ac, synList, textColor, synColor));
+        DrawTextTL(p, m.TextCol1 + w, y, Q(FormatZodiac(ac.PlanetPos)));
+        p.setPen(textColor);
+        DrawTextTL(p, m.TextCol2, y, "M");
+        w = TextExtent(plain, "M").width();
+        p.setPen(ValueColor(mc, synList, textColor, synColor));
+        DrawTextTL(p, m.TextCol2 + w, y, Q(FormatZodiac(mc.PlanetPos)));
+    }
+}
+
+void tWheelDrawer::WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tPlanetList& own) {
+    const tWheelMetrics& m = *m_;
+    const double F = m.TextElQuFactor;
+    const QColor textColor = m.Printing ? QColor(Qt::black) : col::Text;
+    const QColor lineColor = m.Printing ? QColor(Qt::black) : col::Silver;
+    const bool syn = in.IsSyn && in.SynList;
+    WriteListRows(p, own, m.TextRow1, false, !syn, !in.TimeUnknown);
+    auto separator = [&](int y) {
+        p.setPen(QPen(lineColor, m.ThinLine));
+        p.drawLine(m.TextCol1, y, m.TextCol1 + m.TextColSpace, y);
+    };
+    if (syn) {
+        separator(m.TextRow3);
+        WriteListRows(p, *in.SynList, m.TextRow3 + static_cast<int>(6 * F), true, false,
+                      !in.SynUnknown);
+        return;
+    }
+    const QFont plain = TextFont(m.TextFontSize);
+    if (!in.TimeUnknown && own.size() >= static_cast<size_t>(kPlanetListSize)) {
+        const char* keys[6] = {"1. House", "2. House", "3. House", nullptr, "11. House", "12. House"};
+        const int idx[6] = {kIdxAC, kIdxAC + 1, kIdxAC + 2, kIdxMC, kIdxMC + 1, kIdxMC + 2};
+        const tPlanet& ac = own[kIdxAC];
+        const QColor vc = ac.Progressed ? col::Earth : ac.Directed ? col::Water : textColor;
+        p.setFont(plain);
+        for (int i = 1; i <= 6; ++i) {
+            const int y = m.TextRow2 + i * m.TextRowSpace;
+            p.setPen(textColor);
+            DrawTextTL(p, m.TextCol1, y, Q(keys[i - 1] ? Text(keys[i - 1]) : s_.MCString));
+            p.setPen(vc);
+            DrawTextTL(p, m.TextCol2, y, Q(FormatZodiac(own[idx[i - 1]].PlanetPos)));
+        }
+        AddWeight(own[kIdxAC].PlanetPos, s_.PlanetWeights[19]);
+        AddWeight(own[kIdxMC].PlanetPos, s_.PlanetWeights[20]);
+    }
+    // Element and quality bars rising from their labels.
+    const bool bwPrint = m.Printing && s_.BlackWhite;
+    p.setFont(plain);
+    p.setPen(textColor);
+    DrawTextTL(p, m.TextCol1, m.TextRow2 - static_cast<int>(182 * F), Q(Text("Elements")));
+    separator(m.TextRow2 - static_cast<int>(184 * F));
+    const char* el[4] = {"F", "E", "A", "W"};
+    for (int k = 0; k < 4; ++k) {
+        const int x = m.TextCol1 + k * m.TextColSpace / 4;
+        const int x2 = m.TextCol1 + (k + 1) * m.TextColSpace / 4 - static_cast<int>(2 * F);
+        p.setPen(textColor);
+        p.setBrush(Qt::NoBrush);
+        DrawTextTL(p, x, m.TextElBase, Q(Text(el[k]) + std::to_string(out_.ElementSums[k])));
+        const int top = m.TextElBase - static_cast<int>(out_.ElementSums[k] * F);
+        const QColor fill = bwPrint ? QColor(Qt::white) : s_.BlackWhite ? col::Silver : ElementColor(k);
+        p.setPen(QPen(m.Printing ? QColor(Qt::black) : fill, m.ThinLine));
+        p.setBrush(fill);
+        if (top < m.TextElBase) p.drawRect(QRect(QPoint(x, top), QPoint(x2, m.TextElBase - 1)));
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(textColor);
+    DrawTextTL(p, m.TextCol1, m.TextRow2 - static_cast<int>(86 * F), Q(Text("Qualities")));
+    separator(m.TextRow2 - static_cast<int>(88 * F));
+    const char* qu[3] = {"C", "V", "M"};
+    const QColor quColor[3] = {col::Fire, col::Earth, col::Midpoint};
+    for (int j = 0; j < 3; ++j) {
+        const int x = m.TextCol1 + j * m.TextColSpace / 3;
+        const int x2 = m.TextCol1 + (j + 1) * m.TextColSpace / 3 - static_cast<int>(2 * F);
+        p.setPen(textColor);
+        p.setBrush(Qt::NoBrush);
+        DrawTextTL(p, x, m.TextQuBase, Q(Text(qu[j]) + " " + std::to_string(out_.QualitySums[j])));
+        const int top = m.TextQuBase - static_cast<int>(out_.QualitySums[j] * F);
+        const QColor fill = bwPrint ? QColor(Qt::white) : s_.BlackWhite ? col::Silver : quColor[j];
+        p.setPen(QPen(m.Printing ? QColor(Qt::black) : fill, m.ThinLine));
+        p.setBrush(fill);
+        if (top < m.TextQuBase) p.drawRect(QRect(QPoint(x, top), QPoint(x2, m.TextQuBase - 1)));
+    }
+    p.setBrush(Qt::NoBrush);
+    separator(m.TextRow2 + static_cast<int>(8 * F));
+}
+
+void tWheelDrawer::WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const double* cusps) {
+    const tWheelMetrics& m = *m_;
+    const int RO = m.RadiusOuter;
+    const bool segments = !s_.BlackWhite && !ShowAspects && (!m.Printing || ColorPrint);
+    // Borders that a segment fill stops at are drawn without antialiasing.
+    p.setRenderHint(QPainter::Antialiasing, !segments);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, m.MiddleLine));
+    if (m.Printing)
+        p.drawEllipse(QRect(QPoint(1, 1), QPoint(2 * RO - 1, 2 * RO - 1)));
+    else
+        p.drawEllipse(QRect(QPoint(0, 0), QPoint(2 * RO, 2 * RO)));
+    p.drawEllipse(QRect(QPoint(m.RadiusDiff, m.RadiusDiff),
+                        QPoint(2 * RO - m.RadiusDiff, 2 * RO - m.RadiusDiff)));
+    const int rot = RoundEven(WheelOffset);
+    const int invac = (30 - rot % 30) % 30;
+    p.setPen(QPen(Qt::black, m.ThinLine));
+    for (int deg = 0; deg < 360; ++deg) DrawToDeg(p, deg, ((invac % 30) + 30) % 30);
+    for (int k = 0; k < 12; ++k) {
+        const QColor seg = ElementColor(k);
+        WriteAtDeg(p, -1, -1, -1, 15 + 30 * k - rot, SignGlyphs[k], false, true, true, 0, 0, -1,
+                   false, false, in.TimeUnknown, Qt::black, &seg);
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (segments) {
+        // Smooth the ring's circles over the filled segments.
+        p.setPen(QPen(Qt::black, 1.5));
+        p.drawEllipse(QPointF(RO, RO), RO - 0.5, RO - 0.5);
+        p.drawEllipse(QPointF(RO, RO), m.RadiusInner, m.RadiusInner);
+    }
+    const QColor axis = (!m.Printing || ColorPrint) ? col::Silver : QColor(Qt::black);
+    if (!in.TimeUnknown) {
+        p.setPen(QPen(axis, m.BoldLine));
+        p.drawLine(0, RO, 2 * RO, RO);
+        const double th = cusps[10] - cusps[1];
+        p.drawLine(PolarPoint(m, RO, th), PolarPoint(m, RO, th + 180));
+        p.setPen(QPen(axis, (m.Printing && ShowAspects) ? m.ThickLine : m.ThinLine));
+        const int len = ShowAspects ? RO : m.RadiusInner;
+        for (int c : {9, 8, 11, 12}) {
+            const double a = cusps[c] - cusps[1];
+            p.drawLine(PolarPoint(m, len, a), PolarPoint(m, len, a + 180));
+        }
+    }
+    p.setBrush((segments) ? col::Water : col::Window);
+    p.setPen(QPen(axis, m.ThinLine));
+    p.drawEllipse(QPointF(RO, RO), m.RadiusCenter, m.RadiusCenter);
+    if (ShowAspects) {
+        p.setBrush(Qt::white);
+        p.setPen(QPen(m.Printing ? QColor(Qt::black) : col::Silver, m.ThinLine));
+        const int r = m.RadiusInner - m.ScaleLong;
+        p.drawEllipse(QPointF(RO, RO), r, r);
+    }
+    p.setBrush(Qt::NoBrush);
+}
+
+void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out) {
+    LoadRenderFonts();
+    const bool pr = in.Printing;
+    tWheelDrawer d(settings, out, pr);
+    const tWheelMetrics& m = d.M();
+    d.GlyphsIntoBitmap = in.GlyphsIntoBitmap;
+    d.ColorPrint = in.ColorPrint;
+    d.Clear();
+
+    tPlanetList own = *in.PlanetList;
+    if (in.Slot != tOneTwoCo::co)
+        std::stable_sort(own.begin(), own.end(),
+                         [](const tPlanet& a, const tPlanet& b) { return a.OrderNo < b.OrderNo; });
+    d.RefList = in.PlanetList;
+    // House cusps 1..12 from the list's house entries (cusp n is body 100 + n).
+    double cusps[13] = {};
+    for (const tPlanet& p : own)
+        if (IsHouseCode(p.PlanetNo)) cusps[p.PlanetNo - 100] = p.PlanetPos;
+    d.WheelOffset = in.TimeUnknown ? 0.0 : cusps[1];
+    out.WheelOffset = d.WheelOffset;
+    d.ShowAspects = in.Switches.AnyChecked() || !in.Midpoint.mpString.empty() ||
+                    in.Selection.SelPlanet != 0;
+    out.AspectsShown = d.ShowAspects;
+
+    const bool mono = pr && settings.BlackWhite && !in.ColorPrint;
+    out.Text = pr ? InitBitmap(kPrintTextW, kPrintTextH, !mono, mono) : InitBitmap(kTextW, kTextH);
+    out.Aspect = pr ? InitBitmap(kPrintAspectW, kPrintAspectH, !mono, mono) : InitBitmap(kWheelW, kWheelH);
+    out.Dignity = InitBitmap(kWheelW, kWheelH);
+    out.Wheel = pr ? InitBitmap(kPrintWheelW, kPrintWheelH, !mono, mono) : InitBitmap(kWheelW, kWheelH);
+    if (out.Wheel.format() != QImage::Format_RGB32)
+        out.Wheel = out.Wheel.convertToFormat(QImage::Format_RGB32);  // flood fill works on 32 bit
+
+    {
+        QPainter tp(&out.Text);
+        tp.setRenderHint(QPainter::Antialiasing, true);
+        tp.setRenderHint(QPainter::TextAntialiasing, true);
+        d.WriteTextColumn(tp, in, own);
+    }
+    QPainter ap(&out.Aspect);
+    ap.setRenderHint(QPainter::Antialiasing, true);
+    d.WriteChartNames(ap, in);
+    for (int n : {3, 5, 7, 8, 9, 12}) d.DrawStripScale(ap, n);
+    if (!pr) {
+        QPainter dp(&out.Dignity);
+        d.WriteChartNames(dp, in);
+    }
+    QPainter wp(&out.Wheel);
+    wp.setRenderHint(QPainter::TextAntialiasing, true);
+    d.WriteChartNames(wp, in);
+    d.WriteWheelFrame(wp, in, cusps);
+    wp.setRenderHint(QPainter::Antialiasing, true);
+
+    if (!in.Midpoint.mpString.empty())
+        d.DrawMidpointAxes(wp, in.Midpoint);
+    else if (own.size() > 1 && in.Slot != tOneTwoCo::co)
+        d.DrawMoonPhasePanel(wp, own[1].MoonPhase);
+
+    d.WriteAllAspects(wp, in);
+
+    d.aspectPainter_ = &ap;
+    for (const tPlanet& p : own) {
+        const bool isMC = p.PlanetNo == body::MC;
+        const double pos = isMC ? p.MCPos : p.PlanetPos;
+        const QColor c = p.Progressed ? col::Earth : p.Directed ? col::Water : QColor(Qt::black);
+        d.WritePlanet(wp, p.PlanetNo, RoundEven(pos - d.WheelOffset), pos, p.PlanetDecl,
+                      isMC ? -1 : p.RelSpeed, 0, p.Valid, in.TimeUnknown, p.Retrograde,
+                      p.OutOfBounds, c);
+    }
+    if (in.IsSyn && in.SynList) {
+        const int n = std::min<int>(29, static_cast<int>(in.SynList->size()));
+        for (int i = 0; i < n; ++i) {
+            const tPlanet& p = (*in.SynList)[i];
+            const bool isMC = p.PlanetNo == body::MC;
+            const double pos = isMC ? p.MCPos : p.PlanetPos;
+            const QColor c = p.Progressed ? col::Earth
+                             : p.Directed ? col::Water
+                                          : ColorFromNumber(in.SynColor);
+            d.WritePlanet(wp, p.PlanetNo, RoundEven(pos - d.WheelOffset), pos, p.PlanetDecl,
+                          isMC ? -1 : p.RelSpeed, 1, p.Valid, in.SynUnknown, p.Retrograde,
+                          p.OutOfBounds, c);
+        }
+    }
+    if (!in.Midpoint.mpString.empty())
+        d.WritePlanet(wp, body::MidpointMarker, RoundEven(in.Midpoint.mpPos - d.WheelOffset),
+                      in.Midpoint.mpPos, 0, -1, -1, true, in.TimeUnknown, false, false,
+                      col::Midpoint);
+    d.aspectPainter_ = nullptr;
+    (void)m;
+}
+
+QImage ComposeSlotPicture(const tSlotPicture& pic, tWheelView view) {
+    QImage img(kPictureW, kPictureH, QImage::Format_RGB32);
+    img.fill(col::Window);
+    QPainter p(&img);
+    const QImage& v = view == tWheelView::Aspects ? pic.Aspect
+                      : view == tWheelView::Dignity ? pic.Dignity
+                                                    : pic.Wheel;
+    p.drawImage(kViewX, 0, v);
+    p.drawImage(kTextX, 0, pic.Text);
+    return img;
+}
+
+QImage ComposePrintPicture(const tSlotPicture& pic) {
+    QImage img(pic.Wheel.width() + 20 + pic.Text.width(), std::max(pic.Wheel.height(), pic.Text.height()),
+               QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.drawImage(0, 0, pic.Wheel);
+    p.drawImage(pic.Wheel.width() + 20, 0, pic.Text);
+    return img;
+}
+
+}  // namespace zd

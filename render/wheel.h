@@ -1,0 +1,155 @@
+// The chart wheel of one slot: rings, scale, sign captions on their element colours, angles and
+// house lines, hub, aspect disc and chords, the bodies of the own and the second ring, chart
+// names, the text column with element and quality bars, the harmonic strips and the Moon phase
+// or midpoint panel. Everything is drawn on QImage and runs without widgets.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/aspects.h"
+#include "core/catalogue.h"
+#include "render/surface.h"
+
+namespace zd {
+
+// The preferences the wheel reads.
+struct tWheelSettings {
+    bool BlackWhite = false;      // wheel mode "B/W" (no segment fill, no coloured bars)
+    tOrbs Orbs;
+    tMinorDisplay Minors;         // "Minor planets to be displayed in graphics"
+    bool LowGlyphs = false;       // "Asian" glyphs
+    char HouseSystem = 'P';       // house system code letter
+    std::array<int, 21> PlanetWeights{};  // list positions 0..18, 19 AC, 20 MC
+    std::string MCString = "MC";
+    std::vector<std::string> PlanetPhaseShort;  // indexed by MoonPhase + 1
+};
+
+// The selected midpoint of a slot (empty mpString: none).
+struct tMidpointSel {
+    double mpPos = 0;
+    std::string mpZod;
+    std::string mpString;
+};
+
+// Everything one drawing of a slot needs.
+struct tSlotDrawing {
+    tOneTwoCo Slot = tOneTwoCo::one;
+    const tPlanetList* PlanetList = nullptr;  // the slot's own list (31 entries)
+    const tPlanetList* SynList = nullptr;     // the second chart's list, when overlaid
+    bool IsSyn = false;                       // a second chart is overlaid
+    bool TimeUnknown = false;
+    bool SynUnknown = false;
+    uint32_t SynColor = kColSynastry;         // colour of the second ring
+    tAspectSwitches Switches;
+    tSelection Selection;
+    tMidpointSel Midpoint;
+    std::string Name;        // the slot's chart name (with " (" + relocation + ")" when on)
+    std::string SynName;     // name of the overlaid chart
+    bool Printing = false;
+    bool ColorPrint = false;
+    // Draw the body glyphs into the wheel bitmap (pictures without body labels).
+    bool GlyphsIntoBitmap = false;
+};
+
+// One on-screen body label: where WriteAtDeg put it and what it shows.
+struct tBodyLabel {
+    bool Placed = false;      // set by the last drawing
+    int Ring = 0;             // 0 own chart, 1 second chart
+    int LabelNo = 0;          // 1..22, the wheel selection index
+    int Tag = 0;              // ring * 100 + label number
+    int PlanetNo = -1;
+    int X = 0, Y = 0;         // top-left of the glyph in the wheel bitmap
+    int Left = 0, Top = 0;    // label position: X + 30, Y + 16
+    int W = 0, H = 0;         // extent of the label glyph
+    std::string Text;         // the glyph string, or five spaces when the glyph is hidden
+    bool Shown = true;        // false when the glyph is hidden (angles marked by lines)
+    bool HasGlyph = true;     // symbol font (else text font)
+    bool Underline = false;   // retrograde
+    int FontPoints = 16;
+    uint32_t Color = 0;
+    std::string Name;         // body name ("Tr. Node" translation for the node)
+    std::string Hint;         // position, "@v = ...%", "@d = ...", "+" when out of bounds
+    double Pos = 0;
+};
+using tLabelRing = std::array<tBodyLabel, 22>;
+
+// The drawn surfaces of one slot and its labels.
+struct tSlotPicture {
+    QImage Wheel, Aspect, Dignity, Text;
+    std::array<tLabelRing, 2> Labels;
+    double WheelOffset = 0;
+    bool AspectsShown = false;
+    std::array<int, 4> ElementSums{};
+    std::array<int, 3> QualitySums{};
+};
+
+enum class tWheelView { Wheel = 0, Aspects = 1, Dignity = 2 };
+
+// The slot's drawing sequence: frame and text column, Moon phase or midpoint panel, aspect
+// chords and harmonic strips, own ring, second ring, midpoint marker.
+void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out);
+// The visible picture: the view bitmap at (14, 0) and the text bitmap at (534, 0).
+QImage ComposeSlotPicture(const tSlotPicture& pic, tWheelView view);
+// A print-metric picture: wheel with the text column to its right.
+QImage ComposePrintPicture(const tSlotPicture& pic);
+
+// Text of a label hint (position, relative speed, declination, "+" when out of bounds).
+std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds,
+                     const std::string& glDeg);
+
+// The drawing primitives, kept as a class so that the stacking state is visible to tests.
+class tWheelDrawer {
+public:
+    tWheelDrawer(const tWheelSettings& settings, tSlotPicture& out, bool printing);
+
+    const tWheelMetrics& M() const { return *m_; }
+    std::array<int, 360> occupied{};
+    std::vector<std::array<int, 13>> AspOccupied;  // 1841 columns x 13 harmonics
+    double WheelOffset = 0;
+    bool ShowAspects = false;
+    bool GlyphsIntoBitmap = false;
+    bool ColorPrint = false;
+    const tPlanetList* RefList = nullptr;
+
+    void Clear();
+    // Scale tick of screen degree deg; invac is the screen degree (0..29) of sign boundaries.
+    void DrawToDeg(QPainter& p, int deg, int invac);
+    // Places one glyph string at a screen degree (see the stacking rules in the .cpp).
+    void WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int LabelNo, int deg,
+                    const std::string& What, bool isplanet, bool hasglyph, bool show,
+                    double PlanetPos, double PlanetDecl, double PlanetRelSpeed, bool Retro,
+                    bool OutOfBounds, bool TimeUnknown, const QColor& GlyphColor,
+                    const QColor* SegmentColor);
+    void WritePlanet(QPainter& p, int WhichPlanet, int Where, double PlanetPos, double PlanetDecl,
+                     double PlanetRelSpeed, int SynLabel, bool Valid, bool TimeUnknown, bool Retro,
+                     bool OutOfBounds, const QColor& GlyphColor);
+    void WriteAllAspects(QPainter& p, const tSlotDrawing& in);
+    void DrawStripScale(QPainter& p, int n);
+    void PlotStrip(QPainter& p, int n, double pos, const std::string& glyph, bool hasglyph,
+                   bool retro, const QColor& color);
+    void DrawMoonPhasePanel(QPainter& p, int moonPhase);
+    void DrawMidpointAxes(QPainter& p, const tMidpointSel& mp);
+    void WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const double* cusps);
+    void WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tPlanetList& own);
+    void WriteChartNames(QPainter& p, const tSlotDrawing& in);
+
+    // Pen width of an aspect line class.
+    int LineWidth(tAspectWidth w) const;
+
+private:
+    const tWheelSettings& s_;
+    tSlotPicture& out_;
+    const tWheelMetrics* m_;
+    QPainter* aspectPainter_ = nullptr;
+    friend void DrawSlot(const tSlotDrawing&, const tWheelSettings&, tSlotPicture&);
+    void WriteListRows(QPainter& p, const tPlanetList& list, int y0, bool synList,
+                       bool addSums, bool knownTime);
+    void AddWeight(double pos, int weight);
+};
+
+}  // namespace zd
