@@ -133,7 +133,7 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
     if (body == body::Sun) run.night = houseNo < 7;
     const std::string houseText = HouseText(housePos, !noHouse);
 
-    const bool oob = std::fabs(dd[1]) > kOobFactor * run.obliquity;
+    const bool oob = IsOutOfBounds(dd[1], run.obliquity);
     std::string stdText, extText;
     if (failed) {
         stdText = "    ./.   ";
@@ -302,6 +302,10 @@ std::string HouseText(double housePos, bool known) {
     return "( " + num + (Frac(housePos) >= 0.9 ? "+)" : " )");
 }
 
+bool IsOutOfBounds(double decl, double obliquity) {
+    return std::fabs(decl) > kOobFactor * obliquity;
+}
+
 int MoonPhaseOf(double sunLon, double moonLon) {
     double d = moonLon - sunLon;
     if (d < 0) d += 360.0;
@@ -428,6 +432,30 @@ tParsedMoment MomentOf(const tChartInput& in, double lon, tInputField* badField)
 }
 
 }  // namespace
+
+tInputField CheckChartInput(const tChartInput& in) {
+    tInputField bad = tInputField::none;
+    double lon = 0, lat = 0;
+    if (!ReadPlace(in, false, lon, lat, bad)) return bad;
+    MomentOf(in, lon, &bad);
+    if (bad != tInputField::none) return bad;
+    if (in.RelocOn) ReadPlace(in, true, lon, lat, bad);
+    return bad;
+}
+
+const char* InputFieldName(tInputField f) {
+    switch (f) {
+        case tInputField::date: return "date";
+        case tInputField::time: return "time";
+        case tInputField::zone: return "zone";
+        case tInputField::lon: return "longitude";
+        case tInputField::lat: return "latitude";
+        case tInputField::relocLon: return "relocation longitude";
+        case tInputField::relocLat: return "relocation latitude";
+        case tInputField::natal: return "natal chart";
+        default: return "";
+    }
+}
 
 tParsedMoment CalcJulianDay(const std::string& dateText, const std::string& timeText,
                             const std::string& zoneText, double lon, tInputField* badField) {

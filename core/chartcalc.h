@@ -104,6 +104,12 @@ struct tChartResult {
 tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
                           const tDerivedInput& derived = {});
 
+// Reads the place and moment texts of an input without computing anything: the first field
+// that cannot be read, or tInputField::none.
+tInputField CheckChartInput(const tChartInput& in);
+// English name of a field for messages ("date", "time", "zone", "longitude", ...).
+const char* InputFieldName(tInputField f);
+
 // ---- Steps, usable on their own -------------------------------------------------------------
 
 // Parses date, time and zone and returns the Julian day (UT); lon is the birth longitude for
@@ -125,6 +131,9 @@ tDerivedSetup SetupDerivedChart(int calcWhat, double eventJD, double natalJD, do
 // for mode 0 a derived name ("Tr/Pr ", "Pr ", "Dir " ...) becomes "Tr " + date text, any other
 // name stays.
 std::string DerivedPersonText(int calcWhat, const std::string& person, const std::string& dateText);
+
+// A declination beyond the obliquity (with a tolerance factor of 1.00007) is out of bounds.
+bool IsOutOfBounds(double decl, double obliquity);
 
 // Moon phase index 0..23 of the elongation Moon - Sun.
 int MoonPhaseOf(double sunLon, double moonLon);

@@ -12,7 +12,8 @@
 #   key=value lines: date, time, zone, lon, lat, hsys, sidereal, jd, armc, sidtime, obliquity
 #   body <catalogue order> <lon> <lat> <speed> <decl>    ("fail" instead of the numbers when
 #                                                         swetest has no data for the body)
-#   lilith_osc <lon> <lat> <speed> <decl>                (osculating apogee, body 21)
+#   lilith_osc <lon> <lat> <speed> <decl>                (Lilith "osculating": body 21, the
+#                                                         interpolated apogee)
 #   cusp <n> <lon>                                       (n = 1..12)
 #   mc <lon>
 #
@@ -100,7 +101,14 @@ while IFS='|' read -r id date time zone lon lat hsys sid; do
         printf "%.10f\n", j - (h + m / 60) / 24 }')
     sidopt=()
     [[ $sid == 1 ]] && sidopt=(-sid0)
-    raw=$(swetest -edir"$ephe" -bj"$jd" -ut -p01234F56789DEtAB -fPlbsd -g, -head \
+    # Outside the range of the installed data files the library falls back to its analytical
+    # ephemeris. swetest computes delta T before its first position there and so would use
+    # another tidal acceleration than a program that just calls swe_calc_ut; -emos makes it
+    # use the analytical ephemeris (and its delta T) from the start, as the program does.
+    if swetest -edir"$ephe" -bj"$jd" -ut -p0 -fPl -head 2>&1 | grep -q "using Moshier"; then
+        sidopt+=(-emos)
+    fi
+    raw=$(swetest -edir"$ephe" -bj"$jd" -ut -p01234F56789DEtAc -fPlbsd -g, -head \
           -house"$lond","$latd","$hsys" "${sidopt[@]}" 2>/dev/null | grep -v '^error\|^warning\|^using\|^$')
     obl=$(swetest -edir"$ephe" -bj"$jd" -ut -po -fPl -g, -head 2>/dev/null | awk -F, '/Obl/ { gsub(/ /, "", $2); print $2; exit }')
     {
@@ -122,7 +130,7 @@ while IFS='|' read -r id date time zone lon lat hsys sid; do
             /^ARMC/ { armc = num($2); print "armc=" armc
                       st = (armc - lo) / 15; while (st < 0) st += 24; while (st >= 24) st -= 24
                       printf "sidtime=%.9f\n", st; next }
-            /^osc. Apogee/ { print "lilith_osc " vals(); next }
+            /^intp. Apogee/ { print "lilith_osc " vals(); next }
             /^(Ascendant|Vertex|equat|co-Asc|Polar)/ { next }
             { order[n++] = vals() }
             END { for (i = 0; i < n; i++) {

@@ -1,0 +1,161 @@
+#include "app/cli/chartopts.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "core/lang.h"
+#include "core/minorbodies.h"
+
+namespace zd::cli {
+
+std::string ExeDir() {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return ".";
+    return p.parent_path().string();
+}
+
+bool LoadLanguage(const std::string& code, std::string& error) {
+    const std::string file = ExeDir() + "/" + (code.empty() ? std::string("res.lng") : "res_" + code + ".lng");
+    std::string why;
+    if (!CurrentLanguage().LoadFile(file, &why)) {
+        error = "bad --lang: cannot read language file " + file + (why.empty() ? "" : ": " + why);
+        return false;
+    }
+    return true;
+}
+
+std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error) {
+    opts.Input = tChartInput();
+    opts.Input.CodeForm = true;
+    opts.Settings.EphDir = ZD_SWE_EPHE_DIR;
+    bool haveDate = false, haveZone = false, haveLon = false, haveLat = false;
+    std::string hsys = "P";
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* field, std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = std::string("missing value for --") + field;
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        if (a == "--date") {
+            if (!value("date", opts.Input.Date)) return false;
+            haveDate = true;
+        } else if (a == "--time") {
+            if (!value("time", opts.Input.Time)) return false;
+        } else if (a == "--zone") {
+            if (!value("zone", opts.Input.Zone)) return false;
+            haveZone = true;
+        } else if (a == "--lon") {
+            if (!value("lon", opts.Input.Lon)) return false;
+            haveLon = true;
+        } else if (a == "--lat") {
+            if (!value("lat", opts.Input.Lat)) return false;
+            haveLat = true;
+        } else if (a == "--reloc-lon") {
+            if (!value("reloc-lon", opts.Input.RelocLon)) return false;
+            opts.Input.RelocOn = true;
+        } else if (a == "--reloc-lat") {
+            if (!value("reloc-lat", opts.Input.RelocLat)) return false;
+            opts.Input.RelocOn = true;
+        } else if (a == "--hsys") {
+            if (!value("hsys", hsys)) return false;
+        } else if (a == "--sidereal") {
+            opts.Settings.Sidereal = true;
+        } else if (a == "--lilith") {
+            std::string v;
+            if (!value("lilith", v)) return false;
+            if (v == "mean") opts.Settings.LilithOsculating = false;
+            else if (v == "osc") opts.Settings.LilithOsculating = true;
+            else {
+                error = "bad --lilith: '" + v + "' (expected mean or osc)";
+                return false;
+            }
+        } else if (a == "--extended") {
+            opts.Extended = true;
+        } else if (a == "--json") {
+            opts.Json = true;
+        } else if (a == "--ephe") {
+            if (!value("ephe", opts.Settings.EphDir)) return false;
+        } else if (a == "--lang") {
+            if (!value("lang", opts.Lang)) return false;
+        } else {
+            opts.Rest.push_back(a);
+        }
+    }
+
+    static const std::string kLetters = "PKRCOE";
+    if (hsys.size() != 1 || kLetters.find(hsys[0]) == std::string::npos) {
+        error = "bad --hsys: '" + hsys + "' (expected one of P K R C O E)";
+        return false;
+    }
+    opts.Settings.HouseSys = static_cast<int>(kLetters.find(hsys[0]));
+    if (!haveDate) { error = "missing --date (D.M.Y[j|g])"; return false; }
+    if (!haveZone) { error = "missing --zone (hours[:minutes] or L)"; return false; }
+    if (!haveLon) { error = "missing --lon (e.g. 8e33)"; return false; }
+    if (!haveLat) { error = "missing --lat (e.g. 47n22)"; return false; }
+    if (opts.Input.RelocOn && (opts.Input.RelocLon.empty() || opts.Input.RelocLat.empty())) {
+        error = "bad relocation: give both --reloc-lon and --reloc-lat";
+        return false;
+    }
+
+    const tInputField bad = CheckChartInput(opts.Input);
+    if (bad != tInputField::none) {
+        static const char* kHints[] = {"", "D.M.Y[j|g], e.g. 1.1.2000 or 15.3.-43j", "H:MM[:SS]",
+                                       "hours[:minutes] or L, e.g. +1, -5:30", "e.g. 8e33 or 73w59:30, at most 180 degrees",
+                                       "e.g. 47n22 or 33s52:10, at most 90 degrees", "e.g. 8e33", "e.g. 47n22", ""};
+        static const char* kOpts[] = {"", "--date", "--time", "--zone", "--lon", "--lat", "--reloc-lon", "--reloc-lat", ""};
+        const int k = static_cast<int>(bad);
+        const std::string* text = nullptr;
+        switch (bad) {
+            case tInputField::date: text = &opts.Input.Date; break;
+            case tInputField::time: text = &opts.Input.Time; break;
+            case tInputField::zone: text = &opts.Input.Zone; break;
+            case tInputField::lon: text = &opts.Input.Lon; break;
+            case tInputField::lat: text = &opts.Input.Lat; break;
+            case tInputField::relocLon: text = &opts.Input.RelocLon; break;
+            case tInputField::relocLat: text = &opts.Input.RelocLat; break;
+            default: break;
+        }
+        error = std::string("bad ") + kOpts[k] + " (" + InputFieldName(bad) + "): '" + (text ? *text : "") +
+                "' (expected " + kHints[k] + ")";
+        return false;
+    }
+
+    if (!LoadLanguage(opts.Lang, error)) {
+        if (!opts.Lang.empty()) return false;
+        error.clear();  // without --lang a missing res.lng only leaves the texts untranslated
+    }
+    SetMinorBodyDataDir(ExeDir() + "/ephe");
+    return true;
+}
+
+}  // namespace zd::cli

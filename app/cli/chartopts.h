@@ -1,0 +1,40 @@
+// The chart options shared by the subcommands that compute a chart (chart, wheel, save,
+// transits ...): date, time, zone, place, house system, zodiac, Lilith, ephemeris directory and
+// language, in the chart-file code forms.
+#pragma once
+
+#include <string>
+
+#include "app/cli/cli.h"
+#include "core/chartcalc.h"
+
+namespace zd::cli {
+
+struct tChartOptions {
+    tChartInput Input;        // code forms (Input.CodeForm is true)
+    tCalcSettings Settings;
+    std::string Lang;         // language code ("" = res.lng)
+    bool Extended = false;    // --extended
+    bool Json = false;        // --json
+    Args Rest;                // arguments this parser does not know, in order
+};
+
+// Parses the common options:
+//   --date D.M.Y[j|g]  --time H:MM[:SS]  --zone Z  --lon 8e33[:ss]  --lat 47n22[:ss]
+//   [--reloc-lon ..  --reloc-lat ..]  [--hsys P|K|R|C|O|E]  [--sidereal]  [--lilith mean|osc]
+//   [--extended] [--json] [--ephe DIR] [--lang CODE]
+// Unknown arguments are collected in Rest. Loads the language, sets the ephemeris and
+// minor-body directories and checks every field. On bad input returns false with a one-line
+// message naming the field in error.
+bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error);
+
+// Directory of the running executable.
+std::string ExeDir();
+
+// Loads res.lng (code empty) or res_<code>.lng from the executable's directory.
+bool LoadLanguage(const std::string& code, std::string& error);
+
+// JSON string literal of a UTF-8 text.
+std::string JsonString(const std::string& s);
+
+}  // namespace zd::cli

@@ -1,0 +1,348 @@
+// Chart computation: the list layout, house texts, unknown time, local mean time, Moon phase
+// and eclipse marks, out-of-bounds, derived charts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "calc_test_util.h"
+#include "core/ephemeris.h"
+#include "core/format.h"
+
+namespace {
+
+using namespace zd;
+using zd::test::AngleDiff;
+using zd::test::CodeInput;
+
+tChartInput Zurich() { return CodeInput("1.1.2000", "12:30", "+1", "8e33", "47n22"); }
+
+double BodyAt(double jd, int body, bool sidereal = false) {
+    double x[6] = {0};
+    CalcUt(jd, body, ChartFlags(sidereal), x);
+    return x[0];
+}
+
+// The house number written into a body line, or -1 for "..".
+int LineHouse(const std::string& line) {
+    size_t p = line.find("( ");
+    if (p == std::string::npos) return -2;
+    std::string n = line.substr(p + 2, 2);
+    return n == ".." ? -1 : std::stoi(n);
+}
+
+class ChartCalc : public ::testing::Test {
+protected:
+    void SetUp() override { zd::test::LoadEnglish(); }
+};
+
+TEST_F(ChartCalc, ListLayoutForEveryHouseSystemAndLilithChoice) {
+    for (int hs = 0; hs < 6; ++hs) {
+        for (bool osc : {false, true}) {
+            tCalcSettings st;
+            st.HouseSys = hs;
+            st.LilithOsculating = osc;
+            const tChartResult r = ComputeChart(Zurich(), st);
+            ASSERT_EQ(r.Planets.size(), 31u);
+            for (int i = 0; i < 19; ++i) {
+                EXPECT_EQ(r.Planets[i].OrderNo, i);
+                EXPECT_EQ(r.Planets[i].PlanetNo, CatalogueBody(i, osc));
+            }
+            EXPECT_EQ(r.Planets[18].PlanetNo, osc ? 21 : 12);
+            for (int c = 1; c <= 12; ++c) {
+                const tPlanet& p = r.Planets[18 + c];
+                EXPECT_EQ(p.PlanetNo, 100 + c);
+                EXPECT_EQ(p.OrderNo, 100 + c);
+                EXPECT_DOUBLE_EQ(p.PlanetPos, r.hcusps[c]);
+                EXPECT_EQ(p.RelSpeed, -1);
+                EXPECT_EQ(p.MoonPhase, -1);
+                EXPECT_TRUE(p.StdLine.empty());
+                EXPECT_NEAR(p.H12, std::fmod(p.PlanetPos, 30.0), 1e-12);
+            }
+            EXPECT_EQ(r.Planets[kIdxAC].PlanetNo, 101);
+            EXPECT_EQ(r.Planets[kIdxMC].PlanetNo, 110);
+            EXPECT_DOUBLE_EQ(r.Planets[kIdxMC].MCPos, r.ascmc[1]);
+            EXPECT_EQ(r.Planets[17].RelSpeed, -1);  // True Node: no mean speed
+            EXPECT_EQ(r.Planets[18].RelSpeed, -1);  // Lilith
+            ASSERT_EQ(r.Lines.size(), 28u);
+            EXPECT_EQ(r.Lines[19], "");
+            EXPECT_EQ(r.Lines[20], FormatZodiac(r.hcusps[1], false, true));
+            EXPECT_EQ(r.Lines[23], FormatZodiac(r.hcusps[10], false, true));
+            EXPECT_EQ(r.Lines[25], FormatZodiac(r.hcusps[12], false, true));
+            EXPECT_EQ(r.Lines[26], "");
+            EXPECT_DOUBLE_EQ(r.WheelOffset, r.hcusps[1]);
+        }
+    }
+}
+
+TEST_F(ChartCalc, BodyLinesHaveAlignedColumns) {
+    const tChartResult r = ComputeChart(Zurich(), tCalcSettings());
+    for (int i = 0; i < 19; ++i) {
+        const tPlanet& p = r.Planets[i];
+        if (!p.Valid) continue;
+        const std::string pos = FormatZodiac(p.PlanetPos, p.OutOfBounds, true);
+        ASSERT_EQ(p.StdLine.rfind(pos + " ", 0), 0u) << p.StdLine;
+        EXPECT_EQ(p.StdLine.substr(14, 2), "( ") << "motion column of " << p.PlanetNo << ": " << p.StdLine;
+        EXPECT_EQ(r.Lines[i], p.StdLine);
+        EXPECT_EQ(p.ExtdLine.rfind(FormatZodiac(p.PlanetPos, p.OutOfBounds, true, true) + " ", 0), 0u);
+    }
+    // Moon: the phase mark in the motion column; Saturn of 1.1.2000 is retrograde.
+    EXPECT_EQ(r.Planets[1].StdLine.substr(10, 3),
+              CommaTextToList(Text("PlanetPhaseShort"))[r.Planets[1].MoonPhase + 1]);
+    EXPECT_TRUE(r.Planets[7].Retrograde);
+    EXPECT_EQ(r.Planets[7].StdLine.substr(10, 3), "R  ");
+}
+
+TEST_F(ChartCalc, HouseTextEndings) {
+    struct Case {
+        double pos;
+        bool known;
+        const char* text;
+    } cases[] = {{4.95, true, "(  4+)"}, {4.89, true, "(  4 )"}, {5.95, true, "(  5+)"},
+                 {12.3, true, "( 12 )"}, {12.9, true, "( 12+)"}, {0, false, "( .. )"}};
+    for (const Case& c : cases) EXPECT_EQ(HouseText(c.pos, c.known), c.text) << c.pos;
+}
+
+TEST_F(ChartCalc, BodiesFallBetweenTheirCuspsInTropicalAndSiderealZodiac) {
+    const tChartInput charts[] = {Zurich(), CodeInput("26.1.1988", "11:00", "+11", "151e12", "33s52"),
+                                  CodeInput("20.7.1969", "22:56", "-4", "73w59", "40n45")};
+    for (const tChartInput& in : charts) {
+        for (bool sid : {false, true}) {
+            for (int hs : {0, 1, 2, 3, 4, 5}) {
+                tCalcSettings st;
+                st.Sidereal = sid;
+                st.HouseSys = hs;
+                const tChartResult r = ComputeChart(in, st);
+                for (int i = 0; i < 19; ++i) {
+                    const tPlanet& p = r.Planets[i];
+                    if (!p.Valid) continue;
+                    const int h = LineHouse(p.StdLine);
+                    ASSERT_GE(h, 1) << p.StdLine;
+                    const double from = r.hcusps[h], to = r.hcusps[h % 12 + 1];
+                    const double span = std::fmod(to - from + 720.0, 360.0);
+                    const double off = std::fmod(p.PlanetPos - from + 720.0, 360.0);
+                    EXPECT_LT(off, span + 1e-6) << "body " << p.PlanetNo << " house " << h << " sidereal " << sid
+                                                << " system " << hs;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ChartCalc, UnknownTimeComputesNoonWithoutHouses) {
+    const tChartResult known = ComputeChart(CodeInput("10.10.1980", "12:00", "+1", "13e24", "52n31"), tCalcSettings());
+    const tChartResult r = ComputeChart(CodeInput("10.10.1980", "", "+1", "13e24", "52n31"), tCalcSettings());
+    EXPECT_TRUE(r.ChartData.TimeUnknown);
+    EXPECT_DOUBLE_EQ(r.ChartData.JD, known.ChartData.JD);
+    EXPECT_EQ(r.WheelOffset, 0);
+    EXPECT_TRUE(r.Night);
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(LineHouse(r.Planets[i].StdLine), -1) << r.Planets[i].StdLine;
+    ASSERT_EQ(r.Lines.size(), 28u);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(r.Lines[19 + k], " " + Text("Unknown" + std::to_string(k)));
+    EXPECT_EQ(r.Lines[24], "");
+    EXPECT_EQ(r.Lines[25], "");
+    EXPECT_EQ(r.Planets.size(), 31u);  // cusps are still listed
+}
+
+TEST_F(ChartCalc, ZonesAndLocalMeanTime) {
+    auto jd = [](const char* zone, const char* lon) {
+        return ComputeChart(CodeInput("1.6.1990", "0:00", zone, lon, "50n00"), tCalcSettings()).ChartData.JD;
+    };
+    const double ut = JulDay(1990, 6, 1, 0.0, 1);
+    EXPECT_NEAR(jd("L", "15e00"), ut - 1.0 / 24, 1e-9);  // 15 degrees east: one hour ahead of UT
+    EXPECT_NEAR(jd("L", "15w00"), ut + 1.0 / 24, 1e-9);
+    EXPECT_NEAR(jd("-5:30", "15e00"), ut + 5.5 / 24, 1e-9);
+    EXPECT_NEAR(jd("+5:45", "15e00"), ut - 5.75 / 24, 1e-9);
+    EXPECT_NEAR(jd("-0:30", "15e00"), ut + 0.5 / 24, 1e-9);
+    EXPECT_EQ(ComputeChart(CodeInput("1.6.1990", "", "L", "15e00", "50n00"), tCalcSettings()).ChartData.ZoneHours, 99);
+    // Julian marker: the Julian calendar date, Gregorian flag 0.
+    const tChartResult j = ComputeChart(CodeInput("15.3.-43j", "12:00", "0", "12e29", "41n54"), tCalcSettings());
+    EXPECT_EQ(j.ChartData.GregFlag, 0);
+    EXPECT_NEAR(j.ChartData.JD, 1705426.0, 1e-9);
+}
+
+TEST_F(ChartCalc, BadFieldsAreNamed) {
+    struct Case {
+        tChartInput in;
+        tInputField field;
+    } cases[] = {
+        {CodeInput("32.1.2000", "12:00", "+1", "8e33", "47n22"), tInputField::date},
+        {CodeInput("29.2.1900", "12:00", "+1", "8e33", "47n22"), tInputField::date},  // Gregorian 1900 has no 29 Feb
+        {CodeInput("1.1.2000", "24:00", "+1", "8e33", "47n22"), tInputField::time},
+        {CodeInput("1.1.2000", "12:00", "x", "8e33", "47n22"), tInputField::zone},
+        {CodeInput("1.1.2000", "12:00", "+1", "181e00", "47n22"), tInputField::lon},
+        {CodeInput("1.1.2000", "12:00", "+1", "8n33", "47n22"), tInputField::lon},
+        {CodeInput("1.1.2000", "12:00", "+1", "8e60", "47n22"), tInputField::lon},
+        {CodeInput("1.1.2000", "12:00", "+1", "8e33", "91n00"), tInputField::lat},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckChartInput(c.in), c.field) << c.in.Date << " " << c.in.Time << " " << c.in.Lon;
+        const tChartResult r = ComputeChart(c.in, tCalcSettings());
+        EXPECT_EQ(r.BadField, c.field);
+        EXPECT_TRUE(r.Planets.empty());
+    }
+    EXPECT_EQ(CheckChartInput(CodeInput("29.2.1500j", "", "L", "180w00", "90s00")), tInputField::none);
+}
+
+TEST_F(ChartCalc, MoonPhaseIndexOctants) {
+    struct Case {
+        double d;
+        int phase;
+    } cases[] = {{0, 0},    {2.99, 0},  {3, 1},     {41.9, 1},  {42, 2},   {44.9, 2}, {45, 3},
+                 {180, 12}, {183, 13},  {315, 21},  {317.5, 21}, {318, 22}, {356.9, 22}, {357, 23}, {359.99, 23}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(MoonPhaseOf(100.0, 100.0 + c.d), c.phase) << c.d;
+        EXPECT_EQ(MoonPhaseOf(300.0, std::fmod(300.0 + c.d, 360.0)), c.phase) << c.d << " across 0 Aries";
+    }
+}
+
+TEST_F(ChartCalc, EclipseMarksOfTheMoon) {
+    // Total solar eclipse of 21 August 2017, greatest near 36°58' N, 87°40' W at 18:26 UT.
+    const tChartResult solar = ComputeChart(CodeInput("21.8.2017", "18:26", "0", "8e33", "47n22"), tCalcSettings());
+    EXPECT_EQ(solar.Planets[1].MoonPhase, 24);
+    EXPECT_EQ(solar.Lines[27], " " + Text("Moon8"));
+    ASSERT_TRUE(solar.Eclipse.Found);
+    EXPECT_NEAR(solar.Eclipse.Lon, -87.67, 0.5);
+    EXPECT_NEAR(solar.Eclipse.Lat, 36.97, 0.5);
+    EXPECT_EQ(solar.Planets[1].StdLine.substr(10, 3), CommaTextToList(Text("PlanetPhaseShort"))[25]);
+
+    // Partial lunar eclipse of 16 August 2008, seen from Zurich.
+    const tChartResult lunar = ComputeChart(CodeInput("16.8.2008", "21:10", "0", "8e33", "47n22"), tCalcSettings());
+    EXPECT_EQ(lunar.Planets[1].MoonPhase, 28);
+    EXPECT_EQ(lunar.Lines[27], " " + Text("Moon9"));
+    EXPECT_FALSE(lunar.Eclipse.Found);
+
+    // Full moon of 28 March 2021, far from any eclipse: the phase index stays.
+    const tChartResult full = ComputeChart(CodeInput("28.3.2021", "18:48", "0", "8e33", "47n22"), tCalcSettings());
+    const int ph = full.Planets[1].MoonPhase;
+    EXPECT_TRUE(ph >= 11 && ph <= 13) << ph;
+    EXPECT_EQ(full.Lines[27], " " + Text("Moon" + std::to_string(ph / 3)));
+
+    // Moon 16 degrees from the Sun at the eclipse moment: no eclipse test, the phase index.
+    const double jd = solar.ChartData.JD;
+    EXPECT_EQ(MoonEclipseMark(jd, 150.0, 166.0, ChartFlags(false), 0, 0), MoonPhaseOf(150.0, 166.0));
+    EXPECT_EQ(MoonEclipseMark(jd, 150.0, 164.0, ChartFlags(false), 0, 0), 24);
+    // Kinds of solar eclipse: annular 14 Oct 2023, partial 25 Oct 2022.
+    EXPECT_EQ(SolarEclipseAt(JulDay(2023, 10, 14, 18.0, 1), ChartFlags(false)), 25);
+    EXPECT_EQ(SolarEclipseAt(JulDay(2022, 10, 25, 11.0, 1), ChartFlags(false)), 26);
+    EXPECT_EQ(SolarEclipseAt(JulDay(2021, 3, 28, 18.8, 1), ChartFlags(false)), -1);
+}
+
+TEST_F(ChartCalc, OutOfBoundsToleranceFactor) {
+    const double eps = 23.4392911;
+    EXPECT_FALSE(IsOutOfBounds(eps, eps));
+    EXPECT_FALSE(IsOutOfBounds(eps * 1.00006, eps));
+    EXPECT_FALSE(IsOutOfBounds(-eps * 1.00006, eps));
+    EXPECT_TRUE(IsOutOfBounds(eps * 1.00008, eps));
+    EXPECT_TRUE(IsOutOfBounds(-eps * 1.00008, eps));
+    // Mercury on 1 January 2000 stood at 24°25' S: out of bounds and quoted in its line.
+    const tChartResult r = ComputeChart(Zurich(), tCalcSettings());
+    EXPECT_TRUE(r.Planets[2].OutOfBounds);
+    EXPECT_NE(r.Planets[2].StdLine.find("'cp'"), std::string::npos);
+    EXPECT_FALSE(r.Planets[0].OutOfBounds);
+}
+
+class DerivedChart : public ChartCalc {
+protected:
+    tChartInput natalIn = CodeInput("1.1.1980", "12:00", "+1", "8e33", "47n22");
+    tChartInput eventIn = CodeInput("15.6.2020", "9:30", "+2", "13e24", "52n31");
+    tCalcSettings st;
+    tChartResult natal;
+    void SetUp() override {
+        ChartCalc::SetUp();
+        natal = ComputeChart(natalIn, st);
+    }
+    tChartResult Derived(int mode) {
+        tDerivedInput d;
+        d.CalcWhat = mode;
+        d.Natal = natalIn;
+        d.NatalList = &natal.Planets;
+        return ComputeChart(eventIn, st, d);
+    }
+};
+
+TEST_F(DerivedChart, TransitsWithProgressedPersonalPoints) {
+    const tChartResult r = Derived(cwTrPr);
+    const tChartResult event = ComputeChart(eventIn, st);
+    ASSERT_TRUE(r.Derived.Computed);
+    EXPECT_TRUE(r.Derived.TrPr);
+    const double age = (event.ChartData.JD - natal.ChartData.JD) / 365.2422454;
+    EXPECT_NEAR(r.Derived.Age, age, 1e-12);
+    EXPECT_NEAR(r.Derived.ComputationJD, natal.ChartData.JD + age, 1e-9);
+    EXPECT_TRUE(r.Planets[1].Progressed);   // Moon progressed
+    EXPECT_FALSE(r.Planets[6].Progressed);  // Jupiter at the event date
+    EXPECT_NEAR(r.Planets[1].PlanetPos, BodyAt(r.Derived.ComputationJD, 1), 1e-9);
+    EXPECT_NEAR(r.Planets[6].PlanetPos, event.Planets[6].PlanetPos, 1e-9);
+    EXPECT_EQ(r.Lat, natal.Lat);
+    EXPECT_EQ(r.Lon, natal.Lon);
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(LineHouse(r.Planets[i].StdLine), -1);
+}
+
+TEST_F(DerivedChart, ProgressedHousesInterpolateBetweenBirthdays) {
+    const tChartResult r = Derived(cwProgressed);
+    ASSERT_TRUE(r.Derived.Progressed);
+    const double n = std::trunc(r.Derived.Age), f = r.Derived.Age - n;
+    double c1[13], a1[10], c2[13], a2[10];
+    const char hs = HouseSysLetter(st.HouseSys);
+    Houses(natal.ChartData.JD + n, ChartFlags(false), natal.Lat, natal.Lon, hs, c1, a1);
+    Houses(natal.ChartData.JD + n + 1, ChartFlags(false), natal.Lat, natal.Lon, hs, c2, a2);
+    for (int c = 1; c <= 12; ++c)
+        EXPECT_NEAR(AngleDiff(r.hcusps[c], c1[c] + f * AngleDiff(c2[c], c1[c])), 0, 1e-9) << c;
+    EXPECT_NEAR(AngleDiff(r.Planets[kIdxMC].MCPos, a1[1] + f * AngleDiff(a2[1], a1[1])), 0, 1e-9);
+    EXPECT_TRUE(r.Planets[6].Progressed);
+    EXPECT_TRUE(r.Planets[kIdxAC].Progressed);
+    // At an age of exactly k years the houses are those of the k-th progressed day.
+    double hc[13], am[10];
+    ProgressedHouses(natal.ChartData.JD, 40.0, ChartFlags(false), natal.Lat, natal.Lon, hs, hc, am);
+    Houses(natal.ChartData.JD + 40, ChartFlags(false), natal.Lat, natal.Lon, hs, c1, a1);
+    for (int c = 1; c <= 12; ++c) EXPECT_NEAR(hc[c], c1[c], 1e-9);
+    EXPECT_NEAR(am[1], a1[1], 1e-9);
+    // ProgressedAngle before the base moment splits towards the past.
+    const double t = natal.ChartData.JD - 0.5 * 365.2422454;
+    Houses(natal.ChartData.JD - 1, ChartFlags(false), natal.Lat, natal.Lon, hs, c1, a1);
+    Houses(natal.ChartData.JD, ChartFlags(false), natal.Lat, natal.Lon, hs, c2, a2);
+    EXPECT_NEAR(AngleDiff(ProgressedAngle(1, t, natal.ChartData.JD, natal.Lat, natal.Lon, st),
+                          a1[1] + 0.5 * AngleDiff(a2[1], a1[1])),
+                0, 1e-9);
+}
+
+TEST_F(DerivedChart, DirectedChartAddsTheSolarArcToEveryEntry) {
+    const tChartResult r = Derived(cwDirected);
+    ASSERT_TRUE(r.Derived.Directed);
+    double arc = BodyAt(r.Derived.ComputationJD, 0) - natal.Planets[0].PlanetPos;
+    if (arc < 0) arc += 360;
+    EXPECT_NEAR(r.Derived.Arc, arc, 1e-12);
+    EXPECT_GT(arc, 35);  // about one degree per year of life
+    EXPECT_LT(arc, 45);
+    for (int i = 0; i < 31; ++i) {
+        const tPlanet& p = r.Planets[i];
+        EXPECT_NEAR(AngleDiff(p.PlanetPos, natal.Planets[i].PlanetPos + arc), 0, 1e-9) << i;
+        EXPECT_GE(p.PlanetPos, 0);
+        EXPECT_LT(p.PlanetPos, 360);
+        EXPECT_TRUE(p.Directed);
+        EXPECT_FALSE(p.Progressed);
+        EXPECT_EQ(p.RelSpeed, -1);
+    }
+    EXPECT_NEAR(AngleDiff(r.Planets[kIdxMC].MCPos, natal.Planets[kIdxMC].MCPos + arc), 0, 1e-9);
+    EXPECT_EQ(r.Planets[3].ExtdLine, FormatZodiac(r.Planets[3].PlanetPos, false, true, true) + " ");
+}
+
+TEST_F(DerivedChart, MissingNatalListFallsBackToRadix) {
+    tDerivedInput d;
+    d.CalcWhat = cwProgressed;
+    d.Natal = natalIn;
+    const tChartResult r = ComputeChart(eventIn, st, d);
+    EXPECT_TRUE(r.Derived.Err13);
+    EXPECT_FALSE(r.Derived.Computed);
+    EXPECT_NE(LineHouse(r.Planets[0].StdLine), -1);  // a radix chart with houses
+}
+
+TEST(DerivedPersonTextTest, KindLabelAndDate) {
+    EXPECT_EQ(DerivedPersonText(cwProgressed, "Event", "15.06.2020"), "Pr 15.06.2020");
+    EXPECT_EQ(DerivedPersonText(cwTrPr, "Event", "15.06.2020"), "Tr/Pr 15.06.2020");
+    EXPECT_EQ(DerivedPersonText(cwDirected, "Event", "15.06.2020"), "Dir 15.06.2020");
+    EXPECT_EQ(DerivedPersonText(cwRadix, "Tr/Pr 01.01.2019", "15.06.2020"), "Tr 15.06.2020");
+    EXPECT_EQ(DerivedPersonText(cwRadix, "Dir 01.01.2019", "15.06.2020"), "Tr 15.06.2020");
+    EXPECT_EQ(DerivedPersonText(cwRadix, "Prince", "15.06.2020"), "Prince");
+}
+
+}  // namespace
