@@ -23,10 +23,11 @@ void SetMinorBodyDataDir(const std::string& dir);
 // distance and their daily speeds, or right ascension/declination with
 // SEFLG_EQUATORIAL, or x/y/z with SEFLG_XYZ). Honours SEFLG_SPEED,
 // SEFLG_EQUATORIAL, SEFLG_SIDEREAL (current ayanamsa setting), SEFLG_XYZ,
-// SEFLG_RADIANS, SEFLG_J2000, SEFLG_NONUT, SEFLG_TRUEPOS, SEFLG_NOABERR,
-// SEFLG_NOGDEFL, SEFLG_HELCTR, SEFLG_BARYCTR. Returns the flags used, or -1 with
-// a message in serr (at least 256 bytes, may be null) when the body is not one
-// of the four, the data file is missing or the date is outside its range.
+// SEFLG_RADIANS, SEFLG_J2000, SEFLG_NONUT, SEFLG_TRUEPOS, SEFLG_NOABERR and
+// SEFLG_NOGDEFL; geocentric only. Returns the flags used (as swe_calc_ut would),
+// or -1 with a message in serr (256 bytes, may be null) when the body is not one
+// of the four, a topocentric, heliocentric or barycentric place is asked for,
+// the data file is missing or the date is outside its range.
 int MinorBodyCalcUt(double tjd_ut, int ipl, int32_t iflag, double* xx, char* serr);
 
 }  // namespace zd
