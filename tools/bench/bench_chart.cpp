@@ -1,0 +1,180 @@
+// zodiarch-bench-chart: charts per second of the whole chart computation (parsing, 19 bodies,
+// houses, house positions, eclipse tests, list lines) against a plain loop that makes the same
+// Swiss Ephemeris calls for the same charts, and the ratio of the two times.
+//
+// usage: zodiarch-bench-chart [charts per round] [rounds] [--sidereal]
+#include <swephexp.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/catalogue.h"
+#include "core/chartcalc.h"
+#include "core/ephemeris.h"
+#include "core/lang.h"
+#include "core/minorbodies.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct tCase {
+    zd::tChartInput in;
+    int year, month, day, hour, minute;
+    double zone, lon, lat;
+};
+
+std::vector<tCase> MakeCases(int n) {
+    struct Place {
+        const char* lon;
+        const char* lat;
+        double dlon, dlat;
+    } places[] = {{"8e33", "47n22", 8.55, 47.3666666667},
+                  {"73w59", "40n45", -73.9833333333, 40.75},
+                  {"151e12", "33s52", 151.2, -33.8666666667},
+                  {"18e57", "59n39", 18.95, 59.65}};
+    std::vector<tCase> cases;
+    unsigned s = 12345;
+    auto rnd = [&s](int m) {
+        s = s * 1103515245u + 12345u;
+        return static_cast<int>((s >> 8) % static_cast<unsigned>(m));
+    };
+    for (int i = 0; i < n; ++i) {
+        tCase c;
+        const Place& p = places[i % 4];
+        c.year = 1900 + rnd(200);
+        c.month = 1 + rnd(12);
+        c.day = 1 + rnd(28);
+        c.hour = rnd(24);
+        c.minute = rnd(60);
+        c.zone = rnd(3) - 1;
+        c.lon = p.dlon;
+        c.lat = p.dlat;
+        c.in.CodeForm = true;
+        c.in.Date = std::to_string(c.day) + "." + std::to_string(c.month) + "." + std::to_string(c.year);
+        c.in.Time = std::to_string(c.hour) + ":" + (c.minute < 10 ? "0" : "") + std::to_string(c.minute);
+        c.in.Zone = c.zone > 0 ? "+1" : (c.zone < 0 ? "-1" : "0");
+        c.in.Lon = p.lon;
+        c.in.Lat = p.lat;
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+bool IsOwnMinor(int b) { return b == 17066 || b == 18405 || b == 60000 || b == 100377; }
+
+int32_t RawCalc(double jd, int body, int32_t fl, double* x, char* serr) {
+    if (IsOwnMinor(body)) return zd::MinorBodyCalcUt(jd, body, fl, x, serr);
+    return swe_calc_ut(jd, body, fl, x, serr);
+}
+
+// The same library calls as one chart computation, without any of the program's own work.
+double RawChart(const tCase& c, int32_t iflag, char hsys) {
+    char serr[AS_MAXCH];
+    double x[6], d[6], hc[13], am[10];
+    const double jd = swe_julday(c.year, c.month, c.day, c.hour + c.minute / 60.0, 1) - c.zone / 24.0;
+    swe_calc_ut(jd, SE_ECL_NUT, 0, x, serr);
+    const double eps = x[0];
+    const double armc = (c.lon / 15.0 + swe_sidtime(jd)) * 15.0;
+    swe_houses_ex(jd, iflag, c.lat, c.lon, hsys, hc, am);
+    double sum = hc[1];
+    double sunLon = 0;
+    for (int i = 0; i < 19; ++i) {
+        const int body = zd::CatalogueBody(i, false);
+        if (body == 1) {
+            swe_calc_ut(jd, 0, iflag, x, serr);
+            sunLon = x[0];
+        }
+        RawCalc(jd, body, iflag, x, serr);
+        RawCalc(jd, body, iflag | SEFLG_EQUATORIAL, d, serr);
+        if (body == 1) {
+            const double e = x[0] - sunLon;
+            double geo[10], attr[20];
+            if (std::fabs(std::fabs(e) - 180) <= 15) {
+                geo[0] = c.lon;
+                geo[1] = c.lat;
+                geo[2] = 0;
+                swe_lun_eclipse_how(jd, iflag, geo, attr, serr);
+            }
+            if (std::fabs(e) <= 15 || std::fabs(std::fabs(e) - 360) <= 15)
+                swe_sol_eclipse_where(jd, iflag, geo, attr, serr);
+        }
+        double xp[2] = {x[0], 0};
+        if (iflag & SEFLG_SIDEREAL) {
+            double ay;
+            swe_get_ayanamsa_ex_ut(jd, iflag & ~SEFLG_SPEED, &ay, serr);
+            xp[0] = std::fmod(xp[0] + ay, 360.0);
+        }
+        sum += swe_house_pos(armc, c.lat, eps, hsys, xp, serr);
+        xp[1] = x[1];
+        sum += swe_house_pos(armc, c.lat, eps, hsys, xp, serr);
+        sum += d[1];
+    }
+    return sum;
+}
+
+std::string ExeDir() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? "." : p.parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int n = 2000, rounds = 5;
+    bool sidereal = false;
+    int pos = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--sidereal") == 0) sidereal = true;
+        else if (pos++ == 0) n = std::atoi(argv[i]);
+        else rounds = std::atoi(argv[i]);
+    }
+    if (n < 1 || rounds < 1) {
+        std::fprintf(stderr, "usage: zodiarch-bench-chart [charts per round] [rounds] [--sidereal]\n");
+        return 2;
+    }
+    zd::CurrentLanguage().LoadFile(ExeDir() + "/res.lng");
+    zd::SetMinorBodyDataDir(ExeDir() + "/ephe");
+    zd::SetEphePath(ZD_SWE_EPHE_DIR);
+    const std::vector<tCase> cases = MakeCases(n);
+    zd::tCalcSettings st;
+    st.Sidereal = sidereal;
+    const int32_t iflag = zd::ChartFlags(sidereal);
+    const char hsys = zd::HouseSysLetter(st.HouseSys);
+
+    // Warm up both paths (files opened, caches filled).
+    double sink = 0;
+    for (int i = 0; i < std::min(n, 50); ++i) {
+        sink += zd::ComputeChart(cases[i].in, st).hcusps[1];
+        sink += RawChart(cases[i], iflag, hsys);
+    }
+
+    double bestFull = 1e300, bestRaw = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        auto t0 = Clock::now();
+        for (const tCase& c : cases) {
+            const zd::tChartResult res = zd::ComputeChart(c.in, st);
+            sink += res.Planets[0].PlanetPos + res.Lines.size();
+        }
+        auto t1 = Clock::now();
+        for (const tCase& c : cases) sink += RawChart(c, iflag, hsys);
+        auto t2 = Clock::now();
+        bestFull = std::min(bestFull, std::chrono::duration<double>(t1 - t0).count());
+        bestRaw = std::min(bestRaw, std::chrono::duration<double>(t2 - t1).count());
+    }
+    std::printf("charts per round: %d, rounds: %d, zodiac: %s\n", n, rounds, sidereal ? "sidereal" : "tropical");
+    std::printf("whole computation: %10.1f charts/s\n", n / bestFull);
+    std::printf("bare library calls: %9.1f charts/s\n", n / bestRaw);
+    std::printf("ratio (whole / bare): %.3f   (target <= 1.3)\n", bestFull / bestRaw);
+    if (sink == 12345.678) std::printf("%f\n", sink);
+    zd::CloseEphemeris();
+    return 0;
+}
