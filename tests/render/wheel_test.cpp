@@ -1,0 +1,256 @@
+// Wheel geometry, glyph stacking and pixels of rendered wheels.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <cmath>
+#include <cstdlib>
+
+#include "render/glyphs.h"
+#include "render/selection.h"
+#include "render/wheel.h"
+
+namespace zd {
+namespace {
+
+void EnsureApp() {
+    if (QGuiApplication::instance()) return;
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "render_tests";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);  // lives until the process ends
+}
+
+class Wheel : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureApp(); }
+};
+
+// A 31-entry list: the bodies given valid, every other body invalid, cusps of equal 30 degree
+// houses from the ascendant.
+tPlanetList MakeList(std::vector<std::pair<int, double>> bodies, double ac = 0) {
+    tPlanetList list;
+    for (int i = 0; i < kBodyCount; ++i) {
+        tPlanet p;
+        p.PlanetNo = CatalogueBody(i);
+        p.OrderNo = i;
+        p.Valid = false;
+        for (auto [no, pos] : bodies)
+            if (no == p.PlanetNo) {
+                p.Valid = true;
+                p.PlanetPos = pos;
+            }
+        list.push_back(p);
+    }
+    for (int c = 1; c <= 12; ++c) {
+        tPlanet p;
+        p.PlanetNo = p.OrderNo = 100 + c;
+        p.PlanetPos = std::fmod(ac + 30.0 * (c - 1), 360.0);
+        if (c == 10) p.MCPos = p.PlanetPos;
+        list.push_back(p);
+    }
+    return list;
+}
+
+QColor PixelAt(const QImage& img, QPoint p) { return img.pixelColor(p); }
+
+TEST_F(Wheel, PolarConvention) {
+    const tWheelMetrics& m = ScreenMetrics();
+    EXPECT_EQ(PolarPoint(m, 100, 0), QPoint(150, 250));    // left
+    EXPECT_EQ(PolarPoint(m, 100, 90), QPoint(250, 350));   // bottom
+    EXPECT_EQ(PolarPoint(m, 100, 180), QPoint(350, 250));  // right
+    EXPECT_EQ(PolarPoint(m, 100, 270), QPoint(250, 150));  // top
+}
+
+TEST_F(Wheel, OccupancyAndStacking) {
+    tSlotPicture pic;
+    tWheelSettings s;
+    tWheelDrawer d(s, pic, false);
+    QImage img = InitBitmap(kWheelW, kWheelH);
+    QPainter p(&img);
+    // A body at screen degree 358 reaches five degrees both ways, across 0.
+    d.WriteAtDeg(p, body::Sun, 0, 1, 358, "Q", true, true, true, 0, 0, 1, false, false, false,
+                 Qt::black, nullptr);
+    for (int deg : {353, 354, 355, 356, 357, 358, 359, 0, 1, 2, 3}) EXPECT_EQ(d.occupied[deg], 1) << deg;
+    EXPECT_EQ(d.occupied[352], 0);
+    EXPECT_EQ(d.occupied[4], 0);
+
+    // Three bodies at one degree stand one ring step apart; the third reaches six degrees.
+    const char* glyphs[3] = {"W", "E", "R"};
+    const int labels[3] = {2, 3, 4};
+    for (int i = 0; i < 3; ++i)
+        d.WriteAtDeg(p, i + 1, 0, labels[i], 100, glyphs[i], true, true, true, 0, 0, 1, false,
+                     false, false, Qt::black, nullptr);
+    EXPECT_EQ(d.occupied[100], 3);
+    EXPECT_EQ(d.occupied[94], 3);
+    EXPECT_EQ(d.occupied[106], 3);
+    EXPECT_EQ(d.occupied[93], 0);
+    const int step = 24, r0 = 250 - 56;
+    for (int i = 0; i < 3; ++i) {
+        const tBodyLabel& l = pic.Labels[0][labels[i] - 1];
+        ASSERT_TRUE(l.Placed);
+        const QSize e = GlyphExtent(glyphs[i], GlyphFont(216, true, false));
+        const double cx = l.X + e.width() / 2.0 - 250, cy = l.Y + e.height() / 2.0 - 250;
+        EXPECT_NEAR(std::hypot(cx, cy), r0 - i * step, 1.5) << i;
+        EXPECT_EQ(l.Left, l.X + 30);
+        EXPECT_EQ(l.Top, l.Y + 16);
+    }
+}
+
+TEST_F(Wheel, AnglesHiddenByHouseSystem) {
+    for (char hs : {'E', 'P'}) {
+        tSlotPicture pic;
+        tWheelSettings s;
+        s.HouseSystem = hs;
+        tWheelDrawer d(s, pic, false);
+        QImage img = InitBitmap(kWheelW, kWheelH);
+        QPainter p(&img);
+        d.WriteAtDeg(p, body::AC, 0, 21, 0, "Z", true, true, true, 0, 0, -1, false, false, false,
+                     Qt::black, nullptr);
+        d.WriteAtDeg(p, body::MC, 0, 22, 260, "X", true, true, true, 0, 0, -1, false, false, false,
+                     Qt::black, nullptr);
+        EXPECT_FALSE(pic.Labels[0][20].Shown) << hs;
+        EXPECT_EQ(pic.Labels[0][21].Shown, hs == 'E') << hs;
+        EXPECT_EQ(pic.Labels[0][20].Text, "     ");
+        EXPECT_EQ(d.occupied[0], 0);  // a hidden glyph takes no place
+        // The second ring shows its angles.
+        d.WriteAtDeg(p, body::AC, 1, 21, 40, "Z", true, true, true, 0, 0, -1, false, false, false,
+                     Qt::black, nullptr);
+        EXPECT_TRUE(pic.Labels[1][20].Shown);
+    }
+}
+
+// Draws a slot of one chart with the given list; time unknown puts 0 Aries at the left.
+tSlotPicture Draw(const tPlanetList& list, bool timeUnknown, tAspectSwitches sw = {},
+                  bool bw = false) {
+    tSlotDrawing in;
+    in.PlanetList = &list;
+    in.TimeUnknown = timeUnknown;
+    in.Switches = sw;
+    in.GlyphsIntoBitmap = true;
+    tWheelSettings s = DefaultWheelSettings();
+    s.BlackWhite = bw;
+    tSlotPicture pic;
+    DrawSlot(in, s, pic);
+    return pic;
+}
+
+TEST_F(Wheel, UnknownTimeRotatesAriesToTheLeft) {
+    const tPlanetList list = MakeList({{body::Sun, 10}, {body::Moon, 200}}, 100);
+    EXPECT_EQ(Draw(list, true).WheelOffset, 0);
+    EXPECT_EQ(Draw(list, false).WheelOffset, 100);
+    const tSlotPicture pic = Draw(list, true);
+    // Unknown time: no ascendant or MC label, no house rows.
+    EXPECT_FALSE(pic.Labels[0][20].Placed);
+    EXPECT_FALSE(pic.Labels[0][21].Placed);
+}
+
+TEST_F(Wheel, SignSegmentColours) {
+    const tPlanetList list = MakeList({{body::Sun, 10}, {body::Moon, 200}}, 0);
+    const tWheelMetrics& m = ScreenMetrics();
+    // A point of the Aries segment away from its caption: screen degree 3, inside the ring.
+    const QPoint aries = PolarPoint(m, m.RadiusOuter - 6, 3);
+    const QPoint taurus = PolarPoint(m, m.RadiusOuter - 6, 33);
+    const tSlotPicture colour = Draw(list, true);
+    EXPECT_EQ(PixelAt(colour.Wheel, aries), col::Fire);
+    EXPECT_EQ(PixelAt(colour.Wheel, taurus), col::Earth);
+    const tSlotPicture bw = Draw(list, true, {}, true);
+    EXPECT_EQ(PixelAt(bw.Wheel, aries), QColor(Qt::white));
+    // With the aspect figure shown the segments stay white too.
+    tAspectSwitches sw;
+    sw.Aspects[0] = true;
+    EXPECT_EQ(PixelAt(Draw(list, true, sw).Wheel, aries), QColor(Qt::white));
+}
+
+TEST_F(Wheel, SquareDrawnRed) {
+    const tPlanetList list = MakeList({{body::Sun, 10}, {body::Moon, 100}}, 0);
+    tAspectSwitches sw;
+    sw.Aspects[0] = true;
+    const tWheelMetrics& m = ScreenMetrics();
+    const int r = m.RadiusInner - m.ScaleLong;
+    const QPoint a = PolarPoint(m, r, 10), b = PolarPoint(m, r, 100);
+    const QPoint mid((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
+    const tSlotPicture pic = Draw(list, true, sw);
+    EXPECT_EQ(PixelAt(pic.Wheel, mid), ColorFromNumber(kAspectRed));
+    // Without the square box the chord is not there.
+    EXPECT_EQ(PixelAt(Draw(list, true).Wheel, mid), QColor(Qt::white));
+}
+
+TEST_F(Wheel, FloodFillStopsAtBorder) {
+    QImage img = InitBitmap(20, 20);
+    {
+        QPainter p(&img);
+        p.setPen(Qt::black);
+        p.drawRect(5, 5, 10, 10);
+    }
+    FloodFill(img, 8, 8, Qt::red, Qt::black);
+    EXPECT_EQ(img.pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(14, 14), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(5, 5), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(2, 2), QColor(Qt::white));
+}
+
+TEST_F(Wheel, GlyphExtentIsTheInk) {
+    // Every symbol of the glyph table draws something of a sensible size.
+    for (const char* g : {"Q", "W", "E", "R", "T", "Y", "U", "\xE2\x80\x9A", "O", "P", "\xE2\x80\xB9",
+                          "\xC5\x92", "`", "M", "C", "\xC2\xAC", "\xC2\xAD", "\xC2\xBD", "\xC2\xBA",
+                          "Z", "X", "a", "c", "q", "w", "e", "r", "t", "o", "y", "u"}) {
+        const QSize e = GlyphExtent(g, GlyphFont(216, true, false));
+        EXPECT_GE(e.width(), 4) << g;
+        EXPECT_LE(e.width(), 30) << g;
+        EXPECT_GE(e.height(), 4) << g;
+        EXPECT_LE(e.height(), 24) << g;
+        // The ink starts at the given corner: the drawn picture touches its first column.
+        QImage img(40, 40, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            DrawGlyph(p, 5, 5, g, GlyphFont(216, true, false), Qt::black);
+        }
+        bool inkLeft = false, inkOutside = false;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool ink = img.pixelColor(x, y) != QColor(Qt::white);
+                if (ink && x == 5) inkLeft = true;
+                if (ink && (x < 4 || y < 4 || x > 6 + e.width() || y > 6 + e.height())) inkOutside = true;
+            }
+        EXPECT_TRUE(inkLeft) << g;
+        EXPECT_FALSE(inkOutside) << g;
+    }
+}
+
+TEST_F(Wheel, SelectionClicks) {
+    tSlotUi ui;
+    PlanetClick(ui, 19, false, false, false, false);  // the south node selects the north node
+    EXPECT_EQ(ui.Sel.SelPlanet, 18);
+    ApplySelectionBookkeeping(ui);
+    EXPECT_EQ(ui.Sel.SelPlanet, 18);
+    PlanetClick(ui, 18, false, false, false, false);  // a second click deselects
+    ApplySelectionBookkeeping(ui);
+    EXPECT_EQ(ui.Sel.SelPlanet, 0);
+    PlanetClick(ui, 3, true, false, false, false);    // touch-hint mode: no selection
+    EXPECT_EQ(ui.Sel.SelPlanet, 0);
+
+    MultipleAspectsChange(ui, 1);
+    EXPECT_EQ(ui.Sel.SelPlanet, kSelMultiple);
+    PlanetClick(ui, 1, false, false, false, false);
+    PlanetClick(ui, 12, false, false, true, false);   // Quaoar with low glyphs: "!! "
+    EXPECT_EQ(ui.Mult1, "Q !! ");
+    PlanetClick(ui, 1, false, false, true, false);    // toggled off again
+    EXPECT_EQ(ui.Mult1, "!! ");
+    ApplySelectionBookkeeping(ui);
+    EXPECT_EQ(ui.Sel.SelPlanet, kSelMultiple);        // multiple mode survives recomputation
+    MultipleAspectsChange(ui, 0);
+    EXPECT_EQ(ui.Sel.SelPlanet, 0);
+}
+
+TEST_F(Wheel, BodyHintText) {
+    // 5 ar 07:33, relative speed 0.987, declination 2 deg 03 N, out of bounds.
+    const std::string h = BodyHint(5 + 7 / 60.0 + 33.5 / 3600.0, 2.05, 0.987, true, "\xC2\xB0");
+    EXPECT_EQ(h.rfind("5 ar 07:33@v = 98.7%@d = ", 0), 0u) << h;
+    EXPECT_EQ(h.back(), '+');
+    EXPECT_EQ(BodyHint(10, 0, -1, false, "\xC2\xB0"), "10 ar 00:00");
+}
+
+}  // namespace
+}  // namespace zd
