@@ -685,7 +685,10 @@ tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
         ProgressedHouses(res.Derived.NatalJD, res.Derived.Age, run.iflag, run.lat, run.lon, run.hsys,
                          res.hcusps, res.ascmc);
     } else {
-        Houses(run.chartJD, run.iflag, run.lat, run.lon, run.hsys, res.hcusps, res.ascmc);
+        // Near the poles Placidus and Koch have no solution; the library then gives Porphyry
+        // cusps, and the bodies' house positions must be taken in the same system.
+        if (Houses(run.chartJD, run.iflag, run.lat, run.lon, run.hsys, res.hcusps, res.ascmc) < 0)
+            run.hsys = 'O';
     }
 
     // The 19 bodies.

@@ -103,8 +103,11 @@ TEST_F(ChartCalc, HouseTextEndings) {
 }
 
 TEST_F(ChartCalc, BodiesFallBetweenTheirCuspsInTropicalAndSiderealZodiac) {
+    // Tromsø and Longyearbyen lie where Placidus and Koch houses do not exist (Porphyry instead).
     const tChartInput charts[] = {Zurich(), CodeInput("26.1.1988", "11:00", "+11", "151e12", "33s52"),
-                                  CodeInput("20.7.1969", "22:56", "-4", "73w59", "40n45")};
+                                  CodeInput("20.7.1969", "22:56", "-4", "73w59", "40n45"),
+                                  CodeInput("5.12.1972", "9:00", "+1", "18e57", "69n39"),
+                                  CodeInput("20.3.2015", "10:45", "+1", "15e38", "78n13")};
     for (const tChartInput& in : charts) {
         for (bool sid : {false, true}) {
             for (int hs : {0, 1, 2, 3, 4, 5}) {
