@@ -1,0 +1,216 @@
+// The main window: input box with the slots One, Two and Comp, top panel with the mode menus,
+// right area with the Data, wheel, geography, search, preferences and tutorial pages.
+#pragma once
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include <array>
+#include <memory>
+
+#include "app/gui/messages.h"
+#include "app/gui/modemenus.h"
+#include "app/gui/settings.h"
+#include "app/gui/slotpanel.h"
+#include "app/gui/textpane.h"
+#include "core/catalogue.h"
+
+namespace zd {
+
+struct tChartResult;
+
+// How the program was started.
+struct tStartOptions {
+    QStringList Arguments;      // command line without the program name
+    QString ProgramDir;         // CurrDir; empty = the directory of the executable
+    tMessages* Messages = nullptr;  // null = message boxes on screen
+    QSize Screen;               // screen size for the layout; empty = the primary screen's
+};
+
+enum class tLayout { Full, Medium, Compact };
+
+class TMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainWindow(const tStartOptions& options = {});
+    ~TMainWindow() override;
+
+    // ---- Life cycle --------------------------------------------------------------------
+    void FormCreate();
+    void FormShow();
+    bool FormClose();  // true: may close
+    void FormDestroy();
+
+    // ---- Directories (each ending in "/") ----------------------------------------------
+    QString CurrDir, DataDir, HelpDir, ImgDir, AtlasDir, EphDir;
+
+    // ---- Start-up state ----------------------------------------------------------------
+    bool win9x = false, winVista = false, UseVistaWorkAround = false, TouchHintMode = false;
+    bool ShowTutorial = false, OpenGL = false, DSTisActive = false, MapIsPol = false;
+    bool NewAnalysis = true, InitGlyphs = true, InitLanguage = true;
+    int TimeDiff = 0;
+    tLayout Layout = tLayout::Full;
+    QString InboxHeadline, WheelHeadline, MCString, ICString;
+    QStringList PlanetPhaseShort, StdListNow, ExtdListNow;
+    tStartSettings Settings;
+
+    // ---- Chart state -------------------------------------------------------------------
+    std::array<std::unique_ptr<tPlanetList>, 3> PlanetLists;  // nil until computed
+    std::array<tChartData, 3> ChartData{};
+    int CalcWhatOne = 0, CalcWhatTwo = 0;
+    bool OneUnknown = false, TwoUnknown = true, CompUnknown = false;
+    std::array<bool, 3> CurrExtd{};
+    bool CurrExtdNow = false;
+    std::array<int, 3> SabiansActive{-2, -2, -2};
+    std::array<int, 3> SabiansStart{};
+    std::array<int, 3> SelPlanet{}, LastSelPlanet{};
+    int OneHasSyn = 0, TwoHasSyn = 0, CompHasSyn = 0;
+    bool ShortOutput = false;
+    std::array<std::string, 3> MidpointString;
+    double WheelOffset = 0;
+    int iHouseSys = 0;
+    bool SaveResult = false;
+
+    // ---- Chart computation ---------------------------------------------------------------
+    void CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool SynOnly, int CompSyn);
+    void RefreshAll(QObject* Sender);
+    void RefreshSyn();
+    void ListCalcClick(QObject* Sender);
+    void OneCalcClick(QObject* Sender);
+    void TwoCalcClick(QObject* Sender);
+    void CompCalcClick(QObject* Sender);
+    void MarkMovedOne();
+    void MarkMovedTwo();
+
+    // ---- Now and Clear -------------------------------------------------------------------
+    void one_button_nowClick();
+    void two_button_nowClick();
+    void ClearButtonTwoClick();
+    // The unsaved-changes question; true when the caller must stop.
+    bool AskSaveChart(bool all);
+
+    // ---- Window behaviour ------------------------------------------------------------------
+    void ApplyLayout(QSize screen);
+    void ToggleCommandsClick();
+    void ToggleInputPanelClick();
+    void ControlPanel8x6Click();
+    void InBoxChange(bool byUser);
+    void RightAreaChange();
+    void LogoClick();
+    void button_mundaneClick();
+
+    // ---- Text panes --------------------------------------------------------------------------
+    void SetRightOne(const QString& name);
+    void SetRightTwo(const QString& name);
+    void SetRightComp(const QString& name);
+    void ListHeading(QLabel* title, QLabel* subtitle, const QString& titleText,
+                     const QString& subtitleText, QWidget* further, bool visible);
+    void LockClick(int slot);
+    void CopyClick(int slot);
+    void reLeftBoxMouseDown(TTextPane* sender);
+    void reNowMouseDown();
+    void FillNowPane();
+
+    // ---- Field checks when leaving a field ---------------------------------------------------
+    // Runs the check of the field; false when it failed (message shown, field reset).
+    bool CheckField(QWidget* field);
+
+    // ---- Operations of later parts (hooks that do nothing yet) -------------------------------
+    void DrawWheelPage(tOneTwoCo slot);
+    void CalcTransitList(tOneTwoCo slot);
+    void WriteSabianList(tOneTwoCo slot);
+    void WriteMidpointList(tOneTwoCo slot);
+    void CalcSelectedMidpoint(tOneTwoCo slot);
+    void CalcComposite(int compSyn);
+    void TurnGlobeTo(tOneTwoCo slot, double lon, double lat);
+    void ClearACG();
+    bool SaveSlotChart(tOneTwoCo slot);  // the chart-file save; returns SaveResult
+    void LoadHoroscope(const QString& file);
+
+    // ---- Widgets ---------------------------------------------------------------------------
+    QWidget* Central = nullptr;
+    QFrame *TopPanel = nullptr, *LeftPanel = nullptr, *RightPanel = nullptr;
+    QFrame *ControlPanel8x6 = nullptr, *ControlPanel10x6 = nullptr, *MidpointPanel = nullptr;
+    QLabel *LabelInbox = nullptr, *LabelRightHead = nullptr;
+    QToolButton* LeftPanelClose = nullptr;
+    QTabWidget *InBox = nullptr, *RightArea = nullptr, *LeftBox = nullptr, *RightBox = nullptr;
+    TSlotPanel *One = nullptr, *Two = nullptr;
+    QWidget *PageOne = nullptr, *PageTwo = nullptr, *PageComp = nullptr, *PageIncSearch = nullptr;
+    QLineEdit *comp_date = nullptr, *comp_time = nullptr, *comp_lon = nullptr, *comp_lat = nullptr,
+              *comp_tz = nullptr;
+    QPushButton *comp_button_radix = nullptr, *comp_button_list = nullptr;
+    QComboBox *combo_Birthplanet = nullptr, *combo_transits = nullptr, *combo_midpoint = nullptr;
+    QLabel *LabelBirthPlanetCombo = nullptr, *LabelTransitCombo = nullptr,
+           *LabelMidpointCombo = nullptr;
+    QPushButton* button_mundane = nullptr;
+    QPushButton* Logo = nullptr;
+    std::array<TTextPane*, 3> reNatal{};   // reNatalOne, reNatalTwo, reComp
+    TTextPane* reNow = nullptr;
+    std::array<QWidget*, 3> tabNatal{};    // tabNatalOne, tabNatalTwo, tabComp
+    QWidget* tabNow = nullptr;
+    std::array<QLabel*, 3> LabelPlanets{};
+    std::array<TTextPane*, 3> reText{};    // reTextOne, reTextTwo, reTextComp
+    std::array<QWidget*, 3> tabText{};
+    std::array<QToolButton*, 3> Lock{};
+    std::array<QToolButton*, 3> Copy{};
+    std::array<QLabel*, 3> LabelListhead{}, LabelListsub{};
+    QWidget *PageData = nullptr, *PageWheelOne = nullptr, *PageWheelTwo = nullptr,
+            *PageWheelComp = nullptr, *PageGeo = nullptr, *PageSearch = nullptr,
+            *PagePrefs = nullptr, *PageTutorial = nullptr;
+    std::array<QLabel*, 3> WheelSpace{};
+    QPushButton *ClearButtonTwo = nullptr, *SynButtonOne = nullptr, *SynButtonTwo = nullptr;
+    QToolButton* LockButtonComp = nullptr;
+    QTextBrowser* Tutorial = nullptr;
+
+    tMessages& Msg() { return *messages_; }
+    TSlotPanel* Panel(tOneTwoCo slot) { return slot == tOneTwoCo::two ? Two : One; }
+    bool FirstPaintDone() const { return firstPaint_; }
+
+signals:
+    void FirstPainted();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void BuildTopPanel();
+    void BuildLeftPanel();
+    void BuildRightPanel();
+    QWidget* BuildDataPage();
+    QWidget* BuildWheelPage(int slot);
+    QWidget* BuildCompPage();
+    QWidget* EmptyPage(const char* name, const char* captionKey);
+    void FillMenus();
+    void PrepareSlotTwo();
+    void NowInto(tOneTwoCo slot);
+    void CalcError(tOneTwoCo slot, const std::string& key, bool* error);
+    void SetRight(int slot, const QString& name);
+    void PlaceLeftPanel();
+    QString InputHint(QWidget* field) const;
+    bool LilithOsculating() const { return Settings.Lilith == 1; }
+
+    tStartOptions options_;
+    std::unique_ptr<tMessages> ownMessages_;
+    tMessages* messages_ = nullptr;
+    bool shown_ = false, firstPaint_ = false, destroyed_ = false, closing_ = false;
+    bool checking_ = false;
+    bool noBrowser_ = false;
+    QString chartFileArg_;
+};
+
+// Registers the program's own font files of dir (fonts in the program directory) for this
+// process; returns the number registered.
+int RegisterProgramFonts(const QString& dir);
+void UnregisterProgramFonts();
+
+}  // namespace zd

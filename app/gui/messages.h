@@ -1,0 +1,53 @@
+// Messages and questions of the program: errors, warnings, information and confirmations with
+// the buttons OK, Yes/No or Yes/No/Cancel. The window shows them through one tMessages object:
+// the dialog implementation in normal use, a scripted one in tests.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace zd {
+
+enum class tMsgType { Error, Warning, Information, Confirmation };
+enum class tMsgButtons { OK, YesNo, YesNoCancel };
+enum class tMsgAnswer { OK, Yes, No, Cancel };
+
+class tMessages {
+public:
+    virtual ~tMessages() = default;
+    // Shows text (UTF-8, lines separated by CR LF or LF) modally and returns the button pressed.
+    virtual tMsgAnswer Show(tMsgType kind, tMsgButtons buttons, const std::string& text) = 0;
+
+    void Error(const std::string& text) { Show(tMsgType::Error, tMsgButtons::OK, text); }
+    void Warning(const std::string& text) { Show(tMsgType::Warning, tMsgButtons::OK, text); }
+    void Information(const std::string& text) { Show(tMsgType::Information, tMsgButtons::OK, text); }
+    tMsgAnswer Ask(const std::string& text, tMsgButtons buttons) {
+        return Show(tMsgType::Confirmation, buttons, text);
+    }
+};
+
+// Records every message and answers questions from a script (first in, first out).
+// A question without a scripted answer is answered Cancel (or No for Yes/No) and counted in
+// Unanswered, so a test notices a question it did not expect.
+class tScriptedMessages : public tMessages {
+public:
+    struct tShown {
+        tMsgType Kind;
+        tMsgButtons Buttons;
+        std::string Text;
+    };
+    std::vector<tShown> Shown;
+    std::deque<tMsgAnswer> Answers;
+    int Unanswered = 0;
+
+    tMsgAnswer Show(tMsgType kind, tMsgButtons buttons, const std::string& text) override;
+    void Clear() { Shown.clear(); Answers.clear(); Unanswered = 0; }
+    int Count(tMsgType kind) const;
+};
+
+// Text of a multi-part message: the texts of key + "*1", key + "*2", ... joined by CR LF,
+// as long as the language has them.
+std::string MultiPartText(const std::string& key);
+
+}  // namespace zd

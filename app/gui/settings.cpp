@@ -1,0 +1,130 @@
+#include "app/gui/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace zd {
+namespace {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+std::string Key(const std::string& section, const std::string& key) {
+    return Lower(Trim(section)) + "\n" + Lower(Trim(key));
+}
+
+}  // namespace
+
+bool tIniFile::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    Parse(ss.str());
+    return true;
+}
+
+void tIniFile::Parse(const std::string& textIn) {
+    std::string text = textIn;
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    std::istringstream in(text);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        std::string t = Trim(line);
+        if (t.empty() || t[0] == ';') continue;
+        if (t.front() == '[' && t.back() == ']') {
+            section = t.substr(1, t.size() - 2);
+            continue;
+        }
+        size_t eq = t.find('=');
+        if (eq == std::string::npos) continue;
+        std::string k = Key(section, t.substr(0, eq));
+        if (!values_.count(k)) values_[k] = t.substr(eq + 1);  // the first occurrence wins
+    }
+}
+
+bool tIniFile::Has(const std::string& section, const std::string& key) const {
+    return values_.count(Key(section, key)) > 0;
+}
+
+std::string tIniFile::Get(const std::string& section, const std::string& key,
+                          const std::string& def) const {
+    auto it = values_.find(Key(section, key));
+    return it == values_.end() ? def : it->second;
+}
+
+int tIniFile::GetInt(const std::string& section, const std::string& key, int def) const {
+    std::string v = Trim(Get(section, key));
+    if (v.empty()) return def;
+    try {
+        size_t used = 0;
+        int n = std::stoi(v, &used);
+        return used == v.size() ? n : def;
+    } catch (...) {
+        return def;
+    }
+}
+
+std::string ResolveDir(const std::string& value, const std::string& programDir) {
+    std::string v = Trim(value);
+    std::replace(v.begin(), v.end(), '\\', '/');
+    std::string dir = (!v.empty() && v[0] == '/') ? v : programDir + v;
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string SettingsPath(const std::string& programDir) {
+    return programDir + "settings/zodiarch.ini";
+}
+
+tStartSettings ReadStartSettings(const tIniFile& ini, const std::string& programDir) {
+    tStartSettings s;
+    auto dir = [&](const char* key, const char* def) {
+        return ResolveDir(ini.Has("Directories", key) ? ini.Get("Directories", key) : def,
+                          programDir);
+    };
+    s.DataDir = dir("DataDir", "charts");
+    s.HelpDir = dir("HelpDir", "");
+    s.ImgDir = s.HelpDir + "img/";
+    s.AtlasDir = dir("AtlasDir", "atlas");
+    // Without a setting the ephemeris library's own data directory is used.
+    s.EphDir = ini.Has("Directories", "EpheDir") ? dir("EpheDir", "") : std::string();
+
+    const char* loc = "Default Location";
+    if (ini.Has(loc, "Lon Deg")) {
+        s.LonDeg = ini.GetInt(loc, "Lon Deg", 0);
+        s.LonMin = ini.GetInt(loc, "Lon Min", 0);
+        s.LonSec = ini.GetInt(loc, "Lon Sec", 0);
+        s.LonWest = ini.Get(loc, "Lon EW", "1") != "0";  // anything but "0" is west
+        s.LatDeg = ini.GetInt(loc, "Lat Deg", 0);
+        s.LatMin = ini.GetInt(loc, "Lat Min", 0);
+        s.LatSec = ini.GetInt(loc, "Lat Sec", 0);
+        s.LatSouth = ini.Get(loc, "Lat NS", "1") != "0";
+        s.Place = ini.Get(loc, "Place");
+        s.Country = ini.Get(loc, "Country");
+    }
+    s.HouseSystem = std::clamp(ini.GetInt("House Settings", "House System", 0), 0, 5);
+    s.LowGlyphs = ini.Get("Glyphs", "Asian", "0") == "1";
+    s.LanguageCode = ini.Get("Language Settings", "LanguageCode", "_en");
+    s.ZodiacMode = ini.GetInt("Zodiac", "Mode", 0);
+    s.Lilith = ini.GetInt("Lilith", "CalcMode", 0);
+    s.Rulership = ini.GetInt("Rulership", "Default", 0);
+    s.OpenGL = ini.Get("OpenGL", "Enabled", "1") == "1";
+    s.Tablet = ini.GetInt("Tablet", "OnOff", 1);
+    s.LookForUpdates = ini.Get("Updates", "Verify", "0") == "1";
+    return s;
+}
+
+}  // namespace zd
