@@ -1,0 +1,288 @@
+#include "files/chartfile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+
+#include "core/format.h"
+#include "core/lang.h"
+#include "files/aaf.h"
+
+namespace zd {
+
+namespace {
+
+QString QStr(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+int FindByName(const std::vector<std::string>& names, const std::string& name) {
+    const QString n = QStr(name);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (QStr(names[i]).compare(n, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+template <class T>
+void EraseAt(std::vector<T>& v, int i) {
+    if (i >= 0 && static_cast<size_t>(i) < v.size()) v.erase(v.begin() + i);
+}
+
+}  // namespace
+
+// ---- loading ------------------------------------------------------------------------------------
+
+bool ReadFileBytes(const std::string& fileName, std::string& bytes, std::string* error) {
+    QFile f(QStr(fileName));
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = fileName + ": " + f.errorString().toStdString();
+        return false;
+    }
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error) *error = fileName + ": " + f.errorString().toStdString();
+        return false;
+    }
+    bytes.assign(data.constData(), static_cast<size_t>(data.size()));
+    return true;
+}
+
+bool IsGroupChartFile(const std::string& fileName) {
+    return fileName.find(".qck") != std::string::npos || IsMultiChartAAF(fileName);
+}
+
+std::string GroupFileMessage() { return Text("Err21*1") + "\r\n\r\n" + Text("Err21*2"); }
+
+tLoadResult LoadHoroscope(const std::string& fileName, tSlotInput& slot, const std::string& degSep) {
+    tLoadResult r;
+    if (!QFileInfo::exists(QStr(fileName))) {
+        r.Errors.push_back(Text("File not found"));
+        return r;
+    }
+    std::string bytes, why;
+    if (!ReadFileBytes(fileName, bytes, &why)) {
+        r.Errors.push_back(why);
+        return r;
+    }
+    std::vector<std::string> lines = SplitAafLines(bytes);
+    // A chart record without its place record: use 0 N, 0 E, zone 0.
+    if (bytes.find("A93") != std::string::npos && bytes.find("B93") == std::string::npos) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find("A93") != std::string::npos) {
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, "B93:*,0n00,0e00,0e,0");
+                break;
+            }
+        }
+        r.Errors.push_back(Text("Err04") + " " + Text("Err04c"));
+    }
+    r.Loaded = true;
+    r.ReadCode = ReadAAF(lines, slot, &r.Errors, degSep);
+    if (r.ReadCode != kAafOk) r.Errors.push_back(Text("Err05"));
+    RelocationOff(slot);
+    return r;
+}
+
+// ---- saving -------------------------------------------------------------------------------------
+
+std::string ProposedChartFileName(const std::string& dataDir, const std::string& person) {
+    std::string name;
+    for (char c : person)
+        if (c != '*') name += c;
+    name = TrimBlanks(name);
+    std::string dir = dataDir;
+    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
+    return dir + name + ".aaf";
+}
+
+std::string WithAafExtension(const std::string& fileName) {
+    if (QStr(fileName).contains(QStringLiteral(".aaf"), Qt::CaseInsensitive)) return fileName;
+    return fileName + ".aaf";
+}
+
+bool ChartFileLines(const tSlotInput& slot, const tPlanetList& planets, int houseSys,
+                    std::vector<std::string>& lines, std::string* error, const std::string& degSep) {
+    std::vector<std::string> out{kCreatedByLine};
+    if (!WriteAAF(out, false, slot, planets, houseSys, error, degSep)) return false;
+    lines = std::move(out);
+    return true;
+}
+
+bool WriteChartFileLines(const std::string& fileName, const std::vector<std::string>& lines,
+                         std::string* error) {
+    const std::string text = JoinAafLines(lines);
+    QSaveFile f(QStr(fileName));
+    auto fail = [&](const QString& why) {
+        if (error) *error = fileName + ": " + why.toStdString();
+        f.cancelWriting();
+        return false;
+    };
+    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
+    if (f.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+        return fail(f.errorString());
+    if (!f.commit()) {
+        if (error) *error = fileName + ": " + f.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const tPlanetList& planets,
+                   int houseSys, std::string* error, const std::string& degSep) {
+    std::vector<std::string> lines;
+    if (!ChartFileLines(slot, planets, houseSys, lines, error, degSep)) return false;
+    return WriteChartFileLines(fileName, lines, error);
+}
+
+std::string SavedMessage(const std::string& fileName) {
+    return QFileInfo(QStr(fileName)).fileName().toStdString() + " " + Text("saved");
+}
+
+std::string DSTCaption(int state) {
+    if (state < 0 || state > 3) state = 0;
+    return Text("cDST" + std::to_string(state));
+}
+
+std::string SourceCaption(int rating) { return SourceLongText(rating >= 0 && rating <= 10 ? rating : 0); }
+
+// ---- relocation places ----------------------------------------------------------------------------
+
+int FindRelocPlace(const tSlotInput& slot, const std::string& name) {
+    return FindByName(slot.RelocPlaces, TrimBlanks(name));
+}
+
+int FindEvent(const tSlotInput& slot, const std::string& name) {
+    std::vector<std::string> names;
+    for (const tStoredEvent& e : slot.Events) names.push_back(e.Name);
+    return FindByName(names, name);
+}
+
+bool RelocationOn(tSlotInput& slot) {
+    slot.RelocOn = !TrimBlanks(slot.LonReloc).empty() && !TrimBlanks(slot.LatReloc).empty();
+    return slot.RelocOn;
+}
+
+tStoreResult StoreRelocPlace(tSlotInput& slot, bool replace) {
+    const std::string place = TrimBlanks(slot.PlaceReloc);
+    if (place.empty()) return tStoreResult::EmptyName;
+    int existing = FindRelocPlace(slot, place);
+    if (existing >= 0) {
+        if (!replace) return tStoreResult::NameExists;
+        slot.RelocIndex = existing;
+        DeleteRelocPlace(slot);
+    }
+    // Keep the four lists the same length before appending.
+    const size_t n = slot.RelocPlaces.size();
+    slot.CountryList.resize(n);
+    slot.LonList.resize(n);
+    slot.LatList.resize(n);
+    slot.RelocPlaces.push_back(place);
+    slot.CountryList.push_back(slot.CountryReloc);
+    slot.LonList.push_back(slot.LonReloc);
+    slot.LatList.push_back(slot.LatReloc);
+    slot.RelocIndex = static_cast<int>(n);
+    RelocationOn(slot);
+    return tStoreResult::Stored;
+}
+
+bool UseRelocPlace(tSlotInput& slot) {
+    if (slot.RelocIndex < 0 && slot.RelocPlaces.size() == 1) slot.RelocIndex = 0;
+    const int i = slot.RelocIndex;
+    if (i < 0 || static_cast<size_t>(i) >= slot.RelocPlaces.size()) return false;
+    auto at = [i](const std::vector<std::string>& v) { return static_cast<size_t>(i) < v.size() ? v[i] : std::string(); };
+    slot.PlaceReloc = slot.RelocPlaces[i];
+    slot.CountryReloc = at(slot.CountryList);
+    slot.LonReloc = at(slot.LonList);
+    slot.LatReloc = at(slot.LatList);
+    RelocationOn(slot);
+    return true;
+}
+
+bool DeleteRelocPlace(tSlotInput& slot) {
+    const int i = slot.RelocIndex;
+    if (i < 0 || static_cast<size_t>(i) >= slot.RelocPlaces.size()) return false;
+    EraseAt(slot.RelocPlaces, i);
+    EraseAt(slot.CountryList, i);
+    EraseAt(slot.LonList, i);
+    EraseAt(slot.LatList, i);
+    slot.RelocIndex = static_cast<size_t>(i) < slot.RelocPlaces.size() ? i : -1;
+    return true;
+}
+
+// ---- events -------------------------------------------------------------------------------------
+
+tStoreResult StoreEvent(const tSlotInput& from, tSlotInput& to, bool replace, std::string* error,
+                        const std::string& degSep) {
+    std::vector<std::string> lines;
+    if (!WriteAAF(lines, true, from, {}, 0, error, degSep)) return tStoreResult::Failed;
+    int existing = FindEvent(to, from.Person);
+    if (existing >= 0) {
+        if (!replace) return tStoreResult::NameExists;
+        to.EventIndex = existing;
+        DeleteEvent(to);
+    }
+    to.Events.push_back(tStoredEvent{from.Person, std::move(lines)});
+    to.EventIndex = static_cast<int>(to.Events.size()) - 1;
+    return tStoreResult::Stored;
+}
+
+tEventLoad LoadEvent(const tSlotInput& from, tSlotInput& to, const std::string& degSep) {
+    tEventLoad r;
+    if (from.Events.empty()) return r;
+    int i = from.EventIndex;
+    if (i < 0 && from.Events.size() == 1) i = 0;
+    if (i < 0 || static_cast<size_t>(i) >= from.Events.size()) return r;
+    std::vector<std::string> lines = from.Events[static_cast<size_t>(i)].Lines;
+    r.Loaded = true;
+    r.ReadCode = ReadAAF(lines, to, &r.Errors, degSep);
+    if (r.ReadCode == kAafNoPlace) {
+        to.Lat = from.Lat;
+        to.Lon = from.Lon;
+        to.TZ = from.TZ;
+    }
+    RelocationOff(to);
+    return r;
+}
+
+bool DeleteEvent(tSlotInput& slot) {
+    const int i = slot.EventIndex;
+    if (i < 0 || static_cast<size_t>(i) >= slot.Events.size()) return false;
+    EraseAt(slot.Events, i);
+    slot.EventIndex = static_cast<size_t>(i) < slot.Events.size() ? i : -1;
+    return true;
+}
+
+// ---- chart computation ----------------------------------------------------------------------------
+
+tChartInput ChartInputOf(const tSlotInput& slot) {
+    tChartInput in;
+    in.Date = slot.Date;
+    in.Time = slot.Time;
+    in.Zone = slot.TZ;
+    in.Lon = slot.Lon;
+    in.Lat = slot.Lat;
+    in.CodeForm = false;
+    in.RelocOn = slot.RelocOn;
+    in.RelocLon = slot.LonReloc;
+    in.RelocLat = slot.LatReloc;
+    return in;
+}
+
+bool LoadChartInput(const std::string& fileName, tSlotInput& slot, tChartInput& input,
+                    std::string* error, const std::string& degSep) {
+    if (IsGroupChartFile(fileName)) {
+        if (error) *error = fileName + ": " + GroupFileMessage();
+        return false;
+    }
+    tLoadResult r = LoadHoroscope(fileName, slot, degSep);
+    if (!r.Loaded || r.ReadCode != kAafOk) {
+        if (error) {
+            *error = fileName + ":";
+            for (const std::string& e : r.Errors) *error += " " + e;
+        }
+        return false;
+    }
+    input = ChartInputOf(slot);
+    return true;
+}
+
+}  // namespace zd

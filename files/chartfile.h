@@ -1,0 +1,132 @@
+// Loading and saving chart files, and the slot's stored relocation places and events.
+// Everything here works on the plain slot record; the main window copies its panel into a
+// tSlotInput, calls these functions, shows the returned messages and asks the questions named
+// by the results, and copies the record back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/catalogue.h"
+#include "core/chartcalc.h"
+#include "core/slotinput.h"
+
+namespace zd {
+
+// First line of every saved chart file.
+constexpr const char* kCreatedByLine = "#: Created by Zodiarch 3.7";
+
+// ---- loading ------------------------------------------------------------------------------------
+
+// A ".qck" file or a file with several charts is opened as a group, not into a slot.
+bool IsGroupChartFile(const std::string& fileName);
+// The information shown instead of loading a group: "Err21*1" + CR LF CR LF + "Err21*2".
+std::string GroupFileMessage();
+
+// Result of loading a chart file into a slot.
+struct tLoadResult {
+    bool Loaded = false;    // the file was found and read (possibly with errors, see ReadCode)
+    int ReadCode = -1;      // ReadAAF's result (-1 when the file could not be read)
+    std::vector<std::string> Errors;  // messages for the user, in the order they arose
+};
+
+// Reads a chart file into the slot: a file without "B93" gets a default place record (error
+// "Err04 Err04c"); a reader result other than 0 adds "Err05"; a missing or unreadable file
+// gives "File not found" (or the system's reason). The slot is left on its birth place.
+tLoadResult LoadHoroscope(const std::string& fileName, tSlotInput& slot,
+                          const std::string& degSep = GlyphSet(false).glDeg);
+
+// ---- saving -------------------------------------------------------------------------------------
+
+// The name proposed by the save dialog: dataDir + the person text without "*" and trimmed + ".aaf".
+std::string ProposedChartFileName(const std::string& dataDir, const std::string& person);
+// Appends ".aaf" when the name does not contain it (case ignored).
+std::string WithAafExtension(const std::string& fileName);
+// The lines of a saved chart file: the "created by" line, then the chart records.
+bool ChartFileLines(const tSlotInput& slot, const tPlanetList& planets, int houseSys,
+                    std::vector<std::string>& lines, std::string* error = nullptr,
+                    const std::string& degSep = GlyphSet(false).glDeg);
+// Writes lines (joined with CR LF) atomically: the old file stays untouched unless the whole
+// new file was written. False with a message naming the file and the reason.
+bool WriteChartFileLines(const std::string& fileName, const std::vector<std::string>& lines,
+                         std::string* error = nullptr);
+// ChartFileLines + WriteChartFileLines. The caller switches the slot to its birth place first
+// (the file holds the birth place either way) and recalculates its body list.
+bool SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const tPlanetList& planets,
+                   int houseSys, std::string* error = nullptr,
+                   const std::string& degSep = GlyphSet(false).glDeg);
+// The information after saving: file name without directory + " " + "saved".
+std::string SavedMessage(const std::string& fileName);
+
+// Reads a whole file as bytes; false with a message when it cannot be read.
+bool ReadFileBytes(const std::string& fileName, std::string& bytes, std::string* error = nullptr);
+
+// ---- daylight saving and source rating buttons ----------------------------------------------------
+
+inline int NextDSTState(int state) { return (state >= 0 && state < 3) ? state + 1 : 0; }
+inline int NextSourceRating(int rating) { return (rating >= 0 && rating < 10) ? rating + 1 : 0; }
+// Captions: "cDST0".."cDST3"; "LSrc00".."LSrc09", "LSrc10".
+std::string DSTCaption(int state);
+std::string SourceCaption(int rating);
+
+// ---- stored relocation places ---------------------------------------------------------------------
+
+enum class tStoreResult {
+    Stored,      // stored and selected
+    EmptyName,   // error "Err15": the relocation place text is empty
+    NameExists,  // ask "Err16" (events: "Err19"); call again with replace = true on Yes
+    Failed,      // the event record could not be written (message in *error)
+};
+
+// Index of a stored relocation place or event by name (case ignored), or -1.
+int FindRelocPlace(const tSlotInput& slot, const std::string& name);
+int FindEvent(const tSlotInput& slot, const std::string& name);
+
+// Stores the relocation fields as a relocation place (replacing one of the same name when
+// replace is set), selects it and switches relocation on (see RelocationOn).
+tStoreResult StoreRelocPlace(tSlotInput& slot, bool replace);
+// Copies the selected relocation place (or the only one when none is selected) into the
+// relocation fields and switches relocation on. False when there is nothing to use.
+bool UseRelocPlace(tSlotInput& slot);
+// Deletes the selected relocation place; the entry that moves up into its index is selected
+// (none after the last). False when nothing was selected.
+bool DeleteRelocPlace(tSlotInput& slot);
+// Relocation on: only when both relocation coordinates are filled in (else the slot stays on
+// its birth place). Returns the new state.
+bool RelocationOn(tSlotInput& slot);
+inline void RelocationOff(tSlotInput& slot) { slot.RelocOn = false; }
+
+// ---- stored events ----------------------------------------------------------------------------------
+
+// Stores chart `from` as an event of chart `to` under from's person text (replacing an event of
+// that name when replace is set) and selects it. The caller then clears the modified mark of
+// `from` and marks `to` modified.
+tStoreResult StoreEvent(const tSlotInput& from, tSlotInput& to, bool replace,
+                        std::string* error = nullptr,
+                        const std::string& degSep = GlyphSet(false).glDeg);
+
+// Result of loading a stored event into the other slot.
+struct tEventLoad {
+    bool Loaded = false;  // false: no events, or several and none selected
+    int ReadCode = -1;    // ReadAAF's result
+    std::vector<std::string> Errors;
+};
+// Loads the selected event of `from` (or its only event when none is selected) into `to`. An
+// event without a place record takes latitude, longitude and zone of `from`. `to` is left on its
+// birth place. With several events and none selected nothing is loaded.
+tEventLoad LoadEvent(const tSlotInput& from, tSlotInput& to,
+                     const std::string& degSep = GlyphSet(false).glDeg);
+// Deletes the selected event (the next one moves up and is selected). False when none was selected.
+bool DeleteEvent(tSlotInput& slot);
+
+// ---- chart computation -------------------------------------------------------------------------------
+
+// The computation input of a slot (its birth or relocation place as switched).
+tChartInput ChartInputOf(const tSlotInput& slot);
+// Reads a single-chart file into a slot record and its computation input. False with a message
+// for a missing file, a group file or a file that does not read cleanly.
+bool LoadChartInput(const std::string& fileName, tSlotInput& slot, tChartInput& input,
+                    std::string* error = nullptr,
+                    const std::string& degSep = GlyphSet(false).glDeg);
+
+}  // namespace zd
