@@ -274,7 +274,7 @@ void tWheelDrawer::WriteAllAspects(QPainter& p, const tSlotDrawing& in) {
     for (const tAspectLine& l : lines) {
         QPen pen(ColorFromNumber(l.Color));
         pen.setWidth(LineWidth(l.Width));
-        pen.setCapStyle(Qt::RoundCap);
+        pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
         p.drawLine(PolarPoint(m, r, RoundEven(l.FirstPos - WheelOffset)),
                    PolarPoint(m, r, RoundEven(l.SecondPos - WheelOffset)));
@@ -595,13 +595,17 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
     out.AspectsShown = d.ShowAspects;
 
     const bool mono = pr && settings.BlackWhite && !in.ColorPrint;
-    out.Text = pr ? InitBitmap(kPrintTextW, kPrintTextH, !mono, mono) : InitBitmap(kTextW, kTextH);
-    out.Aspect = pr ? InitBitmap(kPrintAspectW, kPrintAspectH, !mono, mono) : InitBitmap(kWheelW, kWheelH);
-    out.Dignity = InitBitmap(kWheelW, kWheelH);
-    out.Wheel = pr ? InitBitmap(kPrintWheelW, kPrintWheelH, !mono, mono) : InitBitmap(kWheelW, kWheelH);
-    if (out.Wheel.format() != QImage::Format_RGB32)
-        out.Wheel = out.Wheel.convertToFormat(QImage::Format_RGB32);  // flood fill works on 32 bit
-
+    // The surfaces are made once and cleared white at every drawing.
+    auto surface = [&](QImage& img, int w, int h) {
+        if (img.width() != w || img.height() != h || img.format() != QImage::Format_RGB32)
+            img = InitBitmap(w, h, !mono && pr, mono).convertToFormat(QImage::Format_RGB32);
+        else
+            img.fill(Qt::white);
+    };
+    surface(out.Text, pr ? kPrintTextW : kTextW, pr ? kPrintTextH : kTextH);
+    surface(out.Aspect, pr ? kPrintAspectW : kWheelW, pr ? kPrintAspectH : kWheelH);
+    surface(out.Dignity, kWheelW, kWheelH);
+    surface(out.Wheel, pr ? kPrintWheelW : kWheelW, pr ? kPrintWheelH : kWheelH);  // flood fill needs 32 bit
     {
         QPainter tp(&out.Text);
         tp.setRenderHint(QPainter::Antialiasing, true);
@@ -661,7 +665,14 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
 }
 
 QImage ComposeSlotPicture(const tSlotPicture& pic, tWheelView view) {
-    QImage img(kPictureW, kPictureH, QImage::Format_RGB32);
+    QImage img;
+    ComposeSlotPicture(pic, view, img);
+    return img;
+}
+
+void ComposeSlotPicture(const tSlotPicture& pic, tWheelView view, QImage& img) {
+    if (img.width() != kPictureW || img.height() != kPictureH)
+        img = QImage(kPictureW, kPictureH, QImage::Format_RGB32);
     img.fill(col::Window);
     QPainter p(&img);
     const QImage& v = view == tWheelView::Aspects ? pic.Aspect
@@ -669,7 +680,6 @@ QImage ComposeSlotPicture(const tSlotPicture& pic, tWheelView view) {
                                                     : pic.Wheel;
     p.drawImage(kViewX, 0, v);
     p.drawImage(kTextX, 0, pic.Text);
-    return img;
 }
 
 QImage ComposePrintPicture(const tSlotPicture& pic) {

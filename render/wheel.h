@@ -95,6 +95,8 @@ enum class tWheelView { Wheel = 0, Aspects = 1, Dignity = 2 };
 void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out);
 // The visible picture: the view bitmap at (14, 0) and the text bitmap at (534, 0).
 QImage ComposeSlotPicture(const tSlotPicture& pic, tWheelView view);
+// The same into an existing picture (kept by the window, so that nothing is allocated).
+void ComposeSlotPicture(const tSlotPicture& pic, tWheelView view, QImage& into);
 // A print-metric picture: wheel with the text column to its right.
 QImage ComposePrintPicture(const tSlotPicture& pic);
 

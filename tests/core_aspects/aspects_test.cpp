@@ -82,8 +82,12 @@ TEST(FindAspects, EdgeCaseTable) {
     for (const Case& c : cases) {
         const auto lines = Pair(body::Sun, c.p1, body::Moon, c.p2, c.sw);
         ASSERT_EQ(static_cast<int>(lines.size()), c.lines) << c.what;
-        for (const auto& l : lines) EXPECT_EQ(l.Color, c.color) << c.what;
-        if (c.lines > 0) EXPECT_EQ(lines.back().Width, c.width) << c.what;
+        for (const auto& l : lines) {
+            EXPECT_EQ(l.Color, c.color) << c.what;
+        }
+        if (c.lines > 0) {
+            EXPECT_EQ(lines.back().Width, c.width) << c.what;
+        }
     }
 }
 
