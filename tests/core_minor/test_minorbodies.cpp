@@ -176,7 +176,7 @@ TEST(MinorBodies, AgreesWithAsteroidFiles) {
         }
       }
     }
-    std::printf("%-8s worst: longitude %.2f\", latitude %.2f\", declination %.2f\", RA %.2f\" (great circle), "
+    std::printf("%-8s worst: longitude %.3f\", latitude %.3f\", declination %.3f\", RA %.3f\" (great circle), "
                 "longitude speed %.2e deg/day (%.3f %% where |speed| > 10 %% of top %.4f deg/day)\n",
                 b.name, worstLon, worstLat, worstDecl, worstRa, worstSpeed, 100 * worstSpeedRel, maxSpeed);
   }

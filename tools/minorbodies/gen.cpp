@@ -12,8 +12,11 @@
 // per body and runs backwards and forwards through every Chebyshev node of the covered
 // span; each interval's positions are then stored as a Chebyshev series in x, y, z.
 //
-// Optional check against real asteroid files (development only, never needed to build):
-//   zd_minorbodies_gen --check <path with astN/ folders>:<planet file dir> data/ephe/minorbodies.bin
+// Development only, with real asteroid files (never needed to build or run):
+//   zd_minorbodies_gen --fit <path with astN/ folders>:/usr/share/libswe/ephe
+//     refines the initial states below by least squares and prints them;
+//   zd_minorbodies_gen --check <path with astN/ folders>:/usr/share/libswe/ephe data/ephe/minorbodies.bin
+//     compares the generated file with the asteroid files.
 #include <swephexp.h>
 
 #include <algorithm>
@@ -66,22 +69,26 @@ struct Body {
   int numCoef;
 };
 
-// Osculating states at JD 2433282.5 TT (1950-01-01) from the published ephemeris of each
-// body (Swiss Ephemeris asteroid files se07066s, se08405s, se50000s, se90377s, based on
-// JPL DE431), barycentric, J2000 mean equator and equinox.
+// Osculating states at JD 2433282.5 TT (1950-01-01), barycentric, J2000 mean equator and
+// equinox, from the published ephemeris of each body (Swiss Ephemeris asteroid files
+// se07066s, se08405s, se50000s, se90377s, based on JPL DE431). The state read from a file
+// at one instant carries the rounding of the file's own series (about 1e-6 in velocity,
+// 5" to 20" after 150 years), so each state was refined by least squares on the file's
+// positions at 120 dates from 1800 to 2102 ("--fit" below); the refined orbit follows
+// the files to 0.005".
 const Body kBodies[] = {
     {"Nessus", 17066, 2433282.5,
-     {25.399798575961029, 20.884907382308352, 11.175226163217454},
-     {-0.0019711300703749734, 0.00065292026409436604, 0.00083926975182955902}, 1024.0, 16},
+     {25.399798597825018, 20.88490735576665, 11.175226157480058},
+     {-0.0019711325595784153, 0.00065292385669373269, 0.00083927352297119941}, 1536.0, 16},
     {"Asbolus", 18405, 2433282.5,
-     {-2.0625705222540147, 19.749314288283976, 17.232842925404988},
-     {-0.0022654484688302127, 0.00070450092227959476, 0.0007081842456286788}, 512.0, 16},
+     {-2.0625705068554114, 19.749314260755558, 17.23284294946631},
+     {-0.0022654500732983145, 0.00070450247071341234, 0.00070818664058513341}, 768.0, 16},
     {"Quaoar", 60000, 2433282.5,
-     {-44.49362174186507, -4.9077586894182268, -2.3604426960947484},
-     {0.00033523615092370462, -0.0024142306162614128, -0.00066398177835475685}, 4096.0, 16},
+     {-44.493621677906724, -4.9077586841238414, -2.3604426892028085},
+     {0.00033523537213989645, -0.0024142243869315315, -0.00066397831631308593}, 6144.0, 16},
     {"Sedna", 100377, 2433282.5,
-     {99.224310526259174, 48.564518304829946, -0.544801226004478},
-     {-0.0018288848343090585, 0.0010912454105242511, 0.0004939751705047541}, 8192.0, 16},
+     {99.224310650696779, 48.564518189998552, -0.54480082510418582},
+     {-0.001828883827376707, 0.0010912600759686653, 0.00049398563956248799}, 12288.0, 16},
 };
 
 // Covered span in TT: the span of the planetary file sepl_18.se1 (1800-01-01 to
@@ -257,6 +264,36 @@ struct Series {
   std::vector<double> coef;  // [interval][axis][coef]
 };
 
+// Positions at the given times (sorted ascending) of the orbit through (pos, vel) at epoch.
+std::vector<std::array<double, 3>> Trajectory(const double* pos, const double* vel, double epoch,
+                                              const std::vector<double>& times, long* evals) {
+  std::vector<std::array<double, 3>> values(times.size());
+  Integrator integ(1e-14);
+  const Vec6 y0{pos[0], pos[1], pos[2], vel[0], vel[1], vel[2]};
+  {
+    Vec6 y = y0;
+    double t = epoch, h = 20.0;
+    for (size_t i = 0; i < times.size(); ++i) {
+      if (times[i] < epoch) continue;
+      integ.Advance(y, t, times[i], h);
+      t = times[i];
+      values[i] = {y[0], y[1], y[2]};
+    }
+  }
+  {
+    Vec6 y = y0;
+    double t = epoch, h = -20.0;
+    for (size_t i = times.size(); i-- > 0;) {
+      if (times[i] >= epoch) continue;
+      integ.Advance(y, t, times[i], h);
+      t = times[i];
+      values[i] = {y[0], y[1], y[2]};
+    }
+  }
+  if (evals) *evals += integ.evaluations();
+  return values;
+}
+
 Series Generate(const Body& b) {
   Series s;
   s.ipl = b.ipl;
@@ -277,34 +314,11 @@ Series Generate(const Body& b) {
     double mid = first + (iv + 0.5) * s.interval, half = 0.5 * s.interval;
     for (int k = 0; k < n; ++k) nodes.push_back({mid + half * std::cos(M_PI * (k + 0.5) / n), iv, k});
   }
-  std::vector<std::array<double, 3>> values(nodes.size());
   std::sort(nodes.begin(), nodes.end(), [](const Node& a, const Node& c) { return a.t < c.t; });
-  std::vector<size_t> order(nodes.size());
-
-  Integrator integ(1e-14);
-  Vec6 y0{b.pos[0], b.pos[1], b.pos[2], b.vel[0], b.vel[1], b.vel[2]};
-  // Forward.
-  {
-    Vec6 y = y0;
-    double t = b.epochTt, h = 20.0;
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      if (nodes[i].t < b.epochTt) continue;
-      integ.Advance(y, t, nodes[i].t, h);
-      t = nodes[i].t;
-      values[i] = {y[0], y[1], y[2]};
-    }
-  }
-  // Backward.
-  {
-    Vec6 y = y0;
-    double t = b.epochTt, h = -20.0;
-    for (size_t i = nodes.size(); i-- > 0;) {
-      if (nodes[i].t >= b.epochTt) continue;
-      integ.Advance(y, t, nodes[i].t, h);
-      t = nodes[i].t;
-      values[i] = {y[0], y[1], y[2]};
-    }
-  }
+  std::vector<double> times;
+  for (const Node& node : nodes) times.push_back(node.t);
+  long evals = 0;
+  const std::vector<std::array<double, 3>> values = Trajectory(b.pos, b.vel, b.epochTt, times, &evals);
   std::vector<std::vector<std::array<double, 3>>> perInterval(s.numIntervals, std::vector<std::array<double, 3>>(n));
   for (size_t i = 0; i < nodes.size(); ++i) perInterval[nodes[i].interval][nodes[i].k] = values[i];
   double maxTail = 0;
@@ -320,7 +334,7 @@ Series Generate(const Body& b) {
     }
   }
   std::fprintf(stderr, "%s: %d intervals of %.0f days, %d coefficients, last coefficient/r <= %.2e, %ld force evaluations\n",
-               b.name, s.numIntervals, s.interval, n, maxTail, integ.evaluations());
+               b.name, s.numIntervals, s.interval, n, maxTail, evals);
   return s;
 }
 
@@ -397,10 +411,91 @@ int Check(const std::string& ephePath, const std::string& file) {
   return 0;
 }
 
+// Development only: least-squares correction of each body's state at its epoch so that
+// the integrated orbit best fits the positions of the asteroid files (on ephePath) over
+// 1800-2102, weighted by the inverse geocentric distance. Prints the corrected states.
+int Fit(const std::string& ephePath) {
+  const int samples = 120;
+  for (const Body& b : kBodies) {
+    std::vector<double> times;
+    std::vector<std::array<double, 3>> ref;
+    std::vector<double> weight;
+    swe_set_ephe_path(ephePath.c_str());
+    for (int i = 0; i < samples; ++i) {
+      const double t = 2378500.5 + (2488900.5 - 2378500.5) * i / (samples - 1);
+      double x[6], e[6];
+      char serr[256] = "";
+      if (swe_calc(t, b.ipl, kFrame, x, serr) < 0 || swe_calc(t, SE_EARTH, kFrame, e, serr) < 0) {
+        std::fprintf(stderr, "%s\n", serr);
+        return 1;
+      }
+      times.push_back(t);
+      ref.push_back({x[0], x[1], x[2]});
+      weight.push_back(1.0 / std::hypot(x[0] - e[0], x[1] - e[1], x[2] - e[2]));
+    }
+    swe_close();
+    swe_set_ephe_path("/usr/share/libswe/ephe");
+    double p[6] = {b.pos[0], b.pos[1], b.pos[2], b.vel[0], b.vel[1], b.vel[2]};
+    for (int iter = 0; iter < 3; ++iter) {
+      auto run = [&](const double* q) { return Trajectory(q, q + 3, b.epochTt, times, nullptr); };
+      const auto nominal = run(p);
+      double rms = 0, worst = 0;
+      for (size_t i = 0; i < times.size(); ++i) {
+        for (int a = 0; a < 3; ++a) {
+          const double d = (nominal[i][a] - ref[i][a]) * weight[i];
+          rms += d * d;
+        }
+        worst = std::max(worst, std::hypot(nominal[i][0] - ref[i][0], nominal[i][1] - ref[i][1], nominal[i][2] - ref[i][2]) * weight[i]);
+      }
+      std::fprintf(stderr, "%s iteration %d: rms %.3f\", worst %.3f\"\n", b.name, iter,
+                   std::sqrt(rms / (3.0 * times.size())) * 206264.8, worst * 206264.8);
+      // Partials by finite differences.
+      std::vector<std::array<double, 6>> jac(times.size() * 3);
+      for (int k = 0; k < 6; ++k) {
+        double q[6];
+        std::copy(p, p + 6, q);
+        const double step = k < 3 ? 1e-6 : 1e-9;
+        q[k] += step;
+        const auto moved = run(q);
+        for (size_t i = 0; i < times.size(); ++i)
+          for (int a = 0; a < 3; ++a) jac[i * 3 + a][k] = (moved[i][a] - nominal[i][a]) / step * weight[i];
+      }
+      // Normal equations, solved by Gaussian elimination with pivoting.
+      double m[6][7] = {};
+      for (size_t i = 0; i < times.size(); ++i)
+        for (int a = 0; a < 3; ++a) {
+          const double r = (ref[i][a] - nominal[i][a]) * weight[i];
+          const auto& row = jac[i * 3 + a];
+          for (int j = 0; j < 6; ++j) {
+            for (int k = 0; k < 6; ++k) m[j][k] += row[j] * row[k];
+            m[j][6] += row[j] * r;
+          }
+        }
+      for (int c = 0; c < 6; ++c) {
+        int piv = c;
+        for (int r = c + 1; r < 6; ++r)
+          if (std::fabs(m[r][c]) > std::fabs(m[piv][c])) piv = r;
+        for (int k = 0; k < 7; ++k) std::swap(m[c][k], m[piv][k]);
+        for (int r = 0; r < 6; ++r) {
+          if (r == c) continue;
+          const double f = m[r][c] / m[c][c];
+          for (int k = c; k < 7; ++k) m[r][k] -= f * m[c][k];
+        }
+      }
+      for (int k = 0; k < 6; ++k) p[k] += m[k][6] / m[k][k];
+    }
+    std::printf("    {\"%s\", %d, %.1f,\n     {%.17g, %.17g, %.17g},\n     {%.17g, %.17g, %.17g}, %.1f, %d},\n",
+                b.name, b.ipl, b.epochTt, p[0], p[1], p[2], p[3], p[4], p[5], b.intervalDays, b.numCoef);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--check") return Check(argv[2], argv[3]);
+  if (argc == 3 && std::string(argv[1]) == "--fit") return Fit(argv[2]);
   if (argc != 3) {
     std::fprintf(stderr, "usage: zd_minorbodies_gen <swiss ephemeris planet file dir> <output file>\n"
                          "       zd_minorbodies_gen --check <ephemeris path with asteroid files> <file>\n");
