@@ -222,6 +222,16 @@ TEST(LanguageIndex, EveryLanguageFileHasAnEntryAndItsFilesExist) {
         std::string sabSuffix = joined.substr(sab + 1, end - sab - 1);
         if (sabSuffix == "_en") sabSuffix.clear();
         EXPECT_TRUE(fs::exists(kBin / ("sabians" + sabSuffix + ".lng"))) << code;
+        std::string tutSuffix = joined.substr(tilde + 1, sab - tilde - 1);
+        if (tutSuffix == "_en") tutSuffix.clear();
+        // The English tutorial page comes with the desktop program; the other languages' here.
+        if (code != "_en") {
+            EXPECT_TRUE(fs::exists(kBin / ("tutorial" + tutSuffix + ".html"))) << code;
+        }
+        // About texts exist for German, Dutch, Italian and Russian; every other language shows
+        // the English one.
+        bool ownAbout = code == "_de" || code == "_nl" || code == "_it" || code == "_ru";
+        EXPECT_TRUE(fs::exists(kBin / ("copyright" + (ownAbout ? code : std::string()) + ".html"))) << code;
     }
     EXPECT_GE(languages, 2);
 }
