@@ -238,6 +238,7 @@ QFont TextFont(int points, bool bold, bool underline) {
     LoadRenderFonts();
     QFont f(Families().Sans);
     f.setPixelSize(PointsToPixels(points));
+    f.setStretch(92);  // the narrower proportions of the usual sans-serif system font
     f.setBold(bold);
     f.setUnderline(underline);
     return f;

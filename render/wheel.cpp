@@ -8,6 +8,8 @@
 #include "core/lang.h"
 #include "render/glyphs.h"
 
+#include <QFontMetrics>
+
 namespace zd {
 
 namespace {
@@ -399,11 +401,6 @@ void tWheelDrawer::WriteListRows(QPainter& p, const tPlanetList& list, int y0, b
     for (int i = 0; i < n; ++i) {
         const tPlanet& pl = list[i];
         const int y = y0 + i * m.TextRowSpace;
-        p.setFont(plain);
-        p.setPen(textColor);
-        DrawTextTL(p, m.TextCol1, y, Q(i == 17 ? Text("Tr. Node") : BodyName(pl.PlanetNo)));
-        p.setPen(ValueColor(pl, synList, textColor, synColor));
-        p.setFont(pl.OutOfBounds ? bold : plain);
         std::string mark;
         if (pl.MoonPhase != -1) {
             const int idx = pl.MoonPhase + 1;
@@ -412,10 +409,17 @@ void tWheelDrawer::WriteListRows(QPainter& p, const tPlanetList& list, int y0, b
         } else if (pl.Retrograde) {
             mark = "R";
         }
-        if (!mark.empty()) {
-            const int w = TextExtent(p.font(), Q(mark)).width();
-            DrawTextTL(p, m.TextCol2 - m.TextColR - w, y, Q(mark));
-        }
+        const QFont& valueFont = pl.OutOfBounds ? bold : plain;
+        const int markW = mark.empty() ? 0 : TextExtent(valueFont, Q(mark)).width();
+        // The name is shortened where it would run into the mark or the value.
+        const int room = m.TextCol2 - m.TextColR - markW - (mark.empty() ? 0 : m.TextColR) - m.TextCol1;
+        const QString name = Q(i == 17 ? Text("Tr. Node") : BodyName(pl.PlanetNo));
+        p.setFont(plain);
+        p.setPen(textColor);
+        DrawTextTL(p, m.TextCol1, y, QFontMetrics(plain).elidedText(name, Qt::ElideRight, room));
+        p.setPen(ValueColor(pl, synList, textColor, synColor));
+        p.setFont(valueFont);
+        if (!mark.empty()) DrawTextTL(p, m.TextCol2 - m.TextColR - markW, y, Q(mark));
         DrawTextTL(p, m.TextCol2, y, pl.Valid ? Q(FormatZodiac(pl.PlanetPos)) : QStringLiteral("./."));
         if (addSums && pl.Valid && i < static_cast<int>(s_.PlanetWeights.size()))
             AddWeight(pl.PlanetPos, s_.PlanetWeights[i]);
@@ -480,6 +484,9 @@ void tWheelDrawer::WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tP
     p.setPen(textColor);
     DrawTextTL(p, m.TextCol1, m.TextRow2 - static_cast<int>(182 * F), Q(Text("Elements")));
     separator(m.TextRow2 - static_cast<int>(184 * F));
+    const int lineH = QFontMetrics(plain).height();
+    const int elTitleBottom = m.TextRow2 - static_cast<int>(182 * F) + lineH + 1;
+    const int quTitleBottom = m.TextRow2 - static_cast<int>(86 * F) + lineH + 1;
     const char* el[4] = {"F", "E", "A", "W"};
     for (int k = 0; k < 4; ++k) {
         const int x = m.TextCol1 + k * m.TextColSpace / 4;
@@ -487,7 +494,8 @@ void tWheelDrawer::WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tP
         p.setPen(textColor);
         p.setBrush(Qt::NoBrush);
         DrawTextTL(p, x, m.TextElBase, Q(Text(el[k]) + std::to_string(out_.ElementSums[k])));
-        const int top = m.TextElBase - static_cast<int>(out_.ElementSums[k] * F);
+        // A bar higher than its panel stops below the panel's title.
+        const int top = std::max(elTitleBottom, m.TextElBase - static_cast<int>(out_.ElementSums[k] * F));
         const QColor fill = bwPrint ? QColor(Qt::white) : s_.BlackWhite ? col::Silver : ElementColor(k);
         p.setPen(QPen(m.Printing ? QColor(Qt::black) : fill, m.ThinLine));
         p.setBrush(fill);
@@ -505,7 +513,7 @@ void tWheelDrawer::WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tP
         p.setPen(textColor);
         p.setBrush(Qt::NoBrush);
         DrawTextTL(p, x, m.TextQuBase, Q(Text(qu[j]) + " " + std::to_string(out_.QualitySums[j])));
-        const int top = m.TextQuBase - static_cast<int>(out_.QualitySums[j] * F);
+        const int top = std::max(quTitleBottom, m.TextQuBase - static_cast<int>(out_.QualitySums[j] * F));
         const QColor fill = bwPrint ? QColor(Qt::white) : s_.BlackWhite ? col::Silver : quColor[j];
         p.setPen(QPen(m.Printing ? QColor(Qt::black) : fill, m.ThinLine));
         p.setBrush(fill);
