@@ -108,6 +108,20 @@ TEST(LanguageFiles, EveryListedKeyIsPresent) {
     }
 }
 
+TEST(LanguageFiles, EveryLineIsOneKeyAndNoKeyIsRepeated) {
+    // A repeated key hides its later value (the first line wins); a line without "=" is lost.
+    for (const LangFile& f : kFiles) {
+        std::set<std::string> seen;
+        for (const std::string& line : DecodedLines(kBin / f.name)) {
+            if (line.empty()) continue;
+            size_t eq = line.find('=');
+            ASSERT_NE(eq, std::string::npos) << f.name << ": line without key: " << line;
+            EXPECT_TRUE(seen.insert(Lower(line.substr(0, eq))).second)
+                << f.name << ": key given twice: " << line.substr(0, eq);
+        }
+    }
+}
+
 TEST(LanguageFiles, EnglishAndGermanHaveTheSameKeysAndNoStrayPlaceholders) {
     std::map<std::string, std::set<std::string>> keys;
     for (const LangFile& f : kFiles) {
