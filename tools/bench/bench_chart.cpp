@@ -157,18 +157,43 @@ int main(int argc, char** argv) {
         sink += RawChart(cases[i], iflag, hsys);
     }
 
-    double bestFull = 1e300, bestRaw = 1e300;
+    // The machine may be shared: both paths run in alternating batches of 50 charts, and per
+    // batch the fastest of all rounds counts, so that load from elsewhere hits both alike.
+    const int batch = 50;
+    const int nb = (n + batch - 1) / batch;
+    std::vector<double> bestFullB(nb, 1e300), bestRawB(nb, 1e300);
     for (int r = 0; r < rounds; ++r) {
-        auto t0 = Clock::now();
-        for (const tCase& c : cases) {
-            const zd::tChartResult res = zd::ComputeChart(c.in, st);
-            sink += res.Planets[0].PlanetPos + res.Lines.size();
+        for (int b = 0; b < nb; ++b) {
+            const int from = b * batch, to = std::min(n, from + batch);
+            auto timeFull = [&] {
+                auto t0 = Clock::now();
+                for (int i = from; i < to; ++i) {
+                    const zd::tChartResult res = zd::ComputeChart(cases[i].in, st);
+                    sink += res.Planets[0].PlanetPos + res.Lines.size();
+                }
+                return std::chrono::duration<double>(Clock::now() - t0).count();
+            };
+            auto timeRaw = [&] {
+                auto t0 = Clock::now();
+                for (int i = from; i < to; ++i) sink += RawChart(cases[i], iflag, hsys);
+                return std::chrono::duration<double>(Clock::now() - t0).count();
+            };
+            double tf, tr;
+            if ((r + b) % 2 == 0) {
+                tf = timeFull();
+                tr = timeRaw();
+            } else {
+                tr = timeRaw();
+                tf = timeFull();
+            }
+            bestFullB[b] = std::min(bestFullB[b], tf);
+            bestRawB[b] = std::min(bestRawB[b], tr);
         }
-        auto t1 = Clock::now();
-        for (const tCase& c : cases) sink += RawChart(c, iflag, hsys);
-        auto t2 = Clock::now();
-        bestFull = std::min(bestFull, std::chrono::duration<double>(t1 - t0).count());
-        bestRaw = std::min(bestRaw, std::chrono::duration<double>(t2 - t1).count());
+    }
+    double bestFull = 0, bestRaw = 0;
+    for (int b = 0; b < nb; ++b) {
+        bestFull += bestFullB[b];
+        bestRaw += bestRawB[b];
     }
     std::printf("charts per round: %d, rounds: %d, zodiac: %s\n", n, rounds, sidereal ? "sidereal" : "tropical");
     std::printf("whole computation: %10.1f charts/s\n", n / bestFull);
