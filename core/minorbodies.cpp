@@ -446,8 +446,9 @@ bool IsOwnMinorBody(int ipl) {
 
 void SetMinorBodyDataDir(const std::string& dir) {
   std::lock_guard<std::mutex> lock(gMutex);
+  if (dir == gDataDir) return;
   gDataDir = dir;
-  gEphemeris = Ephemeris();  // (re)read on the next call
+  gEphemeris = Ephemeris();  // read on the next call
 }
 
 int MinorBodyCalcUt(double tjd_ut, int ipl, int32_t iflag, double* xx, char* serr) {
