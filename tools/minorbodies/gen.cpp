@@ -2,7 +2,8 @@
 // and Sedna used when the Swiss Ephemeris asteroid files of these bodies are missing.
 //
 // Regenerate (from the repository root, after building the target zd_minorbodies_gen):
-//   build-minor/bin/zd_minorbodies_gen /usr/share/libswe/ephe data/ephe/minorbodies.bin
+//   <build dir>/bin/zd_minorbodies_gen /usr/share/libswe/ephe data/ephe/minorbodies.bin
+// (about 10 seconds; the output is byte-for-byte reproducible with the same planetary file).
 //
 // Method: each body's barycentric orbit is integrated numerically under the Sun, the
 // eight planets, the Moon and Pluto, whose barycentric positions come from the Swiss
