@@ -14,6 +14,13 @@ using namespace zd;
 using zd::test::AngleDiff;
 using zd::test::CodeInput;
 
+tChartInput Display(const std::string& date, const std::string& time, const std::string& zone,
+                    const std::string& lon, const std::string& lat) {
+    tChartInput in = CodeInput(date, time, zone, lon, lat);
+    in.CodeForm = false;
+    return in;
+}
+
 tChartInput Zurich() { return CodeInput("1.1.2000", "12:30", "+1", "8e33", "47n22"); }
 
 double BodyAt(double jd, int body, bool sidereal = false) {
@@ -161,6 +168,43 @@ TEST_F(ChartCalc, ZonesAndLocalMeanTime) {
     const tChartResult j = ComputeChart(CodeInput("15.3.-43j", "12:00", "0", "12e29", "41n54"), tCalcSettings());
     EXPECT_EQ(j.ChartData.GregFlag, 0);
     EXPECT_NEAR(j.ChartData.JD, 1705426.0, 1e-9);
+}
+
+TEST_F(ChartCalc, DisplayTextsAndCodeFormsGiveTheSameChart) {
+    // The input panel's texts: date in the short date format, coordinates with the degree glyph.
+    tDateFormat fs;
+    fs.ShortDate = "dd.MM.yyyy";
+    SetCurrentDateFormat(fs);
+    const std::string deg = GlyphSet(false).glDeg;
+    struct Case {
+        tChartInput display, code;
+    } cases[] = {
+        {Display("01.01.2000", "12:30", "+1", FormatGeoDMS(8, 33, 0, deg, dirEast), FormatGeoDMS(47, 22, 0, deg, dirNorth)),
+         Zurich()},
+        {Display("06.03.1500j", "1:45:30", "L", FormatGeoDMS(73, 59, 15, deg, dirWest), FormatGeoDMS(33, 52, 0, deg, dirSouth)),
+         CodeInput("6.3.1500j", "1:45:30", "L", "73w59:15", "33s52")},
+    };
+    for (const Case& c : cases) {
+        const tChartResult a = ComputeChart(c.display, tCalcSettings());
+        const tChartResult b = ComputeChart(c.code, tCalcSettings());
+        ASSERT_EQ(a.BadField, tInputField::none) << c.display.Date << " " << c.display.Lon;
+        EXPECT_DOUBLE_EQ(a.ChartData.JD, b.ChartData.JD);
+        EXPECT_DOUBLE_EQ(a.Lon, b.Lon);
+        EXPECT_DOUBLE_EQ(a.Lat, b.Lat);
+        EXPECT_EQ(a.ChartData.GregFlag, b.ChartData.GregFlag);
+        EXPECT_EQ(a.Lines, b.Lines);
+    }
+    // Relocation: houses at the new place, the moment from the birth place's local mean time.
+    tChartInput reloc = CodeInput("1.1.2000", "12:30", "L", "8e33", "47n22");
+    reloc.RelocOn = true;
+    reloc.RelocLon = "73w59";
+    reloc.RelocLat = "40n45";
+    const tChartResult r = ComputeChart(reloc, tCalcSettings());
+    const tChartResult birth = ComputeChart(CodeInput("1.1.2000", "12:30", "L", "8e33", "47n22"), tCalcSettings());
+    EXPECT_DOUBLE_EQ(r.ChartData.JD, birth.ChartData.JD);
+    EXPECT_NEAR(r.Lon, -73.98333333, 1e-6);
+    EXPECT_NEAR(r.ChartData.Lat, 40.75, 1e-9);
+    EXPECT_GT(std::fabs(AngleDiff(r.hcusps[1], birth.hcusps[1])), 10);
 }
 
 TEST_F(ChartCalc, BadFieldsAreNamed) {
