@@ -393,13 +393,14 @@ tTZResult EvaluateTZ(const std::vector<std::string>& lines, const std::string& d
         res.Zone = "L";
         res.ZoneName = german ? "LZ" : "LMT";
     } else {
-        int offset = zone->TZDelta;
-        if (dst == "0:30") {
-            offset += 30;
-            if (std::abs(offset % 100) >= 60) offset += 40;
-        } else {
-            offset += 100 * std::atoi(dst.c_str());
-        }
+        // Summer time is added in minutes and the sum written back as hours * 100 + minutes:
+        // 130 + 0:30 gives 200, -100 + 0:30 gives -30, and -25 + 1:00 gives 35 (not 75).
+        const int delta = zone->TZDelta;
+        const int sign = delta < 0 ? -1 : 1;
+        int minutes = sign * (std::abs(delta) / 100 * 60 + std::abs(delta) % 100);
+        minutes += dst == "0:30" ? 30 : 60 * std::atoi(dst.c_str());
+        const int m = std::abs(minutes);
+        const int offset = (minutes < 0 ? -1 : 1) * (m / 60 * 100 + m % 60);
         res.Zone = FormatZoneAtlas(offset);
         res.ZoneName = german ? zone->TZName_de : zone->TZName_en;
     }

@@ -217,6 +217,18 @@ TEST_F(Rules, HalfHourSummerTime) {
     EXPECT_EQ(b.r.ZoneName, "NEG");
 }
 
+TEST_F(Rules, SummerTimeOnANegativeZoneWithMinutes) {
+    // -0:25 with one hour of summer time is +0:35; with half an hour +0:05
+    const std::vector<std::string> lines = {"<zone.start>", "1900,1,1,-0:25,DMT,DMT", "</zone.start>",
+                                            "<dst1.start>", "1900,4,1,2", "</dst1.start>",
+                                            "<dst1.end>", "1900,10,1,2", "</dst1.end>",
+                                            "<dsth.start>", "1900,7,1,2", "</dsth.start>",
+                                            "<dsth.end>", "1900,8,1,2", "</dsth.end>"};
+    EXPECT_EQ(EvaluateTZ(lines, "1.6.1910", "12:00", false).Zone, "+0:35");
+    EXPECT_EQ(EvaluateTZ(lines, "15.7.1910", "12:00", false).Zone, "+0:05");
+    EXPECT_EQ(EvaluateTZ(lines, "1.1.1910", "12:00", false).Zone, "-0:25");
+}
+
 TEST_F(Rules, FaultyRules) {
     // an unknown weekday code: a message, and the 1st of the month at the whole hour
     auto r = Eval("tz_badcode.idx", "1.4.1950", "2:00");

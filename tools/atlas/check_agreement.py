@@ -41,6 +41,8 @@ def main():
     ap.add_argument("--seed", type=int, default=20261212)
     ap.add_argument("--first-year", type=int, default=1850)
     ap.add_argument("--last-year", type=int, default=2035)
+    ap.add_argument("--random-hour", action="store_true",
+                    help="random clock times instead of noon (skipped and repeated times left out)")
     ap.add_argument("--report")
     ap.add_argument("--min-rate", type=float, default=None)
     ap.add_argument("--skip-missing", action="store_true",
@@ -70,10 +72,18 @@ def main():
         for _ in range(args.per_country):
             f = rnd.choice(by_country[cc])
             day = datetime.date.fromordinal(rnd.randint(d0, d1))
-            samples.append((cc, f, day))
+            hm = (rnd.randint(0, 23), rnd.choice((0, 15, 30, 45))) if args.random_hour else (12, 0)
+            if args.random_hour:
+                z = zoneinfo.ZoneInfo(f[17])
+                a = datetime.datetime(day.year, day.month, day.day, hm[0], hm[1], tzinfo=z)
+                b = a.replace(fold=1)
+                if a.utcoffset() != b.utcoffset():
+                    continue   # the clock time is skipped or repeated on that day
+            samples.append((cc, f, day, hm))
 
-    inp = "".join("%s\t%s\t%s\t%s\t%d.%d.%d\t12:00\n" % (cc, f[1], f[5], f[4], d.day, d.month, d.year)
-                  for cc, f, d in samples)
+    inp = "".join("%s\t%s\t%s\t%s\t%d.%d.%d\t%d:%02d\n" % (cc, f[1], f[5], f[4], d.day, d.month, d.year,
+                                                            hm[0], hm[1])
+                  for cc, f, d, hm in samples)
     r = subprocess.run([args.checker, args.atlas], input=inp, capture_output=True, text=True)
     if r.returncode != 0:
         sys.exit("check_agreement: checker failed: " + r.stderr)
@@ -82,10 +92,10 @@ def main():
     classes = collections.Counter()
     examples = collections.defaultdict(list)
     offset_ok = dst_ok = dst_total = 0
-    for (cc, f, d), res in zip(samples, out):
+    for (cc, f, d, hm), res in zip(samples, out):
         status, tz, dst, name, code = (res.split("\t") + [""] * 5)[:5]
         zone = f[17]
-        local = datetime.datetime(d.year, d.month, d.day, 12, 0, tzinfo=zoneinfo.ZoneInfo(zone))
+        local = datetime.datetime(d.year, d.month, d.day, hm[0], hm[1], tzinfo=zoneinfo.ZoneInfo(zone))
         ref_off = local.utcoffset().total_seconds()
         ref_dst = local.dst()
         ref_abbr = local.tzname()
@@ -106,8 +116,8 @@ def main():
         classes[cls] += 1
         if not cls.startswith("agree") or cls == "agree within the minute (offset with seconds)":
             if len(examples[cls]) < 8:
-                examples[cls].append("%s %s %s %s: atlas %s/%s, zoneinfo %s %s" % (
-                    cc, f[1], zone, d.isoformat(), tz, dst, ref_off / 3600.0, ref_abbr))
+                examples[cls].append("%s %s %s %s %d:%02d: atlas %s/%s, zoneinfo %s %s" % (
+                    cc, f[1], zone, d.isoformat(), hm[0], hm[1], tz, dst, ref_off / 3600.0, ref_abbr))
         # summer-time state where tzdata has one (dst() known and the offset agrees)
         if status == "ok" and ref_dst is not None and cls.startswith("agree") and tz != "L":
             dst_total += 1
@@ -121,11 +131,11 @@ def main():
                                                         "atlas %s, zoneinfo dst %+d min" % (dst, ref_dst.total_seconds() / 60))
                 classes[k] += 1
                 if len(examples[k]) < 8:
-                    examples[k].append("%s %s %s %s: atlas %s/%s, zoneinfo %s %s" % (
-                        cc, f[1], zone, d.isoformat(), tz, dst, ref_off / 3600.0, ref_abbr))
+                    examples[k].append("%s %s %s %s %d:%02d: atlas %s/%s, zoneinfo %s %s" % (
+                        cc, f[1], zone, d.isoformat(), hm[0], hm[1], tz, dst, ref_off / 3600.0, ref_abbr))
 
     n = len(samples)
-    lines = ["samples: %d (%d countries, local noon, %d-%d)" % (n, len(by_country), args.first_year, args.last_year),
+    lines = ["samples: %d (%d countries, %s, %d-%d)" % (n, len(by_country), "random clock times" if args.random_hour else "local noon", args.first_year, args.last_year),
              "total UT offset agrees: %d of %d (%.2f %%)" % (offset_ok, n, 100.0 * offset_ok / n),
              "summer-time state agrees: %d of %d (%.2f %%)" % (dst_ok, dst_total, 100.0 * dst_ok / max(dst_total, 1)),
              "classes:"]
