@@ -636,7 +636,7 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
 
     if (!in.Midpoint.mpString.empty())
         d.DrawMidpointAxes(wp, in.Midpoint);
-    else if (own.size() > 1 && in.Slot != tOneTwoCo::co)
+    else if (own.size() > 1 && !(pr && in.Slot == tOneTwoCo::co))
         d.DrawMoonPhasePanel(wp, own[1].MoonPhase);
 
     d.WriteAllAspects(wp, in);

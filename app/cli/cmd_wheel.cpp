@@ -6,7 +6,10 @@
 #include <QSaveFile>
 #include <QBuffer>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -28,6 +31,11 @@ namespace {
 std::unique_ptr<QGuiApplication> MakeGuiApp() {
     if (QCoreApplication::instance()) return nullptr;
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+        // A private runtime directory keeps Qt quiet on machines without a session.
+        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
+        if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    }
     static int argc = 1;
     static char name[] = "zodiarch-cli";
     static char* argv[] = {name, nullptr};
