@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes the expected chart values of a set of test charts, as computed by Debian's swetest
-# (package libswe-dev / swe-basic-data), into tests/data/swetest/<id>.txt.
+# (package swetest), into tests/data/swetest/<id>.txt.
 #
 # Each chart is given in the chart-file code forms the program reads: date D.M.Y with "j" for
 # the Julian calendar (astronomical year numbering), clock time H:MM[:SS] (empty = unknown,
@@ -24,7 +24,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-$here/../../tests/data/swetest}
 ephe=${SWE_EPHE_DIR:-/usr/share/libswe/ephe}
 mkdir -p "$out"
-command -v swetest >/dev/null || { echo "swetest not found (apt-get install libswe-dev)" >&2; exit 1; }
+command -v swetest >/dev/null || { echo "swetest not found (apt-get install swetest)" >&2; exit 1; }
 
 # id | date | time | zone | lon | lat | house letter | sidereal (0/1)
 charts=$(cat <<'LIST'
