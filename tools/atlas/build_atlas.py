@@ -511,6 +511,7 @@ def encode_zone(zone, intervals, tzversion, south, approx, desc_extra=""):
     while first < n and rows[first][5] == "LMT":   # local mean time until the first zone
         first += 1
     prev_key = None
+    last_std_name = None
     for i in range(first, n):
         r = rows[i]
         dst_min = 0
@@ -525,14 +526,11 @@ def encode_zone(zone, intervals, tzversion, south, approx, desc_extra=""):
             approx.add("offset with seconds (rounded to minutes)", zone,
                        local_parts(r[0] + r[2])[0] if r[0] is not None else None)
         std_min = total_min - dst_min
+        # the zone is named by its standard time; summer intervals keep the last standard name
         if r[4] == 0:
-            name = r[5]
-        elif prev_key is not None and prev_key[0] == std_min:
-            name = prev_key[1]
+            name = last_std_name = r[5]
         else:
-            name = r[5]
-        if r[4] != 0 and dst_min == 0:
-            pass
+            name = last_std_name or r[5]
         key = (std_min, name)
         if key == prev_key:
             continue
