@@ -1026,8 +1026,11 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
         // 9. Derived charts take the partner slot as the natal chart.
         tDerivedInput derived;
         derived.CalcWhat = calcWhat;
-        derived.Natal = {S(partner->date->text()), S(partner->time->text()), S(partner->tz->text()),
-                         S(partner->lon->text()), S(partner->lat->text()), false, "", ""};
+        derived.Natal.Date = S(partner->date->text());
+        derived.Natal.Time = S(partner->time->text());
+        derived.Natal.Zone = S(partner->tz->text());
+        derived.Natal.Lon = S(partner->lon->text());
+        derived.Natal.Lat = S(partner->lat->text());
         derived.NatalList = PlanetLists[slot == tOneTwoCo::one ? 1 : 0].get();
         // 11.-12., 15.-17., 22. The chart itself.
         r = ComputeChart(in, cs, derived);

@@ -1,0 +1,509 @@
+// The main window driven like a user: start-up, field checks, the positions list toggle, the
+// right-pane lock and copy buttons, Clear, layouts and closing with an unsaved chart.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "app/gui/mainwindow.h"
+#include "core/chartcalc.h"
+#include "core/format.h"
+#include "core/lang.h"
+
+namespace zd {
+namespace {
+
+QApplication* App() {
+    static int argc = 1;
+    static char name[] = "test_gui";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
+}
+
+QString Tx(const char* key) { return QString::fromStdString(Text(key)); }
+std::string S(const QString& q) { return q.toStdString(); }
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        Start({});
+    }
+    void Start(const QStringList& args, QSize screen = QSize(1280, 800)) {
+        w.reset();
+        msg.Clear();
+        tStartOptions o;
+        o.Arguments = args;
+        o.ProgramDir = ZD_BIN_DIR;
+        o.Messages = &msg;
+        o.Screen = screen;
+        w = std::make_unique<TMainWindow>(o);
+        w->show();
+        QApplication::processEvents();
+    }
+    template <class T>
+    T* Find(const char* name) {
+        T* c = w->findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    // Types text into a field as a user would and leaves it.
+    void TypeAndLeave(QLineEdit* e, const QString& text) {
+        // The field's input page comes forward first, as for a user.
+        w->InBox->setCurrentWidget(e->objectName().startsWith("two_") ? w->PageTwo : w->PageOne);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &out);
+    }
+    bool TabVisible(QTabWidget* t, QWidget* page) { return t->isTabVisible(t->indexOf(page)); }
+
+    tScriptedMessages msg;
+    std::unique_ptr<TMainWindow> w;
+};
+
+TEST_F(Window, StartUpComputesNowInOneAndPreparesTwo) {
+    // Slot one: the present moment at the default place, computed.
+    EXPECT_EQ(w->One->person->text(), Tx("Now"));
+    EXPECT_TRUE(w->One->IsEvent());
+    EXPECT_EQ(w->One->tz->text(), QString::fromStdString(FormatZone(w->TimeDiff)));
+    EXPECT_EQ(w->One->DST(), w->DSTisActive ? 1 : 0);
+    tLocalNow now = LocalNow();
+    EXPECT_EQ(w->One->date->text(), QString::fromStdString(FormatDate(now.Year, now.Month, now.Day)));
+    ASSERT_TRUE(w->PlanetLists[0]);
+    ASSERT_EQ(w->PlanetLists[0]->size(), 31u);
+    EXPECT_EQ((*w->PlanetLists[0])[kIdxMC].PlanetNo, body::MC);
+    TTextPane* natal = Find<TTextPane>("reNatalOne");
+    ASSERT_EQ(natal->LinesWritten(), 28);
+    EXPECT_EQ(natal->Line(0), QString::fromStdString((*w->PlanetLists[0])[0].StdLine));
+    EXPECT_TRUE(w->ChartData[0].JD > 2400000);
+    // The Now pane holds the same list; its tab stays hidden while chart One is "Now".
+    EXPECT_EQ(w->reNow->AllLines(), natal->AllLines());
+    EXPECT_EQ(w->StdListNow.size(), kBodyCount);
+    EXPECT_FALSE(TabVisible(w->LeftBox, w->tabNow));
+    EXPECT_FALSE(w->One->button_save->isVisibleTo(w->One));
+    EXPECT_TRUE(w->One->button_saveevent->isVisibleTo(w->One));
+
+    // Slot two: the empty event chart, not computed.
+    EXPECT_EQ(w->Two->person->text(), "???");
+    EXPECT_TRUE(w->Two->IsEvent());
+    EXPECT_EQ(w->Two->date->text(), QString::fromStdString(FormatDate(1999, 10, 30)));
+    EXPECT_EQ(w->Two->time->text(), QString::fromStdString(FormatTime(22, 45, 0)));
+    EXPECT_EQ(w->Two->lon->text(), w->One->lon->text());
+    EXPECT_EQ(w->Two->lat->text(), w->One->lat->text());
+    EXPECT_FALSE(w->PlanetLists[1]);
+    EXPECT_TRUE(w->TwoUnknown);
+    EXPECT_EQ(w->CalcWhatTwo, 0);
+    EXPECT_FALSE(TabVisible(w->RightArea, w->PageWheelTwo));
+    EXPECT_FALSE(TabVisible(w->RightArea, w->PageWheelComp));
+    EXPECT_FALSE(TabVisible(w->InBox, w->PageComp));
+    EXPECT_FALSE(TabVisible(w->LeftBox, w->tabNatal[1]));
+
+    // The about text in the right pane One; its siblings hidden.
+    EXPECT_EQ(w->RightBox->tabText(w->RightBox->indexOf(w->tabText[0])), Tx("About"));
+    EXPECT_EQ(w->LabelListhead[0]->text(), "Zodiarch?");
+    EXPECT_FALSE(TabVisible(w->RightBox, w->tabText[1]));
+    EXPECT_TRUE(msg.Shown.empty()) << msg.Shown.front().Text;
+
+    // The pages of the right area, with their captions.
+    for (const char* page : {"Data", "WheelOne", "WheelTwo", "WheelComp", "Geography", "Search",
+                             "Preferences", "TutorialPage"})
+        EXPECT_GE(w->RightArea->indexOf(Find<QWidget>(page)), 0) << page;
+    EXPECT_TRUE(w->ShowTutorial);
+    EXPECT_TRUE(TabVisible(w->RightArea, w->PageTutorial));
+}
+
+TEST_F(Window, InvalidFieldsAreReportedAndReset) {
+    const std::string glDeg = GlyphSet(false).glDeg;
+    struct Case {
+        const char* field;
+        const char* text;
+        tMsgType kind;
+        const char* key;      // language key the message ends with
+        bool namesHint;       // the message begins with text("Input") and the field's hint
+        QString reset;        // the field afterwards ("" = any text that passes the check)
+    };
+    const Case cases[] = {
+        {"one_lon", "200x", tMsgType::Warning, "Err08", true,
+         QString::fromStdString("0" + glDeg + "00 " + Text("East"))},
+        {"one_lat", "13" , tMsgType::Warning, "Err08", true,
+         QString::fromStdString("0" + glDeg + "00 N")},
+        {"two_lat_reloc", "95x", tMsgType::Warning, "Err08", true,
+         QString::fromStdString("0" + glDeg + "00 N")},
+        {"one_tz", "+1:x", tMsgType::Warning, "Err09", true, "0"},
+        {"two_TZ", "abc", tMsgType::Warning, "Err09", true, "0"},
+        {"one_time", "25:99", tMsgType::Error, "Err07a", true, ""},
+        {"one_date", "45.13.2000x", tMsgType::Error, "Err06b", false, ""},
+        {"one_person", "Doe, Jane, Jr.", tMsgType::Warning, "Err10", true, "Doe, Jane, Jr."},
+        {"two_person", "A#B", tMsgType::Warning, "# not allowed here.", true, "A#B"},
+        {"one_place", "Paris, France", tMsgType::Warning, "Err17", true, "Paris, France"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto* e = Find<QLineEdit>(c.field);
+        ASSERT_NE(e, nullptr);
+        msg.Clear();
+        TypeAndLeave(e, QString::fromUtf8(c.text));
+        ASSERT_EQ(msg.Shown.size(), 1u);
+        EXPECT_EQ(msg.Shown[0].Kind, c.kind);
+        QString text = QString::fromStdString(msg.Shown[0].Text);
+        EXPECT_TRUE(text.contains(Tx(c.key))) << text.toStdString();
+        if (c.namesHint) {
+            EXPECT_TRUE(text.startsWith(Tx("Input") + " " + e->toolTip() + "\r\n\r\n"))
+                << text.toStdString();
+            EXPECT_FALSE(e->toolTip().isEmpty());
+        }
+        if (!c.reset.isEmpty()) {
+            EXPECT_EQ(e->text(), c.reset);
+            // A refused text that is not reset keeps the focus; the user corrects it.
+            if (c.reset == QString::fromUtf8(c.text)) e->clear();
+        } else {
+            // The reset value passes the check: leaving the field again says nothing.
+            EXPECT_NE(e->text(), QString::fromUtf8(c.text));
+            msg.Clear();
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(e, &out);
+            EXPECT_TRUE(msg.Shown.empty()) << e->text().toStdString();
+        }
+    }
+    // A comment with "#" is refused as well.
+    msg.Clear();
+    w->Two->comment->setPlainText("line 1\nline #2");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w->Two->comment, &out);
+    ASSERT_EQ(msg.Shown.size(), 1u);
+    EXPECT_TRUE(QString::fromStdString(msg.Shown[0].Text).endsWith(Tx("Err18")));
+    w->Two->comment->clear();
+    // Valid texts pass silently; an old date gets the Julian mark.
+    msg.Clear();
+    TypeAndLeave(w->One->date, QString::fromStdString(FormatDate(1500, 3, 1)));
+    EXPECT_TRUE(msg.Shown.empty());
+    EXPECT_TRUE(w->One->date->text().endsWith("j"));
+    TypeAndLeave(w->One->tz, "-5:30");
+    TypeAndLeave(w->One->lon, QString::fromStdString("13" + glDeg + "24'30 " + Text("East")));
+    EXPECT_TRUE(msg.Shown.empty());
+}
+
+TEST_F(Window, ComputedChartFollowsTheFields) {
+    const std::string glDeg = GlyphSet(false).glDeg;
+    TypeAndLeave(w->One->person, "Test");
+    TypeAndLeave(w->One->date, QString::fromStdString(FormatDate(1990, 6, 15)));
+    TypeAndLeave(w->One->time, "14:30");
+    TypeAndLeave(w->One->tz, "+2");
+    TypeAndLeave(w->One->lon, QString::fromStdString("13" + glDeg + "24 " + Text("East")));
+    TypeAndLeave(w->One->lat, QString::fromStdString("52" + glDeg + "31 N"));
+    ASSERT_TRUE(msg.Shown.empty());
+    QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+    ASSERT_TRUE(w->PlanetLists[0]);
+    // The same input computed directly gives the same chart.
+    tChartInput in;
+    in.Date = S(w->One->date->text());
+    in.Time = "14:30";
+    in.Zone = "+2";
+    in.Lon = S(w->One->lon->text());
+    in.Lat = S(w->One->lat->text());
+    tCalcSettings cs;
+    tChartResult r = ComputeChart(in, cs);
+    ASSERT_EQ(r.BadField, tInputField::none);
+    EXPECT_DOUBLE_EQ(w->ChartData[0].JD, r.Moment.JD);
+    EXPECT_DOUBLE_EQ(w->ChartData[0].Lat, r.ChartData.Lat) << S(w->One->lat->text()) << " " << S(w->One->lon->text());
+    EXPECT_DOUBLE_EQ(w->ChartData[0].Lon, r.ChartData.Lon);
+    EXPECT_EQ((*w->PlanetLists[0])[0].StdLine, r.Planets[0].StdLine);
+    EXPECT_EQ(w->reNatal[0]->AllLines().join("\n").toStdString(),
+              [&] { std::string s; for (size_t i = 0; i < r.Lines.size(); ++i) s += (i ? "\n" : "") + r.Lines[i]; return s; }());
+    // Another chart than "Now" brings the Now tab back; its list stays.
+    EXPECT_TRUE(TabVisible(w->LeftBox, w->tabNow));
+    EXPECT_EQ(w->reNow->LinesWritten(), 28);
+    EXPECT_TRUE(w->One->button_save->isVisibleTo(w->One)) << "typed data marks the slot changed";
+}
+
+TEST_F(Window, ExtendedToggleTwiceRestoresTheList) {
+    TTextPane* pane = w->reNatal[0];
+    const QString before = pane->toHtml();
+    const QStringList lines = pane->AllLines();
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(w->CurrExtd[0]);
+    QStringList ext = pane->AllLines();
+    ASSERT_EQ(ext.size(), 28);
+    for (int i = 0; i < kBodyCount; ++i)
+        EXPECT_EQ(ext[i], QString::fromStdString((*w->PlanetLists[0])[i].ExtdLine));
+    for (int i = kBodyCount; i < 28; ++i) EXPECT_EQ(ext[i], lines[i]);
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(w->CurrExtd[0]);
+    EXPECT_EQ(pane->AllLines(), lines);
+    EXPECT_EQ(pane->toHtml(), before);
+    EXPECT_EQ(pane->textCursor().position(), 0);
+
+    // The Now pane toggles from its own lists.
+    w->LeftBox->setTabVisible(w->LeftBox->indexOf(w->tabNow), true);
+    w->LeftBox->setCurrentWidget(w->tabNow);
+    const QString nowBefore = w->reNow->toHtml();
+    QTest::mouseClick(w->reNow->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(w->reNow->Line(3), w->ExtdListNow[3]);
+    QTest::mouseClick(w->reNow->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(w->reNow->toHtml(), nowBefore);
+}
+
+TEST_F(Window, LockAndCopyMarkTheirCaption) {
+    auto caption = [&] { return w->RightBox->tabText(w->RightBox->indexOf(w->tabText[0])); };
+    QToolButton* lock = w->Lock[0];
+    // A caption that does not start with "(" is left alone.
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_EQ(caption(), Tx("About"));
+    QTest::mouseClick(lock, Qt::LeftButton);
+
+    w->SetRightOne("(1) Midpoints");
+    w->reText[0]->Clear();
+    LineOut(w->reText[0], tOutStyle::Arial, "kept line");
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_EQ(caption(), "(o) Midpoints");
+    // A calculation while locked keeps the pane.
+    QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+    EXPECT_EQ(w->reText[0]->Line(0), "kept line");
+    EXPECT_EQ(lock->property("Tag").toInt(), 1);
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_EQ(caption(), "(-) Midpoints");
+    // The next calculation clears it and remembers the lock was up.
+    QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+    EXPECT_EQ(w->reText[0]->LinesWritten(), 0);
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_EQ(caption(), "(o) Midpoints");
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_EQ(caption(), "(1) Midpoints");
+
+    LineOut(w->reText[0], tOutStyle::Courier, "copy me");
+    msg.Clear();
+    QTest::mouseClick(w->Copy[0], Qt::LeftButton);
+    ASSERT_EQ(msg.Shown.size(), 1u);
+    EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Information);
+    EXPECT_EQ(msg.Shown[0].Text, "\"Midpoints\" " + Text("copied"));
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("copy me"));
+}
+
+TEST_F(Window, LineOutStyles) {
+    TTextPane* pane = w->reText[2];
+    pane->Clear();
+    LineOut(pane, tOutStyle::Arial, "arial");
+    LineOut(pane, tOutStyle::ArialBold, "bold");
+    LineOut(pane, tOutStyle::Courier, "");
+    LineOut(pane, tOutStyle::CourierGray, "grey");
+    LineOut(pane, tOutStyle::CourierAspect, "q aspect");
+    LineOut(pane, tOutStyle::CourierAspectGray, "w grey aspect");
+    ASSERT_EQ(pane->LinesWritten(), 6);
+    EXPECT_EQ(pane->AllLines(), QStringList({"arial", "bold", "", "grey", "q aspect", "w grey aspect"}));
+    auto fmt = [&](int line, int col) {
+        QTextBlock b = pane->document()->findBlockByNumber(line);
+        QTextCursor c(b);
+        c.setPosition(b.position() + col + 1);
+        return c.charFormat();
+    };
+    EXPECT_EQ(fmt(0, 0).fontFamilies().toStringList().value(0), SansFamily());
+    EXPECT_EQ(fmt(0, 0).fontWeight(), QFont::Normal);
+    EXPECT_EQ(fmt(1, 0).fontWeight(), QFont::Bold);
+    EXPECT_EQ(fmt(3, 0).fontFamilies().toStringList().value(0), MonoFamily());
+    EXPECT_EQ(fmt(3, 0).foreground().color(), QColor(128, 128, 128));
+    EXPECT_EQ(fmt(4, 0).fontFamilies().toStringList().value(0), SymbolFamily());
+    EXPECT_EQ(fmt(4, 2).fontFamilies().toStringList().value(0), MonoFamily());
+    EXPECT_NE(fmt(4, 2).foreground().color(), QColor(128, 128, 128));
+    EXPECT_EQ(fmt(5, 0).fontFamilies().toStringList().value(0), SymbolFamily());
+    EXPECT_EQ(fmt(5, 3).foreground().color(), QColor(128, 128, 128));
+    for (int i = 0; i < 6; ++i) {
+        auto tabs = pane->document()->findBlockByNumber(i).blockFormat().tabPositions();
+        EXPECT_EQ(tabs.size(), 1);
+    }
+    EXPECT_DOUBLE_EQ(fmt(0, 0).fontPointSize(), 9.0);
+}
+
+TEST_F(Window, CloseWithAnUnsavedChartAsksOnceAndCanBeCancelled) {
+    TypeAndLeave(w->One->person, "Changed");
+    ASSERT_TRUE(w->One->Modified());
+    msg.Clear();
+    msg.Answers = {tMsgAnswer::Cancel};
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(msg.Count(tMsgType::Confirmation), 1);
+    EXPECT_EQ(msg.Shown[0].Buttons, tMsgButtons::YesNoCancel);
+    EXPECT_NE(msg.Shown[0].Text.find("\"Changed\""), std::string::npos);
+    EXPECT_EQ(msg.Shown[0].Text, " " + Text("TheChart") + " \"Changed\" " + Text("AbortQuestion1") +
+                                     "\r\n\r\n " + Text("AbortQuestion2"));
+
+    // Both slots changed: Cancel at the first question stops at once.
+    TypeAndLeave(w->Two->person, "Other");
+    msg.Clear();
+    msg.Answers = {tMsgAnswer::Cancel};
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(msg.Count(tMsgType::Confirmation), 1);
+
+    // "No" for both lets the window close.
+    msg.Clear();
+    msg.Answers = {tMsgAnswer::No, tMsgAnswer::No};
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(msg.Count(tMsgType::Confirmation), 2);
+    EXPECT_EQ(msg.Unanswered, 0);
+}
+
+TEST_F(Window, CloseWithoutChangesAsksNothing) {
+    msg.Clear();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(msg.Shown.empty());
+}
+
+TEST_F(Window, ChartTwoAndClear) {
+    w->InBox->setCurrentWidget(w->PageTwo);
+    TypeAndLeave(w->Two->time, "10:00");
+    w->Two->male->click();
+    QTest::mouseClick(w->Two->button_radix, Qt::LeftButton);
+    ASSERT_TRUE(w->PlanetLists[1]);
+    EXPECT_EQ(w->Two->person->text(), Tx("Two")) << "\"???\" becomes the slot's name";
+    EXPECT_TRUE(TabVisible(w->RightArea, w->PageWheelTwo));
+    EXPECT_TRUE(TabVisible(w->InBox, w->PageComp));
+    EXPECT_EQ(w->reNatal[1]->LinesWritten(), 28);
+
+    // Clear asks about the changed chart Two; "No" discards it.
+    msg.Clear();
+    msg.Answers = {tMsgAnswer::No};
+    QTest::mouseClick(w->ClearButtonTwo, Qt::LeftButton);
+    EXPECT_EQ(msg.Count(tMsgType::Confirmation), 1);
+    EXPECT_EQ(w->Two->person->text(), "???");
+    EXPECT_TRUE(w->Two->IsEvent());
+    EXPECT_EQ(w->Two->time->text(), QString::fromStdString(FormatTime(22, 45, 0)));
+    EXPECT_FALSE(w->PlanetLists[1]);
+    EXPECT_TRUE(w->PlanetLists[0]);
+    EXPECT_FALSE(TabVisible(w->RightArea, w->PageWheelTwo));
+    EXPECT_FALSE(TabVisible(w->InBox, w->PageComp));
+    EXPECT_EQ(w->InBox->currentWidget(), w->PageOne);
+    EXPECT_FALSE(w->Two->Modified());
+
+    // Cancel leaves everything as it is.
+    TypeAndLeave(w->Two->person, "Keep");
+    msg.Clear();
+    msg.Answers = {tMsgAnswer::Cancel};
+    w->InBox->setCurrentWidget(w->PageTwo);
+    QTest::mouseClick(w->ClearButtonTwo, Qt::LeftButton);
+    EXPECT_EQ(w->Two->person->text(), "Keep");
+}
+
+TEST_F(Window, DerivedChartNeedsOneEventSlot) {
+    // Both slots are events at start: progressions are refused with the three-part message.
+    msg.Clear();
+    QTest::mouseClick(w->One->button_progr, Qt::LeftButton);
+    ASSERT_GE(msg.Shown.size(), 1u);
+    EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Information);
+    EXPECT_EQ(msg.Shown[0].Text, MultiPartText("Err13"));
+    EXPECT_EQ(w->CalcWhatOne, 0);
+}
+
+TEST_F(Window, DataCyclingButtonsAndModeSwitch) {
+    QPushButton* dst = w->One->button_DST;
+    int start = w->One->DST();
+    for (int i = 1; i <= 4; ++i) {
+        QTest::mouseClick(dst, Qt::LeftButton);
+        EXPECT_EQ(w->One->DST(), (start + i) % 4);
+        EXPECT_EQ(dst->text(), Tx(("cDST" + std::to_string((start + i) % 4)).c_str()));
+    }
+    for (int i = 0; i < 11; ++i) QTest::mouseClick(w->One->button_Source, Qt::LeftButton);
+    EXPECT_EQ(w->One->Source(), 0);
+    EXPECT_EQ(w->One->button_Source->text(), Tx("LSrc0"));
+    EXPECT_TRUE(w->One->Modified());
+
+    QTest::mouseClick(w->button_mundane, Qt::LeftButton);
+    EXPECT_EQ(w->button_mundane->text(), Tx("Mundane"));
+    EXPECT_EQ(w->LabelBirthPlanetCombo->text(), Tx("Slower Planet"));
+    EXPECT_FALSE(w->MidpointPanel->isVisibleTo(w->TopPanel));
+    QTest::mouseClick(w->button_mundane, Qt::LeftButton);
+    EXPECT_EQ(w->button_mundane->text(), Tx("Birthchart"));
+    EXPECT_EQ(w->LabelTransitCombo->text(), Tx("Transit / Progression"));
+    EXPECT_TRUE(w->MidpointPanel->isVisibleTo(w->TopPanel));
+    EXPECT_EQ(w->combo_Birthplanet->count(), 42);
+    EXPECT_EQ(w->combo_transits->count(), 52);
+    EXPECT_EQ(w->combo_midpoint->count(), 22);
+
+    msg.Clear();
+    QTest::mouseClick(w->Logo, Qt::LeftButton);
+    ASSERT_EQ(msg.Shown.size(), 1u);
+    EXPECT_EQ(msg.Shown[0].Text, "Zodiarch 3.7 Build 99 [1]");
+}
+
+TEST_F(Window, LayoutByScreenSize) {
+    EXPECT_EQ(w->Layout, tLayout::Full);
+    EXPECT_TRUE(w->TopPanel->isVisible());
+    EXPECT_TRUE(w->LeftPanel->isVisible());
+    EXPECT_FALSE(w->ControlPanel8x6->isVisible());
+    EXPECT_FALSE(w->ControlPanel10x6->isVisible());
+
+    Start({}, QSize(1024, 768));
+    EXPECT_EQ(w->Layout, tLayout::Full);
+
+    Start({}, QSize(1280, 720));
+    EXPECT_EQ(w->Layout, tLayout::Medium);
+    EXPECT_FALSE(w->TopPanel->isVisible());
+    EXPECT_TRUE(w->ControlPanel10x6->isVisible());
+    EXPECT_TRUE(w->LeftPanel->isVisible());
+
+    Start({}, QSize(800, 600));
+    EXPECT_EQ(w->Layout, tLayout::Compact);
+    EXPECT_FALSE(w->TopPanel->isVisible());
+    EXPECT_FALSE(w->LeftPanel->isVisible());
+    EXPECT_TRUE(w->ControlPanel8x6->isVisible());
+    EXPECT_FALSE(w->ControlPanel10x6->isVisible());
+    EXPECT_EQ(w->width(), 800);
+    QTest::mouseClick(Find<QToolButton>("ControlPanel8x6_ToggleInputPanel"), Qt::LeftButton);
+    EXPECT_TRUE(w->LeftPanel->isVisible());
+    EXPECT_EQ(w->LeftPanel->pos().x(), 2);
+    QTest::mouseClick(Find<QToolButton>("ControlPanel8x6_ToggleCommands"), Qt::LeftButton);
+    EXPECT_TRUE(w->TopPanel->isVisible());
+    // A click on the compact command panel itself rolls both up.
+    QTest::mouseClick(w->ControlPanel8x6, Qt::LeftButton, {}, QPoint(w->ControlPanel8x6->width() - 2, 2));
+    EXPECT_FALSE(w->TopPanel->isVisible());
+    EXPECT_FALSE(w->LeftPanel->isVisible());
+    QTest::mouseClick(Find<QToolButton>("ControlPanel8x6_ToggleInputPanel"), Qt::LeftButton);
+    QTest::mouseClick(Find<QToolButton>("LeftPanelClose"), Qt::LeftButton);
+    EXPECT_FALSE(w->LeftPanel->isVisible());
+}
+
+TEST_F(Window, InputAndRightPagesFollowEachOther) {
+    w->RightArea->setCurrentWidget(w->PageWheelOne);
+    EXPECT_EQ(w->LabelRightHead->text(), w->WheelHeadline);
+    EXPECT_EQ(w->InBox->currentWidget(), w->PageOne);
+    EXPECT_EQ(w->LabelInbox->text(), w->InboxHeadline + " " + Tx("Chart") + " " + Tx("One"));
+    w->RightArea->setCurrentWidget(w->PageData);
+    EXPECT_EQ(w->LabelRightHead->text(), "");
+    // A user's click on page Two shows wheel Two only when that wheel exists.
+    QTabBar* bar = w->InBox->tabBar();
+    w->RightArea->setCurrentWidget(w->PageWheelOne);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w->InBox->indexOf(w->PageTwo)).center());
+    EXPECT_EQ(w->InBox->currentWidget(), w->PageTwo);
+    EXPECT_EQ(w->LabelInbox->text(), w->InboxHeadline + " " + Tx("Chart") + " " + Tx("Two"));
+    EXPECT_EQ(w->RightArea->currentWidget(), w->PageWheelOne);
+}
+
+TEST_F(Window, NoBrowserSwitchHidesTheTutorial) {
+    Start({"-NoBrowser"});
+    EXPECT_FALSE(w->ShowTutorial);
+    EXPECT_FALSE(TabVisible(w->RightArea, w->PageTutorial));
+    EXPECT_EQ(w->findChild<QTextBrowser*>("Tutorial"), nullptr);
+}
+
+TEST_F(Window, MissingChartFileOnTheCommandLine) {
+    Start({"/nonexistent/chart.aaf"});
+    ASSERT_EQ(msg.Shown.size(), 1u);
+    EXPECT_EQ(msg.Shown[0].Text, Text("File not found"));
+    EXPECT_EQ(w->One->person->text(), Tx("Now"));
+}
+
+TEST_F(Window, MarkMovedAppendsTheStarOnce) {
+    w->MarkMovedOne();
+    w->MarkMovedOne();
+    EXPECT_EQ(w->One->person->text(), Tx("Now") + " *");
+    EXPECT_TRUE(w->One->Modified());
+}
+
+}  // namespace
+}  // namespace zd
