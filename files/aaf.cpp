@@ -309,17 +309,20 @@ struct tReader {
     }
 };
 
-// The event blocks of a file: from the first line holding "SUB1_EV" (after the first line)
-// each block runs up to the next line holding "#SUB" or the end.
+// The event blocks of a file: from the first line starting with "#SUB1_EV" (after the first
+// line) each block runs up to the next line starting with "#SUB" or the end. (Only line starts
+// count, so that a comment or place text naming a tag cannot split the chart.)
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
 void ExtractEvents(std::vector<std::string>& lines, tSlotInput& slot) {
     slot.Events.clear();
     slot.EventIndex = -1;
     size_t at = 0;
-    while (at < lines.size() && !Contains(lines[at], "SUB1_EV")) ++at;
+    while (at < lines.size() && !StartsWith(lines[at], "#SUB1_EV")) ++at;
     if (at == 0 || at >= lines.size()) return;
-    while (at < lines.size() && Contains(lines[at], "SUB1_EV")) {
+    while (at < lines.size() && StartsWith(lines[at], "#SUB1_EV")) {
         size_t end = at + 1;
-        while (end < lines.size() && !Contains(lines[end], "#SUB")) ++end;
+        while (end < lines.size() && !StartsWith(lines[end], "#SUB")) ++end;
         tStoredEvent ev;
         ev.Lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(at),
                         lines.begin() + static_cast<std::ptrdiff_t>(end));

@@ -161,6 +161,12 @@ TEST_F(FilesTest, InputFieldsRoundTrip) {
          }},
         {"via with stops and colons", [](tSlotInput& s) { s.Via = "Birth cert. no. 12: copy"; }},
         {"country with stops", [](tSlotInput& s) { s.Country = "U.S.A."; }},
+        // Texts that name record tags do not split the chart into events.
+        {"texts naming tags",
+         [](tSlotInput& s) {
+             s.Place = "SUB1_EV-Halle";
+             s.Comment = {"Category: SUB1_EV:*, text", "SUB1_OH"};
+         }},
         {"empty place and country",
          [](tSlotInput& s) {
              s.Place = "";

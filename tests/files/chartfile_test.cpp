@@ -383,3 +383,38 @@ TEST_F(FilesTest, EventsBetweenTheTwoSlots) {
     EXPECT_FALSE(zd::DeleteEvent(src));
     EXPECT_FALSE(zd::LoadEvent(src, target).Loaded);
 }
+
+#include <QProcess>
+
+TEST_F(FilesTest, CommandLineSaveWritesAReadableChart) {
+    const QString cli = QStringLiteral(ZD_BIN_DIR "/zodiarch-cli");
+    if (!QFile::exists(cli)) GTEST_SKIP() << "zodiarch-cli not built";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.path() + "/muster";
+    QProcess p;
+    p.start(cli, {"save", "--aaf", file, "--date", "12.3.1960", "--time", "14:30", "--zone", "+2", "--dst", "1",
+                  "--lon", "8e33", "--lat", "47n22:30", "--name", "Muster, Hans", "--place",
+                  QString::fromUtf8("Z\xC3\xBCrich"), "--kind", "f", "--hsys", "E"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    zd::tSlotInput s;
+    zd::tLoadResult r = zd::LoadHoroscope(file.toStdString() + ".aaf", s);
+    ASSERT_EQ(r.ReadCode, zd::kAafOk);
+    EXPECT_EQ(s.Person, "Muster, Hans");
+    EXPECT_EQ(s.Place, "Z\xC3\xBCrich");
+    EXPECT_EQ(s.Kind, zd::tChartKind::female);
+    EXPECT_EQ(s.TZ, "+2");
+    EXPECT_EQ(s.DST, 1);
+    EXPECT_EQ(s.Lat, Geo("47", "22'30 N"));
+    const std::string bytes = Slurp(file.toStdString() + ".aaf");
+    EXPECT_NE(bytes.find("#HPOS:EA,"), std::string::npos);
+
+    // Bad input: exit status 2 and a message naming the field; no file.
+    p.start(cli, {"save", "--aaf", dir.path() + "/bad.aaf", "--date", "1.1.2000", "--zone", "+1", "--lon", "8e33",
+                  "--lat", "47n22", "--dst", "7"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_NE(p.readAllStandardError().indexOf("--dst"), -1);
+    EXPECT_FALSE(QFile::exists(dir.path() + "/bad.aaf"));
+}

@@ -1,0 +1,68 @@
+// libFuzzer target: any bytes as a chart file. Reading must never crash, hang or touch memory
+// it does not own; a chart that reads cleanly and can be written again must read back the same.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/format.h"
+#include "core/lang.h"
+#include "files/aaf.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* dir = std::getenv("ZD_FUZZ_DATA");
+    zd::CurrentLanguage().LoadFile(std::string(dir ? dir : "data") + "/res.lng");
+    zd::ReloadDirectionTexts();
+    return 0;
+}
+
+#include <cstdio>
+static void CheckAt(bool ok, int line) {
+    if (ok) return;
+    std::fprintf(stderr, "check failed at fuzz_readaaf.cpp:%d\n", line);
+    std::abort();
+}
+#define Check(x) CheckAt((x), __LINE__)
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> lines = zd::SplitAafLines(bytes);
+    zd::tSlotInput slot;
+    std::vector<std::string> messages;
+    int rc = zd::ReadAAF(lines, slot, &messages);
+    Check(rc >= zd::kAafOk && rc <= zd::kAafBadNumber);
+    // Every text the reader hands out is UTF-8.
+    Check(zd::IsValidUtf8(slot.Person + slot.Place + slot.Country + slot.TZName + slot.Via));
+    for (const std::string& c : slot.Comment) Check(zd::IsValidUtf8(c));
+    for (const zd::tStoredEvent& e : slot.Events) Check(zd::IsValidUtf8(e.Name));
+    if (rc != zd::kAafOk) return 0;
+
+    std::vector<std::string> out;
+    if (!zd::WriteAAF(out, false, slot, {}, 0)) return 0;
+    // Fields over 255 bytes are cut when written; compare only what is written whole.
+    for (const std::string* f : {&slot.Person, &slot.Place, &slot.Country})
+        if (f->size() > zd::kAafFieldBytes) return 0;
+    for (const std::string& f : slot.RelocPlaces)
+        if (f.size() > zd::kAafFieldBytes) return 0;
+    std::vector<std::string> again = zd::SplitAafLines(zd::JoinAafLines(out));
+    zd::tSlotInput back;
+    if (std::getenv("ZD_FUZZ_SHOW")) {
+        for (const std::string& l : again) std::fprintf(stderr, "W| %s\n", l.c_str());
+        std::fprintf(stderr, "person=[%s] date=[%s] time=[%s] tz=[%s] lat=[%s] lon=[%s] place=[%s] country=[%s]\n",
+                     slot.Person.c_str(), slot.Date.c_str(), slot.Time.c_str(), slot.TZ.c_str(),
+                     slot.Lat.c_str(), slot.Lon.c_str(), slot.Place.c_str(), slot.Country.c_str());
+    }
+    Check(zd::ReadAAF(again, back) == zd::kAafOk);
+    Check(back.Person == slot.Person);
+    Check(back.Date == slot.Date);
+    Check(back.Time == slot.Time);
+    Check(back.TZ == slot.TZ);
+    Check(back.Lat == slot.Lat);
+    Check(back.Lon == slot.Lon);
+    Check(back.Place == slot.Place);
+    Check(back.Country == slot.Country);
+    Check(back.Kind == slot.Kind);
+    Check(back.RelocPlaces == slot.RelocPlaces);
+    Check(back.Events.size() == slot.Events.size());
+    return 0;
+}
