@@ -16,7 +16,9 @@ enum class tChartKind { male = 0, female = 1, event = 2, orga = 3, komb = 4 };
 // lines of its event record, the first line beginning with "#SUB1_EV:".
 struct tStoredEvent {
     std::string Name;                // UTF-8
-    std::vector<std::string> Lines;  // record lines as stored in the file (UTF-8 text fields)
+    // The record lines exactly as stored in the file: text fields are UTF-8 when this program
+    // wrote them; records taken over from other programs' files may hold 8-bit text.
+    std::vector<std::string> Lines;
 };
 
 // Every input field of a personal slot. All texts are UTF-8 and hold what the panel shows:
