@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainterPath>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -122,17 +123,29 @@ struct tLayout {
     QSize Size;
 };
 
-// The Quaoar sign: a circle over a cross-bar hook (drawn as outline, size one em).
+// The Quaoar sign, a "Q"-like figure: a ring with a tail running down to the right that ends
+// in a short cross stroke (outline of about one em).
 void AddQuaoar(QPainterPath& path, double x, double em) {
-    const double r = em * 0.26, cx = x + em * 0.45, cy = -em * 0.48;
-    QPainterPath ring;
-    ring.addEllipse(QPointF(cx, cy), r, r);
-    ring.addEllipse(QPointF(cx, cy), r * 0.72, r * 0.72);
-    path.addPath(ring);
-    const double t = em * 0.07;
-    path.addRect(QRectF(cx - t / 2, cy + r - t / 2, t, em * 0.38));            // stem
-    path.addRect(QRectF(cx - em * 0.2, cy + r + em * 0.16, em * 0.4, t));      // cross-bar
-    path.addRect(QRectF(cx + r * 0.55, cy + r * 0.55, em * 0.22, t));           // tail
+    const double r = em * 0.31, cx = x + em * 0.38, cy = -em * 0.46;
+    const double t = std::max(1.2, em * 0.085);
+    QPainterPath outer, inner;
+    outer.addEllipse(QPointF(cx, cy), r, r);
+    inner.addEllipse(QPointF(cx, cy), r - t, r - t);
+    QPainterPath tail;
+    tail.addRect(QRectF(-t / 2, 0, t, em * 0.40));
+    QTransform tr;
+    tr.translate(cx + r * 0.55, cy + r * 0.55);
+    tr.rotate(-40);
+    QPainterPath bar;
+    bar.addRect(QRectF(-em * 0.16, -t / 2, em * 0.32, t));
+    QTransform tb;
+    tb.translate(cx + r * 0.55 + std::sin(40 * M_PI / 180) * em * 0.28,
+                 cy + r * 0.55 + std::cos(40 * M_PI / 180) * em * 0.28);
+    tb.rotate(50);
+    // One outline without overlaps, so that any fill rule paints it whole.
+    QPainterPath q = outer.subtracted(inner).united(tr.map(tail)).united(tb.map(bar));
+    q.setFillRule(Qt::WindingFill);
+    path.addPath(q);
 }
 
 tLayout Layout(const std::string& text, const tGlyphFont& gf) {
