@@ -579,6 +579,7 @@ void tWheelDrawer::WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const do
 }
 
 void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out) {
+    if (!in.PlanetList) return;
     LoadRenderFonts();
     const bool pr = in.Printing;
     tWheelDrawer d(settings, out, pr);
