@@ -435,12 +435,90 @@ def boundary_local(rows, i):
     return t0 + min(rows[i - 1][2], rows[i][2])
 
 
+def split_at_years(rows):
+    """Rows cut at the local turn of each year, so that every row lies within one local year."""
+    out = []
+    for r in rows:
+        t0, t1, total = r[0], r[1], r[2]
+        cuts = []
+        y0 = FIRST_YEAR if t0 is None else max(FIRST_YEAR, local_parts(t0 + total)[0] + 1)
+        y1 = LAST_YEAR + 1 if t1 is None else min(LAST_YEAR + 1, local_parts(t1 + total)[0])
+        for y in range(y0, y1 + 1):
+            u = year_start(y) - total
+            if (t0 is None or u > t0) and (t1 is None or u < t1):
+                cuts.append(u)
+        prev = t0
+        for u in cuts:
+            out.append([prev, u] + r[2:])
+            prev = u
+        out.append([prev, t1] + r[2:])
+    return out
+
+
+def encoded_contains(decision, t, ys, ye):
+    if decision is None:
+        return False
+    kind, S, E = decision
+    if kind == "plain":
+        return S <= t < E
+    return (S is not None and t >= S) or (E is not None and t < E)
+
+
+def span_len(spans):
+    return sum(b - a for a, b in spans)
+
+
+def overlap(a_spans, b_spans):
+    tot = 0
+    for a0, a1 in a_spans:
+        for b0, b1 in b_spans:
+            lo, hi = max(a0, b0), min(a1, b1)
+            if hi > lo:
+                tot += hi - lo
+    return tot
+
+
+def best_year_encoding(spans, ys, ye):
+    """The summer period(s) of one year as the rule lines can state them: one period inside the
+    year (plain), or one from the start of the year and one to its end (crossing). Returns the
+    encoding closest to the true spans and the length of time it gets wrong."""
+    if not spans:
+        return None, 0
+    starts = sorted({a for a, _ in spans})
+    ends = sorted({b for _, b in spans})
+    true_len = span_len(spans)
+    best, best_cost = None, None
+    cands = []
+    for S in starts:
+        for E in ends:
+            if S < E < ye:
+                cands.append((("plain", S, E), [(S, E)]))
+    for E in [None] + [e for e in ends if ys < e < ye]:
+        for S in [None] + [a for a in starts if a < ye]:
+            if E is not None and S is not None and E > S:
+                continue
+            if E is None and S is None:
+                continue
+            enc = []
+            if E is not None:
+                enc.append((ys, E))
+            if S is not None:
+                enc.append((S, ye))
+            cands.append((("cross", S, E), enc))
+    for dec, enc in cands:
+        cost = span_len(enc) + true_len - 2 * overlap(enc, spans)
+        if best_cost is None or cost < best_cost:
+            best, best_cost = dec, cost
+    return best, best_cost
+
+
 def encode_zone(zone, intervals, tzversion, south, approx, desc_extra=""):
-    rows = normalise(intervals, zone, approx)
+    rows = split_at_years(normalise(intervals, zone, approx))
     n = len(rows)
     msgs = []
     kinds_out = {}
     member = {k: [False] * n for k in KIND_SAVE}
+    row_local = [boundary_local(rows, i) if rows[i][0] is not None else None for i in range(n)]
     for kind, saves in KIND_SAVE.items():
         # periods: maximal runs of rows in this kind, as local spans
         periods = []
@@ -450,9 +528,9 @@ def encode_zone(zone, intervals, tzversion, south, approx, desc_extra=""):
                 j = i
                 while j + 1 < n and rows[j + 1][4] in saves:
                     j += 1
-                a = boundary_local(rows, i)
-                b = boundary_local(rows, j + 1) if j + 1 < n else None
-                periods.append([a, b, i, j])
+                a = row_local[i]
+                b = row_local[j + 1] if j + 1 < n else None
+                periods.append((a, b))
                 i = j + 1
             else:
                 i += 1
@@ -461,48 +539,27 @@ def encode_zone(zone, intervals, tzversion, south, approx, desc_extra=""):
         decisions = {}
         for y in range(FIRST_YEAR, LAST_YEAR + 1):
             ys, ye = year_start(y), year_start(y + 1)
-            inside = [p for p in periods if p[0] < ye and (p[1] is None or p[1] > ys)]
-            if not inside:
-                decisions[y] = None
+            spans = [(max(a, ys), ye if b is None else min(b, ye)) for a, b in periods
+                     if a < ye and (b is None or b > ys)]
+            decisions[y], cost = best_year_encoding(spans, ys, ye)
+            if cost:
+                approx.add("summer time (%s) of a year not expressible exactly (state approximated "
+                           "for %s; offset kept exact)" % (kind, "under a day" if cost < 86400 else
+                                                            "a day or more"), zone, y)
+                if cost >= 3600:
+                    msgs.append(y)
+        # membership of rows in the encoded set: every row lies within one local year
+        for r in range(n):
+            loc = row_local[r]
+            if loc is None:
                 continue
-            whole = [p for p in inside if p[0] <= ys and (p[1] is None or p[1] >= ye)]
-            if whole:
-                decisions[y] = ("cross", ys, None, [])
+            y = local_parts(loc)[0]
+            if y > LAST_YEAR:
+                member[kind][r] = rows[r][4] in saves
                 continue
-            lead = [p for p in inside if p[0] <= ys]
-            trail = [p for p in inside if p[1] is None or p[1] >= ye]
-            inner = [p for p in inside if p not in lead and p not in trail]
-            if not lead and not trail:
-                gaps = [(inner[k][1], inner[k + 1][0]) for k in range(len(inner) - 1)]
-                decisions[y] = ("plain", inner[0][0], inner[-1][1], gaps)
-            else:
-                E = lead[0][1] if lead else None
-                S = trail[0][0] if trail else None
-                gaps = []
-                if inner:
-                    pieces = inner
-                    if lead:
-                        chain = [lead[0]] + pieces
-                        E = pieces[-1][1]
-                    else:
-                        chain = pieces + [trail[0]]
-                        S = pieces[0][0]
-                    gaps = [(chain[k][1], chain[k + 1][0]) for k in range(len(chain) - 1)]
-                decisions[y] = ("cross", S, E, gaps)
-            if decisions[y][3]:
-                approx.add("two or more %s periods in one year (gap kept in the zone offset)"
-                           % kind, zone, y)
-                msgs.append(y)
-        # membership of rows in the encoded set (gaps included)
-        for p in periods:
-            for r in range(p[2], p[3] + 1):
-                member[kind][r] = True
-        for y, d in decisions.items():
-            if d:
-                for g0, g1 in d[3]:
-                    for r in range(n):
-                        if rows[r][0] is not None and g0 <= boundary_local(rows, r) < g1:
-                            member[kind][r] = True
+            if y < FIRST_YEAR:
+                continue
+            member[kind][r] = encoded_contains(decisions[y], loc, year_start(y), year_start(y + 1))
         kinds_out[kind] = decisions
 
     # zone lines: standard offset as the file states it = total - encoded summer time
@@ -514,6 +571,8 @@ def encode_zone(zone, intervals, tzversion, south, approx, desc_extra=""):
     last_std_name = None
     for i in range(first, n):
         r = rows[i]
+        if r[0] is not None and local_parts(boundary_local(rows, i))[0] > LAST_YEAR:
+            break
         dst_min = 0
         if member["dsth"][i]:
             dst_min = 30
@@ -522,9 +581,6 @@ def encode_zone(zone, intervals, tzversion, south, approx, desc_extra=""):
         elif member["dst1"][i]:
             dst_min = 60
         total_min = int(round(r[2] / 60.0))
-        if r[2] % 60:
-            approx.add("offset with seconds (rounded to minutes)", zone,
-                       local_parts(r[0] + r[2])[0] if r[0] is not None else None)
         std_min = total_min - dst_min
         # the zone is named by its standard time; summer intervals keep the last standard name
         if r[4] == 0:
@@ -535,6 +591,9 @@ def encode_zone(zone, intervals, tzversion, south, approx, desc_extra=""):
         if key == prev_key:
             continue
         prev_key = key
+        if r[2] % 60:
+            approx.add("offset with seconds (rounded to minutes)", zone,
+                       local_parts(r[0] + r[2])[0] if r[0] is not None else None)
         if r[0] is None:
             zone_lines.append((1, 1, 1, std_min, name, None))
             continue

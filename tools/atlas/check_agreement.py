@@ -43,6 +43,8 @@ def main():
     ap.add_argument("--last-year", type=int, default=2035)
     ap.add_argument("--random-hour", action="store_true",
                     help="random clock times instead of noon (skipped and repeated times left out)")
+    ap.add_argument("--near-changes", action="store_true",
+                    help="clock times 1 and 61 minutes before and after a change of the zone's offset")
     ap.add_argument("--report")
     ap.add_argument("--min-rate", type=float, default=None)
     ap.add_argument("--skip-missing", action="store_true",
@@ -68,9 +70,53 @@ def main():
     samples = []
     d0 = datetime.date(args.first_year, 1, 1).toordinal()
     d1 = datetime.date(args.last_year, 12, 31).toordinal()
+    utc = datetime.timezone.utc
+
+    def changes(z, year):
+        """UTC instants (whole minutes) in the year where the zone's offset changes."""
+        t = datetime.datetime(year, 1, 1, tzinfo=utc) - datetime.timedelta(hours=14)
+        end = datetime.datetime(year + 1, 1, 1, tzinfo=utc) + datetime.timedelta(hours=14)
+        step = datetime.timedelta(hours=6)
+        out = []
+        prev = t.astimezone(z).utcoffset()
+        while t < end:
+            t2 = t + step
+            off = t2.astimezone(z).utcoffset()
+            if off != prev:
+                lo, hi = t, t2
+                while hi - lo > datetime.timedelta(seconds=1):
+                    mid = lo + (hi - lo) / 2
+                    if mid.astimezone(z).utcoffset() == prev:
+                        lo = mid
+                    else:
+                        hi = mid
+                if hi.second == 0 and hi.microsecond == 0:
+                    out.append(hi)
+            prev = off
+            t = t2
+        return out
+
+    def unambiguous(z, day, hm):
+        a = datetime.datetime(day.year, day.month, day.day, hm[0], hm[1], tzinfo=z)
+        return a.utcoffset() == a.replace(fold=1).utcoffset()
+
     for cc in sorted(by_country):
         for _ in range(args.per_country):
             f = rnd.choice(by_country[cc])
+            if args.near_changes:
+                z = zoneinfo.ZoneInfo(f[17])
+                ch = changes(z, rnd.randint(args.first_year, args.last_year))
+                if not ch:
+                    continue
+                u = rnd.choice(ch)
+                for minutes in (-61, -1, 1, 61):
+                    loc = (u + datetime.timedelta(minutes=minutes)).astimezone(z)
+                    if loc.second or loc.year < args.first_year:
+                        continue
+                    hm = (loc.hour, loc.minute)
+                    if unambiguous(z, loc.date(), hm):
+                        samples.append((cc, f, loc.date(), hm))
+                continue
             day = datetime.date.fromordinal(rnd.randint(d0, d1))
             hm = (rnd.randint(0, 23), rnd.choice((0, 15, 30, 45))) if args.random_hour else (12, 0)
             if args.random_hour:
@@ -135,7 +181,7 @@ def main():
                         cc, f[1], zone, d.isoformat(), hm[0], hm[1], tz, dst, ref_off / 3600.0, ref_abbr))
 
     n = len(samples)
-    lines = ["samples: %d (%d countries, %s, %d-%d)" % (n, len(by_country), "random clock times" if args.random_hour else "local noon", args.first_year, args.last_year),
+    lines = ["samples: %d (%d countries, %s, %d-%d)" % (n, len(by_country), "near changes of offset" if args.near_changes else "random clock times" if args.random_hour else "local noon", args.first_year, args.last_year),
              "total UT offset agrees: %d of %d (%.2f %%)" % (offset_ok, n, 100.0 * offset_ok / n),
              "summer-time state agrees: %d of %d (%.2f %%)" % (dst_ok, dst_total, 100.0 * dst_ok / max(dst_total, 1)),
              "classes:"]
