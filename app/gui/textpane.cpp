@@ -38,6 +38,21 @@ QTextBlockFormat LineBlockFormat(const QTextDocument* doc) {
 
 }  // namespace
 
+QChar AspectSymbol(QChar c) {
+    // The aspect characters "q w e r t o y u" of the symbol font as Unicode symbols.
+    switch (c.unicode()) {
+        case 'q': return QChar(0x260C);  // conjunction
+        case 'w': return QChar(0x260D);  // opposition
+        case 'e': return QChar(0x25B3);  // trine
+        case 'r': return QChar(0x25A1);  // square
+        case 't': return QChar(0x26B9);  // sextile
+        case 'o': return QChar(0x26BB);  // quincunx
+        case 'y': return QChar(0x2220);  // semi-square
+        case 'u': return QChar(0x26BC);  // sesquiquadrate
+        default: return c;
+    }
+}
+
 QString SansFamily() {
     static const QString f =
         FirstInstalled({"DejaVu Sans", "Liberation Sans", "Noto Sans", "Arial"}, "Sans Serif");
@@ -97,9 +112,11 @@ void LineOut(TTextPane* fld, tOutStyle outstyle, const QString& what) {
         c.insertBlock(LineBlockFormat(doc), f);
     }
     int start = c.position();
-    c.insertText(what, f);
-    ++fld->lines_;
     bool aspect = outstyle == tOutStyle::CourierAspect || outstyle == tOutStyle::CourierAspectGray;
+    QString text = what;
+    if (aspect && !text.isEmpty()) text[0] = AspectSymbol(text[0]);
+    c.insertText(text, f);
+    ++fld->lines_;
     if (aspect && !what.isEmpty()) {
         QTextCursor g(doc);
         g.setPosition(start);

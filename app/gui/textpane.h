@@ -37,8 +37,13 @@ private:
     int lines_ = 0;
 };
 
+// The symbol shown for an aspect character of the symbol font ("q" conjunction ... "u"
+// sesquiquadrate); any other character is returned unchanged.
+QChar AspectSymbol(QChar c);
+
 // Appends what as a new last line of fld in the given style. An empty string appends an empty
-// line. The aspect styles set the line's first character in the symbol font.
+// line. The aspect styles set the line's first character in the symbol font (an aspect
+// character becomes its symbol).
 void LineOut(TTextPane* fld, tOutStyle outstyle, const QString& what);
 
 // Replaces lines 0..n-1 of the pane by the given lines (the body lines of a positions list),

@@ -297,7 +297,8 @@ TEST_F(Window, LineOutStyles) {
     LineOut(pane, tOutStyle::CourierAspect, "q aspect");
     LineOut(pane, tOutStyle::CourierAspectGray, "w grey aspect");
     ASSERT_EQ(pane->LinesWritten(), 6);
-    EXPECT_EQ(pane->AllLines(), QStringList({"arial", "bold", "", "grey", "q aspect", "w grey aspect"}));
+    EXPECT_EQ(pane->AllLines(), QStringList({"arial", "bold", "", "grey", QString(QChar(0x260C)) + " aspect",
+                                             QString(QChar(0x260D)) + " grey aspect"}));
     auto fmt = [&](int line, int col) {
         QTextBlock b = pane->document()->findBlockByNumber(line);
         QTextCursor c(b);
