@@ -313,8 +313,8 @@ void tWheelDrawer::DrawStripScale(QPainter& p, int n) {
     }
 }
 
-void tWheelDrawer::PlotStrip(QPainter& p, int n, double pos, const std::string& glyph,
-                             bool hasglyph, bool retro, const QColor& color) {
+QPoint tWheelDrawer::PlotStrip(QPainter& p, int n, double pos, const std::string& glyph,
+                               bool hasglyph, bool retro, const QColor& color) {
     const tWheelMetrics& m = *m_;
     const bool pr = m.Printing;
     const bool wide = pr && (n == 8 || n == 12);
@@ -336,6 +336,7 @@ void tWheelDrawer::PlotStrip(QPainter& p, int n, double pos, const std::string& 
     const int y = L < 4 ? f * (y0 - 16 * L - 26) : f * (y0 - 16 * L + 30);
     for (int c2 = lo; c2 <= hi; ++c2) AspOccupied[c2][idx] = L + 1;
     DrawGlyph(p, x0 + x - w / 2, y, glyph, font, c);
+    return QPoint(x0 + x - w / 2, y);
 }
 
 void tWheelDrawer::DrawMoonPhasePanel(QPainter& p, int moonPhase) {

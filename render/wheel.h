@@ -132,8 +132,9 @@ public:
                      bool OutOfBounds, const QColor& GlyphColor);
     void WriteAllAspects(QPainter& p, const tSlotDrawing& in);
     void DrawStripScale(QPainter& p, int n);
-    void PlotStrip(QPainter& p, int n, double pos, const std::string& glyph, bool hasglyph,
-                   bool retro, const QColor& color);
+    // Plots a body on the strip of harmonic n; returns the glyph's top-left corner.
+    QPoint PlotStrip(QPainter& p, int n, double pos, const std::string& glyph, bool hasglyph,
+                     bool retro, const QColor& color);
     void DrawMoonPhasePanel(QPainter& p, int moonPhase);
     void DrawMidpointAxes(QPainter& p, const tMidpointSel& mp);
     void WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const double* cusps);

@@ -97,6 +97,37 @@ TEST_F(Wheel, OccupancyAndStacking) {
     }
 }
 
+TEST_F(Wheel, StripStacking) {
+    tSlotPicture pic;
+    tWheelSettings s;
+    tWheelDrawer d(s, pic, false);
+    QImage img = InitBitmap(kWheelW, kWheelH);
+    QPainter p(&img);
+    // Six bodies at one point of the 8th-harmonic strip (base 86): four rows upwards, then the
+    // fifth and sixth between the first rows.
+    const int expected[6] = {86 - 26, 86 - 42, 86 - 58, 86 - 74, 86 - 34, 86 - 50};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(d.PlotStrip(p, 8, 10 + 45 * i, "Q", true, false, Qt::black).y(), expected[i]) << i;
+    // A body half a strip away stands on the first row again.
+    EXPECT_EQ(d.PlotStrip(p, 8, 30, "W", true, false, Qt::black).y(), 86 - 26);
+}
+
+TEST_F(Wheel, EqualHousesShowTheTrueMC) {
+    tPlanetList list = MakeList({{body::Sun, 10}}, 0);
+    list[kIdxMC].MCPos = 250;  // the true MC lies off the cusp-10 line (270)
+    tSlotDrawing in;
+    in.PlanetList = &list;
+    tWheelSettings s = DefaultWheelSettings();
+    s.HouseSystem = 'E';
+    tSlotPicture pic;
+    DrawSlot(in, s, pic);
+    const tBodyLabel& mc = pic.Labels[0][21];
+    ASSERT_TRUE(mc.Placed);
+    EXPECT_TRUE(mc.Shown);
+    EXPECT_EQ(mc.Pos, 250);
+    EXPECT_FALSE(pic.Labels[0][20].Shown);  // the ascendant is the horizon line
+}
+
 TEST_F(Wheel, AnglesHiddenByHouseSystem) {
     for (char hs : {'E', 'P'}) {
         tSlotPicture pic;
