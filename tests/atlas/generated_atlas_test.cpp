@@ -49,6 +49,9 @@ TEST_F(GeneratedAtlas, LocalNamesFindPlaces) {
         {"CH", "St. Gallen", "Sankt Gallen ("},
         {"CH", "Zürich (ZH)", "Zürich ("},
         {"RU", "Москва", "Moscow ("},
+        {"PL", "Lodz", "Łódź ("},
+        {"DK", "Koge", "Køge ("},
+        {"DE", "Muenster", "Münster ("},
         {"UK", "London", "London (England)"},
         {"USA", "New York City", "New York City (NY)"},
     };
@@ -147,5 +150,36 @@ TEST_F(GeneratedAtlas, EveryPlaceHasAUsableRuleFile) {
             const auto r = EvaluateTZ(lines, date, "12:00", false);
             EXPECT_TRUE(r.Ok) << code << " " << date << ": " << r.Error;
         }
+    }
+}
+
+// Summer-time changes of the generated rules happen at the legal clock times: Munich 2024 from
+// 31 March 2:00 to 27 October 3:00 summer time (2:00 standard time, then the hour repeats).
+TEST_F(GeneratedAtlas, ChangeInstantsAndRepeatedHour) {
+    tAtlasSession s(kAtlas);
+    ASSERT_TRUE(s.CountryLeft("DE"));
+    ASSERT_EQ(Find(s.Search("Munich"), "Munich (Bavaria)"), 0);
+    const struct {
+        const char *date, *time;
+        bool answer;
+        const char *tz, *dst;
+        size_t questions;
+    } cases[] = {
+        {"31.3.2024", "1:59", false, "+1", "0", 0}, {"31.3.2024", "2:00", false, "+2", "1", 0},
+        {"27.10.2024", "1:59", false, "+2", "1", 0}, {"27.10.2024", "2:30", false, "+1", "0", 1},
+        {"27.10.2024", "2:30", true, "+2", "1", 1},  {"27.10.2024", "3:00", true, "+1", "0", 0},
+    };
+    for (const auto& c : cases) {
+        size_t asked = 0;
+        tTZQuestions ui;
+        ui.Ask = [&](const std::string&) {
+            ++asked;
+            return c.answer;
+        };
+        const auto r = s.Select(0, c.date, c.time, false, ui);
+        ASSERT_TRUE(r.Ok);
+        EXPECT_EQ(r.atlas_tz, c.tz) << c.date << " " << c.time;
+        EXPECT_EQ(r.atlas_dst, c.dst) << c.date << " " << c.time;
+        EXPECT_EQ(asked, c.questions) << c.date << " " << c.time;
     }
 }

@@ -123,6 +123,25 @@ def search_key(text):
     return "".join(c for c in s if c not in REMOVED and unicodedata.category(c) != "Mn")
 
 
+# Further search keys for the usual ASCII spellings: German umlauts as ae/oe/ue, and letters
+# without a canonical decomposition (Ø, Ł, Đ, ...) as their plain base letters.
+UMLAUTS = str.maketrans({"ä": "ae", "ö": "oe", "ü": "ue", "Ä": "Ae", "Ö": "Oe", "Ü": "Ue"})
+PLAIN = str.maketrans({"Ø": "O", "ø": "o", "Ł": "L", "ł": "l", "Đ": "D", "đ": "d", "Ħ": "H",
+                       "ħ": "h", "Ŧ": "T", "ŧ": "t", "ı": "i", "Œ": "Oe", "œ": "oe", "Þ": "Th",
+                       "þ": "th", "Ŀ": "L", "ŀ": "l", "Ŋ": "N", "ŋ": "n"})
+
+
+def extra_spellings(name):
+    out = []
+    a = name.translate(UMLAUTS)
+    if a != name:
+        out.append(a)
+    b = name.translate(PLAIN)
+    if b != name:
+        out.append(b)
+    return out
+
+
 def is_latin_name(name):
     letters = [c for c in name if c.isalpha()]
     if not letters:
@@ -874,9 +893,10 @@ def main():
             names += [a for a in r["alt"].split(",") if usable_alternate(a)]
             keys = set()
             for nm in names:
-                k = search_key(nm)
-                if k:
-                    keys.add(k)
+                for variant in [nm] + extra_spellings(nm):
+                    k = search_key(variant)
+                    if k:
+                        keys.add(k)
             for k in keys:
                 table.append((k, -r["pop"], r["id"], full))
         table.sort()
