@@ -29,6 +29,9 @@
 #include "core/format.h"
 #include "core/lang.h"
 #include "core/validate.h"
+#ifdef HAVE_ZODIARCH_FILES
+#include "files/chartfile.h"
+#endif
 
 namespace zd {
 namespace {
@@ -1377,7 +1380,33 @@ bool TMainWindow::SaveSlotChart(tOneTwoCo) {
     return SaveResult;
 }
 void TMainWindow::LoadHoroscope(const QString& file) {
+#ifdef HAVE_ZODIARCH_FILES
+    const std::string name = S(file);
+    if (IsGroupChartFile(name)) {
+        Msg().Information(GroupFileMessage());
+        return;
+    }
+    bool two = InBox->currentWidget() == PageTwo;
+    TSlotPanel* p = two ? Two : One;
+    tSlotInput in = p->ToInput();
+    tLoadResult r = zd::LoadHoroscope(name, in, GlyphSet(Settings.LowGlyphs).glDeg);
+    for (const std::string& e : r.Errors) Msg().Error(e);
+    if (!r.Loaded) return;
+    (two ? CalcWhatTwo : CalcWhatOne) = 0;
+    p->SetCalcWhat(0);
+    p->Filling = true;
+    p->FromInput(in);
+    p->Filling = false;
+    // Back to the birth place, which recomputes the charts.
+    p->SetRelocOn(false);
+    RefreshAll(nullptr);
+    p->RefreshListLabels();
+    RightArea->setCurrentWidget(two ? PageWheelTwo : PageWheelOne);
+    p->SetModified(false);
+    RightBox->setTabVisible(RightBox->indexOf(tabText[2]), false);
+#else
     if (!QFileInfo::exists(file)) Msg().Error(Text("File not found"));
+#endif
 }
 
 }  // namespace zd

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -13,6 +14,9 @@
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"
+#ifdef HAVE_ZODIARCH_FILES
+#include "files/chartfile.h"
+#endif
 
 namespace zd {
 namespace {
@@ -491,6 +495,43 @@ TEST_F(Window, NoBrowserSwitchHidesTheTutorial) {
     EXPECT_FALSE(TabVisible(w->RightArea, w->PageTutorial));
     EXPECT_EQ(w->findChild<QTextBrowser*>("Tutorial"), nullptr);
 }
+
+#ifdef HAVE_ZODIARCH_FILES
+TEST_F(Window, ChartFileOnTheCommandLineReplacesNow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string glDeg = GlyphSet(false).glDeg;
+    tSlotInput in;
+    in.Person = "Test, Anna";
+    in.Date = FormatDate(1980, 5, 17);
+    in.Time = FormatTime(8, 15, 0);
+    in.TZ = "+2";
+    in.Lon = "13" + glDeg + "24 " + Text("East");
+    in.Lat = "52" + glDeg + "31 N";
+    in.Place = "Berlin";
+    in.Country = "Germany";
+    in.Kind = tChartKind::female;
+    tCalcSettings cs;
+    tChartResult r = ComputeChart(ChartInputOf(in), cs);
+    ASSERT_EQ(r.BadField, tInputField::none);
+    const std::string file = S(dir.path()) + "/anna.aaf";
+    std::string err;
+    ASSERT_TRUE(SaveHoroscope(file, in, r.Planets, 0, &err)) << err;
+
+    Start({QString::fromStdString(file)});
+    EXPECT_TRUE(msg.Shown.empty()) << (msg.Shown.empty() ? "" : msg.Shown[0].Text);
+    EXPECT_EQ(w->One->person->text(), "Test, Anna");
+    EXPECT_TRUE(w->One->fem->isChecked());
+    EXPECT_EQ(w->One->place->text(), "Berlin");
+    EXPECT_FALSE(w->One->Modified());
+    ASSERT_TRUE(w->PlanetLists[0]);
+    EXPECT_EQ((*w->PlanetLists[0])[0].StdLine, r.Planets[0].StdLine);
+    EXPECT_NEAR(w->ChartData[0].JD, r.Moment.JD, 1e-9);
+    // The last "Now" list stays on its own tab.
+    EXPECT_TRUE(TabVisible(w->LeftBox, w->tabNow));
+    EXPECT_EQ(w->reNow->LinesWritten(), 28);
+}
+#endif
 
 TEST_F(Window, MissingChartFileOnTheCommandLine) {
     Start({"/nonexistent/chart.aaf"});
