@@ -1,5 +1,7 @@
 #include "render/selection.h"
 
+#include "core/lang.h"
+
 namespace zd {
 
 tWheelSettings DefaultWheelSettings() {
@@ -7,6 +9,10 @@ tWheelSettings DefaultWheelSettings() {
     // Sun, Moon, Mercury, Venus, Mars, Ceres, Jupiter, Saturn, Uranus, Neptune, Pluto, Quaoar,
     // Sedna, Chiron, Pholus, Nessus, Asbolus, True Node, Lilith, AC, MC.
     s.PlanetWeights = {15, 15, 8, 8, 8, 0, 6, 6, 3, 3, 3, 0, 0, 2, 0, 0, 0, 0, 0, 12, 11};
+    // Texts of the language in use.
+    if (CurrentLanguage().Has("PlanetPhaseShort"))
+        s.PlanetPhaseShort = CommaTextToList(Text("PlanetPhaseShort"));
+    if (CurrentLanguage().Has("MCString")) s.MCString = Text("MCString");
     return s;
 }
 

@@ -12,7 +12,8 @@
 namespace zd {
 
 // Preferences with their start values (orbs 10, 4, 10, 4, 2; all minor bodies shown; weights
-// summing to 100 over the main bodies and the angles).
+// summing to 100 over the main bodies and the angles; the Moon phase marks and the MC label of
+// the language in use).
 tWheelSettings DefaultWheelSettings();
 
 // Per-slot interaction state of a wheel page.
