@@ -398,8 +398,7 @@ class Approx:
         if year is not None and year < APPROX_FROM:
             return
         self.counts[cls] += 1
-        if len(self.examples[cls]) < 6 and (zone, year) not in self.examples[cls]:
-            self.examples[cls].append((zone, year))
+        self.examples[cls].append((zone, year))
 
 
 def normalise(intervals, zone, approx):
@@ -950,12 +949,15 @@ def main():
     elapsed = time.time() - t_start
     report = ["atlas: %d countries, %d place rows, %d rule files (%d zones), tzdata %s, %.1f s"
               % (len(countries), nrows_total, len(tz_jobs), len(cache), tzversion, elapsed)]
+    full = list(report)
     for cls, k in sorted(approx.counts.items()):
-        report.append("approximation: %s: %d (e.g. %s)" % (
-            cls, k, ", ".join("%s %s" % (z, y) for z, y in approx.examples[cls])))
+        cases = ["%s %s" % (z, y) for z, y in approx.examples[cls]]
+        report.append("approximation: %s: %d (e.g. %s)" % (cls, k, ", ".join(cases[:6])))
+        full.append("approximation: %s: %d" % (cls, k))
+        full += ["  " + c for c in cases]
     print("\n".join(report))
     if args.report:
-        write_atomic(args.report, ("\n".join(report) + "\n").encode("utf-8"))
+        write_atomic(args.report, ("\n".join(full) + "\n").encode("utf-8"))
     if args.stamp:
         write_atomic(args.stamp, b"ok\n")
 
