@@ -532,12 +532,11 @@ void tWheelDrawer::WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const do
     p.setRenderHint(QPainter::Antialiasing, !segments);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(Qt::black, m.MiddleLine));
-    if (m.Printing)
-        p.drawEllipse(QRect(QPoint(1, 1), QPoint(2 * RO - 1, 2 * RO - 1)));
-    else
-        p.drawEllipse(QRect(QPoint(0, 0), QPoint(2 * RO, 2 * RO)));
-    p.drawEllipse(QRect(QPoint(m.RadiusDiff, m.RadiusDiff),
-                        QPoint(2 * RO - m.RadiusDiff, 2 * RO - m.RadiusDiff)));
+    // Outer circle in the box (0, 0)-(2 RO, 2 RO) (print: inset by one pixel), inner circle of
+    // the sign ring in the box (RadiusDiff, RadiusDiff)-(2 RO - RadiusDiff, ...).
+    const double outerR = m.Printing ? RO - 1 : RO;
+    p.drawEllipse(QPointF(RO, RO), outerR, outerR);
+    p.drawEllipse(QPointF(RO, RO), m.RadiusInner, m.RadiusInner);
     const int rot = RoundEven(WheelOffset);
     const int invac = (30 - rot % 30) % 30;
     p.setPen(QPen(Qt::black, m.ThinLine));
@@ -550,8 +549,8 @@ void tWheelDrawer::WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const do
     p.setRenderHint(QPainter::Antialiasing, true);
     if (segments) {
         // Smooth the ring's circles over the filled segments.
-        p.setPen(QPen(Qt::black, 1.5));
-        p.drawEllipse(QPointF(RO, RO), RO - 0.5, RO - 0.5);
+        p.setPen(QPen(Qt::black, m.MiddleLine * 1.5));
+        p.drawEllipse(QPointF(RO, RO), outerR, outerR);
         p.drawEllipse(QPointF(RO, RO), m.RadiusInner, m.RadiusInner);
     }
     const QColor axis = (!m.Printing || ColorPrint) ? col::Silver : QColor(Qt::black);
