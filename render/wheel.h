@@ -92,6 +92,17 @@ enum class tWheelView { Wheel = 0, Aspects = 1, Dignity = 2 };
 
 // The slot's drawing sequence: frame and text column, Moon phase or midpoint panel, aspect
 // chords and harmonic strips, own ring, second ring, midpoint marker.
+//
+// Use from the main window after a slot's computation:
+//   tSlotDrawing in;  in.Slot, in.PlanetList = &list, in.SynList / in.IsSyn for an overlay,
+//                     in.TimeUnknown, in.Switches / in.Selection from the wheel page, names;
+//   DrawSlot(in, settings, pictureOfSlot);          // keep one tSlotPicture per slot
+//   ComposeSlotPicture(pictureOfSlot, view, image);  // (14, 0) view bitmap, (534, 0) text
+// then place the body labels: for each ring r and label i with Labels[r][i].Placed, show a
+// label at Left/Top (the glyph position plus (30, 16), which is right for a picture at (16, 16)
+// on its page; in picture coordinates the glyph is at (X + 14, Y)), with GlyphImage(Text,
+// {HasGlyph, FontPoints, Underline}, ColorFromNumber(Color)), Hint, Tag; hide the others.
+// A view change only composes again and shows or hides the labels; it never draws.
 void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out);
 // The visible picture: the view bitmap at (14, 0) and the text bitmap at (534, 0).
 QImage ComposeSlotPicture(const tSlotPicture& pic, tWheelView view);
