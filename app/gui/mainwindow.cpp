@@ -79,7 +79,11 @@ TMainWindow::TMainWindow(const tStartOptions& options) : options_(options) {
     FormCreate();
 }
 
-TMainWindow::~TMainWindow() { FormDestroy(); }
+TMainWindow::~TMainWindow() {
+    // Widgets going away lose their focus: no field checks from here on.
+    closing_ = true;
+    FormDestroy();
+}
 
 void TMainWindow::FormCreate() {
     // 1. Platform flags and the date format from the user's locale.
@@ -181,6 +185,9 @@ void TMainWindow::FormCreate() {
     FillMenus();
     InBoxChange(false);
     RightAreaChange();
+    // Hints stay visible for five seconds.
+    for (QWidget* c : findChildren<QWidget*>())
+        if (!c->toolTip().isEmpty()) c->setToolTipDuration(5000);
 }
 
 void TMainWindow::FormShow() {
