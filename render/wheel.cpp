@@ -386,6 +386,32 @@ void tWheelDrawer::WriteChartNames(QPainter& p, const tSlotDrawing& in) {
     }
 }
 
+void tWheelDrawer::WriteDignityFrame(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.fillRect(QRect(QPoint(0, 52), QPoint(505, 441)), col::Header);
+    p.fillRect(QRect(QPoint(78, 82), QPoint(437, 441)), col::Window);
+    p.setPen(QPen(col::Silver, 3));
+    p.drawLine(0, 82, 505, 82);
+    p.drawLine(0, 444, 505, 444);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(0, 80, 506, 80);
+    p.drawLine(0, 442, 506, 442);
+    p.drawLine(78, 58, 78, 442);
+    p.drawLine(438, 58, 438, 442);
+    const QFont f = TextFont(9);
+    p.setFont(f);
+    DrawTextTL(p, 10, 60, Q(Text("LabelPlanet")));
+    const std::pair<int, const char*> cols[] = {{110, "Ruler"}, {160, "Exalt."}, {210, "Tripl."},
+                                                {260, "Bound"}, {310, "Face"},    {360, "Fall"},
+                                                {410, "Detr."}, {470, "EndDisp"}};
+    for (const auto& [x, key] : cols) {
+        const QString t = Q(Text(key));
+        DrawTextTL(p, x - TextExtent(f, t).width() / 2, 60, t);
+    }
+    p.setFont(TextFont(8));
+    DrawTextTL(p, 180, 458, Q(Text("Rulership")));
+}
+
 void tWheelDrawer::AddWeight(double pos, int weight) {
     const int sign = SignOf(pos);
     out_.ElementSums[sign % 4] += weight;
@@ -627,7 +653,9 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
     for (int n : {3, 5, 7, 8, 9, 12}) d.DrawStripScale(ap, n);
     if (!pr) {
         QPainter dp(&out.Dignity);
+        dp.setRenderHint(QPainter::TextAntialiasing, true);
         d.WriteChartNames(dp, in);
+        d.WriteDignityFrame(dp);
     }
     QPainter wp(&out.Wheel);
     wp.setRenderHint(QPainter::TextAntialiasing, true);

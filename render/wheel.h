@@ -151,6 +151,8 @@ public:
     void WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const double* cusps);
     void WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tPlanetList& own);
     void WriteChartNames(QPainter& p, const tSlotDrawing& in);
+    // The frame and header of the dignity table (screen).
+    void WriteDignityFrame(QPainter& p);
 
     // Pen width of an aspect line class.
     int LineWidth(tAspectWidth w) const;

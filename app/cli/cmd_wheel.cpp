@@ -78,8 +78,8 @@ int RunWheel(const zd::cli::Args& args) {
         if (a == "--png") {
             if (!value(png)) return Fail("png: file name missing");
         } else if (a == "--view") {
-            if (!value(view) || (view != "wheel" && view != "aspects"))
-                return Fail("view: expected wheel or aspects");
+            if (!value(view) || (view != "wheel" && view != "aspects" && view != "dignity"))
+                return Fail("view: expected wheel, aspects or dignity");
         } else if (a == "--aspects") {
             if (!value(aspects)) return Fail("aspects: list missing");
         } else if (a == "--harmonics") {
@@ -162,8 +162,9 @@ int RunWheel(const zd::cli::Args& args) {
     zd::tSlotPicture pic;
     zd::DrawSlot(in, ws, pic);
     const QImage img = print ? (view == "aspects" ? pic.Aspect : zd::ComposePrintPicture(pic))
-                             : zd::ComposeSlotPicture(pic, view == "aspects" ? zd::tWheelView::Aspects
-                                                                             : zd::tWheelView::Wheel);
+                             : zd::ComposeSlotPicture(pic, view == "aspects"   ? zd::tWheelView::Aspects
+                                                           : view == "dignity" ? zd::tWheelView::Dignity
+                                                                               : zd::tWheelView::Wheel);
     QSaveFile f(QString::fromStdString(png));
     if (!f.open(QIODevice::WriteOnly) || !img.save(&f, "PNG") || !f.commit()) {
         std::cerr << "png: cannot write " << png << "\n";
@@ -176,7 +177,7 @@ int RunWheel(const zd::cli::Args& args) {
 }  // namespace
 
 ZD_CLI_COMMAND("wheel",
-               "render a chart wheel to PNG: <chart options> --png FILE [--view wheel|aspects] [--print] "
+               "render a chart wheel to PNG: <chart options> --png FILE [--view wheel|aspects|dignity] [--print] "
                "[--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select NAME] [--bw]",
                RunWheel);
 #endif

@@ -47,7 +47,7 @@ TEST(CliWheel, BadInputNamesTheField) {
     EXPECT_EQ(RunWheelCli(std::string(kChart)), 2);                                   // no --png
     EXPECT_EQ(RunWheelCli(std::string(kChart) + " --png /tmp/x.png --harmonics 6"), 2);
     EXPECT_EQ(RunWheelCli(std::string(kChart) + " --png /tmp/x.png --aspects \"q\""), 2);
-    EXPECT_EQ(RunWheelCli(std::string(kChart) + " --png /tmp/x.png --view dignity"), 2);
+    EXPECT_EQ(RunWheelCli(std::string(kChart) + " --png /tmp/x.png --view table"), 2);
     EXPECT_EQ(RunWheelCli("--date 99.99.1879 --time 11:30 --zone 0 --lon 10e00 --lat 48n24 --png /tmp/x.png"), 2);
 }
 
