@@ -1056,11 +1056,16 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
                 calcWhat = 0;
                 panel->SetCalcWhat(0);
                 Msg().Information(MultiPartText("Err13"));
-            } else if (r.Derived.Computed) {
-                panel->Filling = true;
-                panel->person->setText(Q(DerivedPersonText(calcWhat, S(panel->person->text()),
-                                                           S(panel->date->text()))));
-                panel->Filling = false;
+            } else {
+                // A derived chart is named after its kind and date; back on the radix such a
+                // name becomes the transit date's name.
+                QString named = Q(DerivedPersonText(calcWhat, S(panel->person->text()),
+                                                    S(panel->date->text())));
+                if (named != panel->person->text()) {
+                    panel->Filling = true;
+                    panel->person->setText(named);
+                    panel->Filling = false;
+                }
             }
             panel->SetCalcWhat(calcWhat);
             if (slot == tOneTwoCo::one) OneUnknown = r.Moment.TimeUnknown;

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 
 #include "app/gui/mainwindow.h"
+#include "app/gui/sysclock.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"
@@ -403,6 +404,50 @@ TEST_F(Window, DerivedChartNeedsOneEventSlot) {
     EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Information);
     EXPECT_EQ(msg.Shown[0].Text, MultiPartText("Err13"));
     EXPECT_EQ(w->CalcWhatOne, 0);
+}
+
+TEST_F(Window, ProgressedChartOfTheNatalChartInTwo) {
+    // Chart Two holds a birth chart, chart One the event ("Now"): One shows Two progressed.
+    w->InBox->setCurrentWidget(w->PageTwo);
+    TypeAndLeave(w->Two->date, QString::fromStdString(FormatDate(1970, 3, 21)));
+    TypeAndLeave(w->Two->time, "06:00");
+    w->Two->male->click();
+    QTest::mouseClick(w->Two->button_radix, Qt::LeftButton);
+    ASSERT_TRUE(w->PlanetLists[1]);
+    msg.Clear();
+    QTest::mouseClick(w->One->button_progr, Qt::LeftButton);
+    EXPECT_TRUE(msg.Shown.empty()) << (msg.Shown.empty() ? "" : msg.Shown[0].Text);
+    EXPECT_EQ(w->CalcWhatOne, 1);
+    EXPECT_EQ(w->CalcWhatTwo, 0);
+    EXPECT_EQ(w->One->person->text(), "Pr " + w->One->date->text());
+    ASSERT_TRUE(w->PlanetLists[0]);
+    EXPECT_TRUE((*w->PlanetLists[0])[0].Progressed);
+    EXPECT_FALSE(w->One->button_saveevent->isVisibleTo(w->One)) << "a derived chart is not saved";
+    // Back to the radix: the name becomes the transit's name.
+    QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+    EXPECT_EQ(w->CalcWhatOne, 0);
+    EXPECT_EQ(w->One->person->text(), "Tr " + w->One->date->text());
+    EXPECT_FALSE((*w->PlanetLists[0])[0].Progressed);
+}
+
+TEST_F(Window, NowTakesTheZoneAndDaylightSavingOfTheSystem) {
+    const char* old = std::getenv("TZ");
+    std::string saved = old ? old : "";
+    // One of the two is on summer time at any moment of the year.
+    for (const char* tz : {"Europe/Berlin", "Australia/Sydney"}) {
+        setenv("TZ", tz, 1);
+        tzset();
+        tLocalMoment m = LocalMoment(std::time(nullptr));
+        QTest::mouseClick(w->One->button_now, Qt::LeftButton);
+        EXPECT_EQ(w->One->tz->text(), QString::fromStdString(FormatZone(m.TimeDiff))) << tz;
+        EXPECT_EQ(w->One->DST(), m.DSTisActive ? 1 : 0) << tz;
+        EXPECT_EQ(w->One->button_DST->text(), Tx(m.DSTisActive ? "cDST1" : "cDST0"));
+        EXPECT_EQ(w->One->person->text(), Tx("Now"));
+        EXPECT_EQ(w->TimeDiff, m.TimeDiff);
+    }
+    if (old) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(Window, DataCyclingButtonsAndModeSwitch) {
