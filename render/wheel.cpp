@@ -72,6 +72,11 @@ std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds,
     return h;
 }
 
+QImage LabelImage(const tBodyLabel& label) {
+    return GlyphImage(label.Text, tGlyphFont{label.HasGlyph, label.FontPoints, label.Underline},
+                      ColorFromNumber(label.Color));
+}
+
 tWheelDrawer::tWheelDrawer(const tWheelSettings& settings, tSlotPicture& out, bool printing)
     : s_(settings), out_(out), m_(printing ? &PrintMetrics() : &ScreenMetrics()) {
     AspOccupied.assign(1841, {});

@@ -111,6 +111,9 @@ void ComposeSlotPicture(const tSlotPicture& pic, tWheelView view, QImage& into);
 // A print-metric picture: wheel with the text column to its right.
 QImage ComposePrintPicture(const tSlotPicture& pic);
 
+// The picture a body label shows (its glyph in the label font and colour, transparent).
+QImage LabelImage(const tBodyLabel& label);
+
 // Text of a label hint (position, relative speed, declination, "+" when out of bounds).
 std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds,
                      const std::string& glDeg);

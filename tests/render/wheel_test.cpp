@@ -128,6 +128,24 @@ TEST_F(Wheel, EqualHousesShowTheTrueMC) {
     EXPECT_FALSE(pic.Labels[0][20].Shown);  // the ascendant is the horizon line
 }
 
+TEST_F(Wheel, LowGlyphsWriteQuaoarAsText) {
+    const tPlanetList list = MakeList({{body::Quaoar, 40}, {body::Uranus, 200}}, 0);
+    for (bool low : {false, true}) {
+        tSlotDrawing in;
+        in.PlanetList = &list;
+        tWheelSettings s = DefaultWheelSettings();
+        s.LowGlyphs = low;
+        tSlotPicture pic;
+        DrawSlot(in, s, pic);
+        const tBodyLabel& qu = pic.Labels[0][11];
+        ASSERT_TRUE(qu.Placed);
+        EXPECT_EQ(qu.HasGlyph, !low);
+        EXPECT_EQ(qu.Text, low ? "Qu" : "\xC2\xBD");
+        EXPECT_TRUE(pic.Labels[0][8].HasGlyph);  // Uranus stays a symbol ("I" when low)
+        EXPECT_FALSE(LabelImage(qu).isNull());
+    }
+}
+
 TEST_F(Wheel, AnglesHiddenByHouseSystem) {
     for (char hs : {'E', 'P'}) {
         tSlotPicture pic;
