@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/lang.h"
+
 namespace zd {
 namespace {
 
@@ -112,8 +114,10 @@ tStartSettings ReadStartSettings(const tIniFile& ini, const std::string& program
         s.LatMin = ini.GetInt(loc, "Lat Min", 0);
         s.LatSec = ini.GetInt(loc, "Lat Sec", 0);
         s.LatSouth = ini.Get(loc, "Lat NS", "1") != "0";
-        s.Place = ini.Get(loc, "Place");
-        s.Country = ini.Get(loc, "Country");
+        // Place texts are UTF-8; older files hold them in the Windows code page.
+        auto text = [](const std::string& v) { return IsValidUtf8(v) ? v : Cp1252ToUtf8(v); };
+        s.Place = text(ini.Get(loc, "Place"));
+        s.Country = text(ini.Get(loc, "Country"));
     }
     s.HouseSystem = std::clamp(ini.GetInt("House Settings", "House System", 0), 0, 5);
     s.LowGlyphs = ini.Get("Glyphs", "Asian", "0") == "1";

@@ -43,6 +43,12 @@ TEST(Settings, StartSettingsFromFileAndDefaults) {
     EXPECT_EQ(s.HouseSystem, 3);
     EXPECT_FALSE(s.OpenGL);
 
+    tIniFile old;
+    old.Parse("[Default Location]\nLon Deg=8\nLon EW=0\nPlace=Z\xFCrich\nCountry=Schweiz\n");
+    tStartSettings o = ReadStartSettings(old, "/opt/zd/");
+    EXPECT_EQ(o.Place, "Z\xC3\xBCrich") << "a Windows code-page text is read as such";
+    EXPECT_FALSE(o.LonWest);
+
     tStartSettings d = ReadStartSettings(tIniFile(), "/opt/zd/");
     EXPECT_EQ(d.DataDir, "/opt/zd/charts/");
     EXPECT_EQ(d.HelpDir, "/opt/zd/");

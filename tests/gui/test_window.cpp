@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -577,6 +579,47 @@ TEST_F(Window, ChartFileOnTheCommandLineReplacesNow) {
     EXPECT_EQ(w->reNow->LinesWritten(), 28);
 }
 #endif
+
+TEST_F(Window, SettingsFileGivesDirectoriesDefaultPlaceAndGlobeSwitch) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + "/";
+    ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/res.lng", root + "res.lng"));
+    ASSERT_TRUE(QDir(root).mkpath("settings"));
+    QFile ini(root + "settings/zodiarch.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Directories]\r\nDataDir=charts\r\nHelpDir=help\r\n"
+              "[Default Location]\r\nLon Deg=13\r\nLon Min=24\r\nLon Sec=30\r\nLon EW=1\r\n"
+              "Lat Deg=33\r\nLat Min=5\r\nLat Sec=0\r\nLat NS=1\r\nPlace=Somewhere\r\n"
+              "Country=Nowhere\r\n[House Settings]\r\nHouse System=5\r\n[OpenGL]\r\nEnabled=0\r\n");
+    ini.close();
+    w.reset();
+    msg.Clear();
+    tStartOptions o;
+    o.ProgramDir = root;
+    o.Messages = &msg;
+    o.Screen = QSize(1280, 800);
+    w = std::make_unique<TMainWindow>(o);
+    w->show();
+    EXPECT_EQ(w->DataDir, root + "charts/");
+    EXPECT_EQ(w->HelpDir, root + "help/");
+    EXPECT_EQ(w->ImgDir, root + "help/img/");
+    EXPECT_EQ(w->iHouseSys, 5);
+    EXPECT_EQ(w->MCString, Tx("MCStringE"));
+    const std::string glDeg = GlyphSet(false).glDeg;
+    EXPECT_EQ(w->One->lon->text(), QString::fromStdString("13" + glDeg + "24'30 " + Text("West")));
+    EXPECT_EQ(w->One->lat->text(), QString::fromStdString("33" + glDeg + "05 S"));
+    EXPECT_EQ(w->One->place->text(), "Somewhere");
+    EXPECT_EQ(w->Two->lon->text(), w->One->lon->text());
+    ASSERT_TRUE(w->PlanetLists[0]);
+    EXPECT_NEAR(w->ChartData[0].Lon, -(13 + 24 / 60.0 + 30 / 3600.0), 1e-9);
+    EXPECT_NEAR(w->ChartData[0].Lat, -(33 + 5 / 60.0), 1e-9);
+    // No globe: no geography page. No tutorial file in the help directory: no tutorial page.
+    EXPECT_FALSE(TabVisible(w->RightArea, w->PageGeo));
+    EXPECT_FALSE(TabVisible(w->RightArea, w->PageTutorial));
+    EXPECT_FALSE(w->ShowTutorial);
+    EXPECT_TRUE(msg.Shown.empty());
+}
 
 TEST_F(Window, MissingChartFileOnTheCommandLine) {
     Start({"/nonexistent/chart.aaf"});
