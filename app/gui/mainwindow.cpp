@@ -399,8 +399,8 @@ void TMainWindow::BuildLeftPanel() {
         sa->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         return sa;
     };
-    PageOne = scrolled(One, "PageOne");
-    PageTwo = scrolled(Two, "PageTwo");
+    PageOne = scrolled(One, "One");
+    PageTwo = scrolled(Two, "Two");
     PageComp = BuildCompPage();
     PageIncSearch = new QWidget(InBox);
     PageIncSearch->setObjectName("IncSearch");
