@@ -1,0 +1,183 @@
+// zodiarch-cli transits: the time-search list of a chart (transits, progressions, directions,
+// stations, ingresses, cycles and lunations), printed as the list pane shows it.
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "app/cli/chartopts.h"
+#include "app/cli/cli.h"
+#include "core/chartcalc.h"
+#include "core/ephemeris.h"
+#include "core/format.h"
+#include "core/lang.h"
+#include "core/midpoints.h"
+#include "core/sabian.h"
+#include "core/transits.h"
+#ifdef HAVE_ZODIARCH_FILES
+#include "files/chartfile.h"
+#endif
+
+namespace {
+
+const char* StyleName(zd::tOutStyle s) {
+    switch (s) {
+        case zd::tOutStyle::Arial: return "Arial";
+        case zd::tOutStyle::ArialBold: return "ArialBold";
+        case zd::tOutStyle::Courier: return "Courier";
+        case zd::tOutStyle::CourierGray: return "CourierGray";
+        case zd::tOutStyle::CourierAspect: return "CourierAspect";
+        case zd::tOutStyle::CourierAspectGray: return "CourierAspectGray";
+    }
+    return "";
+}
+
+std::string Num(double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.10f", v);
+    std::string s = buf;
+    while (s.size() > 1 && s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+}
+
+bool ParseCode(const std::string& text, int& code) {
+    try {
+        size_t used = 0;
+        code = std::stoi(text, &used);
+        return used == text.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+int Bad(const std::string& msg) {
+    std::cerr << msg << "\n";
+    return zd::cli::kBadInput;
+}
+
+int RunTransits(const zd::cli::Args& argsIn) {
+    // --aaf FILE supplies the chart fields; placeholders satisfy the option parser.
+    zd::cli::Args args;
+    std::string aaf;
+    for (size_t i = 0; i < argsIn.size(); ++i) {
+        if (argsIn[i] == "--aaf") {
+            if (i + 1 >= argsIn.size()) return Bad("missing value for --aaf");
+            aaf = argsIn[++i];
+        } else {
+            args.push_back(argsIn[i]);
+        }
+    }
+    if (!aaf.empty()) args.insert(args.begin(), {"--date", "1.1.2000", "--zone", "0", "--lon", "0e00", "--lat", "0n00"});
+
+    zd::cli::tChartOptions opts;
+    std::string error;
+    if (!zd::cli::ParseChartOptions(args, opts, error)) return Bad(error);
+
+    int birth = -999, transit = -999, midpoint = -1, currentYear = zd::LocalNow().Year;
+    bool cycle = false, event = false;
+    for (size_t i = 0; i < opts.Rest.size(); ++i) {
+        const std::string& a = opts.Rest[i];
+        auto code = [&](const char* name, int& out) {
+            if (i + 1 >= opts.Rest.size()) { error = std::string("missing value for --") + name; return false; }
+            if (!ParseCode(opts.Rest[++i], out)) { error = std::string("bad --") + name + ": '" + opts.Rest[i] + "' (expected a body code)"; return false; }
+            return true;
+        };
+        if (a == "--birth") { if (!code("birth", birth)) return Bad(error); }
+        else if (a == "--transit") { if (!code("transit", transit)) return Bad(error); }
+        else if (a == "--midpoint") { if (!code("midpoint", midpoint)) return Bad(error); }
+        else if (a == "--current-year") { if (!code("current-year", currentYear)) return Bad(error); }
+        else if (a == "--cycle") cycle = true;
+        else if (a == "--event") event = true;
+        else return Bad("unknown option: " + a);
+    }
+    if (birth == -999) return Bad("missing --birth (body code, e.g. 0 Sun, 120 All Houses, 150 All Planets)");
+
+#ifdef HAVE_ZODIARCH_FILES
+    if (!aaf.empty()) {
+        zd::tSlotInput slot;
+        zd::tLoadResult lr = zd::LoadHoroscope(aaf, slot);
+        if (!lr.Loaded) return Bad("bad --aaf: " + (lr.Errors.empty() ? std::string("cannot read ") + aaf : lr.Errors.front()));
+        opts.Input = zd::tChartInput();
+        opts.Input.CodeForm = false;
+        opts.Input.Date = slot.Date;
+        opts.Input.Time = slot.Time;
+        opts.Input.Zone = slot.TZ;
+        opts.Input.Lon = slot.Lon;
+        opts.Input.Lat = slot.Lat;
+        if (slot.Kind == zd::tChartKind::event) event = true;
+    }
+#else
+    if (!aaf.empty()) return Bad("bad --aaf: this build cannot read chart files");
+#endif
+
+    const zd::tChartResult chart = zd::ComputeChart(opts.Input, opts.Settings);
+    if (chart.BadField != zd::tInputField::none) return Bad(std::string("bad ") + zd::InputFieldName(chart.BadField));
+
+    zd::tModeMenus menus;
+    menus.LilithOsculating = opts.Settings.LilithOsculating;
+    menus.BirthItem = zd::BirthMenuItem(birth, menus.LilithOsculating);
+    if (menus.BirthItem < 0) return Bad("bad --birth: " + std::to_string(birth) + " is not in the birth-planet menu");
+
+    std::vector<zd::tPaneLine> lines;
+    std::vector<zd::tTransit> records;
+    std::string title, subtitle, caption;
+    long calls = 0;
+    if (birth == zd::body::SabianSymbols) {
+        zd::tSabians sab;
+        std::string why;
+        if (!sab.Load(zd::cli::ExeDir() + "/" + zd::SabianFileName(""), &why)) return Bad("cannot read the Sabian symbols: " + why);
+        lines = zd::WriteSabianList(chart.Planets, chart.ChartData.TimeUnknown, sab);
+        caption = "(1) " + zd::Text("Sabian Symbols");
+        title = zd::Text("Sabian Symbols");
+    } else {
+        if (transit == -999) return Bad("missing --transit (body code, e.g. 6 Saturn, 201 progressed Moon, 301 directed Moon)");
+        menus.TransitItem = zd::TransitMenuItem(transit);
+        if (menus.TransitItem < 0) return Bad("bad --transit: " + std::to_string(transit) + " is not in the transit menu");
+        menus.MidpointItem = zd::MidpointMenuItem(midpoint, menus.LilithOsculating);
+        if (menus.MidpointItem < 0) return Bad("bad --midpoint: " + std::to_string(midpoint) + " is not in the midpoint menu");
+        const std::string err = zd::CheckTransitMenus(menus, cycle, true, zd::tOneTwoCo::one, true);
+        if (!err.empty()) return Bad("bad --birth/--transit: " + zd::Text(err));
+
+        zd::tTransitRequest rq;
+        rq.Menus = menus;
+        rq.CycleMode = cycle;
+        rq.IsEvent = event;
+        rq.CurrentYear = currentYear;
+        rq.Chart = &chart;
+        rq.Settings = opts.Settings;
+        const zd::tTransitRun run = zd::CalcTransitList(rq);
+        lines = run.Lines;
+        records = run.List;
+        title = run.Title;
+        subtitle = run.Subtitle;
+        caption = run.TabCaption;
+        calls = run.EphemerisCalls;
+    }
+
+    if (opts.Json) {
+        using zd::cli::JsonString;
+        std::ostringstream o;
+        o << "{\"caption\":" << JsonString(caption) << ",\"title\":" << JsonString(title)
+          << ",\"subtitle\":" << JsonString(subtitle) << ",\"ephemerisCalls\":" << calls << ",\"lines\":[";
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i) o << ",";
+            o << "{\"style\":\"" << StyleName(lines[i].Style) << "\",\"text\":" << JsonString(lines[i].Text);
+            if (i < records.size())
+                o << ",\"Pos\":" << Num(records[i].Pos) << ",\"When\":" << Num(records[i].When) << ",\"Dir\":" << records[i].Dir;
+            o << "}";
+        }
+        o << "]}";
+        std::cout << o.str() << "\n";
+    } else {
+        for (const zd::tPaneLine& l : lines) std::cout << l.Text << "\n";
+    }
+    zd::CloseEphemeris();
+    return 0;
+}
+
+}  // namespace
+
+ZD_CLI_COMMAND("transits",
+               "time search of a chart: <chart options or --aaf FILE> --birth CODE --transit CODE "
+               "[--midpoint CODE] [--cycle] [--event] [--current-year Y] [--json]",
+               RunTransits);

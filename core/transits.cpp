@@ -1,0 +1,923 @@
+#include "core/transits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/ephemeris.h"
+#include "core/format.h"
+#include "core/lang.h"
+
+namespace zd {
+
+// ---- Menus ----------------------------------------------------------------------------------
+
+int BirthMenuCode(int item, bool lilithOsculating) {
+    const std::vector<int> v = ComputationList(lilithOsculating);
+    return (item >= 0 && item + 1 < static_cast<int>(v.size())) ? v[item + 1] : -1;
+}
+
+int TransitMenuCode(int item) {
+    const std::vector<int> v = TransitMenuList();
+    return (item >= 0 && item + 1 < static_cast<int>(v.size())) ? v[item + 1] : -1;
+}
+
+int MidpointMenuCode(int item, bool lilithOsculating) {
+    const std::vector<int> v = MidpointMenuList(lilithOsculating);
+    return (item >= 0 && item + 1 < static_cast<int>(v.size())) ? v[item + 1] : -1;
+}
+
+namespace {
+int ItemOf(const std::vector<int>& v, int code, int skip) {
+    for (size_t i = skip; i < v.size(); ++i)
+        if (v[i] == code) return static_cast<int>(i) - 1;
+    return -1;
+}
+}  // namespace
+
+int BirthMenuItem(int code, bool lilithOsculating) { return ItemOf(ComputationList(lilithOsculating), code, 1); }
+int TransitMenuItem(int code) { return ItemOf(TransitMenuList(), code, 1); }
+int MidpointMenuItem(int code, bool lilithOsculating) {
+    if (code < 0) return 0;
+    return ItemOf(MidpointMenuList(lilithOsculating), code, 2);
+}
+
+int tModeMenus::B() const { return BirthMenuCode(BirthItem, LilithOsculating); }
+int tModeMenus::T() const { return TransitMenuCode(TransitItem); }
+int tModeMenus::M() const { return MidpointMenuCode(MidpointItem, LilithOsculating); }
+
+double TransitPeriod(int item) {
+    if (item < 0) return 0;
+    if (item == 0) return 365;
+    if (item == 1) return 27;
+    if (item == 2) return 170;
+    if (item == 3 || item == 4) return 340;
+    if (item == 5) return 630;
+    if (item == 6) return 900;
+    if (item <= 18) return 1260;
+    if (item == 19) return 365;
+    if (item == 20) return 27;
+    if (item == 21) return 170;
+    if (item == 22 || item == 23) return 340;
+    if (item == 24) return 630;
+    if (item <= 33) return 1260;
+    if (item <= 35) return 360;
+    return 365;
+}
+
+int SpeedRank(int item) {
+    static const int kRanks[] = {3, 0, 1, 2, 4, 5, 6, 7, 10, 13, 14, 15, 16, 8, 11, 12, 9};
+    if (item < 0) return 100;
+    if (item <= 16) return kRanks[item];
+    if (item <= 18) return 100;
+    static const int kProgr[] = {203, 200, 201, 202, 204};
+    if (item <= 23) return kProgr[item - 19];
+    if (item <= 35) return 100;
+    if (item <= 37) return 210;
+    return 100;
+}
+
+std::string CheckTransitMenus(tModeMenus& m, bool cycleMode, bool listRequest, tOneTwoCo slot,
+                              bool haveChartTwo) {
+    tModeMenus n = m;
+    if (cycleMode) {
+        if (listRequest) {
+            if (n.BirthItem == n.TransitItem) return "Err01";
+            if (SpeedRank(n.BirthItem) >= 100 || SpeedRank(n.TransitItem) >= 100) return "Err02";
+        }
+        n.MidpointItem = 0;
+        if (SpeedRank(n.BirthItem) < SpeedRank(n.TransitItem)) std::swap(n.BirthItem, n.TransitItem);
+    } else if (IsProgressedCode(n.B()) && IsProgressedCode(n.T())) {
+        n.MidpointItem = 0;
+        if (SpeedRank(n.BirthItem) < SpeedRank(n.TransitItem)) std::swap(n.BirthItem, n.TransitItem);
+    }
+    const int B = n.B(), T = n.T();
+    if (n.BirthItem >= 19 && B != body::AC && B != body::MC) n.MidpointItem = 0;
+    if (n.M() >= 0 && n.M() == B) n.MidpointItem = 0;
+    if (IsProgressedCode(B) && IsProgressedCode(T) && B == T) return "Err03";
+    if (IsProgressedCode(B) && (T == body::ProgrAC || T == body::ProgrMC)) return "Err031";
+    if (slot == tOneTwoCo::co && !haveChartTwo) return "Err12";
+    m = n;
+    return "";
+}
+
+bool IsSlowMover(int c) {
+    switch (c) {
+        case body::Jupiter: case body::Saturn: case body::Uranus: case body::Neptune: case body::Pluto:
+        case body::Chiron: case body::Pholus: case body::Nessus: case body::Asbolus: case body::Quaoar:
+        case 200: case body::ProgrAC: case body::ProgrMC:
+            return true;
+        default:
+            return c >= 202 && c <= 214;
+    }
+}
+
+int TransitEndYear(int T, int Y, bool isEvent, bool shortOutput) {
+    if (T == body::Quaoar || T == body::Sedna || T == body::Nessus || T == body::Asbolus || T == 211 ||
+        T == 212)
+        return 2095;
+    if (isEvent) {
+        if (T == body::Moon) return Y + 2;
+        if (T == body::Sun || T == body::Mercury || T == body::Venus) return Y + 5;
+        if (T == body::Mars || T == body::Jupiter || T == body::Ceres) return Y + 20;
+        return Y + 100;
+    }
+    if (T == body::Moon && !shortOutput) return Y + 2;
+    return 2399;
+}
+
+std::string FormatTransitDate(double jd, double zoneHours, double lon, int gregflag, bool withWeekday,
+                              bool noClock, int* yearOut) {
+    const double local = zoneHours == 99 ? jd + lon / 360.0 : jd + zoneHours / 24.0;
+    int y, mo, d;
+    double h;
+    RevJul(local, gregflag, &y, &mo, &d, &h);
+    if (yearOut) *yearOut = y;
+    std::string s = FormatDate(y, mo, d, true, withWeekday, gregflag == 0, false) + " ";
+    if (!noClock) {
+        const int hh = static_cast<int>(std::trunc(h));
+        int mm = static_cast<int>(std::lround((h - hh) * 60.0));
+        if (mm >= 60) mm = 59;
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%2d:%02d ", hh, mm);
+        s += buf;
+    }
+    return s;
+}
+
+// ---- The search engine ----------------------------------------------------------------------
+
+namespace {
+
+int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+class tSearch {
+public:
+    tSearch(const tTransitRequest& rq, const tTransitHooks& hk, tTransitRun& out)
+        : req(rq), hooks(hk), run(out) {}
+    void Run();
+
+private:
+    const tTransitRequest& req;
+    const tTransitHooks& hooks;
+    tTransitRun& run;
+
+    // Run constants.
+    int B = -1, T = -1, M = -1;
+    bool allHouses = false, allPlanets = false, cycle = false, sunMV = false;
+    bool bProg = false, tProgOrDir = false, tDir = false;
+    double J0 = 0, tStart = 0, delta = 1, small = 0.01;
+    double lat = 0, lon = 0, zone = 0;
+    int greg = 1;
+    int32_t flags = 256;
+    int startYear = 0, endYear = 0;
+    tPlanetList list21;  // the 19 bodies, AC, MC (ordered for "All Planets")
+    const tPlanetList* chartList = nullptr;
+
+    // Search state.
+    double t = 0, p = 0, PB = 0, birthSpeed = 0;
+    double xx[6] = {0}, dd[6] = {0};
+    int sdir = 0;
+    bool station = false, ingress = false, bounds = false, ingressBounds = false, nowOut = false;
+    int aIdx = 0;
+    bool nearFlag = false;
+    int lastYear = 0;
+    double declMax = 23.44;
+    int cursor = 0;
+
+    void Calc(int body, double jd, double* x, double* d) {
+        if (CalcEphemeris(body, flags, jd, x, d) < 0) {
+            for (int i = 0; i < 6; ++i) x[i] = d[i] = 0;
+        }
+        run.EphemerisCalls += 2;
+    }
+    double CalcLon(int body, double jd, double* speed = nullptr) {
+        double x[6] = {0};
+        if (CalcUt(jd, body, flags, x) < 0) x[0] = x[3] = 0;
+        ++run.EphemerisCalls;
+        if (speed) *speed = x[3];
+        return x[0];
+    }
+    double ProgAngle(int which) {
+        run.EphemerisCalls += 2;
+        return ProgressedAngle(which, t, tStart, lat, lon, req.Settings);
+    }
+    double ProgressedBirth() {
+        if (B >= 200 && B <= 204) return CalcLon(CatalogueBody(B - 200, req.Menus.LilithOsculating), p);
+        if (B == body::ProgrAC) return ProgAngle(0);
+        if (B == body::ProgrMC) return ProgAngle(1);
+        return 0;
+    }
+    void StepSearchTime(double x) {
+        if (tProgOrDir) {
+            p += x;
+            t = DaysToYears(p, J0);
+        } else {
+            t += x;
+            p = YearsToDays(t, J0);
+        }
+        if (bProg) PB = ProgressedBirth();
+        if (cycle) PB = CalcLon(B, t, &birthSpeed);
+    }
+    void CalcTransitPoint() {
+        if (T >= 200 && T <= 214) {
+            Calc(CatalogueBody(T - 200, req.Menus.LilithOsculating), p, xx, dd);
+        } else if (T == body::ProgrAC || T == body::ProgrMC) {
+            for (int i = 0; i < 6; ++i) xx[i] = dd[i] = 0;
+            xx[0] = ProgAngle(T == body::ProgrAC ? 0 : 1);
+        } else if (tDir) {
+            double sunSpeed = 0;
+            const double sun = CalcLon(body::Sun, p, &sunSpeed);
+            double arc = sun - (*chartList)[0].PlanetPos;
+            if (arc < 0) arc += 360;
+            double base;
+            if (T == body::ArcAC) base = req.Chart->hcusps[1];
+            else if (T == body::ArcMC) base = req.Chart->hcusps[10];
+            else base = (*chartList)[T - 300].PlanetPos;
+            for (int i = 0; i < 6; ++i) xx[i] = dd[i] = 0;
+            xx[0] = base + arc;
+            if (xx[0] >= 360) xx[0] -= 360;
+            xx[3] = sunSpeed;
+        } else {
+            Calc(T, t, xx, dd);
+        }
+    }
+    bool Out() const { return std::fabs(dd[1]) > declMax; }
+    int SpeedSign() const { return Sign(xx[3]); }
+
+    double UpdateTransit(bool noRefine, bool checkBounds) {
+        const int oldSign = static_cast<int>(xx[0] / 30);
+        const double oldDecl = dd[1];
+        const int oldDir = sdir;
+        CalcTransitPoint();
+        sdir = (cycle && !sunMV) ? Sign(xx[3] - birthSpeed) : Sign(xx[3]);
+        station = sdir != oldDir;
+        if (!noRefine && (allHouses || allPlanets || (cycle && !sunMV))) station = false;
+        const int newSign = static_cast<int>(xx[0] / 30);
+        ingress = newSign != oldSign;
+        if (allPlanets || cycle || (T >= 0 && T < 5 && B != body::EphemerisOnly)) ingress = false;
+        bounds = checkBounds && !req.ShortOutput &&
+                 ((std::fabs(oldDecl) <= declMax) != (std::fabs(dd[1]) <= declMax));
+        ingressBounds = false;
+        if (!noRefine) {
+            const int kGuard = 200000;
+            if (station) {
+                const int nd = sdir;
+                int g = 0;
+                do { StepSearchTime(-small); CalcTransitPoint(); } while (SpeedSign() == nd && ++g < kGuard);
+                g = 0;
+                do { StepSearchTime(small / 150); CalcTransitPoint(); } while (SpeedSign() != nd && ++g < kGuard);
+                bounds = false;
+            } else if (ingress) {
+                const int S = newSign;
+                int g = 0;
+                do { StepSearchTime(-small); CalcTransitPoint(); } while (static_cast<int>(xx[0] / 30) == S && ++g < kGuard);
+                g = 0;
+                do { StepSearchTime(small / 150); CalcTransitPoint(); } while (static_cast<int>(xx[0] / 30) != S && ++g < kGuard);
+                if (bounds) {
+                    ingressBounds = true;
+                    nowOut = Out();
+                    bounds = false;
+                }
+            } else if (bounds) {
+                const bool out = Out();
+                int g = 0;
+                if (out) {
+                    do { StepSearchTime(-small); CalcTransitPoint(); } while (Out() && ++g < kGuard);
+                    g = 0;
+                    do { StepSearchTime(small / 150); CalcTransitPoint(); } while (!Out() && ++g < kGuard);
+                } else {
+                    do { StepSearchTime(-small); CalcTransitPoint(); } while (!Out() && ++g < kGuard);
+                    g = 0;
+                    do { StepSearchTime(small / 150); CalcTransitPoint(); } while (Out() && ++g < kGuard);
+                }
+                nowOut = Out();
+            }
+        }
+        return xx[0];
+    }
+
+    // Natal entry the "All Planets" cursor aims at.
+    int ClassifyAspect(int mode) {
+        const double eps = mode == 1 ? 0.00002 : (mode == 2 ? 1.05 : 1.0);
+        if (allPlanets) {
+            double x = xx[0], y = list21[cursor].PlanetPos;
+            if (IsSlowMover(T)) {
+                x = std::fmod(x, 30.0);
+                y = list21[cursor].H12;
+                if (y < 1 && x > 29) y += 30;
+            } else if (y < 1 && x > 359) {
+                y += 360;
+            }
+            const int r = x < y - eps ? -1 : (x > y + eps ? 1 : 0);
+            if (mode == 1) return r;
+            return r == 0 ? 12 : 0;
+        }
+        const double d = PB - xx[0];
+        const double ad = std::fabs(d);
+        auto near = [&](double a) { return std::fabs(ad - a) <= eps; };
+        if (mode != 1) {
+            if (ad <= eps || near(360)) return 1;
+            if (near(180)) return 2;
+            if (near(240) || near(120)) return 3;
+            if (near(90) || near(270)) return 4;
+            if (near(60) || near(300)) return 6;
+            if (near(150) || near(210)) return 7;
+            if (near(135) || near(225)) return 9;
+            if (near(45) || near(315)) return 8;
+            return 0;
+        }
+        double A;
+        const double e = d > 0 ? d : -d;
+        auto pick = [&](double hi, double lo) { return std::fabs(e - hi) <= 1 ? hi : lo; };
+        switch (aIdx) {
+            case 1: A = pick(360, 0); break;
+            case 2: A = 180; break;
+            case 3: A = pick(240, 120); break;
+            case 4: A = pick(270, 90); break;
+            case 6: A = pick(300, 60); break;
+            case 7: A = pick(210, 150); break;
+            case 8: A = pick(315, 45); break;
+            case 9: A = pick(225, 135); break;
+            default: return 0;
+        }
+        if (d <= 0) A = -A;
+        if (A < d - eps) return -1;
+        if (A > d + eps) return 1;
+        return 0;
+    }
+
+    double StepToward(int s, double h) const {
+        if (sdir == -1) return s < 0 ? -h : h;
+        return s < 0 ? h : -h;
+    }
+
+    // Bisection by sign towards the exact aspect; near when the point turned before exactness.
+    void RefineTransit() {
+        double h = delta / 2;
+        int s = ClassifyAspect(1);
+        int count = 0, q = 0, n250 = 0, s0 = s, guard = 0;
+        bool bracketed = false;
+        while (s != 0 && count < 20 && ++guard < 20000) {
+            if (!bracketed) s0 = s;
+            StepSearchTime(StepToward(s, h));
+            UpdateTransit(true, false);
+            if (station) ++count;
+            if (ClassifyAspect(q) == 0) {
+                s = -s;
+            } else {
+                s = ClassifyAspect(1);
+                if (s != s0) bracketed = true;
+            }
+            if (count > 6 && station) h /= 2;
+            if (bracketed) h /= 2;
+            if (++n250 == 250) {
+                q = 2;
+                n250 = 0;
+            }
+            if (h < 1e-9) break;  // below the resolution of a Julian day
+        }
+        nearFlag = count >= 20;
+    }
+    void RefineTransitMoving() {
+        double h = delta / 2;
+        int s = ClassifyAspect(1);
+        int count = 0, guard = 0;
+        while (s != 0 && count < 20 && ++guard < 20000) {
+            const int s0 = s;
+            StepSearchTime(StepToward(s, h));
+            UpdateTransit(true, false);
+            if (station) ++count;
+            if (ClassifyAspect(0) == 0) {
+                ++count;
+                s = -s;
+            } else {
+                s = ClassifyAspect(1);
+                if (s != s0) h /= 2;
+            }
+            if (count > 6 && station) h /= 2;
+            if (h < 1e-9) break;
+        }
+        nearFlag = count >= 20;
+    }
+
+    std::string DateText(bool withWeekday) {
+        return FormatTransitDate(t, zone, lon, greg, withWeekday, allPlanets || allHouses, &lastYear);
+    }
+    void UpdateDeclLimit() {
+        ++run.EphemerisCalls;
+        declMax = TrueObliquity(JulDay(lastYear - 1, 12, 1, 0, 1)) * 1.00007;
+    }
+    void Write(tOutStyle st, const std::string& text, double pos, int dir, double when, bool smallLine = false) {
+        tPaneLine l{st, text, smallLine};
+        run.Lines.push_back(l);
+        run.List.push_back(tTransit{pos, when, dir});
+        if (hooks.LineOut) hooks.LineOut(l);
+    }
+    double Cusp(int code) const {
+        if (req.Slot == tOneTwoCo::co) return (*req.CompList)[code - 82].PlanetPos;
+        return req.Chart->hcusps[code - 100];
+    }
+    void AdvanceCursor(bool backwards) {
+        const int n = static_cast<int>(list21.size());
+        cursor = backwards ? (cursor == 0 ? n - 1 : cursor - 1) : (cursor + 1 >= n ? 0 : cursor + 1);
+        B = list21[cursor].PlanetNo;
+    }
+    void MainLoop();
+};
+
+void tSearch::Run() {
+    const tChartResult& ch = *req.Chart;
+    B = req.Menus.B();
+    T = req.Menus.T();
+    M = req.Menus.M();
+    if (M == B) M = -1;
+    cycle = req.CycleMode;
+    sunMV = cycle && B == body::Sun && (T == body::Mercury || T == body::Venus);
+    bProg = IsProgressedCode(B);
+    tDir = IsDirectedCode(T);
+    tProgOrDir = IsProgressedCode(T) || tDir;
+    run.TransitBody = T;
+    run.NewChartMode = IsProgressedCode(T) ? 1 : (tDir ? 3 : 0);
+    run.Progressed = tProgOrDir;
+    J0 = ch.ChartData.JD;
+    lat = ch.ChartData.Lat;
+    lon = ch.ChartData.Lon;
+    zone = ch.ChartData.ZoneHours;
+    greg = ch.ChartData.GregFlag;
+    flags = ch.Flags ? ch.Flags : ChartFlags(req.Settings.Sidereal);
+    chartList = req.Slot == tOneTwoCo::co && req.CompList ? req.CompList : &ch.Planets;
+    SetEphePath(req.Settings.EphDir);
+
+    // 1. The locked pane.
+    if (hooks.Locked) {
+        const std::string q = Text("Q01A") + "\r\n\r\n" + Text("Q01B");
+        if (!hooks.AskUnlock || !hooks.AskUnlock(q)) return;
+        run.Unlocked = true;
+    }
+    run.Done = true;
+
+    // 3. Start moment and scroll year.
+    const int chartYear = ch.Moment.iyear;
+    startYear = chartYear;
+    t = J0;
+    if (req.IsEvent) {
+        run.ScrollYear = chartYear;
+        if (T != body::Moon) {
+            t -= 1460;
+            startYear -= 4;
+        }
+    } else {
+        run.ScrollYear = req.CurrentYear;
+    }
+    tStart = t;
+    endYear = TransitEndYear(T, chartYear, req.IsEvent, req.ShortOutput);
+    allHouses = B == body::AllHouses;
+    allPlanets = B == body::AllPlanets;
+
+    // 5. Captions.
+    std::string cap;
+    if (cycle) {
+        cap = (B == body::Sun && T == body::Moon) ? Text("Lunation")
+                                                  : Text("BtnCycle") + " " + BodyName(T) + "/" + BodyName(B);
+    } else if (B == body::EphemerisOnly) {
+        cap = BodyName(T);
+    } else if (B == body::Sun && T == body::Sun) {
+        cap = Text("Solar");
+    } else {
+        cap = BodyName(T) + " " + Text("over") + " " + BodyName(B);
+        if (M >= 0) cap += " / " + BodyName(M);
+    }
+    static const char* kMarks[] = {"(1) ", "(2) ", "(C) "};
+    run.CaptionText = cap;
+    run.TabCaption = kMarks[static_cast<int>(req.Slot)] + cap;
+
+    // 6. Progress display.
+    run.ProgressMax = std::min(endYear - startYear, 100);
+    if (hooks.ProgressStart) hooks.ProgressStart(cap, run.ProgressMax);
+
+    // 7. Refusals.
+    const bool tProg = IsProgressedCode(T);
+    if (req.Slot == tOneTwoCo::co) {
+        if (allHouses || allPlanets || bProg || tProg || tDir) run.RefusalKey = "NoComposites";
+    } else if ((allHouses || allPlanets) && tDir) {
+        run.RefusalKey = "NoArcs";
+    }
+    if (!run.RefusalKey.empty()) {
+        run.Title = Text(run.RefusalKey);
+        run.ScrollBar = false;
+        return;
+    }
+    if (req.Slot == tOneTwoCo::co && !req.CompList) return;
+    // 8. New list.
+    run.List.clear();
+    run.List.reserve(250);
+
+    // 9. The 19 bodies, AC and MC, ordered by degree (within the sign for slow movers).
+    for (int i = 0; i < kBodyCount; ++i) list21.push_back((*chartList)[i]);
+    list21.push_back((*chartList)[kIdxAC]);
+    list21.push_back((*chartList)[kIdxMC]);
+    if (!tDir && B != body::ProgrAC && B != body::ProgrMC) {
+        const bool slow = IsSlowMover(T);
+        std::stable_sort(list21.begin(), list21.end(), [slow](const tPlanet& a, const tPlanet& b) {
+            return slow ? a.H12 < b.H12 : a.PlanetPos < b.PlanetPos;
+        });
+    }
+
+    // 10. Title and subtitle.
+    const bool slowT = IsSlowMover(T);
+    if (cycle) run.Title = Text("Planetary Cycle");
+    else if (B == body::EphemerisOnly) run.Title = BodyName(T) + " " + Text("Head01");
+    else if (tProg) run.Title = Text(allPlanets ? (slowT ? "Head02" : "Head03") : "Head04");
+    else if (tDir) run.Title = Text("Head08");
+    else if (allPlanets) run.Title = Text(slowT ? "Head05" : "Head06");
+    else if (allHouses) run.Title = Text("Head06");
+    else run.Title = Text("Head07");
+    run.Subtitle = Text("Head99");
+
+    // Search steps.
+    const double period = TransitPeriod(req.Menus.TransitItem);
+    delta = period / 360.0;
+    small = period / 40000.0;
+    if (bProg) {
+        delta *= 0.3;
+        small *= 0.3;
+    }
+
+    // 11. "All Houses": start with the next cusp the point reaches.
+    if (allHouses) {
+        if (T == body::ProgrAC) B = 102;
+        else if (T == body::ProgrMC) B = 111;
+        else {
+            double lonT;
+            if (T >= 200 && T <= 214) lonT = CalcLon(CatalogueBody(T - 200, req.Menus.LilithOsculating), J0);
+            else lonT = CalcLon(T, J0);
+            const double h = HousePos(ch.ARMC, lat, ch.ChartData.Obliquity,
+                                      HouseSysLetter(req.Settings.HouseSys), lonT, 0);
+            B = 101 + static_cast<int>(std::trunc(h));
+            if (B == 113) B = 101;
+            if (T == body::MeanNode) {
+                B -= 1;
+                if (B == 100) B = 112;
+            }
+        }
+    }
+
+    // 12. Step back before the start.
+    t -= (T == body::Moon) ? 40 : 180;
+    p = YearsToDays(t, J0);
+    lastYear = startYear;
+    UpdateDeclLimit();
+
+    // 13. "All Planets": aim at the first natal entry beyond the moving point.
+    cursor = 0;
+    if (allPlanets) {
+        const double pt = UpdateTransit(false, false);
+        const double key = slowT ? std::fmod(pt, 30.0) : pt;
+        const int n = static_cast<int>(list21.size());
+        while (cursor < n && (slowT ? list21[cursor].H12 : list21[cursor].PlanetPos) <= key) ++cursor;
+        if (cursor >= n) cursor = 0;
+        if (T == body::MeanNode) cursor = cursor == 0 ? n - 1 : cursor - 1;
+        B = list21[cursor].PlanetNo;
+    }
+
+    // 14. Birth position.
+    if (IsHouseCode(B)) PB = Cusp(B);
+    else if (B == body::EphemerisOnly || allPlanets) PB = 0;
+    else if (req.Slot == tOneTwoCo::co) PB = (*req.CompList)[req.Menus.BirthItem].PlanetPos;
+    else if (bProg) PB = ProgressedBirth();
+    else if (cycle) PB = CalcLon(B, t, &birthSpeed);
+    else PB = CalcLon(B, J0);
+
+    // 15. Midpoint partner.
+    if (M >= 0) {
+        double Q;
+        if (req.Slot == tOneTwoCo::co) {
+            Q = (M == body::AC || M == body::MC) ? (*req.CompList)[M - 82].PlanetPos
+                                                 : (*req.CompList)[req.Menus.MidpointItem - 1].PlanetPos;
+        } else if (M == body::AC) Q = ch.hcusps[1];
+        else if (M == body::MC) Q = ch.hcusps[10];
+        else Q = CalcLon(M, J0);
+        PB = MidLongitude(Q, PB);
+        Write(tOutStyle::Arial, "", -1, 0, 0);
+        Write(tOutStyle::Arial, BodyName(B) + " / " + BodyName(M) + " " + Text("midpoint") + ":" + FormatZodiac(PB),
+              -1, 0, 0);
+    }
+    // 16. Separator.
+    Write(tOutStyle::Arial, "", -1, 0, 0, true);
+    // 17.
+    lastYear = startYear;
+    sdir = 0;
+    UpdateDeclLimit();
+    UpdateTransit(true, false);
+
+    MainLoop();
+}
+
+void tSearch::MainLoop() {
+    const bool moon = T == body::Moon;
+    const bool lunation = cycle && B == body::Sun && T == body::Moon;
+    const bool meanNode = T == body::MeanNode;
+    long iter = 0;
+    int progressPos = 0;
+    // Safety stop a little after the last year searched (a point without any event).
+    const double tLimit = JulDay(std::min(endYear, startYear + 100) + 2, 1, 1, 0, 1);
+    for (;;) {
+        // 18.
+        ++iter;
+        StepSearchTime(delta);
+        nearFlag = false;
+        bool stationLeaving = false;
+        double PT = UpdateTransit(false, true);
+        const bool evStation = station, evIngress = ingress, evBounds = bounds, evIngrBounds = ingressBounds;
+        // 19.
+        int a = B == body::EphemerisOnly ? 0 : ClassifyAspect(0);
+        if (allHouses && a > 1) a = 0;
+        if (M >= 0 && (a == 3 || a == 6)) a = 0;
+        if (moon && a != 1 && (req.Win9x || a == 3 || a == 6 || a == 7 || a == 12)) a = 0;
+        if (req.ShortOutput && a != 1) a = 0;
+        if (sunMV && a != 1) a = 0;
+        aIdx = a;
+        // 20.
+        if (a != 0 || evStation || evIngress || evBounds || evIngrBounds) {
+            // 21.
+            bool nonAspect = true;
+            if (a > 0) {
+                if (bProg) RefineTransitMoving();
+                else RefineTransit();
+                PT = xx[0];
+                nonAspect = false;
+            }
+            const bool nearNow = nearFlag;
+            // 22.
+            const bool quarter = T == body::Moon && B == body::Sun && cycle && a > 2;
+            // 23.
+            std::string D = DateText(!allPlanets);
+            std::string X = FormatZodiac(PT, Out(), true);
+            int rememberedA = 0;
+            double rememberedPT = 0;
+            if (allPlanets) X += " ";
+            else if (evStation && !nearNow) X += sdir == 1 ? "   S" : " R S";
+            else if (xx[3] < 0 && !nearNow) X += " R";
+            if (nearNow) {
+                if (bProg) {
+                    rememberedA = a;
+                    rememberedPT = PT;
+                }
+                X += " " + Text("near");
+            }
+            // 24.
+            if (lunation && a == 1) {
+                ++run.EphemerisCalls;
+                const int c = SolarEclipseAt(t, flags);
+                const std::vector<std::string> marks = CommaTextToList(Text("PlanetPhaseShort"));
+                X += " " + (c + 1 < static_cast<int>(marks.size()) ? marks[c + 1] : std::string());
+            } else if (lunation && a == 2) {
+                ++run.EphemerisCalls;
+                const int c = LunarEclipseAt(t, flags, lon, lat);
+                const std::vector<std::string> marks = CommaTextToList(Text("PlanetPhaseShort"));
+                X += " " + (c + 1 < static_cast<int>(marks.size()) ? marks[c + 1] : std::string());
+            }
+            // 25.
+            static const char kGlyphs[] = "qwer toyu";
+            std::string prefix, suffix;
+            if (a == 1 && allHouses) {
+                prefix = std::to_string(B - 100) + "\t";
+                if (!nearNow) {
+                    if (meanNode) B = B == 101 ? 112 : B - 1;
+                    else B = B == 112 ? 101 : B + 1;
+                    PB = Cusp(B);
+                }
+            } else if (a >= 1 && a <= 9) {
+                prefix = std::string(1, kGlyphs[a - 1]) + "\t";
+            } else if (a == 12) {
+                suffix = " " + BodyName(B);
+                if (!nearNow) AdvanceCursor(meanNode);
+            } else {
+                prefix = evIngress ? "-  " : "   ";
+            }
+            std::string line;
+            const bool boundsLine = nonAspect && evBounds && !evStation && !evIngress;
+            if (boundsLine) {
+                std::string d2 = D;
+                if (!d2.empty()) d2.pop_back();
+                line = prefix + d2 + "~" + "   " + FormatGeo(dd[1], false, GlyphSet(req.Settings.LowGlyphs).glDeg, true);
+            } else {
+                line = prefix + D + X + suffix;
+            }
+            if (boundsLine || (nonAspect && evIngress && evIngrBounds)) line += nowOut ? " +" : " -";
+            // 26.
+            bool duplicate = false;
+            if (cycle && !run.List.empty() && std::fabs(PT - run.List.back().Pos) <= 0.01) duplicate = true;
+            if (!duplicate) {
+                tOutStyle st;
+                if (nonAspect) st = tOutStyle::CourierGray;
+                else if (B == body::EphemerisOnly || allHouses || allPlanets) st = tOutStyle::Courier;
+                else if (quarter) st = tOutStyle::CourierAspectGray;
+                else st = tOutStyle::CourierAspect;
+                const int d = (!nonAspect && !nearNow && B != body::EphemerisOnly && !cycle) ? sdir : 0;
+                Write(st, line, PT, d, t);
+            }
+            // 27.
+            if (a > 0) {
+                if (allPlanets && !nearNow) {
+                    StepSearchTime(-delta);
+                } else {
+                    int la = a, guard = 0;
+                    bool lastStation = false;
+                    do {
+                        StepSearchTime(delta);
+                        PT = UpdateTransit(bProg, false);
+                        aIdx = a;
+                        la = ClassifyAspect(0);
+                        lastStation = station;
+                    } while (la != 0 && (!lastStation || nearNow) && ++guard < 100000);
+                    double stationT = t, stationPT = PT;
+                    const int stationDir = sdir;
+                    if (lastStation) {
+                        stationLeaving = true;
+                        if (bProg) {
+                            StepSearchTime(-delta);
+                            UpdateTransit(true, false);
+                            StepSearchTime(delta);
+                            UpdateTransit(false, false);
+                            stationT = t;
+                            stationPT = xx[0];
+                        } else {
+                            StepSearchTime(-delta);
+                        }
+                    } else {
+                        StepSearchTime(-delta);
+                    }
+                    if (cycle && !duplicate) {
+                        StepSearchTime(-delta);
+                        UpdateTransit(false, false);
+                    }
+                    if (stationLeaving) {
+                        // The station line carries the moment and place of the turn itself.
+                        const double keepT = t;
+                        t = stationT;
+                        std::string D2 = DateText(true);
+                        t = keepT;
+                        std::string X2 = FormatZodiac(stationPT, false, true) + (stationDir == 1 ? "   S" : " R S");
+                        Write(tOutStyle::CourierGray, "   " + D2 + X2, stationPT, 0, stationT);
+                        int g = 0;
+                        do {
+                            StepSearchTime(delta);
+                            UpdateTransit(bProg, false);
+                            la = ClassifyAspect(0);
+                        } while ((meanNode || (nearNow && bProg)) && la != 0 && ++g < 100000);
+                    }
+                    if (nearNow && bProg) {
+                        PT = UpdateTransit(true, false);
+                        aIdx = rememberedA;
+                        RefineTransitMoving();
+                        PT = xx[0];
+                        if (std::fabs(PT - rememberedPT) > 1e-9) {
+                            std::string l2 = std::string(1, kGlyphs[rememberedA - 1]) + "\t" + DateText(true) +
+                                             FormatZodiac(PT, false, true) + " " + Text("end");
+                            Write(tOutStyle::CourierAspect, l2, PT, 0, t);
+                        }
+                    }
+                }
+            }
+        }
+        // 28.
+        if (iter % 100 == 0) UpdateDeclLimit();
+        if (lastYear - startYear > progressPos) {
+            progressPos = lastYear - startYear;
+            if (hooks.Progress && !hooks.Progress(progressPos)) {
+                run.Cancelled = true;
+                break;
+            }
+        }
+        // 29.
+        if (!(lastYear < startYear + 100 && lastYear <= endYear)) break;
+        if (t > tLimit) break;
+    }
+}
+
+}  // namespace
+
+tTransitRun CalcTransitList(const tTransitRequest& req, const tTransitHooks& hooks) {
+    tTransitRun run;
+    if (!req.Chart) return run;
+    tSearch s(req, hooks, run);
+    s.Run();
+    if (!run.Done) return run;
+    // 30. The line to scroll to: the first one holding the scroll year.
+    const std::string year = std::to_string(run.ScrollYear);
+    for (size_t i = 0; i < run.Lines.size(); ++i)
+        if (run.Lines[i].Text.find(year) != std::string::npos) {
+            run.ScrollLine = static_cast<int>(i);
+            break;
+        }
+    return run;
+}
+
+// ---- Orb window of a clicked line -----------------------------------------------------------
+
+tOrbWindow TransitOrbWindow(const tTransit& r, int T, bool progrMode, double zoneHours, double lon,
+                            int gregflag, const tCalcSettings& settings) {
+    tOrbWindow w;
+    if (T < 0 || IsProgressedCode(T) || IsDirectedCode(T) || progrMode || r.When <= 0) return w;
+    SetEphePath(settings.EphDir);
+    const int32_t flags = ChartFlags(settings.Sidereal);
+    auto calc = [&](double jd, double* speed) {
+        double x[6] = {0};
+        CalcUt(jd, T, flags, x);
+        if (speed) *speed = x[3];
+        return x[0];
+    };
+    auto dateOf = [&](double jd) {
+        const double local = zoneHours == 99 ? jd + lon / 360.0 : jd + zoneHours / 24.0;
+        int y, mo, d;
+        double h;
+        RevJul(local, gregflag, &y, &mo, &d, &h);
+        return FormatDate(y, mo, d, false, false, gregflag == 0, false);
+    };
+    const double hour = 1.0 / 24.0;
+    const int kMaxSteps = 24 * 4000;  // about eleven years of hours
+    if (r.Dir != 0) {
+        const double dir = r.Dir;
+        double sp0 = 0;
+        calc(r.When, &sp0);
+        // t1: before the transit by 1 degree.
+        double t1 = r.When;
+        {
+            int n = 0;
+            for (;;) {
+                t1 -= dir * hour;
+                double sp;
+                double l = calc(t1, &sp);
+                if (Sign(sp) != Sign(sp0)) { t1 = 0; break; }
+                if (l >= 359 && r.Pos < 1) l -= 360;
+                if (l < r.Pos - 1 || ++n > kMaxSteps) break;
+            }
+        }
+        double t2 = r.When;
+        {
+            int n = 0;
+            for (;;) {
+                t2 += dir * hour;
+                double sp;
+                double l = calc(t2, &sp);
+                if (Sign(sp) != Sign(sp0)) { t2 = 0; break; }
+                if (l < 1 && r.Pos >= 359) l += 360;
+                if (l > r.Pos + 1 || ++n > kMaxSteps) break;
+            }
+        }
+        double t5 = r.When;
+        {
+            const double step = std::fabs(dir);
+            int n = 0;
+            for (;;) {
+                t5 -= step;
+                double l = calc(t5, nullptr);
+                if (l >= 355 && r.Pos < 5) l -= 360;
+                if (l < r.Pos - 5 || ++n > 4000) break;
+            }
+        }
+        auto fromText = [&](double m) { return m <= 1 ? Text("last transit") : dateOf(m); };
+        auto toText = [&](double m) { return m <= 1 ? Text("next transit") : dateOf(m); };
+        std::string from, to;
+        if (r.Dir == 1) {
+            from = t1 <= 1 ? Text("last transit") : fromText(t1 + hour);
+            to = t2 <= 1 ? Text("next transit") : toText(t2 - hour);
+        } else {
+            from = t2 <= 1 ? Text("last transit") : fromText(t2 - hour);
+            to = t1 <= 1 ? Text("next transit") : toText(t1 + hour);
+        }
+        w.WindowLine = Text("MsgOrb1") + " " + from + " " + Text("to") + " " + to;
+        w.SecondLine = "   " + Text("MsgOrb5") + " " + dateOf(t5 + 1);
+        return w;
+    }
+    double sp = 0;
+    calc(r.When, &sp);
+    if (std::fabs(sp) > 0.001) return w;
+    double m = r.When;
+    std::string key;
+    int n = 0;
+    if (sp >= 0) {
+        for (;;) {
+            m += hour;
+            double l = calc(m, nullptr);
+            if (l > 270 && r.Pos < 90) l -= 360;
+            if (l > r.Pos || ++n > kMaxSteps) break;
+        }
+        m -= hour;
+        key = "MsgSR";
+    } else {
+        for (;;) {
+            double l = calc(m - hour, nullptr);
+            if (l < 90 && r.Pos > 270) l += 360;
+            if (!(l >= r.Pos) || ++n > kMaxSteps) break;
+            m -= hour;
+        }
+        key = "MsgSD";
+    }
+    w.WindowLine = Text(key) + " " + dateOf(m);
+    return w;
+}
+
+}  // namespace zd
