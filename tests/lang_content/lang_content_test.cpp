@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/lang.h"
+#include "core/sabian.h"
 
 namespace fs = std::filesystem;
 
@@ -264,6 +265,14 @@ TEST(SabianSymbols, OneNonEmptyLinePerDegree) {
             distinct.insert(lines[d]);
         }
         EXPECT_EQ(distinct.size(), 360u) << "every degree has its own symbol";
+        // The program's reader sees the same texts degree by degree, without the byte-order mark.
+        zd::tSabians sab;
+        std::string error;
+        ASSERT_TRUE(sab.Load((kBin / name).string(), &error)) << error;
+        EXPECT_EQ(sab.Symbol(0), lines[0]);
+        EXPECT_EQ(sab.Symbol(0).rfind("\xEF\xBB\xBF", 0), std::string::npos);
+        EXPECT_EQ(sab.OfLongitude(359.99), lines[359]);
+        EXPECT_EQ(sab.OfLongitude(180.5), lines[180]);
     }
     EXPECT_TRUE(fs::exists(kBin / "sabians.lng"));
 }
