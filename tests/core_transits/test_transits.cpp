@@ -1,0 +1,258 @@
+// Time searches against independent computations on the bare ephemeris.
+#include <gtest/gtest.h>
+#include <swephexp.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/chartcalc.h"
+#include "core/ephemeris.h"
+#include "core/format.h"
+#include "core/lang.h"
+#include "core/midpoints.h"
+#include "core/sabian.h"
+#include "core/transitclick.h"
+#include "core/transits.h"
+
+using namespace zd;
+
+namespace {
+
+const double kMinute = 1.0 / 1440.0;
+
+class Transits : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+        SetEphePath(ZD_SWE_EPHE_DIR);
+    }
+    static tChartResult Chart(const std::string& date = "14.3.1979", const std::string& time = "11:30") {
+        tChartInput in;
+        in.CodeForm = true;
+        in.Date = date;
+        in.Time = time;
+        in.Zone = "+1";
+        in.Lon = "8e33";
+        in.Lat = "47n22";
+        tCalcSettings s;
+        s.EphDir = ZD_SWE_EPHE_DIR;
+        return ComputeChart(in, s);
+    }
+    static tTransitRun Run(const tChartResult& ch, int B, int T, int M = -1, bool cycle = false, bool event = false,
+                           bool shortOutput = false) {
+        tTransitRequest rq;
+        rq.Menus.BirthItem = BirthMenuItem(B, false);
+        rq.Menus.TransitItem = TransitMenuItem(T);
+        rq.Menus.MidpointItem = MidpointMenuItem(M, false);
+        rq.CycleMode = cycle;
+        rq.IsEvent = event;
+        rq.ShortOutput = shortOutput;
+        rq.CurrentYear = 2026;
+        rq.Chart = &ch;
+        rq.Settings.EphDir = ZD_SWE_EPHE_DIR;
+        return CalcTransitList(rq);
+    }
+};
+
+double Lon(int body, double jd, double* speed = nullptr) {
+    double x[6];
+    char err[256];
+    swe_calc_ut(jd, body, SEFLG_SPEED, x, err);
+    if (speed) *speed = x[3];
+    return x[0];
+}
+
+// Signed difference a - b reduced to -180 .. 180.
+double Wrap(double x) {
+    x = std::fmod(x, 360.0);
+    if (x > 180) x -= 360;
+    if (x <= -180) x += 360;
+    return x;
+}
+
+double AspectAngle(char glyph) {
+    switch (glyph) {
+        case 'q': return 0;
+        case 'w': return 180;
+        case 'e': return 120;
+        case 'r': return 90;
+        case 't': return 60;
+        case 'o': return 150;
+        case 'y': return 45;
+        case 'u': return 135;
+    }
+    return -1;
+}
+
+// Deviation from the nearest exact form of the aspect angle A between the two longitudes.
+double AspectError(double pb, double pt, double A) {
+    const double d = Wrap(pb - pt);
+    return std::fabs(d) - A;  // both signs of the aspect (d and -d) are the same aspect
+}
+
+// Bisection of f over [a, b] with f(a), f(b) of opposite sign.
+template <class F>
+double Bisect(F f, double a, double b) {
+    double fa = f(a);
+    for (int i = 0; i < 60; ++i) {
+        const double m = (a + b) / 2, fm = f(m);
+        if ((fm < 0) == (fa < 0)) { a = m; fa = fm; } else b = m;
+    }
+    return (a + b) / 2;
+}
+
+bool EndsWith(const std::string& s, const std::string& e) {
+    return s.size() >= e.size() && s.compare(s.size() - e.size(), e.size(), e) == 0;
+}
+
+}  // namespace
+
+// Every aspect line is within a minute of the exact aspect; every station within a minute of
+// the change of the speed's sign.
+TEST_F(Transits, AspectAndStationMomentsAreExact) {
+    const tChartResult ch = Chart();
+    for (int B : {body::Sun, body::Moon}) {
+        const double pb = ch.Planets[CatalogueOrder(B)].PlanetPos;
+        for (int T : {body::Saturn, body::Jupiter, body::Mars, body::Sun, body::Moon}) {
+            const tTransitRun run = Run(ch, B, T);
+            int aspects = 0, stations = 0;
+            ASSERT_EQ(run.Lines.size(), run.List.size());
+            for (size_t i = 0; i < run.Lines.size(); ++i) {
+                const std::string& text = run.Lines[i].Text;
+                const tTransit& r = run.List[i];
+                SCOPED_TRACE("B=" + std::to_string(B) + " T=" + std::to_string(T) + " line: " + text);
+                if (r.Dir != 0) {
+                    ++aspects;
+                    const double A = AspectAngle(text[0]);
+                    ASSERT_GE(A, 0);
+                    // Independent root of the aspect around the listed moment.
+                    auto f = [&](double jd) { return AspectError(pb, Lon(T, jd), A); };
+                    double speed = 0;
+                    Lon(T, r.When, &speed);
+                    // The refinement stops within 0.00002 degrees of exactness.
+                    const double tol = std::max(kMinute, 0.00002 / std::max(std::fabs(speed), 1e-9) + kMinute / 10);
+                    const double w = std::max(2 * tol, 2 * kMinute);
+                    if ((f(r.When - w) < 0) != (f(r.When + w) < 0)) {
+                        const double root = Bisect(f, r.When - w, r.When + w);
+                        EXPECT_LE(std::fabs(root - r.When), tol);
+                    } else {
+                        // A grazing contact at a turn: the listed moment still holds the aspect.
+                        EXPECT_LE(std::fabs(f(r.When)), 0.0001);
+                    }
+                    EXPECT_EQ(r.Dir, speed < 0 ? -1 : 1);
+                    EXPECT_EQ(EndsWith(text, " R"), r.Dir == -1);
+                }
+                if (EndsWith(text, "   S") || EndsWith(text, " R S")) {
+                    ++stations;
+                    auto v = [&](double jd) { double s; Lon(T, jd, &s); return s; };
+                    ASSERT_NE(v(r.When - 1) < 0, v(r.When + 1) < 0);
+                    const double root = Bisect(v, r.When - 1, r.When + 1);
+                    EXPECT_LE(std::fabs(root - r.When), kMinute);
+                    // "   S" turns direct, " R S" turns retrograde.
+                    EXPECT_EQ(EndsWith(text, "   S"), v(r.When + 0.5) > 0);
+                }
+            }
+            EXPECT_GT(aspects, 5);
+            if (T == body::Saturn || T == body::Jupiter || T == body::Mars) EXPECT_GT(stations, 0);
+        }
+    }
+}
+
+// Over a hundred years of Saturn no exact aspect to the natal Sun is missing, none is listed twice.
+TEST_F(Transits, SaturnListIsComplete) {
+    const tChartResult ch = Chart();
+    const double pb = ch.Planets[0].PlanetPos;
+    const tTransitRun run = Run(ch, body::Sun, body::Saturn);
+    struct Hit { double When; double A; };
+    std::vector<Hit> listed;
+    for (size_t i = 0; i < run.Lines.size(); ++i)
+        if (run.List[i].Dir != 0) listed.push_back({run.List[i].When, AspectAngle(run.Lines[i].Text[0])});
+    ASSERT_GT(listed.size(), 50u);
+    const double from = ch.ChartData.JD, to = JulDay(1979 + 99, 1, 1, 0, 1);
+    EXPECT_GT(listed.back().When, to);
+    int found = 0;
+    for (double A : {0.0, 45.0, 60.0, 90.0, 120.0, 135.0, 150.0, 180.0}) {
+        auto f = [&](double jd) { return AspectError(pb, Lon(body::Saturn, jd), A); };
+        double prev = f(from);
+        for (double jd = from + 0.5; jd < to; jd += 0.5) {
+            const double cur = f(jd);
+            // A sign change of the error close to zero (not the jump at the far side).
+            if ((cur < 0) != (prev < 0) && std::fabs(cur) < 1 && std::fabs(prev) < 1) {
+                const double root = Bisect(f, jd - 0.5, jd);
+                ++found;
+                int matches = 0;
+                for (const Hit& h : listed)
+                    if (h.A == A && std::fabs(h.When - root) < 2 * kMinute) ++matches;
+                EXPECT_EQ(matches, 1) << "aspect " << A << " at JD " << root;
+            }
+            prev = cur;
+        }
+    }
+    EXPECT_GT(found, 50);
+    // Nothing twice.
+    for (size_t i = 0; i < listed.size(); ++i)
+        for (size_t j = i + 1; j < listed.size(); ++j)
+            EXPECT_FALSE(listed[i].A == listed[j].A && std::fabs(listed[i].When - listed[j].When) < 0.01);
+}
+
+// Two years of lunations: every new and full moon, eclipse marks exactly on eclipse lunations.
+TEST_F(Transits, LunationListWithEclipseMarks) {
+    const tChartResult ch = Chart();
+    const tTransitRun run = Run(ch, body::Sun, body::Moon, -1, true);
+    EXPECT_EQ(run.TabCaption, "(1) " + Text("Lunation"));
+    const std::vector<std::string> marks = CommaTextToList(Text("PlanetPhaseShort"));
+    ASSERT_EQ(marks.size(), 31u);
+    struct Syzygy { double When; bool NewMoon; std::string Mark; };
+    std::vector<Syzygy> listed;
+    for (size_t i = 0; i < run.Lines.size(); ++i) {
+        const std::string& text = run.Lines[i].Text;
+        if (text.empty()) continue;
+        EXPECT_EQ(run.List[i].Dir, 0);
+        EXPECT_TRUE(text[0] == 'q' || text[0] == 'w' || text[0] == 'r' || text[0] == 'y' || text[0] == 'u') << text;
+        EXPECT_EQ(run.Lines[i].Style, (text[0] == 'q' || text[0] == 'w') ? tOutStyle::CourierAspect : tOutStyle::CourierAspectGray);
+        if (text[0] == 'q' || text[0] == 'w') listed.push_back({run.List[i].When, text[0] == 'q', text.substr(text.size() - 3)});
+    }
+    const double from = run.List[1].When, to = run.List.back().When;
+    auto elong = [](double jd) { return Wrap(Lon(SE_MOON, jd) - Lon(SE_SUN, jd)); };
+    int count = 0;
+    double prev = elong(from);
+    for (double jd = from + 0.25; jd <= to; jd += 0.25) {
+        const double cur = elong(jd);
+        for (int phase = 0; phase < 2; ++phase) {
+            const double a = phase == 0 ? prev : Wrap(prev - 180), b = phase == 0 ? cur : Wrap(cur - 180);
+            if (a < 0 && b >= 0 && b - a < 90) {
+                const double root = Bisect([&](double t) { return phase == 0 ? elong(t) : Wrap(elong(t) - 180); }, jd - 0.25, jd);
+                ++count;
+                const Syzygy* hit = nullptr;
+                for (const Syzygy& s : listed)
+                    if (s.NewMoon == (phase == 0) && std::fabs(s.When - root) < kMinute) hit = &s;
+                ASSERT_NE(hit, nullptr) << (phase == 0 ? "new" : "full") << " moon at JD " << root;
+                // Eclipse of this syzygy by the library's own searches.
+                double tret[10], attr[20];
+                char err[256];
+                bool eclipse;
+                if (phase == 0) {
+                    swe_sol_eclipse_when_glob(root - 2, SEFLG_SWIEPH, 0, tret, 0, err);
+                    eclipse = std::fabs(tret[0] - root) < 0.5;
+                } else {
+                    swe_lun_eclipse_when(root - 2, SEFLG_SWIEPH, 0, tret, 0, err);
+                    eclipse = std::fabs(tret[0] - root) < 0.5;
+                    // A lunar eclipse is described as seen from the chart's place: with the Moon
+                    // below the horizon there it carries no mark.
+                    double geo[3] = {8.55, 47.3667, 0}, moon[6], azalt[3];
+                    swe_calc_ut(root, SE_MOON, SEFLG_EQUATORIAL, moon, err);
+                    swe_azalt(root, SE_EQU2HOR, geo, 0, 10, moon, azalt);
+                    if (std::fabs(azalt[1]) < 1) continue;  // too close to the horizon to judge
+                    if (azalt[1] < 0) eclipse = false;
+                }
+                (void)attr;
+                EXPECT_EQ(hit->Mark != marks[0], eclipse) << "JD " << root << " mark '" << hit->Mark << "'";
+            }
+        }
+        prev = cur;
+    }
+    EXPECT_GE(count, 2 * 24);
+    EXPECT_EQ(static_cast<size_t>(count), listed.size());
+}
