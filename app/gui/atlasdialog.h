@@ -85,9 +85,6 @@ public:
 
     tAtlasCaller Caller() const { return caller_; }
     const tAtlasResult& Result() const { return result_; }
-    // Whether the caller takes back date/time and zone (One, Two) or only the place and
-    // coordinates (the other buttons); see the table in the main window's atlas handler.
-    static bool TakesZone(tAtlasCaller c) { return c == tAtlasCaller::One || c == tAtlasCaller::Two; }
 
     // ---- The dialog's steps (also run by its buttons) ------------------------------------
     void atlas_countryExit();   // country field left

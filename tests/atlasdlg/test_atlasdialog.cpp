@@ -409,6 +409,32 @@ TEST_F(SmallAtlas, RegionsRuleFilesAndMissingDatabases) {
     EXPECT_FALSE(dlg->isVisible());
 }
 
+// Tablet mode: the dialog stands right of the touch keyboard area; a click into the place, date or
+// time field asks for the keyboard. Otherwise the dialog is centred on the main window.
+TEST_F(SmallAtlas, PlacementAndTouchKeyboard) {
+    QWidget mainWindow;
+    mainWindow.setGeometry(40, 60, 1000, 700);
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    QList<QWidget*> wanted;
+    QObject::connect(dlg.get(), &TAtlasDialog::TouchKeyboardWanted,
+                     [&](QWidget* field) { wanted << field; });
+
+    ASSERT_TRUE(dlg->Prepare(tAtlasCaller::OneReloc, {"", "ZZ", "", ""}, &mainWindow));
+    EXPECT_LE((dlg->frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength(), 2);
+    dlg->hide();
+
+    dlg->SetTabletMode(true);
+    ASSERT_TRUE(dlg->Prepare(tAtlasCaller::OneReloc, {"", "ZZ", "", ""}, &mainWindow));
+    EXPECT_EQ(dlg->pos(), mainWindow.frameGeometry().topLeft() + QPoint(316, 4));
+    dlg->show();
+    Click(dlg->atlas_country->lineEdit());
+    Click(dlg->atlas_date);
+    Click(dlg->atlas_place);
+    EXPECT_EQ(wanted, QList<QWidget*>({dlg->atlas_date, dlg->atlas_place}));
+    EXPECT_EQ(dlg->Caller(), tAtlasCaller::OneReloc);
+}
+
 // No place database at all: a warning instead of the dialog.
 TEST_F(AtlasDialog, NoAtlasNoDialog) {
     QTemporaryDir tmp;
