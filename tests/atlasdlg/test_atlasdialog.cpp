@@ -330,6 +330,7 @@ protected:
             {"STGALLEN", "St. Gallen,2,9.3767,47.4245"},
             {"STGALLENKAPPEL", "St. Gallenkappel,2*zz_east,8.8638,47.2432"},
             {"NOWHERE", "Nowhere,0*zz_gone,1.5,-2.25"},
+            {"HALFWAY", "Halfway,1*zz_half,-0.5,10"},
         };
         for (const auto& r : rows) {
             const std::string sql = std::string("INSERT INTO placesdata VALUES ('") + r[0] +
@@ -344,6 +345,9 @@ protected:
               "<zone.desc>\nZedland standard time\n<zone.start>\n1900,1,1,+1,ZST,ZST\n</zone.start>\n");
         Write("tz_zz_east.idx",
               "<zone.desc>\nZedland east\n<zone.start>\n1900,1,1,+2,ZET,ZET\n</zone.start>\n");
+        Write("tz_zz_half.idx",
+              "<zone.desc>\nZedland half\n<zone.start>\n1900,1,1,+1,ZHT,ZHT\n</zone.start>\n"
+              "<dsth.start>\n1900,3,1,2\n</dsth.start>\n<dsth.end>\n1900,10,1,2\n</dsth.end>\n");
         UseAtlas(dir);
     }
     void Write(const std::string& name, const std::string& text) {
@@ -407,6 +411,28 @@ TEST_F(SmallAtlas, RegionsRuleFilesAndMissingDatabases) {
     Click(dlg->button_discard);
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
     EXPECT_FALSE(dlg->isVisible());
+}
+
+// Half-hour summer time is taken back as daylight-saving state 3.
+TEST_F(SmallAtlas, HalfHourSummerTimeAccepted) {
+    ASSERT_TRUE(OpenDialog({"", "", "", "9:00"}, tAtlasCaller::Two));
+    EXPECT_FALSE(dlg->button_search->isEnabled());   // no country yet
+    ChooseCountry("Zedland");
+    Type(dlg->atlas_place, "half");
+    Click(dlg->button_search);
+    EXPECT_EQ(Entries(), QStringList({"Halfway (North)"}));
+    Type(dlg->atlas_date, "1.7.1990");
+    Click(dlg->button_select);
+    Click(dlg->button_accept);
+    ASSERT_EQ(dlg->result(), QDialog::Accepted) << Shown();
+    const tAtlasResult& r = dlg->Result();
+    EXPECT_EQ(S(r.DSTText), "0:30");
+    EXPECT_EQ(r.DST, 3);
+    EXPECT_EQ(S(r.TZ), "+1:30");
+    EXPECT_EQ(S(r.Lon), "0" + kDeg + "30 " + Text("West"));
+    EXPECT_EQ(S(r.Country), "ZZ");
+    EXPECT_EQ(S(r.Date), "1.7.1990");
+    EXPECT_EQ(dlg->Caller(), tAtlasCaller::Two);
 }
 
 // Tablet mode: the dialog stands right of the touch keyboard area; a click into the place, date or
