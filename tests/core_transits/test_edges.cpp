@@ -1,0 +1,444 @@
+// Edge cases of the time searches, the menu checks, midpoints, Sabian symbols and the click logic.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/chartcalc.h"
+#include "core/ephemeris.h"
+#include "core/format.h"
+#include "core/lang.h"
+#include "core/midpoints.h"
+#include "core/sabian.h"
+#include "core/transitclick.h"
+#include "core/transits.h"
+
+using namespace zd;
+
+namespace {
+
+struct Fixture {
+    Fixture() {
+        CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+        SetEphePath(ZD_SWE_EPHE_DIR);
+    }
+};
+
+tChartResult Chart(const std::string& date = "14.3.1979", const std::string& time = "11:30") {
+    static Fixture f;
+    tChartInput in;
+    in.CodeForm = true;
+    in.Date = date;
+    in.Time = time;
+    in.Zone = "+1";
+    in.Lon = "8e33";
+    in.Lat = "47n22";
+    tCalcSettings s;
+    s.EphDir = ZD_SWE_EPHE_DIR;
+    return ComputeChart(in, s);
+}
+
+struct Opts {
+    int M = -1;
+    bool cycle = false, event = false, shortOutput = false;
+    tOneTwoCo slot = tOneTwoCo::one;
+    const tPlanetList* comp = nullptr;
+};
+
+tTransitRun List(const tChartResult& ch, int B, int T, Opts o = {}) {
+    tTransitRequest rq;
+    rq.Slot = o.slot;
+    rq.Menus.BirthItem = BirthMenuItem(B, false);
+    rq.Menus.TransitItem = TransitMenuItem(T);
+    rq.Menus.MidpointItem = MidpointMenuItem(o.M, false);
+    rq.CycleMode = o.cycle;
+    rq.IsEvent = o.event;
+    rq.ShortOutput = o.shortOutput;
+    rq.CurrentYear = 2026;
+    rq.Chart = &ch;
+    rq.CompList = o.comp;
+    rq.Settings.EphDir = ZD_SWE_EPHE_DIR;
+    return CalcTransitList(rq);
+}
+
+int YearOf(double jd) {
+    int y, m, d;
+    double h;
+    RevJul(jd + 1.0 / 24, 1, &y, &m, &d, &h);
+    return y;
+}
+
+bool Has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(TransitEdges, EveryLineHasOneRecordAndNonEventsCarryMinusOne) {
+    const tChartResult ch = Chart();
+    for (auto [B, T, M] : std::vector<std::tuple<int, int, int>>{{0, 6, -1}, {0, 6, 1}, {120, 6, -1}, {150, 4, -1}, {180, 2, -1}, {0, 301, -1}}) {
+        const tTransitRun run = List(ch, B, T, {.M = M});
+        SCOPED_TRACE(run.CaptionText);
+        ASSERT_EQ(run.Lines.size(), run.List.size());
+        ASSERT_FALSE(run.Lines.empty());
+        for (size_t i = 0; i < run.Lines.size(); ++i) {
+            const bool isEvent = !run.Lines[i].Text.empty() && run.Lines[i].Style != tOutStyle::Arial;
+            EXPECT_EQ(run.List[i].Pos < 0, !isEvent) << run.Lines[i].Text;
+            EXPECT_EQ(run.List[i].When == 0, !isEvent) << run.Lines[i].Text;
+        }
+        EXPECT_TRUE(run.Lines[M >= 0 ? 2 : 0].Small);
+    }
+}
+
+TEST(TransitEdges, CaptionsTitlesAndLineRules) {
+    const tChartResult ch = Chart();
+    struct Case {
+        int B, T, M;
+        bool cycle;
+        std::string caption, title;
+        std::string forbiddenGlyphs;  // first characters that must not occur
+    };
+    const std::vector<Case> cases = {
+        {0, 0, -1, false, "(1) " + Text("Solar"), Text("Head07"), ""},
+        {0, 6, -1, false, "(1) " + BodyName(6) + " " + Text("over") + " " + BodyName(0), Text("Head07"), ""},
+        {0, 6, 1, false, "(1) " + BodyName(6) + " " + Text("over") + " " + BodyName(0) + " / " + BodyName(1), Text("Head07"), "et"},
+        {0, 1, -1, false, "(1) " + BodyName(1) + " " + Text("over") + " " + BodyName(0), Text("Head07"), "eto"},
+        {6, 5, -1, true, "(1) " + Text("BtnCycle") + " " + BodyName(5) + "/" + BodyName(6), Text("Planetary Cycle"), ""},
+        {0, 2, -1, true, "(1) " + Text("BtnCycle") + " " + BodyName(2) + "/" + BodyName(0), Text("Planetary Cycle"), "wertoyu"},
+        {0, 1, -1, true, "(1) " + Text("Lunation"), Text("Planetary Cycle"), "eto"},
+        {180, 4, -1, false, "(1) " + BodyName(4), BodyName(4) + " " + Text("Head01"), "qwertoyu"},
+        {0, 201, -1, false, "(1) " + BodyName(201) + " " + Text("over") + " " + BodyName(0), Text("Head04"), ""},
+        {0, 301, -1, false, "(1) " + BodyName(301) + " " + Text("over") + " " + BodyName(0), Text("Head08"), ""},
+        {150, 6, -1, false, "(1) " + BodyName(6) + " " + Text("over") + " " + BodyName(150), Text("Head05"), "qwertoyu"},
+        {120, 6, -1, false, "(1) " + BodyName(6) + " " + Text("over") + " " + BodyName(120), Text("Head06"), "qwertoyu"},
+    };
+    for (const Case& c : cases) {
+        const tTransitRun run = List(ch, c.B, c.T, {.M = c.M, .cycle = c.cycle});
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(run.TabCaption, c.caption);
+        EXPECT_EQ(run.Title, c.title);
+        EXPECT_EQ(run.Subtitle, Text("Head99"));
+        int events = 0;
+        for (size_t i = 0; i < run.Lines.size(); ++i) {
+            const std::string& l = run.Lines[i].Text;
+            if (l.empty()) continue;
+            ++events;
+            if (l.size() > 1 && l[1] == '\t') EXPECT_EQ(c.forbiddenGlyphs.find(l[0]), std::string::npos) << l;
+            if (c.cycle) EXPECT_EQ(run.List[i].Dir, 0) << l;
+        }
+        EXPECT_GT(events, 3);
+    }
+}
+
+TEST(TransitEdges, SolarReturnsEveryYear) {
+    const tChartResult ch = Chart();
+    const tTransitRun run = List(ch, 0, 0);
+    int returns = 0;
+    for (const tPaneLine& l : run.Lines)
+        if (l.Text.rfind("q\t", 0) == 0) {
+            ++returns;
+            EXPECT_TRUE(Has(l.Text, "23 pi 15")) << l.Text;
+        }
+    EXPECT_GE(returns, 100);
+}
+
+TEST(TransitEdges, AllHousesRunThroughTheCuspsInOrder) {
+    const tChartResult ch = Chart();
+    for (int T : {body::Saturn, body::MeanNode}) {
+        const tTransitRun run = List(ch, body::AllHouses, T);
+        int prev = 0, n = 0;
+        for (size_t i = 0; i < run.Lines.size(); ++i) {
+            const std::string& l = run.Lines[i].Text;
+            const size_t tab = l.find('\t');
+            if (tab == std::string::npos) continue;
+            if (Has(l, " " + Text("near"))) continue;  // turned before the cusp: the next line names it again
+            const int h = std::stoi(l.substr(0, tab));
+            if (prev) EXPECT_EQ(h, T == body::MeanNode ? (prev == 1 ? 12 : prev - 1) : prev % 12 + 1) << l;
+            // The cusp is reached: the moving point stands on it within the refinement limit.
+            EXPECT_LT(std::fabs(std::remainder(run.List[i].Pos - ch.hcusps[h], 360.0)), 0.001) << l;
+            prev = h;
+            ++n;
+        }
+        EXPECT_GT(n, T == body::MeanNode ? 60 : 30);
+    }
+}
+
+TEST(TransitEdges, AllPlanetsHitsDegreesOfTheNatalBodies) {
+    const tChartResult ch = Chart();
+    for (int T : {body::Saturn, body::Mars}) {
+        const tTransitRun run = List(ch, body::AllPlanets, T);
+        int hits = 0;
+        for (size_t i = 0; i < run.Lines.size(); ++i) {
+            if (run.List[i].Dir == 0) continue;
+            ++hits;
+            // The named natal point stands at the moving point's degree (within the sign for Saturn).
+            const std::string& l = run.Lines[i].Text;
+            bool found = false;
+            for (int k = 0; k < 31; ++k) {
+                const tPlanet& p = ch.Planets[k];
+                if (k > 19 && k != 28) continue;
+                if (!Has(l, "  " + BodyName(p.PlanetNo))) continue;
+                const double d = T == body::Saturn ? std::remainder(std::fmod(run.List[i].Pos, 30.0) - p.H12, 30.0)
+                                                   : std::remainder(run.List[i].Pos - p.PlanetPos, 360.0);
+                if (std::fabs(d) < 0.001) found = true;
+            }
+            EXPECT_TRUE(found) << l;
+        }
+        EXPECT_GT(hits, 100);
+    }
+}
+
+TEST(TransitEdges, ShortOutputKeepsConjunctionsOnly) {
+    const tChartResult ch = Chart();
+    const tTransitRun run = List(ch, 0, 4, {.shortOutput = true});
+    int conj = 0;
+    for (const tPaneLine& l : run.Lines) {
+        EXPECT_FALSE(Has(l.Text, "~")) << l.Text;
+        if (l.Text.size() > 1 && l.Text[1] == '\t') {
+            EXPECT_EQ(l.Text[0], 'q');
+            ++conj;
+        }
+    }
+    EXPECT_GT(conj, 10);
+}
+
+TEST(TransitEdges, BoundsChangeLines) {
+    const tChartResult ch = Chart();
+    const tTransitRun run = List(ch, 180, 4);
+    int n = 0;
+    for (size_t i = 0; i < run.Lines.size(); ++i) {
+        const std::string& l = run.Lines[i].Text;
+        if (!Has(l, "~")) continue;
+        ++n;
+        EXPECT_TRUE(l.size() > 2 && (l.substr(l.size() - 2) == " +" || l.substr(l.size() - 2) == " -")) << l;
+        // The declination stands on the limit at the listed moment.
+        double dd[6], xx[6];
+        CalcEphemeris(4, 256, run.List[i].When, xx, dd);
+        const double lim = TrueObliquity(JulDay(YearOf(run.List[i].When) - 1, 12, 1, 0, 1)) * 1.00007;
+        EXPECT_NEAR(std::fabs(dd[1]), lim, 0.01) << l;
+        // " +": now beyond the limit. The limit follows the year of the previous line (nutation moves
+        // it by up to 0.003 degrees), so only clear cases are judged.
+        if (std::fabs(std::fabs(dd[1]) - lim) > 0.003) EXPECT_EQ(l.substr(l.size() - 2) == " +", std::fabs(dd[1]) > lim) << l;
+    }
+    EXPECT_GT(n, 10);
+}
+
+TEST(TransitEdges, NearLinesAreStoredWithoutDirection) {
+    const tChartResult ch = Chart();
+    const tTransitRun run = List(ch, 0, 6);
+    int near = 0;
+    for (size_t i = 0; i < run.Lines.size(); ++i)
+        if (Has(run.Lines[i].Text, " " + Text("near"))) {
+            ++near;
+            EXPECT_EQ(run.List[i].Dir, 0);
+        }
+    EXPECT_GT(near, 0);
+}
+
+TEST(TransitEdges, EventChartSpanAndScrollYear) {
+    const tChartResult ev = Chart("10.6.2005", "12:00");
+    const tTransitRun run = List(ev, 0, body::Jupiter, {.event = true});
+    ASSERT_GT(run.List.size(), 3u);
+    const double first = run.List[1].When;
+    EXPECT_GE(first, ev.ChartData.JD - 1460 - 180);
+    EXPECT_LT(first, ev.ChartData.JD - 1460);
+    EXPECT_EQ(YearOf(run.List.back().When), 2026);
+    for (size_t i = 1; i + 1 < run.List.size(); ++i) EXPECT_LE(YearOf(run.List[i].When), 2025);
+    EXPECT_EQ(run.ScrollYear, 2005);
+    ASSERT_GE(run.ScrollLine, 0);
+    EXPECT_TRUE(Has(run.Lines[run.ScrollLine].Text, "2005"));
+    EXPECT_EQ(run.ProgressMax, 24);
+
+    const tChartResult late = Chart("1.1.2000", "12:00");
+    const tTransitRun q = List(late, 0, body::Quaoar, {.event = true});
+    for (size_t i = 1; i + 1 < q.List.size(); ++i) EXPECT_LE(YearOf(q.List[i].When), 2095);
+}
+
+TEST(TransitEdges, RefusalsAndMenuChecks) {
+    const tChartResult ch = Chart();
+    const tTransitRun co = List(ch, body::AllHouses, 6, {.slot = tOneTwoCo::co, .comp = &ch.Planets});
+    EXPECT_EQ(co.RefusalKey, "NoComposites");
+    EXPECT_EQ(co.Title, Text("NoComposites"));
+    EXPECT_FALSE(co.ScrollBar);
+    EXPECT_TRUE(co.List.empty());
+    const tTransitRun arcs = List(ch, body::AllPlanets, 301);
+    EXPECT_EQ(arcs.RefusalKey, "NoArcs");
+    const tTransitRun coProg = List(ch, 0, 201, {.slot = tOneTwoCo::co, .comp = &ch.Planets});
+    EXPECT_EQ(coProg.RefusalKey, "NoComposites");
+
+    struct Case {
+        int B, T, M;
+        bool cycle;
+        tOneTwoCo slot;
+        bool haveTwo;
+        std::string error;
+        int wantB, wantT, wantM;
+    };
+    const std::vector<Case> cases = {
+        {6, 6, -1, true, tOneTwoCo::one, true, "Err01", 6, 6, -1},
+        {0, body::MeanNode, -1, true, tOneTwoCo::one, true, "Err02", 0, body::MeanNode, -1},
+        {body::TrueNode, 0, -1, true, tOneTwoCo::one, true, "Err02", body::TrueNode, 0, -1},
+        {5, 6, 1, true, tOneTwoCo::one, true, "", 6, 5, -1},  // Saturn is the slower body
+        {0, 1, 2, true, tOneTwoCo::one, true, "", 0, 1, -1},
+        {201, 201, -1, false, tOneTwoCo::one, true, "Err03", 201, 201, -1},
+        {201, 220, -1, false, tOneTwoCo::one, true, "Err031", 201, 220, -1},
+        {201, 200, 1, false, tOneTwoCo::one, true, "", 200, 201, -1},  // progressed pair: slower first
+        {0, 6, 0, false, tOneTwoCo::one, true, "", 0, 6, -1},          // partner equal to B is dropped
+        {body::AllHouses, 6, 1, false, tOneTwoCo::one, true, "", body::AllHouses, 6, -1},
+        {body::AC, 6, 1, false, tOneTwoCo::one, true, "", body::AC, 6, 1},
+        {0, 6, -1, false, tOneTwoCo::co, false, "Err12", 0, 6, -1},
+    };
+    for (const Case& c : cases) {
+        tModeMenus m;
+        m.BirthItem = BirthMenuItem(c.B, false);
+        m.TransitItem = TransitMenuItem(c.T);
+        m.MidpointItem = MidpointMenuItem(c.M, false);
+        if (c.B == c.T && !c.cycle) m.TransitItem = 20;  // progressed Moon in the transit menu
+        const std::string err = CheckTransitMenus(m, c.cycle, true, c.slot, c.haveTwo);
+        SCOPED_TRACE(std::to_string(c.B) + "/" + std::to_string(c.T));
+        EXPECT_EQ(err, c.error);
+        EXPECT_EQ(m.B(), c.wantB);
+        EXPECT_EQ(m.T(), c.wantT);
+        EXPECT_EQ(m.M(), c.wantM);
+    }
+}
+
+TEST(TransitEdges, ProgressedAndDirectedPointsMove) {
+    const tChartResult ch = Chart();
+    // Directed Moon: natal Moon + solar arc at the progressed moment of the listed date.
+    const tTransitRun dir = List(ch, 0, 301);
+    int n = 0;
+    for (size_t i = 0; i < dir.List.size(); ++i) {
+        if (dir.List[i].When <= 0) continue;
+        double sun[6];
+        CalcUt(YearsToDays(dir.List[i].When, ch.ChartData.JD), 0, 256, sun);
+        double arc = sun[0] - ch.Planets[0].PlanetPos;
+        if (arc < 0) arc += 360;
+        EXPECT_NEAR(std::remainder(dir.List[i].Pos - ch.Planets[1].PlanetPos - arc, 360.0), 0, 1e-6);
+        ++n;
+    }
+    EXPECT_GT(n, 3);
+    // Progressed Moon: the Moon at the progressed moment.
+    const tTransitRun pr = List(ch, 0, 201);
+    n = 0;
+    for (size_t i = 0; i < pr.List.size(); ++i) {
+        if (pr.List[i].When <= 0) continue;
+        double moon[6];
+        CalcUt(YearsToDays(pr.List[i].When, ch.ChartData.JD), 1, 256, moon);
+        EXPECT_NEAR(std::remainder(pr.List[i].Pos - moon[0], 360.0), 0, 1e-6);
+        ++n;
+    }
+    EXPECT_GT(n, 50);
+}
+
+TEST(TransitEdges, MidpointListAndSelectedMidpoint) {
+    const tChartResult ch = Chart();
+    const int moonItem = BirthMenuItem(body::Moon, false);
+    const tMidpointList ml = WriteMidpointList(tOneTwoCo::one, ch.Planets, moonItem, false);
+    EXPECT_EQ(ml.Title, BodyName(1) + ": " + Text("midpoints"));
+    ASSERT_EQ(ml.Lines.size(), 21u);
+    const std::vector<std::string> marks = CommaTextToList(Text("PlanetPhaseShort"));
+    const int c = MoonPhaseOf(ch.Planets[0].PlanetPos, ch.Planets[1].PlanetPos);
+    EXPECT_EQ(ml.Lines[0].substr(0, marks[c + 1].size()), marks[c + 1]);
+    EXPECT_TRUE(Has(ml.Lines[1], FormatZodiac(ch.Planets[1].PlanetPos, false, true)));  // the Moon with itself
+    for (const std::string& l : ml.Lines) EXPECT_LT(Utf8Length(l), 40u);
+    const tMidpointList bad = WriteMidpointList(tOneTwoCo::two, ch.Planets, BirthMenuItem(201, false), false);
+    EXPECT_TRUE(bad.NotImplemented);
+    EXPECT_EQ(bad.Title, Text("Not implemented for") + " " + BodyName(201));
+
+    const tMidpoint mp = CalcSelectedMidpoint(tOneTwoCo::one, ch.Planets, 0, 1, 0, MidpointMenuItem(1, false));
+    EXPECT_DOUBLE_EQ(mp.mpPos, MidLongitude(ch.Planets[1].PlanetPos, ch.Planets[0].PlanetPos));
+    EXPECT_EQ(mp.mpString, BodyName(0) + "/" + BodyName(1));
+    const tMidpoint acmc = CalcSelectedMidpoint(tOneTwoCo::one, ch.Planets, body::AC, body::MC, BirthMenuItem(body::AC, false),
+                                                MidpointMenuItem(body::MC, false));
+    EXPECT_DOUBLE_EQ(acmc.mpPos, MidLongitude(ch.hcusps[10], ch.hcusps[1]));
+    const std::vector<tAxisLine> axis = MidpointAxisLines(90, 0, 300, 200);
+    ASSERT_EQ(axis.size(), 4u);
+    EXPECT_TRUE(axis[0].Thick);
+    EXPECT_FALSE(axis[1].Thick);
+    EXPECT_NEAR(axis[0].X1, 300, 1e-9);  // vertical diameter at 90 degrees
+    EXPECT_NEAR(axis[0].Y1, 500, 1e-9);
+}
+
+TEST(TransitEdges, SabianListAndClickBlock) {
+    tSabians sab;
+    ASSERT_TRUE(sab.Load(std::string(ZD_BIN_DIR) + "/" + SabianFileName("")));
+    EXPECT_FALSE(tSabians().Load(std::string(ZD_BIN_DIR) + "/no-such-file.lng"));
+    const tChartResult ch = Chart("14.3.1979", "");
+    ASSERT_TRUE(ch.ChartData.TimeUnknown);
+    const std::vector<tPaneLine> list = WriteSabianList(ch.Planets, true, sab);
+    int bold = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].Style != tOutStyle::ArialBold) continue;
+        ++bold;
+        EXPECT_NE(list[i].Text, BodyName(body::AC));
+        if (list[i].Text == BodyName(body::SouthNode)) {
+            EXPECT_EQ(list[i - 3].Text, BodyName(body::NorthNode));
+            const int d = (static_cast<int>(ch.Planets[CatalogueOrder(11)].PlanetPos) + 180) % 360;
+            EXPECT_EQ(list[i + 1].Text, sab.Symbol(d));
+        }
+    }
+    EXPECT_EQ(bold, 20);  // 19 bodies and the South Node, no AC and MC
+
+    const tTransit r{123.4, 2450000.5, 1};
+    const std::string block = SabianBlockText(r, sab, tOrbWindow{"W", "S"}, "\n");
+    EXPECT_EQ(block, "W\nS\n***\n" + sab.Symbol(123) + "\n*** \n");
+    EXPECT_EQ(SabianBlockText(tTransit{-1, 0, 0}, sab, {}, "\n"), "");
+    const std::vector<std::string> pane = {"a", "W", "***", "sym", "*** ", "b"};
+    EXPECT_EQ(SabianBlockEnd(pane, 1), 4);
+    EXPECT_EQ(SabianBlockEnd(pane, 4), -1);
+}
+
+TEST(TransitEdges, ClickedLinesGiveChartAndOrbWindow) {
+    const tChartResult ch = Chart();
+    const tTransitRun run = List(ch, 0, 6);
+    tCalcSettings s;
+    s.EphDir = ZD_SWE_EPHE_DIR;
+    int aspects = 0, stations = 0;
+    for (size_t i = 0; i < run.List.size(); ++i) {
+        const tTransit& r = run.List[i];
+        const tOrbWindow w = TransitOrbWindow(r, run.TransitBody, false, 1, 8.55, 1, s);
+        if (r.Dir != 0) {
+            ++aspects;
+            EXPECT_EQ(w.WindowLine.rfind(Text("MsgOrb1") + " ", 0), 0u) << w.WindowLine;
+            EXPECT_EQ(w.SecondLine.rfind("   " + Text("MsgOrb5") + " ", 0), 0u);
+        } else if (run.Lines[i].Text.size() > 2 && run.Lines[i].Text.substr(run.Lines[i].Text.size() - 2) == " S") {
+            ++stations;
+            EXPECT_TRUE(w.WindowLine.rfind(Text("MsgSR"), 0) == 0 || w.WindowLine.rfind(Text("MsgSD"), 0) == 0) << w.WindowLine;
+        }
+        if (r.When <= 0) {
+            EXPECT_TRUE(w.WindowLine.empty());
+            EXPECT_FALSE(ClickChart(r, tOneTwoCo::one, 6, 1, 8.55, 1).Valid);
+        }
+    }
+    EXPECT_GT(aspects, 10);
+    EXPECT_GT(stations, 10);
+    // Progressed lists give no orb window; their chart is a progressed one.
+    EXPECT_TRUE(TransitOrbWindow(tTransit{10, 2450000, 1}, 201, false, 1, 8.55, 1, s).WindowLine.empty());
+    const tClickChart cc = ClickChart(tTransit{10, 2450000.25, 1}, tOneTwoCo::one, 201, 1, 8.55, 1);
+    ASSERT_TRUE(cc.Valid);
+    EXPECT_EQ(cc.Target, tOneTwoCo::two);
+    EXPECT_EQ(cc.CalcWhat, 1);
+    EXPECT_EQ(cc.Date, FormatDate(1995, 10, 9, false, false));
+    EXPECT_EQ(cc.Time.substr(0, 7), "19:00:2");  // 18:00 UT + 1 h + 24 s, seconds truncated
+    EXPECT_EQ(cc.Person, "Tr " + cc.Date);
+    EXPECT_EQ(ClickChart(tTransit{10, 2450000.25, 1}, tOneTwoCo::co, 305, 1, 8.55, 1).Target, tOneTwoCo::one);
+    EXPECT_EQ(ClickChart(tTransit{10, 2450000.25, 1}, tOneTwoCo::co, 305, 1, 8.55, 1).CalcWhat, 3);
+}
+
+TEST(TransitEdges, DerivedModeTarget) {
+    struct Case { tOneTwoCo pressed; bool oneEv, twoEv; std::string twoPerson; bool err; tOneTwoCo slot; };
+    const std::vector<Case> cases = {
+        {tOneTwoCo::one, false, true, "Tr 1.1.2020", false, tOneTwoCo::two},
+        {tOneTwoCo::one, false, true, "???", true, tOneTwoCo::one},
+        {tOneTwoCo::one, true, false, "Anna", false, tOneTwoCo::one},
+        {tOneTwoCo::one, true, true, "x", true, tOneTwoCo::one},
+        {tOneTwoCo::one, false, false, "x", true, tOneTwoCo::one},
+        {tOneTwoCo::two, true, false, "x", false, tOneTwoCo::one},
+        {tOneTwoCo::two, false, true, "x", false, tOneTwoCo::two},
+    };
+    for (const Case& c : cases) {
+        const tDerivedTarget t = DerivedModeTarget(c.pressed, c.oneEv, c.twoEv, "Anna", c.twoPerson);
+        EXPECT_EQ(t.Err13, c.err);
+        if (!c.err) EXPECT_EQ(t.Slot, c.slot);
+    }
+}
