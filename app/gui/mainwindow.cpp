@@ -422,7 +422,6 @@ void TMainWindow::BuildLeftPanel() {
     for (TSlotPanel* p : {One, Two}) {
         for (QLineEdit* e : p->Edits()) e->installEventFilter(this);
         p->comment->installEventFilter(this);
-        connect(p->button_DST, &QPushButton::clicked, this, [] {});
         for (QPushButton* b : {p->button_radix, p->button_progr, p->button_prtr, p->button_dir}) {
             connect(b, &QPushButton::clicked, this,
                     [this, p, b] { p == One ? OneCalcClick(b) : TwoCalcClick(b); });
@@ -964,7 +963,7 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
     const int s = Idx(slot);
     TSlotPanel* panel = slot == tOneTwoCo::two ? Two : One;
     TSlotPanel* partner = slot == tOneTwoCo::two ? One : Two;
-    bool isEvent = panel->IsEvent();
+    RunIsEvent = panel->IsEvent();
 
     // 3. Per-run references; slot two opens the pages that depend on it.
     if (slot == tOneTwoCo::two) {
@@ -1137,7 +1136,6 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
             RightArea->setCurrentWidget(wheels[s]);
     }
     if (ControlPanel8x6->isVisible() || ControlPanel10x6->isVisible()) TopPanel->hide();
-    (void)isEvent;
 }
 
 void TMainWindow::RefreshAll(QObject* Sender) {

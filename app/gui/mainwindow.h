@@ -76,6 +76,7 @@ public:
     std::array<std::string, 3> MidpointString;
     double WheelOffset = 0;
     int iHouseSys = 0;
+    bool RunIsEvent = false;  // the slot of the last computation is an event chart (search span)
     bool SaveResult = false;
 
     // ---- Chart computation ---------------------------------------------------------------
