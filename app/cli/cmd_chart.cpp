@@ -7,6 +7,9 @@
 #include "app/cli/cli.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
+#ifdef HAVE_ZODIARCH_FILES
+#include "files/chartfile.h"
+#endif
 
 namespace {
 
@@ -24,7 +27,11 @@ std::string ChartJson(const zd::tChartResult& r) {
     const zd::tChartData& cd = r.ChartData;
     o << "{\"jd\":" << Num(cd.JD) << ",\"zoneHours\":" << Num(cd.ZoneHours) << ",\"lat\":" << Num(cd.Lat)
       << ",\"lon\":" << Num(cd.Lon) << ",\"sidTime\":" << Num(cd.SidTime) << ",\"obliquity\":" << Num(cd.Obliquity)
-      << ",\"timeUnknown\":" << Bool(cd.TimeUnknown) << ",\"gregFlag\":" << cd.GregFlag << ",\"planets\":[";
+      << ",\"timeUnknown\":" << Bool(cd.TimeUnknown) << ",\"gregFlag\":" << cd.GregFlag;
+    if (r.Derived.Computed)
+        o << ",\"derived\":{\"computationJD\":" << Num(r.Derived.ComputationJD) << ",\"eventJD\":" << Num(r.Derived.EventJD)
+          << ",\"age\":" << Num(r.Derived.Age) << ",\"arc\":" << Num(r.Derived.Arc) << "}";
+    o << ",\"planets\":[";
     for (size_t i = 0; i < r.Planets.size(); ++i) {
         const zd::tPlanet& p = r.Planets[i];
         if (i) o << ",";
@@ -49,11 +56,60 @@ int RunChart(const zd::cli::Args& args) {
         std::cerr << error << "\n";
         return zd::cli::kBadInput;
     }
-    if (!opts.Rest.empty()) {
-        std::cerr << "unknown option: " << opts.Rest.front() << "\n";
-        return zd::cli::kBadInput;
+    // Derived charts: the chart options give the event (target) moment, the chart file the natal chart.
+    std::string derived, natalAaf;
+    for (size_t i = 0; i < opts.Rest.size(); ++i) {
+        const std::string& a = opts.Rest[i];
+        if ((a == "--derived" || a == "--natal-aaf") && i + 1 >= opts.Rest.size()) {
+            std::cerr << "missing value for " << a << "\n";
+            return zd::cli::kBadInput;
+        }
+        if (a == "--derived") derived = opts.Rest[++i];
+        else if (a == "--natal-aaf") natalAaf = opts.Rest[++i];
+        else {
+            std::cerr << "unknown option: " << a << "\n";
+            return zd::cli::kBadInput;
+        }
     }
-    const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings);
+    zd::tDerivedInput din;
+    zd::tChartResult natal;
+    if (!derived.empty() || !natalAaf.empty()) {
+        if (derived == "pr") din.CalcWhat = zd::cwProgressed;
+        else if (derived == "trpr") din.CalcWhat = zd::cwTrPr;
+        else if (derived == "dir") din.CalcWhat = zd::cwDirected;
+        else {
+            std::cerr << "bad --derived: '" << derived << "' (expected pr, trpr or dir)\n";
+            return zd::cli::kBadInput;
+        }
+        if (natalAaf.empty()) {
+            std::cerr << "missing --natal-aaf (chart file of the natal chart)\n";
+            return zd::cli::kBadInput;
+        }
+#ifdef HAVE_ZODIARCH_FILES
+        zd::tSlotInput slot;
+        const zd::tLoadResult lr = zd::LoadHoroscope(natalAaf, slot);
+        if (!lr.Loaded) {
+            std::cerr << "bad --natal-aaf: " << (lr.Errors.empty() ? "cannot read " + natalAaf : lr.Errors.front()) << "\n";
+            return zd::cli::kBadInput;
+        }
+        din.Natal.CodeForm = false;
+        din.Natal.Date = slot.Date;
+        din.Natal.Time = slot.Time;
+        din.Natal.Zone = slot.TZ;
+        din.Natal.Lon = slot.Lon;
+        din.Natal.Lat = slot.Lat;
+        natal = zd::ComputeChart(din.Natal, opts.Settings);
+        if (natal.BadField != zd::tInputField::none) {
+            std::cerr << "bad --natal-aaf: " << zd::InputFieldName(natal.BadField) << " of the chart file\n";
+            return zd::cli::kBadInput;
+        }
+        din.NatalList = &natal.Planets;
+#else
+        std::cerr << "bad --natal-aaf: this build cannot read chart files\n";
+        return zd::cli::kBadInput;
+#endif
+    }
+    const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings, din);
     if (r.BadField != zd::tInputField::none) {
         std::cerr << "bad " << zd::InputFieldName(r.BadField) << "\n";
         return zd::cli::kBadInput;
@@ -76,5 +132,6 @@ int RunChart(const zd::cli::Args& args) {
 
 ZD_CLI_COMMAND("chart",
                "compute a chart: --date D.M.Y[j|g] [--time H:MM[:SS]] --zone Z --lon 8e33 --lat 47n22 "
-               "[--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] [--extended] [--json] [--ephe DIR] [--lang CODE]",
+               "[--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] [--extended] [--json] [--ephe DIR] [--lang CODE] "
+               "[--derived pr|trpr|dir --natal-aaf FILE]",
                RunChart);

@@ -1,0 +1,79 @@
+// zodiarch-cli transits and chart --derived, end to end through the executable.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct tOut {
+    int status = -1;
+    std::string text;
+};
+
+tOut Cli(const std::string& args) {
+    tOut o;
+    const std::string cmd = std::string(ZD_BIN_DIR) + "/zodiarch-cli " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return o;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) o.text.append(buf, n);
+    const int st = pclose(p);
+    o.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return o;
+}
+
+const std::string kChart = "--date 14.3.1979 --time 11:30 --zone +1 --lon 8e33 --lat 47n22";
+
+int Count(const std::string& s, const std::string& part) {
+    int n = 0;
+    for (size_t i = s.find(part); i != std::string::npos; i = s.find(part, i + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(TransitsCli, PlainJsonAndChartFile) {
+    const tOut plain = Cli("transits " + kChart + " --birth 0 --transit 6");
+    ASSERT_EQ(plain.status, 0) << plain.text;
+    EXPECT_NE(plain.text.find("w\tWed 31.10.1979 14:47  23 vi 15\n"), std::string::npos) << plain.text.substr(0, 400);
+    const tOut json = Cli("transits " + kChart + " --birth 0 --transit 6 --json");
+    ASSERT_EQ(json.status, 0);
+    // One record beside each line.
+    EXPECT_EQ(Count(json.text, "\"text\":"), Count(plain.text, "\n"));
+    EXPECT_EQ(Count(json.text, "\"Pos\":"), Count(plain.text, "\n"));
+    EXPECT_NE(json.text.find("\"style\":\"CourierAspect\",\"text\":\"w\\tWed 31.10.1979 14:47  23 vi 15\",\"Pos\":"),
+              std::string::npos);
+
+    const std::string file = (std::filesystem::temp_directory_path() / "zd_transits_cli.aaf").string();
+    ASSERT_EQ(Cli("save " + kChart + " --name \"Test, Anna\" --aaf " + file).status, 0);
+    const tOut fromFile = Cli("transits --aaf " + file + " --birth 0 --transit 6");
+    EXPECT_EQ(fromFile.status, 0);
+    EXPECT_EQ(fromFile.text, plain.text);
+
+    const tOut dir = Cli("chart --date 14.3.2020 --time 12:00 --zone +1 --lon 8e33 --lat 47n22 --derived dir --natal-aaf " + file + " --json");
+    EXPECT_EQ(dir.status, 0) << dir.text;
+    EXPECT_NE(dir.text.find("\"derived\":{"), std::string::npos);
+    std::filesystem::remove(file);
+}
+
+TEST(TransitsCli, BadInputNamesTheField) {
+    struct Case { std::string args, field; };
+    const Case cases[] = {
+        {"transits " + kChart + " --transit 6", "--birth"},
+        {"transits " + kChart + " --birth 999 --transit 6", "--birth"},
+        {"transits " + kChart + " --birth 0 --transit x", "--transit"},
+        {"transits " + kChart + " --birth 0 --transit 6 --midpoint 555", "--midpoint"},
+        {"transits " + kChart + " --birth 6 --transit 6 --cycle", "--birth/--transit"},
+        {"transits --aaf /nonexistent/x.aaf --birth 0 --transit 6", "--aaf"},
+        {"chart " + kChart + " --derived pr", "--natal-aaf"},
+        {"chart " + kChart + " --derived xx --natal-aaf y.aaf", "--derived"},
+    };
+    for (const Case& c : cases) {
+        const tOut o = Cli(c.args);
+        EXPECT_EQ(o.status, 2) << c.args;
+        EXPECT_NE(o.text.find(c.field), std::string::npos) << c.args << " -> " << o.text;
+    }
+}
