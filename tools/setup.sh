@@ -13,8 +13,12 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   xvfb xauth
   fonts-dejavu-core fonts-noto-core fonts-symbola
-  nodejs npm tzdata python3
+  tzdata python3
 )
+# The atlas builder fetches its pinned sources with npm; a machine that already has node and npm
+# (from any source) keeps them, otherwise Debian's packages are installed.
+command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
 
 zd_install_packages() {
   local missing=()
