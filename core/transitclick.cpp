@@ -1,5 +1,6 @@
 #include "core/transitclick.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ephemeris.h"
@@ -22,6 +23,45 @@ int SabianBlockEnd(const std::vector<std::string>& lines, int L) {
     for (int i = L + 2; i < static_cast<int>(lines.size()); ++i)
         if (lines[i] == "*** ") return i;
     return -1;
+}
+
+bool SabianLeftClick(std::vector<std::string>& lines, int& state, int k, const tTransitList& list,
+                     const tSabians& sab, const std::function<tOrbWindow(const tTransit&)>& orb) {
+    if (state == -2 || k < 0) return false;
+    bool changed = false;
+    if (state >= 0) {
+        const int L = state;
+        const int end = SabianBlockEnd(lines, L);
+        if (end >= 0) {
+            lines.erase(lines.begin() + L, lines.begin() + end + 1);
+            changed = true;
+            if (k >= L) {
+                if (k <= end) {  // the click was inside the removed block
+                    state = -1;
+                    return true;
+                }
+                k -= end - L + 1;
+            }
+        }
+        state = -1;
+    }
+    if (k >= static_cast<int>(list.size())) return changed;
+    const tTransit& r = list[k];
+    if (r.Pos < 0) {
+        state = -1;
+        return changed;
+    }
+    const std::string block = SabianBlockText(r, sab, orb ? orb(r) : tOrbWindow{}, "\n");
+    if (block.empty()) return changed;
+    std::vector<std::string> add;
+    size_t from = 0;
+    for (size_t nl = block.find('\n'); nl != std::string::npos; nl = block.find('\n', from)) {
+        add.push_back(block.substr(from, nl - from));
+        from = nl + 1;
+    }
+    lines.insert(lines.begin() + std::min<size_t>(k + 1, lines.size()), add.begin(), add.end());
+    state = k + 1;
+    return true;
 }
 
 tClickChart ClickChart(const tTransit& r, tOneTwoCo clicked, int T, double zoneHours, double lon, int gregflag) {

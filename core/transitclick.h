@@ -4,6 +4,7 @@
 // chart mode.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ std::string SabianBlockText(const tTransit& r, const tSabians& sab, const tOrbWi
 // Index of the "*** " line closing a block that starts at line L (searched from line L + 2),
 // or -1. The block occupies the lines L .. that index.
 int SabianBlockEnd(const std::vector<std::string>& lines, int L);
+
+// A left click on line k of a pane shown as lines. state is the slot's SabiansActive (-2: the
+// pane holds no list; -1: no block; L >= 0: a block starts at line L). An inserted block is
+// removed first; a click inside it only removes it. Otherwise the block of the clicked line's
+// record (list holds one record per line without blocks) is inserted below it and state becomes
+// the block's first line. Returns true when the pane changed. orb gives the orb-window lines of
+// a record.
+bool SabianLeftClick(std::vector<std::string>& lines, int& state, int k, const tTransitList& list,
+                     const tSabians& sab, const std::function<tOrbWindow(const tTransit&)>& orb);
 
 // The chart of a right-clicked list line.
 struct tClickChart {

@@ -386,6 +386,28 @@ TEST(TransitEdges, SabianListAndClickBlock) {
     const std::vector<std::string> pane = {"a", "W", "***", "sym", "*** ", "b"};
     EXPECT_EQ(SabianBlockEnd(pane, 1), 4);
     EXPECT_EQ(SabianBlockEnd(pane, 4), -1);
+
+    // Clicks on a pane of four list lines.
+    const tTransitList recs = {{-1, 0, 0}, {10.5, 2450000, 1}, {200.2, 2450100, -1}, {300.0, 2450200, 0}};
+    const std::vector<std::string> orig = {"", "l1", "l2", "l3"};
+    std::vector<std::string> p = orig;
+    int state = -2;
+    EXPECT_FALSE(SabianLeftClick(p, state, 1, recs, sab, nullptr));  // no list in the pane
+    state = -1;
+    EXPECT_FALSE(SabianLeftClick(p, state, 0, recs, sab, nullptr));  // heading: no block
+    EXPECT_EQ(state, -1);
+    auto orb = [](const tTransit& r) { return r.Dir ? tOrbWindow{"W", "S"} : tOrbWindow{}; };
+    ASSERT_TRUE(SabianLeftClick(p, state, 1, recs, sab, orb));
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(p, (std::vector<std::string>{"", "l1", "W", "S", "***", sab.Symbol(10), "*** ", "l2", "l3"}));
+    // Below the block: removed, then the block of the clicked line (shifted back) is inserted.
+    ASSERT_TRUE(SabianLeftClick(p, state, 8, recs, sab, orb));
+    EXPECT_EQ(p, (std::vector<std::string>{"", "l1", "l2", "l3", "***", sab.Symbol(300), "*** "}));
+    EXPECT_EQ(state, 4);
+    // Inside the block: only removed.
+    ASSERT_TRUE(SabianLeftClick(p, state, 5, recs, sab, orb));
+    EXPECT_EQ(p, orig);
+    EXPECT_EQ(state, -1);
 }
 
 TEST(TransitEdges, ClickedLinesGiveChartAndOrbWindow) {
