@@ -101,6 +101,16 @@ std::string CheckTransitMenus(tModeMenus& m, bool cycleMode, bool listRequest, t
     return "";
 }
 
+tMundaneCaptions MundaneCaptions(int tag) {
+    tMundaneCaptions c;
+    if (tag == 1) {
+        c = {Text("Slower Planet"), Text("Faster Planet"), Text("Mundane"), false};
+    } else {
+        c = {Text("Birth Planet"), Text("Transit / Progression"), Text("Birthchart"), true};
+    }
+    return c;
+}
+
 bool IsSlowMover(int c) {
     switch (c) {
         case body::Jupiter: case body::Saturn: case body::Uranus: case body::Neptune: case body::Pluto:

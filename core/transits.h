@@ -59,6 +59,14 @@ int MidpointMenuItem(int code, bool lilithOsculating);
 std::string CheckTransitMenus(tModeMenus& menus, bool cycleMode, bool listRequest, tOneTwoCo slot,
                               bool haveChartTwo);
 
+// Captions of the mode switch (button_mundane) and the two menu labels for its Tag (0 birth
+// chart, 1 cycles); the midpoint menu is shown only for Tag 0.
+struct tMundaneCaptions {
+    std::string BirthLabel, TransitLabel, Button;
+    bool MidpointVisible = true;
+};
+tMundaneCaptions MundaneCaptions(int tag);
+
 // Slow moving points (titles, "All Planets" keys by degree within the sign).
 bool IsSlowMover(int code);
 // Last year a list searches, from the chart's year.

@@ -464,3 +464,51 @@ TEST(TransitEdges, DerivedModeTarget) {
         if (!c.err) EXPECT_EQ(t.Slot, c.slot);
     }
 }
+
+TEST(TransitEdges, LockedPaneAndCancel) {
+    const tChartResult ch = Chart();
+    tTransitRequest rq;
+    rq.Menus.BirthItem = BirthMenuItem(0, false);
+    rq.Menus.TransitItem = TransitMenuItem(6);
+    rq.Menus.MidpointItem = 0;
+    rq.Chart = &ch;
+    rq.Settings.EphDir = ZD_SWE_EPHE_DIR;
+    // Locked pane, answer No: nothing happens.
+    tTransitHooks locked;
+    locked.Locked = true;
+    std::string asked;
+    locked.AskUnlock = [&](const std::string& q) { asked = q; return false; };
+    const tTransitRun no = CalcTransitList(rq, locked);
+    EXPECT_FALSE(no.Done);
+    EXPECT_TRUE(no.Lines.empty());
+    EXPECT_TRUE(no.TabCaption.empty());
+    EXPECT_EQ(asked, Text("Q01A") + "\r\n\r\n" + Text("Q01B"));
+    locked.AskUnlock = [](const std::string&) { return true; };
+    const tTransitRun yes = CalcTransitList(rq, locked);
+    EXPECT_TRUE(yes.Done && yes.Unlocked);
+    EXPECT_GT(yes.Lines.size(), 100u);
+    // Cancel at the third year: the lines so far stay, each with its record.
+    tTransitHooks hk;
+    int maxPos = -1, lastPos = 0, written = 0;
+    hk.ProgressStart = [&](const std::string& cap, int m) { maxPos = m; EXPECT_EQ(cap, yes.CaptionText); };
+    hk.Progress = [&](int pos) { lastPos = pos; return pos < 3; };
+    hk.LineOut = [&](const tPaneLine&) { ++written; };
+    const tTransitRun cut = CalcTransitList(rq, hk);
+    EXPECT_EQ(maxPos, 100);
+    EXPECT_EQ(lastPos, 3);
+    EXPECT_TRUE(cut.Cancelled);
+    EXPECT_EQ(static_cast<int>(cut.Lines.size()), written);
+    EXPECT_EQ(cut.Lines.size(), cut.List.size());
+    EXPECT_LT(cut.Lines.size(), 30u);
+    for (size_t i = 1; i < cut.Lines.size(); ++i) EXPECT_EQ(cut.Lines[i].Text, yes.Lines[i].Text);
+}
+
+TEST(TransitEdges, MundaneCaptionsToggle) {
+    const tMundaneCaptions a = MundaneCaptions(1), b = MundaneCaptions(0);
+    EXPECT_EQ(a.Button, Text("Mundane"));
+    EXPECT_EQ(a.BirthLabel, Text("Slower Planet"));
+    EXPECT_FALSE(a.MidpointVisible);
+    EXPECT_EQ(b.Button, Text("Birthchart"));
+    EXPECT_EQ(b.TransitLabel, Text("Transit / Progression"));
+    EXPECT_TRUE(b.MidpointVisible);
+}
