@@ -421,7 +421,7 @@ private:
     void Write(tOutStyle st, const std::string& text, double pos, int dir, double when, bool smallLine = false) {
         tPaneLine l{st, text, smallLine};
         run.Lines.push_back(l);
-        run.List.push_back(tTransit{pos, when, dir});
+        StoreTransit(run.List, pos, dir, when);
         if (hooks.LineOut) hooks.LineOut(l);
     }
     double Cusp(int code) const {

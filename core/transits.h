@@ -23,6 +23,11 @@ struct tTransit {
 };
 using tTransitList = std::vector<tTransit>;
 
+// Appends the record of one written line.
+inline void StoreTransit(tTransitList& list, double transitPos, int direction, double transitDate) {
+    list.push_back(tTransit{transitPos, transitDate, direction});
+}
+
 // One line as it goes into the pane.
 struct tPaneLine {
     tOutStyle Style = tOutStyle::Courier;
