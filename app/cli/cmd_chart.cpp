@@ -49,12 +49,52 @@ std::string ChartJson(const zd::tChartResult& r) {
     return o.str();
 }
 
-int RunChart(const zd::cli::Args& args) {
+int RunChart(const zd::cli::Args& argsIn) {
+    // --aaf FILE: the chart stored in a chart file takes the place of --date ... --lat; the
+    // moment and place options are then left out and stand-ins satisfy the common parser.
+    zd::cli::Args args;
+    std::string aafFile;
+    for (size_t i = 0; i < argsIn.size(); ++i) {
+        if (argsIn[i] != "--aaf") {
+            args.push_back(argsIn[i]);
+            continue;
+        }
+        if (i + 1 >= argsIn.size()) {
+            std::cerr << "missing value for --aaf\n";
+            return zd::cli::kBadInput;
+        }
+        aafFile = argsIn[++i];
+    }
+    if (!aafFile.empty()) {
+        for (const std::string& a : args)
+            if (a == "--date" || a == "--time" || a == "--zone" || a == "--lon" || a == "--lat" ||
+                a == "--reloc-lon" || a == "--reloc-lat") {
+                std::cerr << "bad --aaf: " << a << " cannot be given with a chart file\n";
+                return zd::cli::kBadInput;
+            }
+        for (const char* a : {"--date", "1.1.2000", "--zone", "0", "--lon", "0e00", "--lat", "0n00"})
+            args.push_back(a);
+    }
     zd::cli::tChartOptions opts;
     std::string error;
     if (!zd::cli::ParseChartOptions(args, opts, error)) {
         std::cerr << error << "\n";
         return zd::cli::kBadInput;
+    }
+    if (!aafFile.empty()) {
+#ifdef HAVE_ZODIARCH_FILES
+        // Read after the language is loaded: the coordinate texts carry its direction words.
+        zd::tSlotInput slot;
+        zd::tChartInput fromFile;
+        if (!zd::LoadChartInput(aafFile, slot, fromFile, &error)) {
+            std::cerr << "bad --aaf: " << error << "\n";
+            return zd::cli::kBadInput;
+        }
+        opts.Input = fromFile;
+#else
+        std::cerr << "bad --aaf: this build cannot read chart files\n";
+        return zd::cli::kBadInput;
+#endif
     }
     // Derived charts: the chart options give the event (target) moment, the chart file the natal chart.
     std::string derived, natalAaf;
@@ -133,5 +173,5 @@ int RunChart(const zd::cli::Args& args) {
 ZD_CLI_COMMAND("chart",
                "compute a chart: --date D.M.Y[j|g] [--time H:MM[:SS]] --zone Z --lon 8e33 --lat 47n22 "
                "[--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] [--extended] [--json] [--ephe DIR] [--lang CODE] "
-               "[--derived pr|trpr|dir --natal-aaf FILE]",
+               "[--derived pr|trpr|dir --natal-aaf FILE]; or --aaf FILE in place of date, time, zone and place",
                RunChart);
