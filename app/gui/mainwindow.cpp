@@ -185,6 +185,8 @@ void TMainWindow::FormCreate() {
     FillMenus();
     InBoxChange(false);
     RightAreaChange();
+    ConnectChartFileButtons();
+    CreateAtlasDialog();
     // Hints stay visible for five seconds.
     for (QWidget* c : findChildren<QWidget*>())
         if (!c->toolTip().isEmpty()) c->setToolTipDuration(5000);
@@ -427,8 +429,8 @@ void TMainWindow::BuildLeftPanel() {
                     [this, p, b] { p == One ? OneCalcClick(b) : TwoCalcClick(b); });
         }
         connect(p->button_list, &QPushButton::clicked, this, [this, p] { ListCalcClick(p->button_list); });
-        connect(p->relocoff, &QToolButton::clicked, this, [this] { RefreshAll(nullptr); });
-        connect(p->relocon, &QToolButton::clicked, this, [this] { RefreshAll(nullptr); });
+        connect(p->relocoff, &QToolButton::clicked, this, [this, p] { button_relocoffClick(p); });
+        connect(p->relocon, &QToolButton::clicked, this, [this, p] { button_reloconClick(p); });
     }
     connect(One->button_now, &QPushButton::clicked, this, &TMainWindow::one_button_nowClick);
     connect(Two->button_now, &QPushButton::clicked, this, &TMainWindow::two_button_nowClick);
@@ -1385,10 +1387,7 @@ void TMainWindow::CalcSelectedMidpoint(tOneTwoCo) {}
 void TMainWindow::CalcComposite(int) {}
 void TMainWindow::TurnGlobeTo(tOneTwoCo, double, double) {}
 void TMainWindow::ClearACG() {}
-bool TMainWindow::SaveSlotChart(tOneTwoCo) {
-    SaveResult = false;
-    return SaveResult;
-}
+bool TMainWindow::SaveSlotChart(tOneTwoCo slot) { return SaveChartFile(slot); }
 void TMainWindow::LoadHoroscope(const QString& file) {
 #ifdef HAVE_ZODIARCH_FILES
     const std::string name = S(file);

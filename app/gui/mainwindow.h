@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/gui/messages.h"
@@ -25,6 +26,8 @@
 namespace zd {
 
 struct tChartResult;
+class TAtlasDialog;
+enum class tAtlasCaller;
 
 // How the program was started.
 struct tStartOptions {
@@ -134,6 +137,31 @@ public:
     void ClearACG();
     bool SaveSlotChart(tOneTwoCo slot);  // the chart-file save; returns SaveResult
     void LoadHoroscope(const QString& file);
+
+    // ---- Chart files, stored relocation places and events (mainwindow_files.cpp) ------------
+    // Asks for a chart file name: save = false with the directory to open in, save = true with
+    // the proposed name. Returns the chosen name, empty when cancelled. Unset: the file dialogs.
+    std::function<QString(bool save, const QString& start, const QString& filter)> AskFileName;
+    void ConnectChartFileButtons();
+    tOneTwoCo ActiveSlot() const;
+    void button_loadClick();
+    void button_saveClick();
+    bool SaveChartFile(tOneTwoCo slot);  // sets and returns SaveResult
+    void button_saverelocClick(TSlotPanel* p);
+    void button_loadrelocClick(TSlotPanel* p);
+    void button_delrelocClick(TSlotPanel* p);
+    void button_reloconClick(TSlotPanel* p);
+    void button_relocoffClick(TSlotPanel* p);
+    void ShowRelocColours(TSlotPanel* p);
+    void button_saveeventClick(TSlotPanel* from);
+    void button_loadeventClick(TSlotPanel* from);
+    void button_deleventClick(TSlotPanel* p);
+
+    // ---- Atlas dialog (mainwindow_files.cpp) -------------------------------------------------
+    TAtlasDialog* atlas = nullptr;
+    // Creates the atlas dialog anew (at start-up and after a change of the language).
+    void CreateAtlasDialog();
+    void button_atlasClick(tAtlasCaller caller);
 
     // ---- Widgets ---------------------------------------------------------------------------
     QWidget* Central = nullptr;

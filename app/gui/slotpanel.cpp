@@ -128,6 +128,8 @@ TSlotPanel::TSlotPanel(const QString& pfx, QWidget* parent) : QWidget(parent), p
     button_progr->setProperty("Tag", 1);
     button_prtr->setProperty("Tag", 2);
     button_dir->setProperty("Tag", 3);
+    button_atlas = btn("button_atlas", Tx("Atlas"));
+    button_atlas_reloc = btn("button_atlas_reloc", Tx("Atlas"));
     LabelHint = new QLabel(this);
 
     // Layout: label column and field column, compact rows.
@@ -154,7 +156,7 @@ TSlotPanel::TSlotPanel(const QString& pfx, QWidget* parent) : QWidget(parent), p
     addRow("LabelTime", time, tz, "LabelTZ");
     addRow("LabelLon", lon);
     addRow("LabelLat", lat);
-    addRow("LabelPlace", place);
+    addRow("LabelPlace", place, button_atlas);
     addRow("LabelCountry", country);
     addRow("LabelTZName", tzname, button_Source, "LabelSource");
     addRow("LabelVia", via);
@@ -173,7 +175,8 @@ TSlotPanel::TSlotPanel(const QString& pfx, QWidget* parent) : QWidget(parent), p
     auto* relocBox = new QGridLayout;
     relocBox->setContentsMargins(2, 2, 2, 2);
     relocBox->setSpacing(2);
-    relocBox->addWidget(LabelRelocList, 0, 0, 1, 2);
+    relocBox->addWidget(LabelRelocList, 0, 0);
+    relocBox->addWidget(button_atlas_reloc, 0, 1);
     relocBox->addWidget(relocoff, 0, 2);
     relocBox->addWidget(relocon, 0, 3);
     relocBox->addWidget(place_reloc, 1, 0, 1, 2);

@@ -62,6 +62,7 @@ public:
     QLabel *LabelRelocList, *LabelEventList, *LabelSave;
     QPushButton *button_now, *button_load, *button_save;
     QPushButton *button_radix, *button_progr, *button_prtr, *button_dir, *button_list;
+    QPushButton *button_atlas, *button_atlas_reloc;  // the atlas for the place / relocation place
     QLabel* LabelHint;
 
     // Every single-line edit of the panel, for the "leave field" checks.
