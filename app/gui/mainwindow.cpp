@@ -108,7 +108,7 @@ void TMainWindow::FormCreate() {
 
     // Settings needed at start-up.
     tIniFile ini;
-    ini.Load(SettingsPath(S(CurrDir)));
+    ini.Load(S(PrefsPath()));
     Settings = ReadStartSettings(ini, S(CurrDir));
     DataDir = Q(Settings.DataDir);
     HelpDir = Q(Settings.HelpDir);
@@ -164,8 +164,13 @@ void TMainWindow::FormCreate() {
     }
     if (!ShowTutorial) RightArea->setTabVisible(RightArea->indexOf(PageTutorial), false);
 
-    // 6.-8. Lists and the settings-dependent switches.
-    OpenGL = Settings.OpenGL;
+    // 6.-8. The language list and the preferences page filled from the settings file (which
+    // applies the language and the glyph option without their follow-up messages).
+    OpenGL = false;
+    InitGlyphs = InitLanguage = true;
+    BuildPrefsPage();
+    BuildLanguageList();
+    LoadPrefsClick(nullptr);
     InitGlyphs = InitLanguage = false;
 
     // 10. The system's time zone.
@@ -207,7 +212,7 @@ void TMainWindow::FormShow() {
     // 7. The about text in the right pane of slot one.
     TTextPane* pane = reText[0];
     pane->Clear();
-    QString about = HelpDir + "copyright.html";
+    QString about = HelpDir + AboutFileName();
     QFile f(about);
     if (f.open(QIODevice::ReadOnly)) pane->setHtml(QString::fromUtf8(f.readAll()));
     RightBox->setTabText(RightBox->indexOf(tabText[0]), Tx("About"));

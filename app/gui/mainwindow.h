@@ -21,6 +21,7 @@
 #include "app/gui/settings.h"
 #include "app/gui/slotpanel.h"
 #include "app/gui/textpane.h"
+#include "core/aspects.h"
 #include "core/catalogue.h"
 
 namespace zd {
@@ -63,6 +64,32 @@ public:
     QString InboxHeadline, WheelHeadline, MCString, ICString;
     QStringList PlanetPhaseShort, StdListNow, ExtdListNow;
     tStartSettings Settings;
+
+    // ---- Preferences and languages (prefspage.cpp, mainwindow_prefs.cpp, translate.cpp) ----
+    class TPrefsPage* Prefs = nullptr;       // the controls of the "Preferences" page
+    QStringList LanList, LanTutList, LanSabList;  // code and file suffixes per language item
+    QString LanSuffix, LanTutSuffix, LanSabSuffix;  // of the language in use ("" for English)
+    QString MCStringH, ICStringH;
+    std::array<int, 21> PlanetWeights{};     // by catalogue order; 19 AC, 20 MC
+    void BuildPrefsPage();
+    void BuildLanguageList();
+    void LoadPrefsClick(QObject* Sender);
+    bool button_saveprefsClick();
+    void updateweightsum();
+    void def_combo_hsysChange();
+    void rgSkinClick();
+    void LowGlyphsChange();
+    void rgLanguageClick();
+    void TranslateWithCare();
+    void ShowTextMessage(const std::string& key, int count, tMsgType kind);
+    QString PrefsPath() const;               // the settings file in use
+    QString AboutFileName() const;           // the about text of the language, in HelpDir
+    // The settings the computations and drawings read, taken from the page's controls.
+    tOrbs PrefOrbs() const;
+    tMinorDisplay PrefMinors() const;
+    bool PrefBlackWhite() const;
+    int PrefRulership() const;
+    void PrefsToSettings();                  // mirrors the page into Settings and iHouseSys
 
     // ---- Chart state -------------------------------------------------------------------
     std::array<std::unique_ptr<tPlanetList>, 3> PlanetLists;  // nil until computed
