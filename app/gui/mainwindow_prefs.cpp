@@ -432,12 +432,6 @@ void TMainWindow::rgSkinClick() {
 void TMainWindow::LowGlyphsChange() {
     bool low = Prefs->LowGlyphs->Checked(0);
     Settings.LowGlyphs = low;
-    const tGlyphSet& gs = GlyphSet(low);
-    // The weight labels of Uranus, Quaoar, Pholus and Nessus show the glyph in use.
-    const std::pair<int, std::string> glyphLabels[4] = {
-        {8, gs.glUr}, {11, gs.glQu}, {13, gs.glPh}, {14, gs.glNe}};
-    for (auto& [i, g] : glyphLabels)
-        Prefs->wLabel[i]->setToolTip(Q(g));
     if (InitGlyphs) return;
     // Rebuild the coordinate fields with the new degree glyph.
     LoadPrefsClick(Prefs->LowGlyphs);

@@ -261,7 +261,9 @@ void TPrefsPage::Retranslate() {
         def_combo_hsys->setCurrentIndex(keep < 0 ? 0 : keep);
     }
     WeightPanel->setTitle(Tx("WeightPanel"));
-    for (int i = 0; i < kWeightCount; ++i) wLabel[i]->setText(Tx(WeightKeys[i]));
+    // The bodies by their names; the two angles by their abbreviations in every language.
+    for (int i = 0; i < kWeightCount; ++i)
+        wLabel[i]->setText(i >= 16 ? QString(WeightKeys[i]) : Tx(WeightKeys[i]));
     lSum->setText(Tx("lSum"));
     lHelpWeight2->setText(Tx("lHelpWeight2"));
     rgLanguage->setTitle(Tx("rgLanguageBox"));

@@ -251,6 +251,29 @@ TEST_F(Prefs, WeightsAndOrbsAreCheckedWhenLeft) {
     EXPECT_EQ(p->def_lon->text(), Q("0" + GlyphSet(false).glDeg + "00 " + Text("East")));
 }
 
+TEST_F(Prefs, GlyphOptionRebuildsTheLocationFields) {
+    Start();
+    p->LowGlyphs->Box(0)->click();
+    EXPECT_TRUE(w->Settings.LowGlyphs);
+    EXPECT_EQ(p->def_lon->text(), Q("8" + GlyphSet(true).glDeg + "33 " + Text("East")));
+    ASSERT_EQ(msg.Shown.size(), 1u);
+    EXPECT_EQ(msg.Shown[0].Text, Text("LowGlyphsMsg"));
+    // Saved and read at the next start.
+    p->SavePreferences->click();
+    Start();
+    EXPECT_TRUE(p->LowGlyphs->Checked(0));
+    EXPECT_EQ(p->def_lat->text(), Q("47" + GlyphSet(true).glDeg + "22 N"));
+}
+
+TEST_F(Prefs, MultiPartMessage) {
+    Start();
+    w->ShowTextMessage("Err13", 3, tMsgType::Information);
+    ASSERT_EQ(msg.Shown.size(), 1u);
+    EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Information);
+    EXPECT_EQ(msg.Shown[0].Text,
+              Text("Err13*1") + "\r\n\r\n" + Text("Err13*2") + "\r\n\r\n" + Text("Err13*3"));
+}
+
 TEST_F(Prefs, HouseSystemSetsTheAngleLabels) {
     Start();
     p->def_combo_hsys->setCurrentIndex(5);
@@ -420,17 +443,24 @@ TEST(PrefsFile, DocumentKeepsUnknownLinesAndSetsKeysInTheirSection) {
     EXPECT_EQ(PlaceTextFromFile("K\xF6ln"), "K\xC3\xB6ln");
 }
 
-TEST_F(Prefs, ReadOnlyProgramDirectoryUsesTheUserConfiguration) {
+TEST_F(Prefs, WithoutRoomBelowTheProgramTheUserConfigurationIsUsed) {
+    // A file where the settings directory would be: nothing can be written below the program
+    // (as in a read-only installation, for every user including the administrator).
+    QFile blocker(root + "settings");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QFile(root).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool writable = QFileInfo(root).isWritable();
-    QString path = PrefsFilePath(root);
-    QFile(root).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qunsetenv("XDG_CONFIG_HOME");
-    if (writable) GTEST_SKIP() << "this user can write every directory";
+    Start();
+    const QString path = w->PrefsPath();
     EXPECT_EQ(path, config.path() + "/zodiarch/settings/zodiarch.ini");
     EXPECT_TRUE(QFile::exists(path));  // the shipped default, copied there
+    EXPECT_TRUE(msg.Shown.empty());
+    p->rgSkin->SetItemIndex(1);
+    p->SavePreferences->click();
+    Start();
+    EXPECT_EQ(p->rgSkin->ItemIndex(), 1);
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
