@@ -630,6 +630,8 @@ void tSearch::MainLoop() {
     const bool meanNode = T == body::MeanNode;
     long iter = 0;
     int progressPos = 0;
+    double lastEnd = -1e300;
+    int stalled = 0;
     // Safety stop a little after the last year searched (a point without any event).
     const double tLimit = JulDay(std::min(endYear, startYear + 100) + 2, 1, 1, 0, 1);
     for (;;) {
@@ -742,6 +744,8 @@ void tSearch::MainLoop() {
                         la = ClassifyAspect(0);
                         lastStation = station;
                     } while (la != 0 && (!lastStation || nearNow) && ++guard < 100000);
+                    // Where the aspect was left (in the search's own time scale).
+                    const double leaveX = tProgOrDir ? p : t;
                     double stationT = t, stationPT = PT;
                     const int stationDir = sdir;
                     if (lastStation) {
@@ -788,10 +792,29 @@ void tSearch::MainLoop() {
                                              FormatZodiac(PT, false, true) + " " + Text("end");
                             Write(tOutStyle::CourierAspect, l2, PT, 0, t);
                         }
+                        // The refinement walked back towards the turn; the search goes on from
+                        // where the aspect was left, or it would find the same contact again.
+                        const double x = tProgOrDir ? p : t;
+                        if (x < leaveX) {
+                            StepSearchTime(leaveX - x);
+                            UpdateTransit(true, false);
+                        }
                     }
                 }
             }
         }
+        // A search that stands still (the same contact found again and again) moves on.
+        const double here = tProgOrDir ? p : t;
+        if (here <= lastEnd + 1e-9) {
+            if (++stalled > 30) {
+                StepSearchTime(lastEnd - here + delta);
+                UpdateTransit(true, false);
+                stalled = 0;
+            }
+        } else {
+            stalled = 0;
+        }
+        lastEnd = std::max(lastEnd, tProgOrDir ? p : t);
         // 28.
         if (iter % 100 == 0) UpdateDeclLimit();
         if (lastYear - startYear > progressPos) {

@@ -512,3 +512,26 @@ TEST(TransitEdges, MundaneCaptionsToggle) {
     EXPECT_EQ(b.TransitLabel, Text("Transit / Progression"));
     EXPECT_TRUE(b.MidpointVisible);
 }
+
+// A progressed birth point moves with the search: every aspect line is exact against the
+// progressed Moon of its own moment, and the search always moves on after a contact that turns.
+TEST(TransitEdges, ProgressedBirthPointAspectsAreExact) {
+    const tChartResult ev = Chart("14.3.2010", "11:30");
+    const tTransitRun run = List(ev, 201, body::Sun, {.event = true});
+    int n = 0;
+    for (size_t i = 0; i < run.List.size(); ++i) {
+        const tTransit& r = run.List[i];
+        if (r.Dir == 0) continue;
+        double moon[6], sun[6];
+        CalcUt(YearsToDays(r.When, ev.ChartData.JD), 1, 256, moon);
+        CalcUt(r.When, 0, 256, sun);
+        double d = std::fabs(std::remainder(moon[0] - sun[0], 360.0));
+        static const double kAngles[] = {0, 45, 60, 90, 120, 135, 150, 180};
+        double best = 1e9;
+        for (double a : kAngles) best = std::min(best, std::fabs(d - a));
+        EXPECT_LT(best, 0.0001) << run.Lines[i].Text;
+        ++n;
+    }
+    EXPECT_GT(n, 5);
+    EXPECT_LE(YearOf(run.List.back().When), 2016);
+}
