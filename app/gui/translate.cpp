@@ -107,9 +107,21 @@ public:
     explicit tKeyFinder(const QString& path) {
         for (auto& [k, v] : LanguagePairs(path)) {
             if (v.isEmpty() || !HasLetter(v)) continue;
-            byValue_[v] << k;
-            if (!value_.count(k.toLower())) value_[k.toLower()] = v;
+            Add(k, v);
+            // The items of a list are captions too (radio and check boxes): "key#index".
+            const QString lk = k.toLower();
+            if (lk.endsWith(".items") || lk.endsWith(".lines")) {
+                int i = 0;
+                for (const std::string& item : CommaTextToList(S(v))) {
+                    if (HasLetter(Q(item))) Add(k + "#" + QString::number(i), Q(item));
+                    ++i;
+                }
+            }
         }
+    }
+    void Add(const QString& k, const QString& v) {
+        byValue_[v] << k;
+        if (!value_.count(k.toLower())) value_[k.toLower()] = v;
     }
     QString Value(const QString& key) const {
         auto it = value_.find(key.toLower());
@@ -125,6 +137,9 @@ public:
         if (role == tRole::Hint) base += ".Hint";
         for (const QString& k : it->second)
             if (!base.isEmpty() && k.compare(base, Qt::CaseInsensitive) == 0) return k;
+        // A text of its own before an item of a list.
+        for (const QString& k : it->second)
+            if (!k.contains('#')) return k;
         return it->second.first();
     }
     // Keys of a caption, or of its parts joined by " / "; empty when it is no language text.
@@ -147,6 +162,15 @@ private:
     std::map<QString, QStringList> byValue_;
     std::map<QString, QString> value_;
 };
+
+// The text of a caption key in the current language ("key#i": item i of the list "key").
+QString KeyText(const QString& key) {
+    int hash = key.lastIndexOf('#');
+    if (hash < 0) return Tx(S(key));
+    const auto items = CommaTextToList(Text(S(key.left(hash))));
+    size_t i = key.mid(hash + 1).toUInt();
+    return i < items.size() ? Q(items[i]) : Tx(S(key.left(hash)));
+}
 
 }  // namespace
 
@@ -274,7 +298,7 @@ void TMainWindow::TranslateWithCare() {
             const QStringList keys = w->property(RoleProp(r)).toStringList();
             if (keys.isEmpty()) continue;
             QStringList parts;
-            for (const QString& k : keys) parts << Tx(S(k));
+            for (const QString& k : keys) parts << KeyText(k);
             Set(w, r, parts.join(" / "));
         }
     }

@@ -336,6 +336,12 @@ TEST_F(Prefs, SwitchingToGermanAndBack) {
             std::string key = S(line.left(eq).trimmed());
             QString e = Q(en.Text(key)), d = Q(de.Text(key));
             if (!e.isEmpty() && !german.count(e)) german[e] = d;
+            // Items of lists are captions of radio and check boxes.
+            if (QString(key.c_str()).endsWith(".Items", Qt::CaseInsensitive)) {
+                auto ei = CommaTextToList(S(e)), di = CommaTextToList(S(d));
+                for (size_t i = 0; i < ei.size() && i < di.size(); ++i)
+                    if (!german.count(Q(ei[i]))) german[Q(ei[i])] = Q(di[i]);
+            }
         }
     }
     ChooseLanguage("_en");
@@ -371,6 +377,19 @@ TEST_F(Prefs, SwitchingToGermanAndBack) {
         if (b != back.end() && b->second != text) differ << id + ": " + text + " -> " + b->second;
     }
     EXPECT_TRUE(differ.isEmpty()) << S(differ.join("\n"));
+}
+
+TEST_F(Prefs, StartsInTheLanguageOfTheSettings) {
+    WriteSettings("[Language Settings]\r\nLanguageCode=_de\r\n[Default Location]\r\nLon Deg=8\r\n"
+                  "Lon Min=33\r\nLon Sec=0\r\nLon EW=0\r\nLat Deg=47\r\nLat Min=22\r\nLat Sec=0\r\n"
+                  "Lat NS=0\r\n");
+    Start();
+    EXPECT_TRUE(msg.Shown.empty());  // no note about the language at start-up
+    EXPECT_EQ(w->LanSuffix, "_de");
+    EXPECT_EQ(w->RightArea->tabText(w->RightArea->indexOf(w->PagePrefs)), "  Einstellungen  ");
+    EXPECT_EQ(p->def_lon->text(), Q("8" + GlyphSet(false).glDeg + "33 O"));
+    EXPECT_EQ(w->One->lon->text(), p->def_lon->text());
+    EXPECT_NEAR(w->ChartData[0].Lon, 8 + 33 / 60.0, 1e-9);
 }
 
 TEST_F(Prefs, DefaultSlotNamesFollowTheLanguage) {
