@@ -364,6 +364,29 @@ TEST_F(ChartFiles, OverwriteAnsweredNoLeavesTheOldFile) {
     EXPECT_TRUE(QString::fromUtf8(ReadAll(anna)).contains(",Potsdam,Germany\r\n"));
 }
 
+TEST_F(ChartFiles, ProposedNameAndUnnamedSlotTwo) {
+    // A moved chart's "*" is not part of the proposed name; cancelling the dialog saves nothing.
+    Load(w->One, Anna());
+    w->MarkMovedOne();
+    ASSERT_EQ(w->One->person->text(), "Test, Anna *");
+    Save(w->One, QString());
+    EXPECT_EQ(asked.back().Start, w->DataDir + "Test, Anna.aaf");
+    EXPECT_TRUE(msg.Shown.empty()) << Shown();
+    EXPECT_FALSE(w->SaveResult);
+    EXPECT_TRUE(w->One->Modified());
+
+    // Slot Two without a name is not offered for saving.
+    w->InBox->setCurrentWidget(w->PageTwo);
+    w->Two->SetModified(true);
+    const size_t dialogs = asked.size();
+    QTest::mouseClick(w->Two->button_save, Qt::LeftButton);
+    ASSERT_EQ(msg.Shown.size(), 1u) << Shown();
+    EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Information);
+    EXPECT_EQ(msg.Shown[0].Text, Text("Please enter a name!"));
+    EXPECT_EQ(asked.size(), dialogs);
+    EXPECT_FALSE(w->SaveResult);
+}
+
 TEST_F(ChartFiles, AFailingSaveShowsTheErrorAndLosesNothing) {
     Load(w->One, Anna());
     TypeAndLeave(w->One->place, "Potsdam");
