@@ -19,6 +19,7 @@
 #include <map>
 
 #include "app/gui/mainwindow.h"
+#include "app/gui/panelogic.h"
 #include "app/gui/prefspage.h"
 #include "core/format.h"
 #include "core/lang.h"
@@ -260,7 +261,8 @@ void TMainWindow::rgLanguageClick() {
 
     std::string error;
     if (!CurrentLanguage().LoadFile(S(file), &error)) {
-        // The old texts stay.
+        // The old texts stay, and so does the choice in the language box.
+        Prefs->rgLanguage->SetItemIndex(LanList.indexOf(LanSuffix.isEmpty() ? "_en" : LanSuffix));
         Msg().Error(error.empty() ? Text("File not found") + " " + S(file) : error);
         return;
     }
@@ -347,7 +349,7 @@ void TMainWindow::TranslateWithCare() {
     }
     // 13. The right panes wait for the next computation.
     for (int s = 0; s < 2; ++s) {
-        RightBox->setTabText(RightBox->indexOf(tabText[s]), Tx("Please recalculate this chart"));
+        RightBox->setTabText(RightBox->indexOf(tabText[s]), Q(SlotMark(s)));
         LabelListhead[s]->setText(Tx("Please recalculate this chart"));
         LabelListsub[s]->clear();
         LabelListsub[s]->hide();

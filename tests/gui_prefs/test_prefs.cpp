@@ -392,6 +392,18 @@ TEST_F(Prefs, StartsInTheLanguageOfTheSettings) {
     EXPECT_NEAR(w->ChartData[0].Lon, 8 + 33 / 60.0, 1e-9);
 }
 
+TEST_F(Prefs, LanguageFileGoneKeepsTheTexts) {
+    Start();
+    const QString caption = p->SavePreferences->text();
+    ASSERT_TRUE(QFile::remove(root + "res_de.lng"));
+    ChooseLanguage("_de");
+    ASSERT_EQ(msg.Shown.size(), 1u);
+    EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Error);
+    EXPECT_EQ(w->LanSuffix, "");
+    EXPECT_EQ(p->SavePreferences->text(), caption);
+    EXPECT_EQ(p->rgLanguage->ItemIndex(), w->LanList.indexOf("_en"));
+}
+
 TEST_F(Prefs, DefaultSlotNamesFollowTheLanguage) {
     Start();
     ChooseLanguage("_de");
