@@ -53,7 +53,7 @@ tMidpointList WriteMidpointList(tOneTwoCo slot, const tPlanetList& list, int bir
     static const char* kCaps[] = {"(1) Midpoints", "(2) Midpoints", "(C) Midpoints"};
     tMidpointList out;
     out.TabCaption = Text(kCaps[static_cast<int>(slot)]);
-    const int B = BirthMenuCode(birthItem, lilithOsculating);
+    const int B = ListBirthCode(birthItem, lilithOsculating);
     const std::string N = BodyName(B);
     if (B < 0 || (B >= 20 && B <= 10000 && B != body::AC && B != body::MC) ||
         list.size() < static_cast<size_t>(kPlanetListSize)) {
@@ -72,14 +72,14 @@ tMidpointList WriteMidpointList(tOneTwoCo slot, const tPlanetList& list, int bir
         rB = -1;
     } else {
         P = list[birthItem].PlanetPos;
-        rB = SpeedRank(list[birthItem].OrderNo);
+        rB = ListSpeedRank(list[birthItem].OrderNo);
     }
     const std::vector<std::string> marks = CommaTextToList(Text("PlanetPhaseShort"));
     for (const tPlanet& e : list) {
         if (e.PlanetNo >= 102 && e.PlanetNo <= 112 && e.PlanetNo != body::MC) continue;
         int c = -1;
         if (e.OrderNo < 100 && rB >= 0 && rB < 100) {
-            const int r = SpeedRank(e.OrderNo);
+            const int r = ListSpeedRank(e.OrderNo);
             if (r < 100) {
                 // The faster body's angle from the slower one.
                 if (r > rB) c = MoonPhaseOf(e.PlanetPos, P);

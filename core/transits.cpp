@@ -12,17 +12,17 @@ namespace zd {
 
 // ---- Menus ----------------------------------------------------------------------------------
 
-int BirthMenuCode(int item, bool lilithOsculating) {
+int ListBirthCode(int item, bool lilithOsculating) {
     const std::vector<int> v = ComputationList(lilithOsculating);
     return (item >= 0 && item + 1 < static_cast<int>(v.size())) ? v[item + 1] : -1;
 }
 
-int TransitMenuCode(int item) {
+int ListTransitCode(int item) {
     const std::vector<int> v = TransitMenuList();
     return (item >= 0 && item + 1 < static_cast<int>(v.size())) ? v[item + 1] : -1;
 }
 
-int MidpointMenuCode(int item, bool lilithOsculating) {
+int ListMidpointCode(int item, bool lilithOsculating) {
     const std::vector<int> v = MidpointMenuList(lilithOsculating);
     return (item >= 0 && item + 1 < static_cast<int>(v.size())) ? v[item + 1] : -1;
 }
@@ -42,9 +42,9 @@ int MidpointMenuItem(int code, bool lilithOsculating) {
     return ItemOf(MidpointMenuList(lilithOsculating), code, 2);
 }
 
-int tModeMenus::B() const { return BirthMenuCode(BirthItem, LilithOsculating); }
-int tModeMenus::T() const { return TransitMenuCode(TransitItem); }
-int tModeMenus::M() const { return MidpointMenuCode(MidpointItem, LilithOsculating); }
+int tListMenus::B() const { return ListBirthCode(BirthItem, LilithOsculating); }
+int tListMenus::T() const { return ListTransitCode(TransitItem); }
+int tListMenus::M() const { return ListMidpointCode(MidpointItem, LilithOsculating); }
 
 double TransitPeriod(int item) {
     if (item < 0) return 0;
@@ -65,7 +65,7 @@ double TransitPeriod(int item) {
     return 365;
 }
 
-int SpeedRank(int item) {
+int ListSpeedRank(int item) {
     static const int kRanks[] = {3, 0, 1, 2, 4, 5, 6, 7, 10, 13, 14, 15, 16, 8, 11, 12, 9};
     if (item < 0) return 100;
     if (item <= 16) return kRanks[item];
@@ -77,19 +77,19 @@ int SpeedRank(int item) {
     return 100;
 }
 
-std::string CheckTransitMenus(tModeMenus& m, bool cycleMode, bool listRequest, tOneTwoCo slot,
+std::string CheckTransitMenus(tListMenus& m, bool cycleMode, bool listRequest, tOneTwoCo slot,
                               bool haveChartTwo) {
-    tModeMenus n = m;
+    tListMenus n = m;
     if (cycleMode) {
         if (listRequest) {
             if (n.BirthItem == n.TransitItem) return "Err01";
-            if (SpeedRank(n.BirthItem) >= 100 || SpeedRank(n.TransitItem) >= 100) return "Err02";
+            if (ListSpeedRank(n.BirthItem) >= 100 || ListSpeedRank(n.TransitItem) >= 100) return "Err02";
         }
         n.MidpointItem = 0;
-        if (SpeedRank(n.BirthItem) < SpeedRank(n.TransitItem)) std::swap(n.BirthItem, n.TransitItem);
+        if (ListSpeedRank(n.BirthItem) < ListSpeedRank(n.TransitItem)) std::swap(n.BirthItem, n.TransitItem);
     } else if (IsProgressedCode(n.B()) && IsProgressedCode(n.T())) {
         n.MidpointItem = 0;
-        if (SpeedRank(n.BirthItem) < SpeedRank(n.TransitItem)) std::swap(n.BirthItem, n.TransitItem);
+        if (ListSpeedRank(n.BirthItem) < ListSpeedRank(n.TransitItem)) std::swap(n.BirthItem, n.TransitItem);
     }
     const int B = n.B(), T = n.T();
     if (n.BirthItem >= 19 && B != body::AC && B != body::MC) n.MidpointItem = 0;

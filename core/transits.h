@@ -36,7 +36,7 @@ struct tPaneLine {
 };
 
 // Menu codes of the three mode menus (-1 = no item) and their item indices.
-struct tModeMenus {
+struct tListMenus {
     int BirthItem = -1;      // combo_Birthplanet item index
     int TransitItem = -1;    // combo_transits item index
     int MidpointItem = -1;   // combo_midpoint item index (0 = empty item)
@@ -46,13 +46,13 @@ struct tModeMenus {
     int M() const;  // midpoint partner code (-1 for the empty item)
 };
 // Codes of the menu items.
-int BirthMenuCode(int item, bool lilithOsculating);
-int TransitMenuCode(int item);
-int MidpointMenuCode(int item, bool lilithOsculating);
+int ListBirthCode(int item, bool lilithOsculating);
+int ListTransitCode(int item);
+int ListMidpointCode(int item, bool lilithOsculating);
 // Search period of a transit menu item in days (0 for no item).
 double TransitPeriod(int item);
 // Speed rank of a birth or transit menu item (lower = faster; >= 100 not allowed in cycles).
-int SpeedRank(int item);
+int ListSpeedRank(int item);
 // The menu items of a code (-1 when the menu does not hold it).
 int BirthMenuItem(int code, bool lilithOsculating);
 int TransitMenuItem(int code);
@@ -61,7 +61,7 @@ int MidpointMenuItem(int code, bool lilithOsculating);
 // Checks of the menus before a list (and the exchanges they make). Returns the language key of
 // the error ("" when none); on success the menus may have been exchanged or the midpoint reset.
 // Only when no error is raised are the menus changed.
-std::string CheckTransitMenus(tModeMenus& menus, bool cycleMode, bool listRequest, tOneTwoCo slot,
+std::string CheckTransitMenus(tListMenus& menus, bool cycleMode, bool listRequest, tOneTwoCo slot,
                               bool haveChartTwo);
 
 // Captions of the mode switch (button_mundane) and the two menu labels for its Tag (0 birth
@@ -80,7 +80,7 @@ int TransitEndYear(int T, int chartYear, bool isEvent, bool shortOutput);
 // Everything one run reads.
 struct tTransitRequest {
     tOneTwoCo Slot = tOneTwoCo::one;
-    tModeMenus Menus;
+    tListMenus Menus;
     bool CycleMode = false;     // button_mundane Tag = 1
     bool ShortOutput = false;   // a shortcut action runs: conjunctions only, no bounds changes
     bool Win9x = false;         // the transiting Moon lists conjunctions only

@@ -113,7 +113,7 @@ int RunTransits(const zd::cli::Args& argsIn) {
     const zd::tChartResult chart = zd::ComputeChart(opts.Input, opts.Settings);
     if (chart.BadField != zd::tInputField::none) return Bad(std::string("bad ") + zd::InputFieldName(chart.BadField));
 
-    zd::tModeMenus menus;
+    zd::tListMenus menus;
     menus.LilithOsculating = opts.Settings.LilithOsculating;
     menus.BirthItem = zd::BirthMenuItem(birth, menus.LilithOsculating);
     if (menus.BirthItem < 0) return Bad("bad --birth: " + std::to_string(birth) + " is not in the birth-planet menu");

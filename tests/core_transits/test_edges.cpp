@@ -288,7 +288,7 @@ TEST(TransitEdges, RefusalsAndMenuChecks) {
         {0, 6, -1, false, tOneTwoCo::co, false, "Err12", 0, 6, -1},
     };
     for (const Case& c : cases) {
-        tModeMenus m;
+        tListMenus m;
         m.BirthItem = BirthMenuItem(c.B, false);
         m.TransitItem = TransitMenuItem(c.T);
         m.MidpointItem = MidpointMenuItem(c.M, false);
