@@ -24,10 +24,12 @@
 #include "app/gui/panelogic.h"
 #include "app/gui/qtmessages.h"
 #include "app/gui/sysclock.h"
+#include "app/gui/wheelpage.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "core/minorbodies.h"
 #include "core/validate.h"
 #ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
@@ -90,7 +92,10 @@ void TMainWindow::FormCreate() {
     QLocale loc = QLocale::system();
     std::array<std::string, 7> days;
     for (int d = 0; d < 7; ++d) days[d] = S(loc.dayName(d == 0 ? 7 : d, QLocale::ShortFormat));
-    SetCurrentDateFormat(MakeDateFormat(S(loc.dateFormat(QLocale::ShortFormat)),
+    // The C locale (no language set) has no usable short date: day.month.year then.
+    const bool cLocale = loc.language() == QLocale::C;
+    SetCurrentDateFormat(MakeDateFormat(cLocale ? std::string("dd.MM.yyyy")
+                                                : S(loc.dateFormat(QLocale::ShortFormat)),
                                         S(loc.timeFormat(QLocale::LongFormat)), days,
                                         S(loc.amText()), S(loc.pmText())));
 
@@ -115,6 +120,8 @@ void TMainWindow::FormCreate() {
     ImgDir = Q(Settings.ImgDir);
     AtlasDir = Q(Settings.AtlasDir);
     EphDir = Q(Settings.EphDir);
+    // The own ephemeris of the distant minor bodies lies next to the program.
+    SetMinorBodyDataDir(S(CurrDir + "ephe"));
     iHouseSys = Settings.HouseSystem;
     std::string mcKey = iHouseSys == 5 ? "MCStringE" : "MCString";
     std::string icKey = iHouseSys == 5 ? "ICStringE" : "ICString";
@@ -700,6 +707,7 @@ QWidget* TMainWindow::BuildWheelPage(int slot) {
     space->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     WheelSpace[slot] = space;
     v->addWidget(space, 1);
+    WheelPages[slot] = new TWheelPage(this, slot, page, space);
     return page;
 }
 
@@ -1384,7 +1392,9 @@ void TMainWindow::ClearButtonTwoClick() {
 // Operations that later parts of the program fill in
 // =============================================================================================
 
-void TMainWindow::DrawWheelPage(tOneTwoCo) {}
+void TMainWindow::DrawWheelPage(tOneTwoCo slot) {
+    if (TWheelPage* p = WheelPages[Idx(slot)]) p->Draw();
+}
 void TMainWindow::CalcTransitList(tOneTwoCo) {}
 void TMainWindow::WriteSabianList(tOneTwoCo) {}
 void TMainWindow::WriteMidpointList(tOneTwoCo) {}

@@ -221,6 +221,7 @@ public:
             *PageWheelComp = nullptr, *PageGeo = nullptr, *PageSearch = nullptr,
             *PagePrefs = nullptr, *PageTutorial = nullptr;
     std::array<QLabel*, 3> WheelSpace{};
+    std::array<class TWheelPage*, 3> WheelPages{};  // picture, labels and controls (wheelpage.cpp)
     QPushButton *ClearButtonTwo = nullptr, *SynButtonOne = nullptr, *SynButtonTwo = nullptr;
     QToolButton* LockButtonComp = nullptr;
     QTextBrowser* Tutorial = nullptr;

@@ -1,0 +1,462 @@
+#include "app/gui/wheelpage.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QToolTip>
+
+#include <algorithm>
+
+#include "app/gui/mainwindow.h"
+#include "core/lang.h"
+#include "render/glyphs.h"
+#include "render/surface.h"
+
+namespace zd {
+namespace {
+
+QString Tx(const std::string& key) { return QString::fromStdString(Text(key)); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+const char* const kSuffix[3] = {"One", "Two", "Comp"};
+
+// A picture of a glyph string in the symbol font, for buttons and check boxes.
+QPixmap GlyphPixmap(const std::string& glyphs, int points, const QColor& color = Qt::black) {
+    return QPixmap::fromImage(GlyphImage(glyphs, tGlyphFont{true, points, false}, color));
+}
+
+}  // namespace
+
+// =============================================================================================
+// Body labels
+// =============================================================================================
+
+TBodyLabel::TBodyLabel(int tag, QWidget* parent) : QLabel(parent), tag_(tag) {
+    setProperty("Tag", tag);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet("background: transparent;");
+    setContentsMargins(0, 0, 0, 0);
+    setToolTipDuration(5000);
+    hide();
+}
+
+void TBodyLabel::Fill(const tBodyLabel& l) {
+    data_ = l;
+    const QImage img = LabelImage(l);
+    setPixmap(QPixmap::fromImage(img));
+    // The label picture has a one-pixel margin around the glyph's ink box.
+    setGeometry(l.X + kViewX - 1, l.Y - 1, img.width(), img.height());
+    setToolTip(LabelHintText(l.Hint));
+    setAccessibleName(Q(l.Name));
+}
+
+void TBodyLabel::mousePressEvent(QMouseEvent* e) {
+    // Pictures under the label switch their hints off on any click.
+    QToolTip::hideText();
+    pressed_ = e->button() == Qt::LeftButton;
+    e->accept();
+}
+
+void TBodyLabel::mouseReleaseEvent(QMouseEvent* e) {
+    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    pressed_ = false;
+    e->accept();
+    if (click) emit Clicked(tag_);
+}
+
+QString LabelHintText(const std::string& hint) {
+    QString h = Q(hint);
+    h.replace('@', '\n');
+    return h;
+}
+
+// =============================================================================================
+// Preferences read by the drawing
+// =============================================================================================
+
+tWheelSettings TWheelPage::Settings() const {
+    tWheelSettings s = DefaultWheelSettings();
+    // The preferences page's controls: colour mode, orbs, minor bodies and weights.
+    if (w_->Prefs) {
+        s.BlackWhite = w_->PrefBlackWhite();
+        s.Orbs = w_->PrefOrbs();
+        s.Minors = w_->PrefMinors();
+        s.PlanetWeights = w_->PlanetWeights;
+    }
+    s.LowGlyphs = w_->Settings.LowGlyphs;
+    static const char kHouse[] = "PKRCOE";
+    s.HouseSystem = kHouse[std::clamp(w_->iHouseSys, 0, 5)];
+    s.MCString = w_->MCString.toStdString();
+    if (!w_->PlanetPhaseShort.isEmpty()) {
+        s.PlanetPhaseShort.clear();
+        for (const QString& p : w_->PlanetPhaseShort) s.PlanetPhaseShort.push_back(p.toStdString());
+    }
+    return s;
+}
+
+// =============================================================================================
+// The page
+// =============================================================================================
+
+TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* space)
+    : QObject(window), Slot(slot), Space(space), w_(window), page_(page) {
+    const QString sfx = kSuffix[slot];
+    setObjectName("WheelPage" + sfx);
+
+    // The picture: view bitmap and text column side by side, with the labels over it.
+    Space->setFixedSize(kPictureW, kPictureH);
+    Space->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    Space->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Space->setStyleSheet("background: white;");
+    Space->installEventFilter(this);
+    for (int ring = 0; ring < 2; ++ring)
+        for (int i = 0; i < 22; ++i) {
+            const int tag = ring * 100 + i + 1;
+            auto* l = new TBodyLabel(tag, Space);
+            l->setObjectName(QString("lPlanets%1_%2").arg(sfx).arg(tag));
+            connect(l, &TBodyLabel::Clicked, this, &TWheelPage::PlanetClick);
+            labels_[ring][i] = l;
+        }
+
+    // The control column right of the picture.
+    auto* col = new QVBoxLayout;
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    auto* pageLayout = static_cast<QVBoxLayout*>(page->layout());
+    // The page's button bar (synastry, clear, lock) heads the column.
+    if (pageLayout && pageLayout->count() > 0) {
+        if (QLayout* bar = pageLayout->itemAt(0)->layout()) {
+            pageLayout->removeItem(bar);
+            bar->setParent(nullptr);
+            col->addLayout(bar);
+        }
+    }
+    if (pageLayout) pageLayout->removeWidget(Space);
+
+    // View buttons: wheel, harmonic strips, dignities.
+    auto* viewRow = new QHBoxLayout;
+    viewRow->setSpacing(2);
+    views_ = new QButtonGroup(this);
+    views_->setExclusive(true);
+    auto viewButton = [&](const char* name, const char* glyph, const char* hintKey, tWheelView v) {
+        auto* b = new QToolButton(page);
+        b->setObjectName(QString(name) + sfx);
+        b->setCheckable(true);
+        b->setIcon(QIcon(GlyphPixmap(glyph, 14)));
+        b->setIconSize(QSize(20, 20));
+        b->setToolTip(Tx(hintKey));
+        b->setAutoRaise(false);
+        views_->addButton(b, static_cast<int>(v));
+        viewRow->addWidget(b);
+        return b;
+    };
+    ShowRadix = viewButton("ShowRadix", "\xC3\x99", "ShowRadix.Hint", tWheelView::Wheel);
+    ShowAspects = viewButton("ShowAspects", "q", "ShowAspects.Hint", tWheelView::Aspects);
+    ShowDignity = viewButton("ShowDignity", "Y", "ShowDignity.Hint", tWheelView::Dignity);
+    viewRow->addStretch();
+    ShowRadix->setChecked(true);
+    connect(views_, &QButtonGroup::idClicked, this,
+            [this](int id) { SetView(static_cast<tWheelView>(id)); });
+    col->addLayout(viewRow);
+
+    auto group = [&](const char* name, const char* hintKey) {
+        auto* f = new QFrame(page);
+        f->setObjectName(QString(name) + sfx);
+        f->setFrameShape(QFrame::StyledPanel);
+        f->setToolTip(Tx(hintKey));
+        auto* v = new QVBoxLayout(f);
+        v->setContentsMargins(4, 3, 4, 3);
+        v->setSpacing(1);
+        col->addWidget(f);
+        return f;
+    };
+    auto box = [&](QFrame* g, int item, const QString& text, const std::string& glyphs) {
+        auto* c = new QCheckBox(text, g);
+        c->setObjectName(g->objectName() + QString::number(item));
+        c->setProperty("Item", item);
+        if (!glyphs.empty()) {
+            c->setIcon(QIcon(GlyphPixmap(glyphs, 11)));
+            c->setIconSize(QSize(34, 16));
+        }
+        g->layout()->addWidget(c);
+        connect(c, &QCheckBox::clicked, this, &TWheelPage::cgAHClick);
+        return c;
+    };
+
+    // Aspect families: oppositions and squares, semi- and sesquiquadrates, trines, sextiles
+    // and quincunxes (captions in the symbol font).
+    cgAspects = group("cgAspects", "cgAspects.Hint");
+    const char* aspectGlyphs[4] = {"w r", "y u", "e", "t o"};
+    for (int i = 0; i < 4; ++i) AspectBoxes[i] = box(cgAspects, i, QString(), aspectGlyphs[i]);
+    cgHarmonics = group("cgHarmonics", "cgHarmonics.Hint");
+    const char* harmonics[3] = {"5", "7", "9"};
+    for (int i = 0; i < 3; ++i) HarmonicBoxes[i] = box(cgHarmonics, i, harmonics[i], "");
+    cgShowAspectsToMinors = group("cgShowAspectsToMinors", "cgShowAspectsToMinors.Hint");
+    {
+        const auto items = CommaTextToList(Text("cgShowAspectsToMinors.Items"));
+        MinorsBox = box(cgShowAspectsToMinors, 0, items.empty() ? "M" : Q(items[0]), "");
+    }
+
+    // Multiple-aspect slider and its panel of selected bodies.
+    auto* multRow = new QHBoxLayout;
+    tbShowMultipleAspects = new QSlider(Qt::Vertical, page);
+    tbShowMultipleAspects->setObjectName("tbShowMultipleAspects" + sfx);
+    tbShowMultipleAspects->setRange(0, 1);
+    tbShowMultipleAspects->setPageStep(1);
+    tbShowMultipleAspects->setValue(0);
+    tbShowMultipleAspects->setInvertedAppearance(true);  // position 1 at the bottom
+    tbShowMultipleAspects->setFixedHeight(44);
+    tbShowMultipleAspects->setToolTip(Tx("tbShowMultipleAspects.Hint"));
+    connect(tbShowMultipleAspects, &QSlider::valueChanged, this,
+            &TWheelPage::tbShowMultipleAspectsChange);
+    multRow->setSpacing(4);
+    multRow->addWidget(tbShowMultipleAspects, 0, Qt::AlignTop);
+    MultipleAspects = new QFrame(page);
+    MultipleAspects->setObjectName("MultipleAspects" + sfx);
+    MultipleAspects->setFrameShape(QFrame::StyledPanel);
+    auto* mv = new QVBoxLayout(MultipleAspects);
+    mv->setContentsMargins(3, 3, 3, 3);
+    l1MultPlanets = new QLabel(MultipleAspects);
+    l1MultPlanets->setObjectName("l1MultPlanets" + sfx);
+    l2MultPlanets = new QLabel(MultipleAspects);
+    l2MultPlanets->setObjectName("l2MultPlanets" + sfx);
+    for (QLabel* l : {l1MultPlanets, l2MultPlanets}) {
+        l->setMinimumHeight(18);
+        l->setWordWrap(false);
+        mv->addWidget(l);
+    }
+    MultipleAspects->setFixedWidth(96);
+    MultipleAspects->hide();
+    multRow->addWidget(MultipleAspects, 0, Qt::AlignTop);
+    multRow->addStretch();
+    col->addLayout(multRow);
+
+    // Ruler system of the dignity view.
+    RulerSwitch = new QFrame(page);
+    RulerSwitch->setObjectName("RulerSwitch" + sfx);
+    RulerSwitch->setFrameShape(QFrame::StyledPanel);
+    {
+        auto* rv = new QVBoxLayout(RulerSwitch);
+        rv->setContentsMargins(4, 3, 4, 3);
+        auto items = CommaTextToList(Text("RulerSwitch.Items"));
+        while (items.size() < 2) items.push_back(items.empty() ? "Classical" : "Modern");
+        for (int i = 0; i < 2; ++i) {
+            RulerItems[i] = new QRadioButton(Q(items[i]), RulerSwitch);
+            RulerItems[i]->setObjectName(RulerSwitch->objectName() + QString::number(i));
+            rv->addWidget(RulerItems[i]);
+        }
+        RulerItems[std::clamp(w_->Settings.Rulership, 0, 1)]->setChecked(true);
+        for (QRadioButton* r : RulerItems) connect(r, &QRadioButton::clicked, this, &TWheelPage::cgAHClick);
+    }
+    col->addWidget(RulerSwitch);
+    col->addStretch(1);
+
+    auto* colWidget = new QWidget(page);
+    colWidget->setObjectName("WheelControls" + sfx);
+    colWidget->setLayout(col);
+    colWidget->setFixedWidth(126);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(Space, 0, Qt::AlignTop);
+    row->addWidget(colWidget, 0, Qt::AlignTop);
+    row->addStretch(1);
+    if (pageLayout) {
+        pageLayout->addLayout(row);
+        pageLayout->addStretch(1);
+    }
+    ApplyViewControls();
+}
+
+bool TWheelPage::IsSynOn() const {
+    switch (Slot) {
+        case 0: return w_->OneHasSyn != 0;
+        case 1: return w_->TwoHasSyn != 0;
+        default: return w_->CompHasSyn != 0;
+    }
+}
+
+const tPlanetList* TWheelPage::PartnerList() const {
+    switch (Slot) {
+        case 0: return w_->PlanetLists[1].get();
+        case 1: return w_->PlanetLists[0].get();
+        default:
+            if (w_->CompHasSyn == 1) return w_->PlanetLists[0].get();
+            if (w_->CompHasSyn == 2) return w_->PlanetLists[1].get();
+            return nullptr;
+    }
+}
+
+tAspectSwitches TWheelPage::Switches() const {
+    tAspectSwitches sw;
+    for (int i = 0; i < 4; ++i) sw.Aspects[i] = AspectBoxes[i]->isChecked();
+    for (int i = 0; i < 3; ++i) sw.Harmonics[i] = HarmonicBoxes[i]->isChecked();
+    sw.ShowMinors = MinorsBox->isChecked();
+    return sw;
+}
+
+void TWheelPage::Draw() {
+    const tPlanetList* own = w_->PlanetLists[Slot].get();
+    if (!own) return;
+    const tPlanetList* partner = PartnerList();
+    const bool overlay = IsSynOn() && partner;
+
+    tSlotDrawing in;
+    in.Slot = static_cast<tOneTwoCo>(Slot);
+    in.PlanetList = own;
+    in.SynList = overlay ? partner : nullptr;
+    in.IsSyn = overlay;
+    // The second ring's colour: progressed green, directed blue, otherwise synastry red.
+    in.SynColor = 0;
+    if (partner && !partner->empty()) {
+        const tPlanet& p = partner->front();
+        in.SynColor = p.Progressed ? kColProgressed : p.Directed ? kColDirected : kColSynastry;
+    }
+    const bool unknown[3] = {w_->OneUnknown, w_->TwoUnknown, w_->CompUnknown};
+    in.TimeUnknown = unknown[Slot];
+    if (Slot == 0) in.SynUnknown = w_->TwoUnknown;
+    else if (Slot == 1) in.SynUnknown = w_->OneUnknown;
+    else in.SynUnknown = w_->CompHasSyn == 2 ? w_->TwoUnknown : w_->OneUnknown;
+    in.Switches = Switches();
+    in.Selection.SelPlanet = w_->SelPlanet[Slot];
+    in.Selection.SelPlanetSet = ui_.Sel.SelPlanetSet;
+    // The midpoint choice stays empty until the selected midpoint is computed for the wheel.
+
+    auto nameOf = [&](int s) -> std::string {
+        TSlotPanel* p = s == 1 ? w_->Two : w_->One;
+        std::string n = p->person->text().toStdString();
+        if (p->RelocOn() && !p->place_reloc->text().isEmpty())
+            n += " (" + p->place_reloc->text().toStdString() + ")";
+        return n;
+    };
+    if (Slot == 2) {
+        in.Name = Text("Composite");
+        if (w_->CompHasSyn == 1 || w_->CompHasSyn == 2)
+            in.SynName = (w_->CompHasSyn == 1 ? w_->One : w_->Two)->person->text().toStdString();
+    } else {
+        in.Name = nameOf(Slot);
+        in.SynName = (Slot == 0 ? w_->Two : w_->One)->person->text().toStdString();
+    }
+    in.Printing = false;
+    in.ColorPrint = false;
+
+    DrawSlot(in, Settings(), pic_);
+    drawn_ = true;
+    hasSecond_ = overlay;
+    for (int ring = 0; ring < 2; ++ring)
+        for (int i = 0; i < 22; ++i) {
+            const tBodyLabel& l = pic_.Labels[ring][i];
+            if (l.Placed) labels_[ring][i]->Fill(l);
+        }
+    Compose();
+    // A drawing shows every label it placed while the wheel view is selected.
+    const bool wheel = ui_.View == tWheelView::Wheel;
+    for (int ring = 0; ring < 2; ++ring)
+        for (int i = 0; i < 22; ++i)
+            labels_[ring][i]->setVisible(wheel && pic_.Labels[ring][i].Placed);
+}
+
+void TWheelPage::Compose() {
+    if (!drawn_) return;
+    ComposeSlotPicture(pic_, ui_.View, image_);
+    Space->setPixmap(QPixmap::fromImage(image_));
+}
+
+void TWheelPage::ShowPlanetLabels(bool v, bool vsyn) {
+    for (int i = 0; i < 22; ++i) {
+        labels_[0][i]->setVisible(v && pic_.Labels[0][i].Placed);
+        labels_[1][i]->setVisible(v && vsyn && pic_.Labels[1][i].Placed);
+    }
+}
+
+void TWheelPage::ApplyViewControls() {
+    const tViewControls c = ViewControls(ui_.View, tbShowMultipleAspects->value(), hasSecond_, Slot == 2);
+    RulerSwitch->setVisible(c.RulerSwitch);
+    tbShowMultipleAspects->setVisible(c.WheelOnly);
+    cgHarmonics->setVisible(c.WheelOnly);
+    cgAspects->setVisible(c.AspectBoxes);
+    cgShowAspectsToMinors->setVisible(c.AspectBoxes);
+    MultipleAspects->setVisible(c.MultiplePanel);
+    // The page's own buttons belong to the wheel view.
+    if (Slot == 0 && w_->SynButtonOne) w_->SynButtonOne->setVisible(c.WheelOnly && w_->PlanetLists[1]);
+    if (Slot == 1) {
+        if (w_->SynButtonTwo) w_->SynButtonTwo->setVisible(c.WheelOnly);
+        if (w_->ClearButtonTwo) w_->ClearButtonTwo->setVisible(c.WheelOnly);
+    }
+    if (Slot == 2 && w_->LockButtonComp) w_->LockButtonComp->setVisible(c.WheelOnly);
+}
+
+void TWheelPage::SetView(tWheelView v) {
+    ui_.View = v;
+    if (QAbstractButton* b = views_->button(static_cast<int>(v))) b->setChecked(true);
+    Compose();
+    ApplyViewControls();
+    const tViewControls c = ViewControls(v, tbShowMultipleAspects->value(), hasSecond_, Slot == 2);
+    ShowPlanetLabels(c.OwnLabels, c.SecondLabels);
+}
+
+void TWheelPage::ActivateInputPage() {
+    QWidget* pages[3] = {w_->PageOne, w_->PageTwo, w_->PageComp};
+    w_->InBox->setCurrentWidget(pages[Slot]);
+}
+
+void TWheelPage::Recompute() {
+    ActivateInputPage();
+    w_->CalcAll(nullptr, true, false, false, w_->CompHasSyn);
+    // The combined chart is drawn by its own computation; draw again whatever it left.
+    if (Slot == 2 && w_->PlanetLists[2]) Draw();
+}
+
+void TWheelPage::SetMultipleTexts() {
+    const tGlyphFont f{true, 12, false};
+    auto put = [&](QLabel* l, const std::string& glyphs) {
+        l->setProperty("Glyphs", Q(glyphs));
+        if (glyphs.empty()) l->clear();
+        else l->setPixmap(QPixmap::fromImage(GlyphImage(glyphs, f, Qt::black)));
+    };
+    put(l1MultPlanets, ui_.Mult1);
+    put(l2MultPlanets, ui_.Mult2);
+}
+
+void TWheelPage::PlanetClick(int tag) {
+    ui_.Sel.SelPlanet = w_->SelPlanet[Slot];
+    const tUiEffect e = zd::PlanetClick(ui_, tag, w_->TouchHintMode, IsSynOn() && PartnerList(),
+                                        w_->Settings.LowGlyphs, w_->Settings.Lilith == 1);
+    if (e.HideHints) QToolTip::hideText();
+    if (e.ResetMidpointChoice && w_->combo_midpoint && w_->combo_midpoint->count() > 0)
+        w_->combo_midpoint->setCurrentIndex(0);
+    w_->SelPlanet[Slot] = ui_.Sel.SelPlanet;
+    if (ui_.MultipleAspects == 1) SetMultipleTexts();
+    if (e.Recompute) Recompute();
+}
+
+void TWheelPage::cgAHClick() {
+    const tUiEffect e = AspectGroupClick();
+    if (e.HideHints) QToolTip::hideText();
+    if (e.Recompute) Recompute();
+}
+
+void TWheelPage::tbShowMultipleAspectsChange(int value) {
+    ui_.Sel.SelPlanet = w_->SelPlanet[Slot];
+    const tUiEffect e = MultipleAspectsChange(ui_, value);
+    w_->SelPlanet[Slot] = ui_.Sel.SelPlanet;
+    SetMultipleTexts();
+    ApplyViewControls();
+    if (e.Recompute) Recompute();
+}
+
+bool TWheelPage::eventFilter(QObject* obj, QEvent* e) {
+    if (obj == Space && e->type() == QEvent::MouseButtonPress) {
+        QToolTip::hideText();
+        auto* me = static_cast<QMouseEvent*>(e);
+        // A right click on the harmonic strips hides or shows the view buttons.
+        if (me->button() == Qt::RightButton && ui_.View == tWheelView::Aspects)
+            for (QToolButton* b : {ShowRadix, ShowAspects, ShowDignity}) b->setVisible(b->isHidden());
+    }
+    return QObject::eventFilter(obj, e);
+}
+
+}  // namespace zd

@@ -1,0 +1,120 @@
+// The wheel page of one slot: the slot's picture (view bitmap and text column), the 2 x 22 body
+// labels laid over it, the aspect, harmonic and "M" check groups, the multiple-aspect slider
+// with its two selection labels, the ruler switch and the three view buttons.
+//
+// The page keeps the slot's drawn surfaces (tSlotPicture): a computation of the slot draws them
+// once (Draw); a view change only composes the picture again and shows or hides the labels.
+#pragma once
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QObject>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+
+#include <array>
+
+#include "render/selection.h"
+#include "render/wheel.h"
+
+namespace zd {
+
+class TMainWindow;
+
+// One on-screen body label: the glyph picture with the body's hint and the hand cursor; a left
+// click (press and release on the label) reports the label's tag.
+class TBodyLabel : public QLabel {
+    Q_OBJECT
+public:
+    TBodyLabel(int tag, QWidget* parent);
+    int Tag() const { return tag_; }
+    // Refills the label from a drawn label (picture coordinates of the glyph: X + 14, Y).
+    void Fill(const tBodyLabel& l);
+    const tBodyLabel& Data() const { return data_; }
+
+signals:
+    void Clicked(int tag);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    int tag_;
+    bool pressed_ = false;
+    tBodyLabel data_;
+};
+
+// The hint of a label: the position, speed and declination parts each on a line of their own.
+QString LabelHintText(const std::string& hint);
+
+class TWheelPage : public QObject {
+    Q_OBJECT
+public:
+    // Builds the slot's controls on page (made by the window, holding the picture label space).
+    TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* space);
+
+    // Draws the slot from the window's state (list, overlay, switches, selection, names,
+    // preferences), then composes the picture and places the labels.
+    void Draw();
+    // Composes the picture of the current view and shows the labels it allows.
+    void Compose();
+    // View change: switches picture and controls, never draws.
+    void SetView(tWheelView v);
+    tWheelView View() const { return ui_.View; }
+
+    // The slot's aspect switches from its check groups.
+    tAspectSwitches Switches() const;
+    // The preferences the drawing reads (the preferences page and the window's settings).
+    tWheelSettings Settings() const;
+
+    // Handlers of the page's controls.
+    void PlanetClick(int tag);
+    void cgAHClick();
+    void tbShowMultipleAspectsChange(int value);
+
+    const tSlotPicture& Picture() const { return pic_; }
+    const QImage& Image() const { return image_; }
+    const tSlotUi& Ui() const { return ui_; }
+    TBodyLabel* Label(int ring, int labelNo) const { return labels_[ring][labelNo - 1]; }
+    bool HasPicture() const { return drawn_; }
+
+    int Slot;
+    QLabel* Space;
+    QFrame *cgAspects, *cgHarmonics, *cgShowAspectsToMinors, *RulerSwitch, *MultipleAspects;
+    std::array<QCheckBox*, 4> AspectBoxes{};
+    std::array<QCheckBox*, 3> HarmonicBoxes{};
+    QCheckBox* MinorsBox;
+    std::array<QRadioButton*, 2> RulerItems{};
+    QSlider* tbShowMultipleAspects;
+    QLabel *l1MultPlanets, *l2MultPlanets;
+    QToolButton *ShowRadix, *ShowAspects, *ShowDignity;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    TMainWindow* w_;
+    QWidget* page_;
+    QButtonGroup* views_;
+    std::array<std::array<TBodyLabel*, 22>, 2> labels_{};
+    tSlotPicture pic_;
+    QImage image_;
+    tSlotUi ui_;
+    bool drawn_ = false;
+    bool hasSecond_ = false;  // the last drawing placed a second ring
+
+    void ActivateInputPage();
+    void Recompute();
+    void ShowPlanetLabels(bool v, bool vsyn);
+    void ApplyViewControls();
+    void SetMultipleTexts();
+    bool IsSynOn() const;
+    const tPlanetList* PartnerList() const;
+};
+
+}  // namespace zd

@@ -1,0 +1,352 @@
+// The wheel pages driven like a user: the picture and body labels after start-up, selecting a
+// body by its label, the aspect boxes, the multiple-aspect slider, the three views, the second
+// ring of an overlay, and the preferences the drawing reads.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <cstdlib>
+
+#include "app/gui/mainwindow.h"
+#include "app/gui/prefspage.h"
+#include "app/gui/wheelpage.h"
+#include "core/catalogue.h"
+#include "core/lang.h"
+#include "render/surface.h"
+
+namespace zd {
+namespace {
+
+QApplication* App() {
+    static int argc = 1;
+    static char name[] = "test_gui_wheel";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
+}
+
+// Pixels that differ between two pictures of the same size.
+int DiffPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+    return n;
+}
+
+int NonWhite(const QImage& img) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++n;
+    return n;
+}
+
+class WheelPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        tStartOptions o;
+        o.ProgramDir = ZD_BIN_DIR;
+        o.Messages = &msg;
+        o.Screen = QSize(1280, 800);
+        w = std::make_unique<TMainWindow>(o);
+        w->show();
+        QApplication::processEvents();
+        w->RightArea->setCurrentWidget(w->PageWheelOne);
+        QApplication::processEvents();
+        page = w->WheelPages[0];
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override { Shot(""); }
+    // Pictures of the window for looking at the page: ZD_WHEEL_SHOTS=<folder>.
+    void Shot(const QString& step) {
+        if (const char* dir = std::getenv("ZD_WHEEL_SHOTS"); dir && w) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            w->grab().save(QDir(dir).filePath(QString("%1%2.png").arg(info->name(), step)));
+        }
+    }
+    // Clicks a label as a user does (press and release on it).
+    void Click(QWidget* c) {
+        QTest::mouseClick(c, Qt::LeftButton, {}, c->rect().center());
+        QApplication::processEvents();
+    }
+    // A check box is clicked on its indicator.
+    void Click(QCheckBox* c) {
+        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
+        QApplication::processEvents();
+    }
+    int VisibleLabels(TWheelPage* p, int ring) {
+        int n = 0;
+        for (int i = 1; i <= 22; ++i) n += p->Label(ring, i)->isVisible() ? 1 : 0;
+        return n;
+    }
+
+    tScriptedMessages msg;
+    std::unique_ptr<TMainWindow> w;
+    TWheelPage* page = nullptr;
+};
+
+TEST_F(WheelPage, StartUpShowsTheNowWheelWithItsBodyLabels) {
+    ASSERT_TRUE(page->HasPicture());
+    const QImage& img = page->Image();
+    EXPECT_EQ(img.size(), QSize(kPictureW, kPictureH));
+    EXPECT_GT(NonWhite(img), 20000);  // rings, coloured signs, text column
+    ASSERT_NE(page->Space->pixmap().toImage().size(), QSize());
+    EXPECT_EQ(page->Space->objectName(), "WheelSpaceOne");
+    EXPECT_EQ(page->Space->size(), QSize(kPictureW, kPictureH));
+
+    // Every label the drawing placed is shown at its glyph, inside the picture.
+    int placed = 0;
+    for (int i = 1; i <= 22; ++i) {
+        const tBodyLabel& d = page->Picture().Labels[0][i - 1];
+        TBodyLabel* l = page->Label(0, i);
+        EXPECT_EQ(l->isVisible(), d.Placed) << i;
+        EXPECT_EQ(l->Tag(), i);
+        if (!d.Placed) continue;
+        ++placed;
+        EXPECT_EQ(l->pos(), QPoint(d.X + kViewX - 1, d.Y - 1)) << i;
+        EXPECT_TRUE(page->Space->rect().contains(l->geometry())) << i;
+        EXPECT_EQ(l->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_FALSE(l->pixmap().isNull());
+        EXPECT_FALSE(l->toolTip().contains('@')) << i;
+        // Bodies with a speed show position, speed and declination on three lines.
+        if (d.Hint.find('@') != std::string::npos) {
+            EXPECT_EQ(l->toolTip().count('\n'), 2) << i;
+        }
+    }
+    // The ten planets, the nodes, Chiron, the angles and the minor bodies of the start-up
+    // preferences (Ceres, Quaoar, Lilith).
+    EXPECT_GE(placed, 18);
+    EXPECT_EQ(VisibleLabels(page, 1), 0);  // no second chart
+    const QRegularExpression dash("^\\d+");
+    EXPECT_TRUE(page->Label(0, 1)->toolTip().contains(dash)) << page->Label(0, 1)->toolTip().toStdString();
+
+    // The distant minor bodies come from the program's own ephemeris.
+    ASSERT_TRUE(w->PlanetLists[0]);
+    int found = 0;
+    for (const tPlanet& p : *w->PlanetLists[0])
+        if (p.PlanetNo == body::Quaoar || p.PlanetNo == body::Sedna || p.PlanetNo == body::Nessus ||
+            p.PlanetNo == body::Asbolus) {
+            ++found;
+            EXPECT_TRUE(p.Valid) << BodyName(p.PlanetNo);
+            EXPECT_EQ(p.StdLine.find("./."), std::string::npos) << p.StdLine;
+        }
+    EXPECT_EQ(found, 4);
+
+    // Without a language in the environment the dates read day.month.year.
+    if (QLocale::system().language() == QLocale::C) {
+        EXPECT_TRUE(w->One->date->text().contains(QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d{4}$")))
+            << w->One->date->text().toStdString();
+    }
+    EXPECT_TRUE(msg.Shown.empty());
+}
+
+TEST_F(WheelPage, ClickingALabelSelectsAndClickingAgainDeselects) {
+    const QImage before = page->Image();
+    ASSERT_TRUE(page->Label(0, 1)->isVisible());
+    Click(page->Label(0, 1));  // the Sun
+    EXPECT_EQ(w->SelPlanet[0], 1);
+    EXPECT_TRUE(page->Picture().AspectsShown);  // the aspect disc of the selected body
+    EXPECT_GT(DiffPixels(before, page->Image()), 1000);
+    EXPECT_EQ(w->InBox->currentWidget(), w->PageOne);
+    EXPECT_TRUE(page->Label(0, 1)->isVisible());  // labels are placed again after the drawing
+
+    Click(page->Label(0, 1));
+    EXPECT_EQ(w->SelPlanet[0], 0);
+    EXPECT_FALSE(page->Picture().AspectsShown);
+    EXPECT_EQ(DiffPixels(before, page->Image()), 0);
+
+    // The south node stands for the north node.
+    ASSERT_TRUE(page->Label(0, 19)->isVisible());
+    Click(page->Label(0, 19));
+    EXPECT_EQ(w->SelPlanet[0], 18);
+    EXPECT_TRUE(msg.Shown.empty());
+}
+
+TEST_F(WheelPage, AspectBoxesRecomputeAndChangeThePicture) {
+    const QImage plain = page->Image();
+    EXPECT_EQ(page->AspectBoxes[0]->objectName(), "cgAspectsOne0");
+    EXPECT_EQ(page->cgAspects->objectName(), "cgAspectsOne");
+    const double jd = w->ChartData[0].JD;
+
+    Click(page->AspectBoxes[0]);  // oppositions and squares
+    EXPECT_TRUE(page->Switches().Aspects[0]);
+    EXPECT_TRUE(page->Picture().AspectsShown);
+    const QImage squares = page->Image();
+    EXPECT_GT(DiffPixels(plain, squares), 1000);
+    EXPECT_EQ(w->ChartData[0].JD, jd);  // the same chart, drawn again
+
+    // Each further family adds its chords; the harmonic boxes and "M" are switches too.
+    Click(page->AspectBoxes[2]);  // trines
+    EXPECT_GT(DiffPixels(squares, page->Image()), 0);
+    Click(page->HarmonicBoxes[0]);
+    EXPECT_TRUE(page->Switches().Harmonics[0]);
+    Click(page->MinorsBox);
+    EXPECT_TRUE(page->Switches().ShowMinors);
+    Shot("_all");
+
+    // All off again: the plain wheel.
+    for (QCheckBox* b : {page->AspectBoxes[0], page->AspectBoxes[2], page->HarmonicBoxes[0], page->MinorsBox})
+        Click(b);
+    EXPECT_FALSE(page->Switches().AnyChecked());
+    EXPECT_EQ(DiffPixels(plain, page->Image()), 0);
+    EXPECT_TRUE(msg.Shown.empty());
+}
+
+TEST_F(WheelPage, ViewButtonsSwitchPicturesWithoutDrawing) {
+    const qint64 wheelKey = page->Picture().Wheel.cacheKey();
+    const QImage wheel = page->Image();
+    EXPECT_EQ(page->ShowRadix->objectName(), "ShowRadixOne");
+    EXPECT_TRUE(page->ShowRadix->isChecked());
+    EXPECT_FALSE(page->RulerSwitch->isVisible());
+
+    Click(page->ShowAspects);
+    EXPECT_EQ(page->View(), tWheelView::Aspects);
+    EXPECT_EQ(page->Image(), ComposeSlotPicture(page->Picture(), tWheelView::Aspects));
+    EXPECT_GT(DiffPixels(wheel, page->Image()), 1000);
+    EXPECT_EQ(VisibleLabels(page, 0), 0);
+    EXPECT_FALSE(page->cgAspects->isVisible());
+    EXPECT_FALSE(page->cgHarmonics->isVisible());
+    EXPECT_FALSE(page->tbShowMultipleAspects->isVisible());
+    Shot("_aspects");
+
+    Click(page->ShowDignity);
+    EXPECT_EQ(page->Image(), ComposeSlotPicture(page->Picture(), tWheelView::Dignity));
+    EXPECT_TRUE(page->RulerSwitch->isVisible());
+    EXPECT_EQ(VisibleLabels(page, 0), 0);
+    Shot("_dignity");
+
+    Click(page->ShowRadix);
+    EXPECT_EQ(page->Image(), wheel);
+    EXPECT_TRUE(page->cgAspects->isVisible());
+    EXPECT_FALSE(page->RulerSwitch->isVisible());
+    EXPECT_GE(VisibleLabels(page, 0), 18);
+    // A view change composes only: the wheel surface was not drawn again.
+    EXPECT_EQ(page->Picture().Wheel.cacheKey(), wheelKey);
+}
+
+TEST_F(WheelPage, MultipleAspectSliderCollectsBodies) {
+    page->tbShowMultipleAspects->setValue(1);
+    QApplication::processEvents();
+    EXPECT_EQ(w->SelPlanet[0], 200);
+    EXPECT_FALSE(page->cgAspects->isVisible());
+    EXPECT_FALSE(page->cgShowAspectsToMinors->isVisible());
+    EXPECT_TRUE(page->MultipleAspects->isVisible());
+
+    Click(page->Label(0, 1));
+    Click(page->Label(0, 2));
+    EXPECT_EQ(w->SelPlanet[0], 200);  // the multiple mode survives the recomputations
+    EXPECT_TRUE(page->Ui().Sel.SelPlanetSet.test(1));
+    EXPECT_TRUE(page->Ui().Sel.SelPlanetSet.test(2));
+    EXPECT_EQ(page->l1MultPlanets->property("Glyphs").toString(), "Q W ");
+    Shot("_two");
+    Click(page->Label(0, 2));  // a second click takes the Moon out again
+    EXPECT_FALSE(page->Ui().Sel.SelPlanetSet.test(2));
+    EXPECT_EQ(page->l1MultPlanets->property("Glyphs").toString(), "Q ");
+
+    page->tbShowMultipleAspects->setValue(0);
+    QApplication::processEvents();
+    EXPECT_EQ(w->SelPlanet[0], 0);
+    EXPECT_TRUE(page->cgAspects->isVisible());
+    EXPECT_FALSE(page->MultipleAspects->isVisible());
+    EXPECT_FALSE(page->Picture().AspectsShown);
+}
+
+TEST_F(WheelPage, OverlaidChartShowsTheSecondRing) {
+    // Chart Two (the prepared event chart), then slot One with Two overlaid.
+    w->InBox->setCurrentWidget(w->PageTwo);
+    w->CalcAll(nullptr, true, false, false, 0);
+    ASSERT_TRUE(w->PlanetLists[1]);
+    TWheelPage* two = w->WheelPages[1];
+    ASSERT_TRUE(two->HasPicture());
+    EXPECT_EQ(VisibleLabels(two, 1), 0);
+
+    w->OneHasSyn = 2;
+    w->RightArea->setCurrentWidget(w->PageWheelOne);
+    w->InBox->setCurrentWidget(w->PageOne);
+    w->CalcAll(nullptr, true, false, false, 0);
+    QApplication::processEvents();
+    EXPECT_GE(VisibleLabels(page, 0), 18);
+    EXPECT_GE(VisibleLabels(page, 1), 12);
+    // A second-ring label selects with its ring in the tag.
+    Click(page->Label(1, 1));
+    EXPECT_EQ(w->SelPlanet[0], 101);
+    // Views hide and show both rings.
+    Click(page->ShowAspects);
+    EXPECT_EQ(VisibleLabels(page, 1), 0);
+    Click(page->ShowRadix);
+    EXPECT_GE(VisibleLabels(page, 1), 12);
+}
+
+TEST_F(WheelPage, SmallScreensShowThePictureAndControlsWhole) {
+    for (QSize screen : {QSize(800, 600), QSize(1024, 700), QSize(1280, 800)}) {
+        SCOPED_TRACE(screen.width());
+        tStartOptions o;
+        o.ProgramDir = ZD_BIN_DIR;
+        o.Messages = &msg;
+        o.Screen = screen;
+        w = std::make_unique<TMainWindow>(o);
+        w->show();
+        QApplication::processEvents();
+        w->RightArea->setCurrentWidget(w->PageWheelOne);
+        QApplication::processEvents();
+        TWheelPage* p = w->WheelPages[0];
+        const QRect area = w->PageWheelOne->rect();
+        auto inPage = [&](QWidget* c) {
+            return QRect(c->mapTo(w->PageWheelOne, QPoint(0, 0)), c->size());
+        };
+        EXPECT_TRUE(area.contains(inPage(p->Space))) << area.width() << "x" << area.height();
+        p->tbShowMultipleAspects->setValue(1);
+        QApplication::processEvents();
+        for (QWidget* c : {static_cast<QWidget*>(p->ShowDignity), static_cast<QWidget*>(p->cgHarmonics),
+                           static_cast<QWidget*>(p->MultipleAspects)})
+            EXPECT_TRUE(area.contains(inPage(c))) << c->objectName().toStdString();
+        // The controls stay clear of the picture.
+        EXPECT_FALSE(inPage(p->Space).intersects(inPage(p->cgHarmonics)));
+        Shot(QString("_%1").arg(screen.width()));
+    }
+}
+
+TEST_F(WheelPage, PreferencesReachTheDrawing) {
+    ASSERT_NE(w->Prefs, nullptr);
+    auto recompute = [&] {
+        w->InBox->setCurrentWidget(w->PageOne);
+        w->CalcAll(nullptr, true, false, false, 0);
+        QApplication::processEvents();
+    };
+    // Minor bodies: Sedna (label 13) is drawn only while its item is checked.
+    const bool sedna = w->Prefs->cgShowMinors->Checked(5);
+    w->Prefs->cgShowMinors->SetChecked(5, !sedna);
+    recompute();
+    EXPECT_EQ(page->Picture().Labels[0][12].Placed, !sedna);
+    EXPECT_EQ(page->Label(0, 13)->isVisible(), !sedna);
+    w->Prefs->cgShowMinors->SetChecked(5, sedna);
+    recompute();
+    EXPECT_EQ(page->Label(0, 13)->isVisible(), sedna);
+
+    // Black and white: no coloured sign segments.
+    const int colour = NonWhite(page->Image());
+    w->Prefs->rgColor->SetItemIndex(1);
+    recompute();
+    EXPECT_LT(NonWhite(page->Image()), colour - 20000);
+    w->Prefs->rgColor->SetItemIndex(0);
+
+    // Orbs: a wider square orb draws more of the square family.
+    Click(page->AspectBoxes[0]);
+    w->Prefs->se4->setText("1");
+    recompute();
+    const int narrow = NonWhite(page->Image());
+    w->Prefs->se4->setText("15");
+    recompute();
+    EXPECT_GT(NonWhite(page->Image()), narrow);
+    EXPECT_TRUE(msg.Shown.empty());
+}
+
+}  // namespace
+}  // namespace zd
