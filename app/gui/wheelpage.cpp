@@ -2,14 +2,19 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/gui/mainwindow.h"
+#include "core/format.h"
 #include "core/lang.h"
+#include "core/transits.h"
 #include "render/glyphs.h"
 #include "render/surface.h"
 
@@ -20,6 +25,21 @@ QString Tx(const std::string& key) { return QString::fromStdString(Text(key)); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kSuffix[3] = {"One", "Two", "Comp"};
+
+// Progressed and directed codes of a body (-1 when the lists have none): catalogue order
+// + 200 or + 300, the angles 220/221 and 320/321; the Sun has no directed form.
+int ProgressedCode(int no) {
+    if (no == body::AC) return body::ProgrAC;
+    if (no == body::MC) return body::ProgrMC;
+    const int order = CatalogueOrder(no);
+    return order >= 0 && order <= 14 ? body::ProgrFirst + order : -1;
+}
+int DirectedCode(int no) {
+    if (no == body::AC) return body::ArcAC;
+    if (no == body::MC) return body::ArcMC;
+    const int order = CatalogueOrder(no);
+    return order >= 1 && order <= 14 ? body::ArcFirst + order : -1;
+}
 
 // A picture of a glyph string in the symbol font, for buttons and check boxes.
 QPixmap GlyphPixmap(const std::string& glyphs, int points, const QColor& color = Qt::black) {
@@ -39,6 +59,7 @@ TBodyLabel::TBodyLabel(int tag, QWidget* parent) : QLabel(parent), tag_(tag) {
     setStyleSheet("background: transparent;");
     setContentsMargins(0, 0, 0, 0);
     setToolTipDuration(5000);
+    setContextMenuPolicy(Qt::CustomContextMenu);
     hide();
 }
 
@@ -117,6 +138,11 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
             auto* l = new TBodyLabel(tag, Space);
             l->setObjectName(QString("lPlanets%1_%2").arg(sfx).arg(tag));
             connect(l, &TBodyLabel::Clicked, this, &TWheelPage::PlanetClick);
+            connect(l, &QWidget::customContextMenuRequested, this, [this, l](const QPoint& at) {
+                QMenu menu(l);
+                FillLabelMenu(l, &menu);
+                menu.exec(l->mapToGlobal(at));
+            });
             labels_[ring][i] = l;
         }
 
@@ -446,6 +472,81 @@ void TWheelPage::tbShowMultipleAspectsChange(int value) {
     SetMultipleTexts();
     ApplyViewControls();
     if (e.Recompute) Recompute();
+}
+
+void TWheelPage::FillLabelMenu(const TBodyLabel* label, QMenu* menu) {
+    menu->clear();
+    const tBodyLabel& l = label->Data();
+    const bool lil = w_->Settings.Lilith == 1;
+    const QString name = Q(l.Name);
+    // After a choice: hints off, the slot's input page, birth-chart mode, the menus set.
+    auto choose = [this](int birth, int transit, int midpoint, bool recompute) {
+        QToolTip::hideText();
+        ActivateInputPage();
+        if (w_->button_mundane && w_->button_mundane->property("Tag").toInt() == 1)
+            w_->button_mundaneClick();
+        if (birth >= 0) w_->combo_Birthplanet->setCurrentIndex(birth);
+        if (transit >= 0) w_->combo_transits->setCurrentIndex(transit);
+        if (midpoint >= 0) w_->combo_midpoint->setCurrentIndex(midpoint);
+        if (recompute) Recompute();
+    };
+    const bool progressed = l.Color == kColProgressed;
+    if (l.Ring == 0) {
+        if (progressed && ((l.PlanetNo >= body::Sun && l.PlanetNo <= body::Mars) ||
+                           l.PlanetNo == body::AC || l.PlanetNo == body::MC)) {
+            const int item = BirthMenuItem(ProgressedCode(l.PlanetNo), lil);
+            QAction* a = menu->addAction("Progr. " + name + " " + Tx("wl0"));
+            a->setEnabled(item >= 0);
+            connect(a, &QAction::triggered, this, [choose, item] { choose(item, -1, -1, false); });
+        }
+        const int item = BirthMenuItem(l.PlanetNo, lil);
+        QAction* a = menu->addAction(name + " " + Tx("wl0"));
+        a->setEnabled(item >= 0);
+        connect(a, &QAction::triggered, this, [choose, item] { choose(item, -1, -1, false); });
+    } else {
+        // The second ring is a transit, progressed or directed chart by its colour.
+        const bool directed = l.Color == kColDirected;
+        const int code = progressed ? ProgressedCode(l.PlanetNo)
+                         : directed ? DirectedCode(l.PlanetNo)
+                                    : l.PlanetNo;
+        const int item = code < 0 ? -1 : TransitMenuItem(code);
+        if (item < 0) {
+            menu->addAction(name + " " + Tx("wle"));
+        } else {
+            QAction* a = menu->addAction(name + " " + Tx(progressed ? "wl3" : directed ? "wl4" : "wl2"));
+            connect(a, &QAction::triggered, this, [choose, item] { choose(-1, item, -1, false); });
+        }
+    }
+    menu->addSeparator();
+    menu->addAction(name + (l.Ring == 0 ? " " : " (Syn) ") + Tx("onmidpoint"))->setEnabled(false);
+    menu->addSeparator();
+    // Pairs of the own chart whose nearer midpoint stands within 1 degree of the body in the
+    // 45-degree dial.
+    if (const tPlanetList* ref = w_->PlanetLists[Slot].get()) {
+        const bool unknown[3] = {w_->OneUnknown, w_->TwoUnknown, w_->CompUnknown};
+        const tMinorDisplay minors = Settings().Minors;
+        const bool showMinors = MinorsBox->isChecked();
+        const double here = Mod45(l.Pos);
+        for (size_t i = 0; i < ref->size(); ++i)
+            for (size_t j = i + 1; j < ref->size(); ++j) {
+                const tPlanet& a = (*ref)[i];
+                const tPlanet& b = (*ref)[j];
+                if (!a.Valid || !b.Valid) continue;
+                if (!IsAspectPair(a.PlanetNo, b.PlanetNo, unknown[Slot], showMinors, minors)) continue;
+                if (l.Ring == 0 && (a.PlanetNo == l.PlanetNo || b.PlanetNo == l.PlanetNo)) continue;
+                double d = std::fabs(Mod45(MidLongitude(AspectPos(a), AspectPos(b))) - here);
+                d = std::min(d, 45.0 - d);
+                if (d > 1.0) continue;
+                const int birth = BirthMenuItem(a.PlanetNo, lil);
+                const int mid = MidpointMenuItem(b.PlanetNo, lil);
+                QAction* act = menu->addAction(Q(BodyName(a.PlanetNo)) + " / " + Q(BodyName(b.PlanetNo)));
+                act->setEnabled(birth >= 0 && mid >= 0);
+                connect(act, &QAction::triggered, this, [choose, birth, mid] { choose(birth, -1, mid, true); });
+            }
+    }
+    menu->addSeparator();
+    QAction* reset = menu->addAction(Tx("Reset"));
+    connect(reset, &QAction::triggered, this, [choose] { choose(0, -1, 0, true); });
 }
 
 bool TWheelPage::eventFilter(QObject* obj, QEvent* e) {

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QObject>
 #include <QRadioButton>
 #include <QSlider>
@@ -76,6 +77,9 @@ public:
     void PlanetClick(int tag);
     void cgAHClick();
     void tbShowMultipleAspectsChange(int value);
+    // The context menu of a label, rebuilt each time: the body as birth planet or as the moving
+    // body of its ring's list, the midpoints it stands on, and "Reset".
+    void FillLabelMenu(const TBodyLabel* label, QMenu* menu);
 
     const tSlotPicture& Picture() const { return pic_; }
     const QImage& Image() const { return image_; }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 #include "app/gui/wheelpage.h"
 #include "core/catalogue.h"
 #include "core/lang.h"
+#include "core/transits.h"
 #include "render/surface.h"
 
 namespace zd {
@@ -311,6 +313,50 @@ TEST_F(WheelPage, SmallScreensShowThePictureAndControlsWhole) {
         EXPECT_FALSE(inPage(p->Space).intersects(inPage(p->cgHarmonics)));
         Shot(QString("_%1").arg(screen.width()));
     }
+}
+
+TEST_F(WheelPage, LabelMenuChoosesListBodies) {
+    const bool lil = w->Settings.Lilith == 1;
+    QMenu menu;
+    page->FillLabelMenu(page->Label(0, 5), &menu);  // Mars
+    QList<QAction*> acts = menu.actions();
+    ASSERT_GE(acts.size(), 5);
+    EXPECT_EQ(acts[0]->text(), QString::fromStdString(BodyName(body::Mars) + " " + Text("wl0")));
+    acts[0]->trigger();
+    EXPECT_EQ(w->combo_Birthplanet->currentIndex(), BirthMenuItem(body::Mars, lil));
+    EXPECT_EQ(w->InBox->currentWidget(), w->PageOne);
+    // Heading and separators around the midpoint items; "Reset" last.
+    EXPECT_TRUE(acts[1]->isSeparator());
+    EXPECT_FALSE(acts[2]->isEnabled());
+    EXPECT_TRUE(acts[2]->text().endsWith(QString::fromStdString(Text("onmidpoint"))));
+    ASSERT_EQ(acts.back()->text(), QString::fromStdString(Text("Reset")));
+    // A midpoint item sets birth planet and midpoint partner and recomputes.
+    for (int i = 4; i + 2 < acts.size(); ++i) {
+        if (!acts[i]->isEnabled()) continue;
+        const QStringList pair = acts[i]->text().split(" / ");
+        ASSERT_EQ(pair.size(), 2);
+        acts[i]->trigger();
+        EXPECT_EQ(w->combo_Birthplanet->currentText(), pair[0]);
+        EXPECT_NE(w->combo_midpoint->currentIndex(), 0);
+        break;
+    }
+    acts.back()->trigger();
+    EXPECT_EQ(w->combo_Birthplanet->currentIndex(), 0);
+    EXPECT_EQ(w->combo_midpoint->currentIndex(), 0);
+
+    // The second ring of a synastry offers its bodies as transits.
+    w->InBox->setCurrentWidget(w->PageTwo);
+    w->CalcAll(nullptr, true, false, false, 0);
+    w->OneHasSyn = 2;
+    w->InBox->setCurrentWidget(w->PageOne);
+    w->CalcAll(nullptr, true, false, false, 0);
+    page->FillLabelMenu(page->Label(1, 7), &menu);  // Jupiter of chart Two
+    acts = menu.actions();
+    EXPECT_EQ(acts[0]->text(), QString::fromStdString(BodyName(body::Jupiter) + " " + Text("wl2")));
+    acts[0]->trigger();
+    EXPECT_EQ(w->combo_transits->currentIndex(), TransitMenuItem(body::Jupiter));
+    EXPECT_TRUE(acts[2]->text().contains("(Syn)"));
+    EXPECT_TRUE(msg.Shown.empty());
 }
 
 TEST_F(WheelPage, PreferencesReachTheDrawing) {
