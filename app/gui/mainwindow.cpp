@@ -662,7 +662,11 @@ QWidget* TMainWindow::BuildDataPage() {
         RightBox->addTab(tab, Q(SlotMark(s)));
         connect(Lock[s], &QToolButton::clicked, this, [this, s] { LockClick(s); });
         connect(Copy[s], &QToolButton::clicked, this, [this, s] { CopyClick(s); });
-        connect(reText[s], &TTextPane::MouseDown, this, [this] { UseVistaWorkAround = true; });
+        connect(reText[s], &TTextPane::MouseDown, this,
+                [this](TTextPane* p, Qt::MouseButton b, QPoint pos) {
+                    UseVistaWorkAround = true;
+                    reTextMouseDown(p, b, pos);
+                });
     }
     h->addWidget(RightBox, 1);
     return page;
@@ -807,10 +811,11 @@ void TMainWindow::LogoClick() { Msg().Information("Zodiarch 3.7 Build 99 [1]"); 
 void TMainWindow::button_mundaneClick() {
     int tag = button_mundane->property("Tag").toInt() == 0 ? 1 : 0;
     button_mundane->setProperty("Tag", tag);
-    LabelBirthPlanetCombo->setText(Tx(tag == 0 ? "Birth Planet" : "Slower Planet"));
-    LabelTransitCombo->setText(Tx(tag == 0 ? "Transit / Progression" : "Faster Planet"));
-    button_mundane->setText(Tx(tag == 0 ? "Birthchart" : "Mundane"));
-    MidpointPanel->setVisible(tag == 0);
+    const tMundaneCaptions c = MundaneCaptions(tag);
+    LabelBirthPlanetCombo->setText(Q(c.BirthLabel));
+    LabelTransitCombo->setText(Q(c.TransitLabel));
+    button_mundane->setText(Q(c.Button));
+    MidpointPanel->setVisible(c.MidpointVisible);
 }
 
 // =============================================================================================
@@ -1099,7 +1104,10 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
     combo_Birthplanet->setCurrentIndex(menus.Birth);
     combo_transits->setCurrentIndex(menus.Transit);
     combo_midpoint->setCurrentIndex(menus.Midpoint);
-    if (mc.MidpointCode < 0) MidpointString[s].clear();
+    if (mc.MidpointCode < 0) {
+        MidpointString[s].clear();
+        Midpoints[s] = tMidpoint{};
+    }
     if (!mc.ErrorKey.empty()) CalcError(slot, mc.ErrorKey, &error);
     int birthCode = BirthMenuCode(menus.Birth, LilithOsculating());
     int transitCode = TransitMenuCode(menus.Transit);
@@ -1124,6 +1132,7 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
         ChartData[s] = r.ChartData;
         ChartData[s].TransitBody = transitCode;
         ChartData[s].ProgrMode = IsProgressedCode(birthCode);
+        LastChart[s] = std::make_shared<const tChartResult>(r);
     }
 
     // 21. Follow-up lists.
@@ -1181,43 +1190,9 @@ void TMainWindow::ListCalcClick(QObject* Sender) {
     RefreshSyn();
 }
 
-void TMainWindow::OneCalcClick(QObject* Sender) {
-    int tag = Sender ? Sender->property("Tag").toInt() : 0;
-    InBox->setCurrentWidget(PageOne);
-    if (tag == 0) {
-        CalcWhatOne = 0;
-        One->SetCalcWhat(0);
-    } else if (!One->IsEvent() && Two->IsEvent() && Two->person->text() != "???") {
-        CalcWhatTwo = tag;
-        Two->SetCalcWhat(tag);
-        InBox->setCurrentWidget(PageTwo);
-    } else if (One->IsEvent() && !Two->IsEvent()) {
-        CalcWhatOne = tag;
-        One->SetCalcWhat(tag);
-    } else {
-        Msg().Information(MultiPartText("Err13"));
-    }
-    RefreshAll(Sender);
-}
+void TMainWindow::OneCalcClick(QObject* Sender) { DerivedModeClick(tOneTwoCo::one, Sender); }
 
-void TMainWindow::TwoCalcClick(QObject* Sender) {
-    int tag = Sender ? Sender->property("Tag").toInt() : 0;
-    InBox->setCurrentWidget(PageTwo);
-    if (tag == 0) {
-        CalcWhatTwo = 0;
-        Two->SetCalcWhat(0);
-    } else if (!Two->IsEvent() && One->IsEvent()) {
-        CalcWhatOne = tag;
-        One->SetCalcWhat(tag);
-        InBox->setCurrentWidget(PageOne);
-    } else if (Two->IsEvent() && !One->IsEvent()) {
-        CalcWhatTwo = tag;
-        Two->SetCalcWhat(tag);
-    } else {
-        Msg().Information(MultiPartText("Err13"));
-    }
-    RefreshAll(Sender);
-}
+void TMainWindow::TwoCalcClick(QObject* Sender) { DerivedModeClick(tOneTwoCo::two, Sender); }
 
 void TMainWindow::CompCalcClick(QObject* Sender) {
     InBox->setCurrentWidget(PageComp);
@@ -1395,10 +1370,6 @@ void TMainWindow::ClearButtonTwoClick() {
 void TMainWindow::DrawWheelPage(tOneTwoCo slot) {
     if (TWheelPage* p = WheelPages[Idx(slot)]) p->Draw();
 }
-void TMainWindow::CalcTransitList(tOneTwoCo) {}
-void TMainWindow::WriteSabianList(tOneTwoCo) {}
-void TMainWindow::WriteMidpointList(tOneTwoCo) {}
-void TMainWindow::CalcSelectedMidpoint(tOneTwoCo) {}
 void TMainWindow::CalcComposite(int) {}
 void TMainWindow::TurnGlobeTo(tOneTwoCo, double, double) {}
 void TMainWindow::ClearACG() {}

@@ -23,6 +23,11 @@
 #include "app/gui/textpane.h"
 #include "core/aspects.h"
 #include "core/catalogue.h"
+#include "core/midpoints.h"
+#include "core/sabian.h"
+#include "core/transits.h"
+
+class QProgressDialog;
 
 namespace zd {
 
@@ -164,6 +169,19 @@ public:
     void ClearACG();
     bool SaveSlotChart(tOneTwoCo slot);  // the chart-file save; returns SaveResult
     void LoadHoroscope(const QString& file);
+
+    // ---- Time-search lists, midpoints and Sabian symbols (mainwindow_transits.cpp) ----------
+    std::array<tTransitList, 3> TransitList;  // one record per line of the slot's right pane
+    std::array<std::shared_ptr<const tChartResult>, 3> LastChart;  // the slot's last chart
+    std::array<int, 3> ListNewChartMode{};    // derived mode of a chart made by a right click
+    std::array<tMidpoint, 3> Midpoints;       // the slot's selected midpoint (wheel axis, mark)
+    tSabians Sabians;
+    QString SabiansLoadedFor = "-";           // language suffix the symbols were loaded for
+    bool CalcStop = false;                    // set by the progress dialog's Cancel
+    QProgressDialog* Calculating = nullptr;   // progress of the running list
+    bool LoadSabians();                       // for LanSabSuffix; false when not available
+    void reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPoint pos);
+    void DerivedModeClick(tOneTwoCo pressed, QObject* Sender);
 
     // ---- Chart files, stored relocation places and events (mainwindow_files.cpp) ------------
     // Asks for a chart file name: save = false with the directory to open in, save = true with

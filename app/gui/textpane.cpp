@@ -89,6 +89,10 @@ QString TTextPane::Line(int n) const {
     return document()->findBlockByNumber(n).text();
 }
 
+void TTextPane::SyncLineCount() {
+    lines_ = document()->isEmpty() && document()->blockCount() <= 1 ? 0 : document()->blockCount();
+}
+
 QStringList TTextPane::AllLines() const {
     QStringList out;
     for (int i = 0; i < lines_; ++i) out << Line(i);

@@ -5,10 +5,10 @@
 #include <QStringList>
 #include <QTextEdit>
 
+#include "core/outstyle.h"
+
 namespace zd {
 
-// The six text styles of pane lines, in this order.
-enum class tOutStyle { Arial, ArialBold, Courier, CourierGray, CourierAspect, CourierAspectGray };
 
 // Font families standing in for the program's fonts.
 QString SansFamily();    // "Arial"
@@ -25,6 +25,8 @@ public:
     // Plain text of line n (0-based), "" beyond the end.
     QString Line(int n) const;
     QStringList AllLines() const;
+    // Takes the line count from the document after lines were inserted or removed directly.
+    void SyncLineCount();
 
 signals:
     void MouseDown(TTextPane* pane, Qt::MouseButton button, QPoint pos);

@@ -321,6 +321,8 @@ void TMainWindow::TranslateWithCare() {
     // 7. The menus in the new language with their selections; the angle labels with them.
     if (Prefs) def_combo_hsysChange();
     FillMenus();
+    // 6. The Sabian symbols of the language; without them the birth menu has no symbol list.
+    if (!LoadSabians() && combo_Birthplanet->count() > 0) combo_Birthplanet->removeItem(combo_Birthplanet->count() - 1);
     auto restore = [](QComboBox* c, int i) { c->setCurrentIndex(i >= 0 && i < c->count() ? i : 0); };
     restore(combo_Birthplanet, birth);
     restore(combo_midpoint, midpoint);

@@ -277,9 +277,9 @@ TEST_F(Window, LockAndCopyMarkTheirCaption) {
     EXPECT_EQ(lock->property("Tag").toInt(), 1);
     QTest::mouseClick(lock, Qt::LeftButton);
     EXPECT_EQ(caption(), "(-) Midpoints");
-    // The next calculation clears it and remembers the lock was up.
+    // The next calculation clears it (the midpoint list follows) and remembers the lock was up.
     QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
-    EXPECT_EQ(w->reText[0]->LinesWritten(), 0);
+    EXPECT_FALSE(w->reText[0]->AllLines().contains("kept line"));
     QTest::mouseClick(lock, Qt::LeftButton);
     EXPECT_EQ(caption(), "(o) Midpoints");
     QTest::mouseClick(lock, Qt::LeftButton);

@@ -1,0 +1,260 @@
+// The time-search lists of the main window driven like a user (offscreen, real ephemeris): the
+// list button fills the right pane with one record per line; the mode switch; lunations with
+// eclipse marks; the Sabian block of a left click; the chart of a right click; the locked pane;
+// cancelling the progress dialog.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+
+#include "app/gui/mainwindow.h"
+#include "core/chartcalc.h"
+#include "core/ephemeris.h"
+#include "core/format.h"
+#include "core/lang.h"
+#include "core/transitclick.h"
+
+namespace zd {
+namespace {
+
+QApplication* App() {
+    static int argc = 1;
+    static char name[] = "test_gui_transits";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
+}
+
+std::string S(const QString& q) { return q.toStdString(); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+class TransitLists : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        tStartOptions o;
+        o.ProgramDir = ZD_BIN_DIR;
+        o.Messages = &msg;
+        o.Screen = QSize(1280, 800);
+        w = std::make_unique<TMainWindow>(o);
+        w->show();
+        QApplication::processEvents();
+        // A birth chart in slot One: 15 March 1970, 12:00, zone +1.
+        TSlotPanel* p = w->One;
+        p->Filling = true;
+        p->person->setText("Test");
+        p->date->setText(Q(FormatDate(1970, 3, 15)));
+        p->time->setText(Q(FormatTime(12, 0, 0)));
+        p->tz->setText("+1");
+        p->SetKind(tChartKind::male);
+        p->Filling = false;
+        p->SetModified(false);
+        msg.Clear();
+    }
+    void Menus(int birthCode, int transitCode) {
+        w->combo_Birthplanet->setCurrentIndex(BirthMenuItem(birthCode, false));
+        w->combo_transits->setCurrentIndex(TransitMenuItem(transitCode));
+    }
+    void List() {
+        w->One->button_list->click();
+        QApplication::processEvents();
+    }
+    TTextPane* Pane() { return w->reText[0]; }
+    // Clicks line k of the One pane with the given button.
+    void ClickLine(int k, Qt::MouseButton button) {
+        TTextPane* pane = Pane();
+        QTextCursor c(pane->document()->findBlockByNumber(k));
+        pane->setTextCursor(c);
+        pane->ensureCursorVisible();
+        QPoint pt = pane->cursorRect(c).center() + QPoint(3, 0);
+        QTest::mouseClick(pane->viewport(), button, {}, pt);
+        QApplication::processEvents();
+    }
+    int FirstEventLine() const {
+        const tTransitList& l = w->TransitList[0];
+        for (size_t i = 0; i < l.size(); ++i)
+            if (l[i].When > 0 && l[i].Dir != 0) return static_cast<int>(i);
+        return -1;
+    }
+
+    tScriptedMessages msg;
+    std::unique_ptr<TMainWindow> w;
+};
+
+TEST_F(TransitLists, ListButtonFillsPaneWithOneRecordPerLine) {
+    Menus(body::Sun, body::Saturn);
+    List();
+    TTextPane* pane = Pane();
+    const tTransitList& list = w->TransitList[0];
+    ASSERT_GT(pane->LinesWritten(), 20);
+    EXPECT_EQ(static_cast<int>(list.size()), pane->LinesWritten());
+    EXPECT_EQ(msg.Shown.size(), 0u);
+    int dated = 0;
+    for (int i = 0; i < pane->LinesWritten(); ++i) {
+        if (list[i].When <= 0) {
+            EXPECT_EQ(list[i].Pos, -1) << i;
+            continue;
+        }
+        ++dated;
+        // Every dated line shows the year of its moment.
+        int y = 0, m = 0, d = 0;
+        double h = 0;
+        RevJul(list[i].When + 1.0 / 24, 1, &y, &m, &d, &h);
+        EXPECT_TRUE(pane->Line(i).contains(QString::number(y))) << S(pane->Line(i)) << " " << y;
+    }
+    EXPECT_GT(dated, 20);
+    // Saturn's conjunction with the Sun (the natal Sun at 24 Pisces) in the spring of 1970.
+    EXPECT_TRUE(pane->AllLines().join("\n").contains("1970"));
+    const QString caption = w->RightBox->tabText(w->RightBox->indexOf(w->tabText[0]));
+    EXPECT_TRUE(caption.startsWith("(1)")) << S(caption);
+    EXPECT_TRUE(caption.contains(Q(BodyName(body::Saturn)))) << S(caption);
+    EXPECT_FALSE(w->LabelListhead[0]->text().isEmpty());
+    EXPECT_EQ(w->SabiansActive[0], -1);
+    EXPECT_EQ(w->ChartData[0].TransitBody, body::Saturn);
+    EXPECT_EQ(pane->viewport()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(TransitLists, MundaneButtonTwiceRestoresCaptions) {
+    const QString b = w->LabelBirthPlanetCombo->text(), t = w->LabelTransitCombo->text(),
+                  m = w->button_mundane->text();
+    w->button_mundane->click();
+    EXPECT_EQ(w->button_mundane->property("Tag").toInt(), 1);
+    EXPECT_NE(w->LabelBirthPlanetCombo->text(), b);
+    EXPECT_NE(w->button_mundane->text(), m);
+    EXPECT_TRUE(w->MidpointPanel->isHidden());
+    w->button_mundane->click();
+    EXPECT_EQ(w->LabelBirthPlanetCombo->text(), b);
+    EXPECT_EQ(w->LabelTransitCombo->text(), t);
+    EXPECT_EQ(w->button_mundane->text(), m);
+    EXPECT_FALSE(w->MidpointPanel->isHidden());
+}
+
+TEST_F(TransitLists, LunationsCarryEclipseMarks) {
+    w->button_mundane->click();
+    Menus(body::Sun, body::Moon);
+    List();
+    const QStringList lines = Pane()->AllLines();
+    ASSERT_GT(lines.size(), 40);
+    EXPECT_EQ(static_cast<int>(w->TransitList[0].size()), lines.size());
+    int solar = 0, lunar = 0;
+    for (const QString& l : lines) {
+        if (l.contains(" SE")) ++solar;
+        if (l.contains(" LE")) ++lunar;
+    }
+    // At least two solar and two lunar eclipses a year; the list spans more than two years.
+    EXPECT_GE(solar, 4);
+    EXPECT_GE(lunar, 2);
+    const QString caption = w->RightBox->tabText(w->RightBox->indexOf(w->tabText[0]));
+    EXPECT_TRUE(caption.contains(Q(Text("Lunation")))) << S(caption);
+}
+
+TEST_F(TransitLists, LeftClickInsertsAndRemovesSabianBlock) {
+    Menus(body::Sun, body::Saturn);
+    List();
+    const QStringList before = Pane()->AllLines();
+    const int k = FirstEventLine();
+    ASSERT_GE(k, 0);
+    ClickLine(k, Qt::LeftButton);
+    const QStringList with = Pane()->AllLines();
+    ASSERT_GT(with.size(), before.size());
+    EXPECT_EQ(w->SabiansActive[0], k + 1);
+    const int added = with.size() - before.size();
+    EXPECT_EQ(with[k + added], "*** ");
+    EXPECT_TRUE(with.mid(k + 1, added).contains("***"));
+    // The orb window of a direct or retrograde aspect line comes first.
+    EXPECT_TRUE(with[k + 1].startsWith(Q(Text("MsgOrb1")))) << S(with[k + 1]);
+    // The symbol of the transit's degree.
+    tSabians sab;
+    ASSERT_TRUE(sab.Load(std::string(ZD_BIN_DIR) + "/" + SabianFileName("")));
+    EXPECT_TRUE(with.contains(Q(sab.OfLongitude(w->TransitList[0][k].Pos))));
+    // The lines below the block are those of the list.
+    EXPECT_EQ(with.mid(k + added + 1).join("\n"), before.mid(k + 1).join("\n"));
+    // A click on another line moves the block there; a click into the block removes it.
+    int j = k + 1;
+    while (w->TransitList[0][j].Pos < 0) ++j;
+    ClickLine(j + added, Qt::LeftButton);
+    ASSERT_EQ(w->SabiansActive[0], j + 1);
+    EXPECT_EQ(Pane()->Line(j), before[j]);
+    ClickLine(j + 2, Qt::LeftButton);
+    EXPECT_EQ(Pane()->AllLines().join("\n"), before.join("\n"));
+    EXPECT_EQ(w->SabiansActive[0], -1);
+}
+
+TEST_F(TransitLists, RightClickMakesChartTwoOfTheMoment) {
+    Menus(body::Sun, body::Saturn);
+    List();
+    const int k = FirstEventLine();
+    ASSERT_GE(k, 0);
+    const tTransit r = w->TransitList[0][k];
+    const tClickChart want = ClickChart(r, tOneTwoCo::one, body::Saturn, w->ChartData[0].ZoneHours,
+                                        w->ChartData[0].Lon, w->ChartData[0].GregFlag);
+    ASSERT_TRUE(want.Valid);
+    ClickLine(k, Qt::RightButton);
+    EXPECT_EQ(S(w->Two->person->text()), want.Person);
+    EXPECT_EQ(S(w->Two->person->text()).rfind("Tr ", 0), 0u);
+    EXPECT_EQ(S(w->Two->date->text()), want.Date);
+    EXPECT_EQ(S(w->Two->time->text()), want.Time);
+    EXPECT_TRUE(w->Two->IsEvent());
+    EXPECT_EQ(w->Two->tz->text(), w->One->tz->text());
+    ASSERT_NE(w->PlanetLists[1], nullptr);
+    // Chart Two is computed for the moment: its Saturn stands at the transit's longitude.
+    EXPECT_NEAR(w->ChartData[1].JD, r.When, 1.0 / 1440);
+    EXPECT_EQ(w->RightArea->currentWidget(), w->PageWheelTwo);
+    // The One list stays.
+    EXPECT_EQ(static_cast<int>(w->TransitList[0].size()), Pane()->LinesWritten());
+}
+
+TEST_F(TransitLists, LockedPaneAsksAndNoKeepsTheList) {
+    Menus(body::Sun, body::Saturn);
+    List();
+    const QStringList before = Pane()->AllLines();
+    const size_t records = w->TransitList[0].size();
+    w->Lock[0]->click();
+    ASSERT_TRUE(w->Lock[0]->isChecked());
+    Menus(body::Sun, body::Jupiter);
+    msg.Answers = {tMsgAnswer::No};
+    List();
+    ASSERT_EQ(msg.Shown.size(), 1u);
+    EXPECT_EQ(msg.Shown[0].Buttons, tMsgButtons::YesNo);
+    EXPECT_TRUE(msg.Shown[0].Text.find(Text("Q01A")) != std::string::npos);
+    EXPECT_EQ(Pane()->AllLines().join("\n"), before.join("\n"));
+    EXPECT_EQ(w->TransitList[0].size(), records);
+    EXPECT_TRUE(w->Lock[0]->isChecked());
+    // Yes releases the lock and writes the new list.
+    msg.Clear();
+    msg.Answers = {tMsgAnswer::Yes};
+    List();
+    EXPECT_EQ(msg.Shown.size(), 1u);
+    EXPECT_FALSE(w->Lock[0]->isChecked());
+    EXPECT_NE(Pane()->AllLines().join("\n"), before.join("\n"));
+    EXPECT_EQ(static_cast<int>(w->TransitList[0].size()), Pane()->LinesWritten());
+    EXPECT_EQ(w->ChartData[0].TransitBody, body::Jupiter);
+}
+
+TEST_F(TransitLists, CancellingTheProgressStopsTheRun) {
+    Menus(body::Sun, body::Saturn);
+    List();
+    const int full = Pane()->LinesWritten();
+    ASSERT_GT(full, 20);
+    // Cancel as soon as the dialog is up and the loop lets events through.
+    QTimer t;
+    t.setInterval(0);
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        if (w->Calculating && w->Calculating->value() > 0) w->Calculating->cancel();
+    });
+    t.start();
+    List();
+    t.stop();
+    EXPECT_TRUE(w->CalcStop);
+    const int cut = Pane()->LinesWritten();
+    EXPECT_LT(cut, full);
+    EXPECT_GT(cut, 0);
+    EXPECT_EQ(static_cast<int>(w->TransitList[0].size()), cut);
+}
+
+}  // namespace
+}  // namespace zd
