@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/gui/mainwindow.h"
+#include "app/gui/wheelpage.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
 #include "core/format.h"
@@ -254,6 +255,33 @@ TEST_F(TransitLists, CancellingTheProgressStopsTheRun) {
     EXPECT_LT(cut, full);
     EXPECT_GT(cut, 0);
     EXPECT_EQ(static_cast<int>(w->TransitList[0].size()), cut);
+}
+
+
+TEST_F(TransitLists, MidpointListAndSelectedMidpointOnTheWheel) {
+    // A plain computation shows the midpoint list of the birth point.
+    Menus(body::Moon, body::Saturn);
+    auto midpointPixels = [&] {
+        const QImage img = w->WheelPages[0]->Image();
+        int n = 0;
+        for (int y = 0; y < img.height(); y += 1)
+            for (int x = 0; x < img.width(); x += 1)
+                if (img.pixel(x, y) == qRgb(218, 89, 216)) ++n;
+        return n;
+    };
+    w->One->button_radix->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Pane()->LinesWritten(), 21);
+    EXPECT_EQ(w->Midpoints[0].mpString, "");
+    const int without = midpointPixels();
+    // Moon and Sun as birth point and partner: the wheel carries the midpoint axis.
+    w->combo_midpoint->setCurrentIndex(MidpointMenuItem(body::Sun, false));
+    w->One->button_radix->click();
+    QApplication::processEvents();
+    EXPECT_EQ(w->Midpoints[0].mpString, BodyName(body::Moon) + "/" + BodyName(body::Sun));
+    const tPlanetList& l = *w->PlanetLists[0];
+    EXPECT_NEAR(w->Midpoints[0].mpPos, MidLongitude(l[0].PlanetPos, l[1].PlanetPos), 1e-9);
+    EXPECT_GT(midpointPixels(), without + 100);
 }
 
 }  // namespace
