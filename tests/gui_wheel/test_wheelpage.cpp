@@ -17,7 +17,7 @@
 #include "app/gui/wheelpage.h"
 #include "core/catalogue.h"
 #include "core/lang.h"
-#include "core/transits.h"
+#include "app/gui/modemenus.h"
 #include "render/surface.h"
 
 namespace zd {
@@ -47,6 +47,17 @@ int NonWhite(const QImage& img) {
         for (int x = 0; x < img.width(); ++x)
             if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++n;
     return n;
+}
+
+int BirthItemOf(int code, bool lil) {
+    for (int i = 0; i < BirthMenuCount(); ++i)
+        if (BirthMenuCode(i, lil) == code) return i;
+    return -1;
+}
+int TransitItemOf(int code) {
+    for (int i = 0; i < TransitMenuCount(); ++i)
+        if (TransitMenuCode(i) == code) return i;
+    return -1;
 }
 
 class WheelPage : public ::testing::Test {
@@ -323,7 +334,7 @@ TEST_F(WheelPage, LabelMenuChoosesListBodies) {
     ASSERT_GE(acts.size(), 5);
     EXPECT_EQ(acts[0]->text(), QString::fromStdString(BodyName(body::Mars) + " " + Text("wl0")));
     acts[0]->trigger();
-    EXPECT_EQ(w->combo_Birthplanet->currentIndex(), BirthMenuItem(body::Mars, lil));
+    EXPECT_EQ(w->combo_Birthplanet->currentIndex(), BirthItemOf(body::Mars, lil));
     EXPECT_EQ(w->InBox->currentWidget(), w->PageOne);
     // Heading and separators around the midpoint items; "Reset" last.
     EXPECT_TRUE(acts[1]->isSeparator());
@@ -354,7 +365,7 @@ TEST_F(WheelPage, LabelMenuChoosesListBodies) {
     acts = menu.actions();
     EXPECT_EQ(acts[0]->text(), QString::fromStdString(BodyName(body::Jupiter) + " " + Text("wl2")));
     acts[0]->trigger();
-    EXPECT_EQ(w->combo_transits->currentIndex(), TransitMenuItem(body::Jupiter));
+    EXPECT_EQ(w->combo_transits->currentIndex(), TransitItemOf(body::Jupiter));
     EXPECT_TRUE(acts[2]->text().contains("(Syn)"));
     EXPECT_TRUE(msg.Shown.empty());
 }
