@@ -174,6 +174,7 @@ public:
     std::array<tTransitList, 3> TransitList;  // one record per line of the slot's right pane
     std::array<std::shared_ptr<const tChartResult>, 3> LastChart;  // the slot's last chart
     std::array<int, 3> ListNewChartMode{};    // derived mode of a chart made by a right click
+    std::array<tChartData, 3> TransitListChart{};  // the chart a slot's list was made from
     std::array<tMidpoint, 3> Midpoints;       // the slot's selected midpoint (wheel axis, mark)
     tSabians Sabians;
     QString SabiansLoadedFor = "-";           // language suffix the symbols were loaded for

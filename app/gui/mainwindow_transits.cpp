@@ -244,6 +244,9 @@ void TMainWindow::CalcTransitList(tOneTwoCo slot) {
     TransitList[s] = std::move(run.List);
     ChartData[s].TransitBody = run.TransitBody;
     ListNewChartMode[s] = run.NewChartMode;
+    // Clicks read the list's own chart: a locked pane keeps its list while the slot is
+    // recomputed with other menus.
+    TransitListChart[s] = ChartData[s];
     SetRight(s, Q(run.TabCaption));
     ListHeading(LabelListhead[s], LabelListsub[s], Q(run.Title), Q(run.Subtitle), nullptr, false);
     pane->setVerticalScrollBarPolicy(run.ScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -272,7 +275,7 @@ void TMainWindow::reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPo
     const int k = sender->cursorForPosition(pos).blockNumber();
     std::vector<std::string> lines = PaneLines(sender);
     if (k < 0 || k >= static_cast<int>(lines.size())) return;
-    const tChartData& cd = ChartData[s];
+    const tChartData& cd = TransitListChart[s];
 
     if (button == Qt::LeftButton) {
         LoadSabians();

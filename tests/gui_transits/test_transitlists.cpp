@@ -284,5 +284,21 @@ TEST_F(TransitLists, MidpointListAndSelectedMidpointOnTheWheel) {
     EXPECT_GT(midpointPixels(), without + 100);
 }
 
+
+TEST_F(TransitLists, SabianListOfTheChart) {
+    w->combo_Birthplanet->setCurrentIndex(BirthMenuItem(body::SabianSymbols, false));
+    List();
+    const QStringList lines = Pane()->AllLines();
+    tSabians sab;
+    ASSERT_TRUE(sab.Load(std::string(ZD_BIN_DIR) + "/" + SabianFileName("")));
+    // Name, symbol and an empty line for the 19 bodies, AC, MC and the South Node.
+    ASSERT_EQ(lines.size(), 22 * 3);
+    const tPlanetList& l = *w->PlanetLists[0];
+    EXPECT_EQ(lines[0], Q(BodyName(body::Sun)));
+    EXPECT_EQ(lines[1], Q(sab.OfLongitude(l[0].PlanetPos)));
+    EXPECT_TRUE(lines.contains(Q(BodyName(body::SouthNode))));
+    EXPECT_EQ(w->RightArea->currentWidget(), w->PageData);
+}
+
 }  // namespace
 }  // namespace zd
