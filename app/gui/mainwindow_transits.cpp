@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <exception>
 
 #include "app/gui/mainwindow.h"
 #include "app/gui/panelogic.h"
@@ -229,11 +230,19 @@ void TMainWindow::CalcTransitList(tOneTwoCo slot) {
     };
     hooks.LineOut = [&](const tPaneLine& l) { PaneLineOut(pane, l); };
 
-    QCursor old = cursor();
-    setCursor(Qt::WaitCursor);
-    tTransitRun run = zd::CalcTransitList(rq, hooks);
-    unsetCursor();
-    setCursor(old);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    tTransitRun run;
+    try {
+        run = zd::CalcTransitList(rq, hooks);
+    } catch (const std::exception& e) {
+        // The lines written so far stay; the window stays usable.
+        QApplication::restoreOverrideCursor();
+        if (Calculating) Calculating->hide();
+        pane->show();
+        Msg().Error(e.what());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
     if (Calculating) {
         Calculating->setValue(Calculating->maximum());
         Calculating->hide();

@@ -300,5 +300,21 @@ TEST_F(TransitLists, SabianListOfTheChart) {
     EXPECT_EQ(w->RightArea->currentWidget(), w->PageData);
 }
 
+
+TEST_F(TransitLists, BirthMenuOffersSabianListOnlyWhenSymbolsLoad) {
+    // A language whose symbol file is missing: no "Sabian Symbols" item, and clicks show no symbol.
+    w->LanSabSuffix = "_missing";
+    w->TranslateWithCare();
+    EXPECT_FALSE(w->Sabians.Enabled());
+    EXPECT_EQ(w->combo_Birthplanet->count(), 41);
+    EXPECT_NE(w->combo_Birthplanet->itemText(40), Q(Text("Sabian Symbols")));
+    // Back to English: the symbols load and the item is the last one again.
+    w->LanSabSuffix = "";
+    w->TranslateWithCare();
+    EXPECT_TRUE(w->Sabians.Enabled());
+    ASSERT_EQ(w->combo_Birthplanet->count(), 42);
+    EXPECT_EQ(w->combo_Birthplanet->itemText(41), Q(Text("Sabian Symbols")));
+}
+
 }  // namespace
 }  // namespace zd
