@@ -316,5 +316,22 @@ TEST_F(TransitLists, BirthMenuOffersSabianListOnlyWhenSymbolsLoad) {
     EXPECT_EQ(w->combo_Birthplanet->itemText(41), Q(Text("Sabian Symbols")));
 }
 
+
+TEST_F(TransitLists, CombinedSlotWithoutCompositeIsRefusedCleanly) {
+    Menus(body::Sun, body::Saturn);
+    w->InBox->setCurrentWidget(w->PageTwo);
+    w->Two->button_radix->click();
+    ASSERT_NE(w->PlanetLists[1], nullptr);
+    msg.Clear();
+    w->comp_button_list->click();
+    QApplication::processEvents();
+    // No list without the combined chart's own positions; the window stays usable.
+    EXPECT_TRUE(w->TransitList[2].empty());
+    EXPECT_EQ(w->reText[2]->LinesWritten(), 0);
+    List();
+    EXPECT_EQ(static_cast<int>(w->TransitList[0].size()), Pane()->LinesWritten());
+    EXPECT_GT(Pane()->LinesWritten(), 20);
+}
+
 }  // namespace
 }  // namespace zd
