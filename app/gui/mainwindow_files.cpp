@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QPalette>
 
 #include "app/gui/atlasdialog.h"
 #include "app/gui/mainwindow.h"
+#include "app/gui/prefspage.h"
 #include "core/catalogue.h"
 #include "core/lang.h"
 #ifdef HAVE_ZODIARCH_FILES
@@ -81,6 +83,19 @@ void TMainWindow::ConnectChartFileButtons() {
             [this] { button_atlasClick(tAtlasCaller::OneReloc); });
     connect(Two->button_atlas_reloc, &QPushButton::clicked, this,
             [this] { button_atlasClick(tAtlasCaller::TwoReloc); });
+    // The default location of the preferences page: the atlas button beside its place field.
+    auto* grid = Prefs && Prefs->DefLocPanel ? qobject_cast<QGridLayout*>(Prefs->DefLocPanel->layout())
+                                             : nullptr;
+    if (grid) {
+        auto* b = new QPushButton(Tx("Atlas"), Prefs->DefLocPanel);
+        b->setObjectName("def_button_atlas");
+        b->setAutoDefault(false);
+        int row = 0, col = 0, rs = 0, cs = 0;
+        const int at = grid->indexOf(Prefs->def_place);
+        if (at >= 0) grid->getItemPosition(at, &row, &col, &rs, &cs);
+        grid->addWidget(b, row, col + 1);
+        connect(b, &QPushButton::clicked, this, [this] { button_atlasClick(tAtlasCaller::Default); });
+    }
 }
 
 // =============================================================================================
@@ -319,9 +334,18 @@ void TMainWindow::button_deleventClick(TSlotPanel* p) {
 // Atlas
 // =============================================================================================
 
+// What the atlas dialog is made for: the language in use, the degree glyph, tablet mode and the
+// atlas directory. The dialog is made anew when one of them has changed.
+static QString AtlasConfig(const TMainWindow& w) {
+    const QString language = w.LanSuffix.isEmpty() ? QString("_en") : w.LanSuffix;
+    return language + "|" + QString::number(w.Settings.LowGlyphs) + "|" +
+           QString::number(w.Settings.Tablet) + "|" + w.AtlasDir;
+}
+
 void TMainWindow::CreateAtlasDialog() {
     delete atlas;
-    const bool german = Settings.LanguageCode == "_de";
+    const QString config = AtlasConfig(*this);
+    const bool german = config.startsWith("_de|");
     atlas = new TAtlasDialog(Msg(), this);
     atlas->setObjectName("AtlasDialog");
     atlas->SetAtlasDir(AtlasDir);
@@ -330,10 +354,12 @@ void TMainWindow::CreateAtlasDialog() {
     atlas->SetGerman(german);
     atlas->SetDegreeChar(GlyphSet(Settings.LowGlyphs).glDeg);
     atlas->SetTabletMode(Settings.Tablet == 0);
+    atlas->setProperty("AtlasConfig", config);
 }
 
 void TMainWindow::button_atlasClick(tAtlasCaller caller) {
-    if (!atlas) return;
+    // After a change of the language (or of the glyphs, tablet mode or atlas directory).
+    if (!atlas || atlas->property("AtlasConfig").toString() != AtlasConfig(*this)) CreateAtlasDialog();
     const bool two = caller == tAtlasCaller::Two || caller == tAtlasCaller::TwoReloc;
     const bool reloc = caller == tAtlasCaller::OneReloc || caller == tAtlasCaller::TwoReloc;
     TSlotPanel* p = two ? Two : One;
@@ -347,12 +373,25 @@ void TMainWindow::button_atlasClick(tAtlasCaller caller) {
         case tAtlasCaller::TwoReloc:
             in = {p->place_reloc->text(), p->country_reloc->text(), p->date->text(), p->time->text()};
             break;
+        case tAtlasCaller::Default:
+            if (!Prefs) return;
+            in = {Prefs->def_place->text(), Prefs->def_country->text(), One->date->text(),
+                  One->time->text()};
+            break;
         default:
-            // The default place and the geography page have no atlas button in this window yet.
+            // The geography page has no place fields in this window yet.
             return;
     }
     if (!atlas->Open(caller, in, this)) return;
     const tAtlasResult& r = atlas->Result();
+    if (caller == tAtlasCaller::Default) {
+        Prefs->def_place->setText(r.Place);
+        Prefs->def_country->setText(r.Country);
+        Prefs->def_lon->setText(r.Lon);
+        Prefs->def_lat->setText(r.Lat);
+        PrefsToSettings();
+        return;
+    }
     InBox->setCurrentWidget(two ? PageTwo : PageOne);
     p->Filling = true;
     if (reloc) {

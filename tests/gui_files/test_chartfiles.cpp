@@ -20,6 +20,7 @@
 
 #include "app/gui/atlasdialog.h"
 #include "app/gui/mainwindow.h"
+#include "app/gui/prefspage.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"
@@ -477,8 +478,8 @@ TEST_F(ChartFiles, AtlasButtonFillsThePlaceFields) {
     w->One->SetModified(false);
     // Picks Munich in Germany and accepts; any failure discards so that the test goes on.
     auto drive = [this] {
-        TAtlasDialog* d = w->atlas;
-        QTimer::singleShot(0, d, [d] {
+        QTimer::singleShot(0, w.get(), [this] {
+            TAtlasDialog* d = w->atlas;  // the dialog that is open now
             d->atlas_country->setEditText("DE");
             d->atlas_countryExit();
             d->atlas_place->setText(QString::fromUtf8("München"));
@@ -491,8 +492,10 @@ TEST_F(ChartFiles, AtlasButtonFillsThePlaceFields) {
         });
     };
     const std::string g = GlyphSet(false).glDeg;
+    TAtlasDialog* first = w->atlas;
     drive();
     QTest::mouseClick(w->One->button_atlas, Qt::LeftButton);
+    EXPECT_EQ(w->atlas, first);  // made once while nothing changes
     EXPECT_TRUE(msg.Shown.empty()) << Shown();
     EXPECT_EQ(w->One->place->text(), "Munich");
     EXPECT_EQ(w->One->country->text(), "DE");
@@ -511,6 +514,32 @@ TEST_F(ChartFiles, AtlasButtonFillsThePlaceFields) {
     EXPECT_EQ(w->One->place_reloc->text(), "Munich");
     EXPECT_EQ(S(w->One->lat_reloc->text()), "48" + g + "08 N");
     EXPECT_TRUE(w->One->RelocOn());
+
+    // The default location of the preferences page has its own atlas button.
+    auto* def = w->findChild<QPushButton*>("def_button_atlas");
+    ASSERT_NE(def, nullptr);
+    ASSERT_NE(w->Prefs, nullptr);
+    drive();
+    QTest::mouseClick(def, Qt::LeftButton);
+    EXPECT_EQ(w->Prefs->def_place->text(), "Munich");
+    EXPECT_EQ(w->Prefs->def_country->text(), "DE");
+    EXPECT_EQ(S(w->Prefs->def_lon->text()), "11" + g + "35 " + Text("East"));
+    EXPECT_EQ(w->Settings.Place, "Munich");
+
+    // After a change of the language the dialog is made anew, with the country names of the
+    // new language.
+    const int de = w->LanList.indexOf("_de");
+    if (de < 0) return;
+    const int en = w->LanList.indexOf("_en");
+    TAtlasDialog* before = w->atlas;
+    w->Prefs->rgLanguage->SetItemIndex(de);
+    w->rgLanguageClick();
+    drive();
+    QTest::mouseClick(w->One->button_atlas, Qt::LeftButton);
+    EXPECT_NE(w->atlas, before);
+    EXPECT_GE(w->atlas->atlas_country->findText("Deutschland"), 0);
+    w->Prefs->rgLanguage->SetItemIndex(en);
+    w->rgLanguageClick();
 }
 
 // zodiarch-cli chart --aaf computes the same chart as the fields given on the command line.
