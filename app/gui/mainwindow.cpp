@@ -993,8 +993,10 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
     }
     Lock[s]->setProperty("Tag", Lock[s]->isChecked() ? 1 : 0);
 
-    // 4. A second click on the same wheel body deselects it.
-    if (LastSelPlanet[s] == SelPlanet[s] && SelPlanet[s] != 200) SelPlanet[s] = 0;
+    // 4. A second click on the same wheel body deselects it; any other recomputation (an aspect
+    // box, a preference, time stepping) keeps the selection.
+    if (SelByClick[s] && LastSelPlanet[s] == SelPlanet[s] && SelPlanet[s] != 200) SelPlanet[s] = 0;
+    SelByClick[s] = false;
     LastSelPlanet[s] = SelPlanet[s];
 
     // 5. Fresh lists and panes.

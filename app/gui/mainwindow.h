@@ -41,6 +41,7 @@ struct tStartOptions {
     QString ProgramDir;         // CurrDir; empty = the directory of the executable
     tMessages* Messages = nullptr;  // null = message boxes on screen
     QSize Screen;               // screen size for the layout; empty = the primary screen's
+    QString SettingsFile;       // settings file to use; empty = the usual place (PrefsFilePath)
 };
 
 enum class tLayout { Full, Medium, Compact };
@@ -106,6 +107,7 @@ public:
     std::array<int, 3> SabiansActive{-2, -2, -2};
     std::array<int, 3> SabiansStart{};
     std::array<int, 3> SelPlanet{}, LastSelPlanet{};
+    std::array<bool, 3> SelByClick{};  // the next computation follows a click on a body label
     int OneHasSyn = 0, TwoHasSyn = 0, CompHasSyn = 0;
     bool ShortOutput = false;
     std::array<std::string, 3> MidpointString;

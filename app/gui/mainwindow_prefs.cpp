@@ -132,7 +132,9 @@ void TMainWindow::BuildPrefsPage() {
     });
 }
 
-QString TMainWindow::PrefsPath() const { return PrefsFilePath(CurrDir); }
+QString TMainWindow::PrefsPath() const {
+    return options_.SettingsFile.isEmpty() ? PrefsFilePath(CurrDir) : options_.SettingsFile;
+}
 
 void TMainWindow::LoadPrefsClick(QObject* Sender) {
     if (!Prefs) return;

@@ -472,6 +472,7 @@ void TWheelPage::PlanetClick(int tag) {
     if (e.ResetMidpointChoice && w_->combo_midpoint && w_->combo_midpoint->count() > 0)
         w_->combo_midpoint->setCurrentIndex(0);
     w_->SelPlanet[Slot] = ui_.Sel.SelPlanet;
+    w_->SelByClick[Slot] = true;
     if (ui_.MultipleAspects == 1) SetMultipleTexts();
     if (e.Recompute) Recompute();
 }

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "tests/support/test_settings.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/sysclock.h"
 #include "core/chartcalc.h"
@@ -47,6 +48,7 @@ protected:
         tStartOptions o;
         o.Arguments = args;
         o.ProgramDir = ZD_BIN_DIR;
+        o.SettingsFile = TestSettingsFile();
         o.Messages = &msg;
         o.Screen = screen;
         w = std::make_unique<TMainWindow>(o);

@@ -19,6 +19,7 @@
 #include <deque>
 
 #include "app/gui/atlasdialog.h"
+#include "tests/support/test_settings.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
 #include "core/chartcalc.h"
@@ -54,6 +55,7 @@ protected:
         root = dir.path() + "/";
         tStartOptions o;
         o.ProgramDir = ZD_BIN_DIR;
+        o.SettingsFile = TestSettingsFile();
         o.Messages = &msg;
         o.Screen = QSize(1280, 800);
         w = std::make_unique<TMainWindow>(o);
@@ -531,12 +533,12 @@ TEST_F(ChartFiles, AtlasButtonFillsThePlaceFields) {
     const int de = w->LanList.indexOf("_de");
     if (de < 0) return;
     const int en = w->LanList.indexOf("_en");
-    TAtlasDialog* before = w->atlas;
     w->Prefs->rgLanguage->SetItemIndex(de);
     w->rgLanguageClick();
     drive();
     QTest::mouseClick(w->One->button_atlas, Qt::LeftButton);
-    EXPECT_NE(w->atlas, before);
+    // (A pointer comparison with the old dialog would not prove this: the new one may be
+    // allocated at the freed address.)
     EXPECT_GE(w->atlas->atlas_country->findText("Deutschland"), 0);
     w->Prefs->rgLanguage->SetItemIndex(en);
     w->rgLanguageClick();

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include "tests/support/test_settings.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/wheelpage.h"
 #include "core/chartcalc.h"
@@ -39,6 +40,7 @@ protected:
         App();
         tStartOptions o;
         o.ProgramDir = ZD_BIN_DIR;
+        o.SettingsFile = TestSettingsFile();
         o.Messages = &msg;
         o.Screen = QSize(1280, 800);
         w = std::make_unique<TMainWindow>(o);

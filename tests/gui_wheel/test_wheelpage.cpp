@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 
+#include "tests/support/test_settings.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/wheelpage.h"
@@ -66,6 +67,7 @@ protected:
         App();
         tStartOptions o;
         o.ProgramDir = ZD_BIN_DIR;
+        o.SettingsFile = TestSettingsFile();
         o.Messages = &msg;
         o.Screen = QSize(1280, 800);
         w = std::make_unique<TMainWindow>(o);
@@ -180,6 +182,17 @@ TEST_F(WheelPage, ClickingALabelSelectsAndClickingAgainDeselects) {
     Click(page->Label(0, 19));
     EXPECT_EQ(w->SelPlanet[0], 18);
     EXPECT_TRUE(msg.Shown.empty());
+}
+
+TEST_F(WheelPage, ASelectedBodyStaysSelectedWhenTheSlotIsRecomputed) {
+    Click(page->Label(0, 1));  // the Sun
+    ASSERT_EQ(w->SelPlanet[0], 1);
+    Click(page->AspectBoxes[0]);  // a recomputation that is not a click on the body
+    EXPECT_EQ(w->SelPlanet[0], 1);
+    w->RefreshAll(nullptr);
+    EXPECT_EQ(w->SelPlanet[0], 1);
+    Click(page->Label(0, 1));  // a second click on the body deselects it
+    EXPECT_EQ(w->SelPlanet[0], 0);
 }
 
 TEST_F(WheelPage, AspectBoxesRecomputeAndChangeThePicture) {
@@ -302,6 +315,7 @@ TEST_F(WheelPage, SmallScreensShowThePictureAndControlsWhole) {
         SCOPED_TRACE(screen.width());
         tStartOptions o;
         o.ProgramDir = ZD_BIN_DIR;
+        o.SettingsFile = TestSettingsFile();
         o.Messages = &msg;
         o.Screen = screen;
         w = std::make_unique<TMainWindow>(o);
