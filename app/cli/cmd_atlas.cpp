@@ -3,11 +3,11 @@
 
 #ifdef HAVE_ZODIARCH_ATLAS
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
 
+#include "app/cli/chartopts.h"
 #include "atlas/atlas.h"
 #include "core/format.h"
 #include "core/lang.h"
@@ -15,34 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ProgramDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string(".") : exe.parent_path().string();
-}
-
-std::string Json(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    return out + "\"";
-}
+using zd::cli::JsonString;
 
 int Bad(const std::string& field, const std::string& msg) {
     std::cerr << field << ": " << msg << "\n";
@@ -93,7 +66,7 @@ int RunAtlas(const zd::cli::Args& args) {
         }
     }
     if (country.empty()) return Bad("country", "missing (--country CC)");
-    const std::string progDir = ProgramDir();
+    const std::string progDir = zd::cli::ExeDir();
     if (atlasDir.empty()) atlasDir = (fs::path(progDir) / "atlas").string();
     const bool german = lang == "de";
     zd::CurrentLanguage().LoadFile((fs::path(progDir) / (german ? "res_de.lng" : "res.lng")).string());
@@ -133,20 +106,20 @@ int RunAtlas(const zd::cli::Args& args) {
         std::ostringstream o;
         o << "{\"places\": [";
         for (size_t i = 0; i < entries.size(); ++i)
-            o << (i ? ", " : "") << "{\"entry\": " << Json(entries[i]) << ", \"fullname\": " << Json(full[i]) << "}";
+            o << (i ? ", " : "") << "{\"entry\": " << JsonString(entries[i]) << ", \"fullname\": " << JsonString(full[i]) << "}";
         o << "], \"result\": ";
         if (!haveResult) {
             o << "null";
         } else {
-            o << "{\"ok\": " << (r.Ok ? "true" : "false") << ", \"place\": " << Json(r.atlas_place)
-              << ", \"lon\": " << Json(r.atlas_lon) << ", \"lat\": " << Json(r.atlas_lat)
-              << ", \"tz\": " << Json(r.atlas_tz) << ", \"dst\": " << Json(r.atlas_dst)
-              << ", \"tzname\": " << Json(r.atlas_tzname) << ", \"ruleFile\": "
-              << Json("tz_" + r.RuleCode + ".idx") << ", \"ruleDesc\": " << Json(r.RuleDesc)
+            o << "{\"ok\": " << (r.Ok ? "true" : "false") << ", \"place\": " << JsonString(r.atlas_place)
+              << ", \"lon\": " << JsonString(r.atlas_lon) << ", \"lat\": " << JsonString(r.atlas_lat)
+              << ", \"tz\": " << JsonString(r.atlas_tz) << ", \"dst\": " << JsonString(r.atlas_dst)
+              << ", \"tzname\": " << JsonString(r.atlas_tzname) << ", \"ruleFile\": "
+              << JsonString("tz_" + r.RuleCode + ".idx") << ", \"ruleDesc\": " << JsonString(r.RuleDesc)
               << ", \"messages\": [";
-            for (size_t i = 0; i < r.Messages.size(); ++i) o << (i ? ", " : "") << Json(r.Messages[i]);
+            for (size_t i = 0; i < r.Messages.size(); ++i) o << (i ? ", " : "") << JsonString(r.Messages[i]);
             o << "]";
-            if (!r.Ok) o << ", \"error\": " << Json(r.Error);
+            if (!r.Ok) o << ", \"error\": " << JsonString(r.Error);
             o << "}";
         }
         o << "}\n";
