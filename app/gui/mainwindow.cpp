@@ -23,6 +23,7 @@
 
 #include "app/gui/panelogic.h"
 #include "app/gui/qtmessages.h"
+#include "app/gui/qtstr.h"
 #include "app/gui/sysclock.h"
 #include "app/gui/wheelpage.h"
 #include "core/chartcalc.h"
@@ -38,9 +39,6 @@
 namespace zd {
 namespace {
 
-QString Tx(const std::string& key) { return QString::fromStdString(Text(key)); }
-std::string S(const QString& q) { return q.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 int Idx(tOneTwoCo s) { return static_cast<int>(s); }
 
 const char* const kSlotSuffix[3] = {"One", "Two", "Comp"};

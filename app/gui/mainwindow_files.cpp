@@ -14,6 +14,7 @@
 #include "app/gui/atlasdialog.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
+#include "app/gui/qtstr.h"
 #include "core/catalogue.h"
 #include "core/lang.h"
 #ifdef HAVE_ZODIARCH_FILES
@@ -22,10 +23,6 @@
 
 namespace zd {
 namespace {
-
-QString Tx(const std::string& key) { return QString::fromStdString(Text(key)); }
-std::string S(const QString& q) { return q.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The file-dialog filter: the language text names the files, the patterns are the dialog's own
 // (the language text may carry its own list in brackets, which the dialog would misread).

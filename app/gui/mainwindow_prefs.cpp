@@ -12,16 +12,13 @@
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefsfile.h"
 #include "app/gui/prefspage.h"
+#include "app/gui/qtstr.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "core/validate.h"
 
 namespace zd {
 namespace {
-
-QString Tx(const std::string& key) { return QString::fromStdString(Text(key)); }
-std::string S(const QString& q) { return q.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r\n");

@@ -16,6 +16,7 @@
 
 #include "app/gui/mainwindow.h"
 #include "app/gui/panelogic.h"
+#include "app/gui/qtstr.h"
 #include "core/chartcalc.h"
 #include "core/lang.h"
 #include "core/transitclick.h"
@@ -23,9 +24,6 @@
 namespace zd {
 namespace {
 
-QString Tx(const std::string& key) { return QString::fromStdString(Text(key)); }
-std::string S(const QString& q) { return q.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 int Idx(tOneTwoCo s) { return static_cast<int>(s); }
 
 std::vector<std::string> PaneLines(const TTextPane* pane) {

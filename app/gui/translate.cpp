@@ -21,15 +21,12 @@
 #include "app/gui/mainwindow.h"
 #include "app/gui/panelogic.h"
 #include "app/gui/prefspage.h"
+#include "app/gui/qtstr.h"
 #include "core/format.h"
 #include "core/lang.h"
 
 namespace zd {
 namespace {
-
-QString Tx(const std::string& key) { return QString::fromStdString(Text(key)); }
-std::string S(const QString& q) { return q.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* kLanguageFileProp = "zdLanguageFile";
 

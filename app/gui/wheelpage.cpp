@@ -13,6 +13,7 @@
 
 #include "app/gui/mainwindow.h"
 #include "app/gui/modemenus.h"
+#include "app/gui/qtstr.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/glyphs.h"
@@ -20,9 +21,6 @@
 
 namespace zd {
 namespace {
-
-QString Tx(const std::string& key) { return QString::fromStdString(Text(key)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kSuffix[3] = {"One", "Two", "Comp"};
 
