@@ -20,16 +20,9 @@
 namespace zd {
 namespace {
 
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-
 // A whole decimal number (optional sign, blanks around); false for anything else.
 bool ToInt(const std::string& text, int& out) {
-    std::string t = Trim(text);
+    std::string t = TrimBlanks(text);
     if (t.empty() || t.size() > 9) return false;
     size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
     if (i == t.size()) return false;
@@ -214,7 +207,7 @@ void TMainWindow::LoadPrefsClick(QObject* Sender) {
             bad(section, deg);
             ok = false;
         }
-        int dir = Trim(doc.Get(section, dirKey)) == "0" ? dirZero : dirOther;
+        int dir = TrimBlanks(doc.Get(section, dirKey)) == "0" ? dirZero : dirOther;
         if (!ok) {
             // The field keeps what it has; at start-up it gets the built-in default place.
             if (!field->text().isEmpty()) return;

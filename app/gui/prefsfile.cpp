@@ -6,26 +6,11 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <algorithm>
-#include <cctype>
-
+#include "core/format.h"
 #include "core/lang.h"
 
 namespace zd {
 namespace {
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
 
 bool DirWritable(const QString& dir) {
     QFileInfo fi(dir);
@@ -48,13 +33,13 @@ void tIniDocument::Parse(const std::string& bytesIn) {
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         tLine l;
         l.Raw = raw;
-        std::string t = Trim(raw);
+        std::string t = TrimBlanks(raw);
         if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
-            section = Lower(Trim(t.substr(1, t.size() - 2)));
+            section = AsciiLower(TrimBlanks(t.substr(1, t.size() - 2)));
             l.IsSection = true;
         } else if (!t.empty() && t[0] != ';') {
             size_t eq = t.find('=');
-            if (eq != std::string::npos) l.Key = Lower(Trim(t.substr(0, eq)));
+            if (eq != std::string::npos) l.Key = AsciiLower(TrimBlanks(t.substr(0, eq)));
         }
         l.Section = section;
         lines_.push_back(std::move(l));
@@ -62,7 +47,7 @@ void tIniDocument::Parse(const std::string& bytesIn) {
 }
 
 int tIniDocument::Find(const std::string& section, const std::string& key) const {
-    const std::string s = Lower(section), k = Lower(key);
+    const std::string s = AsciiLower(section), k = AsciiLower(key);
     for (size_t i = 0; i < lines_.size(); ++i)
         if (!lines_[i].IsSection && !lines_[i].Key.empty() && lines_[i].Section == s &&
             lines_[i].Key == k)
@@ -79,7 +64,7 @@ std::string tIniDocument::Get(const std::string& section, const std::string& key
     int i = Find(section, key);
     if (i < 0) return def;
     const std::string& raw = lines_[i].Raw;
-    return Trim(raw.substr(raw.find('=') + 1));
+    return TrimBlanks(raw.substr(raw.find('=') + 1));
 }
 
 void tIniDocument::Set(const std::string& section, const std::string& key,
@@ -90,8 +75,8 @@ void tIniDocument::Set(const std::string& section, const std::string& key,
         lines_[i].Raw = line;
         return;
     }
-    const std::string s = Lower(section);
-    tLine l{line, s, Lower(key), false};
+    const std::string s = AsciiLower(section);
+    tLine l{line, s, AsciiLower(key), false};
     // After the last key line of the section, or as a new section at the end.
     int last = -1;
     for (size_t j = 0; j < lines_.size(); ++j)
@@ -101,7 +86,7 @@ void tIniDocument::Set(const std::string& section, const std::string& key,
         lines_.insert(lines_.begin() + last + 1, l);
         return;
     }
-    if (!lines_.empty() && !Trim(lines_.back().Raw).empty()) lines_.push_back({"", "", "", false});
+    if (!lines_.empty() && !TrimBlanks(lines_.back().Raw).empty()) lines_.push_back({"", "", "", false});
     lines_.push_back({"[" + section + "]", s, "", true});
     lines_.push_back(l);
 }

@@ -1,30 +1,17 @@
 #include "app/gui/settings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <sstream>
 
+#include "core/format.h"
 #include "core/lang.h"
 
 namespace zd {
 namespace {
 
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-
 std::string Key(const std::string& section, const std::string& key) {
-    return Lower(Trim(section)) + "\n" + Lower(Trim(key));
+    return AsciiLower(TrimBlanks(section)) + "\n" + AsciiLower(TrimBlanks(key));
 }
 
 }  // namespace
@@ -44,7 +31,7 @@ void tIniFile::Parse(const std::string& textIn) {
     std::istringstream in(text);
     std::string line, section;
     while (std::getline(in, line)) {
-        std::string t = Trim(line);
+        std::string t = TrimBlanks(line);
         if (t.empty() || t[0] == ';') continue;
         if (t.front() == '[' && t.back() == ']') {
             section = t.substr(1, t.size() - 2);
@@ -68,7 +55,7 @@ std::string tIniFile::Get(const std::string& section, const std::string& key,
 }
 
 int tIniFile::GetInt(const std::string& section, const std::string& key, int def) const {
-    std::string v = Trim(Get(section, key));
+    std::string v = TrimBlanks(Get(section, key));
     if (v.empty()) return def;
     try {
         size_t used = 0;
@@ -80,7 +67,7 @@ int tIniFile::GetInt(const std::string& section, const std::string& key, int def
 }
 
 std::string ResolveDir(const std::string& value, const std::string& programDir) {
-    std::string v = Trim(value);
+    std::string v = TrimBlanks(value);
     std::replace(v.begin(), v.end(), '\\', '/');
     std::string dir = (!v.empty() && v[0] == '/') ? v : programDir + v;
     if (dir.empty() || dir.back() != '/') dir += '/';
