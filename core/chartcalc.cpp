@@ -395,6 +395,31 @@ bool ReadPlace(const tChartInput& in, bool reloc, double& lon, double& lat, tInp
     return true;
 }
 
+// The moment of a checked date, time and zone: calendar fields, zone offset and Julian day (UT).
+// The time text only tells whether the time was left blank (time unknown).
+tParsedMoment MomentOfParsed(const tDate& date, const tTime& time, const std::string& timeText,
+                             const std::string& zoneText, double lon) {
+    tParsedMoment m;
+    m.iyear = date.Year;
+    m.imonth = date.Month;
+    m.iday = date.Day;
+    m.JulianMark = date.Julian;
+    m.GregorianMark = date.Gregorian;
+    m.gregflag = date.Julian ? 0 : 1;
+    m.ihour = time.Hour;
+    m.imin = time.Minute;
+    m.isec = time.Second;
+    m.TimeUnknown = TrimBlanks(timeText).empty();
+    m.iTZ = ParseZone(zoneText);
+    // Division truncating toward zero: -530 gives -5.5; 9900 gives 99.
+    m.dTZ = m.iTZ / 100 + (m.iTZ % 100) / 60.0;
+    const double hour = m.ihour + m.imin / 60.0 + m.isec / 3600.0;
+    const double jd = JulDay(m.iyear, m.imonth, m.iday, hour, m.gregflag);
+    // Local mean time: the clock of the birth longitude.
+    m.JD = m.iTZ == kZoneLMT ? jd - lon / 360.0 : jd - m.dTZ / 24.0;
+    return m;
+}
+
 tParsedMoment MomentOf(const tChartInput& in, double lon, tInputField* badField) {
     if (!in.CodeForm) return CalcJulianDay(in.Date, in.Time, in.Zone, lon, badField);
     tParsedMoment m;
@@ -412,23 +437,7 @@ tParsedMoment MomentOf(const tChartInput& in, double lon, tInputField* badField)
         if (badField) *badField = tInputField::zone;
         return m;
     }
-    // Same computation as for display texts, from the parsed values.
-    m.iyear = date.Year;
-    m.imonth = date.Month;
-    m.iday = date.Day;
-    m.JulianMark = date.Julian;
-    m.GregorianMark = date.Gregorian;
-    m.gregflag = date.Julian ? 0 : 1;
-    m.ihour = time.Hour;
-    m.imin = time.Minute;
-    m.isec = time.Second;
-    m.TimeUnknown = TrimBlanks(in.Time).empty();
-    m.iTZ = ParseZone(in.Zone);
-    m.dTZ = m.iTZ / 100 + (m.iTZ % 100) / 60.0;
-    const double hour = m.ihour + m.imin / 60.0 + m.isec / 3600.0;
-    const double jd = JulDay(m.iyear, m.imonth, m.iday, hour, m.gregflag);
-    m.JD = m.iTZ == kZoneLMT ? jd - lon / 360.0 : jd - m.dTZ / 24.0;
-    return m;
+    return MomentOfParsed(date, time, in.Time, in.Zone, lon);
 }
 
 }  // namespace
@@ -474,24 +483,7 @@ tParsedMoment CalcJulianDay(const std::string& dateText, const std::string& time
         if (badField) *badField = tInputField::zone;
         return m;
     }
-    m.iyear = date.Year;
-    m.imonth = date.Month;
-    m.iday = date.Day;
-    m.JulianMark = date.Julian;
-    m.GregorianMark = date.Gregorian;
-    m.gregflag = date.Julian ? 0 : 1;
-    m.ihour = time.Hour;
-    m.imin = time.Minute;
-    m.isec = time.Second;
-    m.TimeUnknown = TrimBlanks(timeText).empty();
-    m.iTZ = ParseZone(zoneText);
-    // Division truncating toward zero: -530 gives -5.5; 9900 gives 99.
-    m.dTZ = m.iTZ / 100 + (m.iTZ % 100) / 60.0;
-    const double hour = m.ihour + m.imin / 60.0 + m.isec / 3600.0;
-    const double jd = JulDay(m.iyear, m.imonth, m.iday, hour, m.gregflag);
-    // Local mean time: the clock of the birth longitude.
-    m.JD = m.iTZ == kZoneLMT ? jd - lon / 360.0 : jd - m.dTZ / 24.0;
-    return m;
+    return MomentOfParsed(date, time, timeText, zoneText, lon);
 }
 
 tDerivedSetup SetupDerivedChart(int calcWhat, double eventJD, double natalJD, double natalLat,
