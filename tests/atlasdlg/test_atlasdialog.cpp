@@ -24,19 +24,12 @@
 #include "app/gui/atlasdialog.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "tests/support/gui_app.h"
 
 namespace zd {
 namespace {
 
 namespace fs = std::filesystem;
-
-QApplication* App() {
-    static int argc = 1;
-    static char name[] = "test_atlasdlg";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& q) { return q.toStdString(); }
@@ -45,7 +38,7 @@ const std::string kDeg = "\xC2\xB0";
 class AtlasDialog : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApp("test_atlasdlg");
         std::string err;
         ASSERT_TRUE(CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng", &err)) << err;
         ReloadDirectionTexts();

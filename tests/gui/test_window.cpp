@@ -12,7 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "tests/support/test_settings.h"
+#include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/sysclock.h"
 #include "core/chartcalc.h"
@@ -25,32 +25,20 @@
 namespace zd {
 namespace {
 
-QApplication* App() {
-    static int argc = 1;
-    static char name[] = "test_gui";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
-
 QString Tx(const char* key) { return QString::fromStdString(Text(key)); }
 std::string S(const QString& q) { return q.toStdString(); }
 
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApp("test_gui");
         Start({});
     }
     void Start(const QStringList& args, QSize screen = QSize(1280, 800)) {
         w.reset();
         msg.Clear();
-        tStartOptions o;
+        tStartOptions o = TestStartOptions(&msg, screen);
         o.Arguments = args;
-        o.ProgramDir = ZD_BIN_DIR;
-        o.SettingsFile = TestSettingsFile();
-        o.Messages = &msg;
-        o.Screen = screen;
         w = std::make_unique<TMainWindow>(o);
         w->show();
         QApplication::processEvents();

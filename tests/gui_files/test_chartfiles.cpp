@@ -19,7 +19,7 @@
 #include <deque>
 
 #include "app/gui/atlasdialog.h"
-#include "tests/support/test_settings.h"
+#include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
 #include "core/chartcalc.h"
@@ -29,14 +29,6 @@
 
 namespace zd {
 namespace {
-
-QApplication* App() {
-    static int argc = 1;
-    static char name[] = "test_gui_files";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
 
 std::string S(const QString& q) { return q.toStdString(); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -50,15 +42,10 @@ QByteArray ReadAll(const QString& file) {
 class ChartFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApp("test_gui_files");
         ASSERT_TRUE(dir.isValid());
         root = dir.path() + "/";
-        tStartOptions o;
-        o.ProgramDir = ZD_BIN_DIR;
-        o.SettingsFile = TestSettingsFile();
-        o.Messages = &msg;
-        o.Screen = QSize(1280, 800);
-        w = std::make_unique<TMainWindow>(o);
+        w = std::make_unique<TMainWindow>(TestStartOptions(&msg));
         // The file dialogs answer from the test's list; each question is recorded.
         w->AskFileName = [this](bool save, const QString& start, const QString&) {
             asked.push_back({save, start});

@@ -22,17 +22,10 @@
 #include "app/gui/prefspage.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "tests/support/gui_app.h"
 
 namespace zd {
 namespace {
-
-QApplication* App() {
-    static int argc = 1;
-    static char name[] = "test_gui_prefs";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
 
 QString Tx(const char* key) { return QString::fromStdString(Text(key)); }
 std::string S(const QString& q) { return q.toStdString(); }
@@ -42,7 +35,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 class Prefs : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApp("test_gui_prefs");
         ASSERT_TRUE(dir.isValid());
         root = dir.path() + "/";
         for (const char* f : {"res.lng", "res_de.lng", "languages.idx", "zodiarch.default.ini"})

@@ -11,7 +11,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "tests/support/test_settings.h"
+#include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/wheelpage.h"
 #include "core/chartcalc.h"
@@ -23,27 +23,14 @@
 namespace zd {
 namespace {
 
-QApplication* App() {
-    static int argc = 1;
-    static char name[] = "test_gui_transits";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
-
 std::string S(const QString& q) { return q.toStdString(); }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 class TransitLists : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
-        tStartOptions o;
-        o.ProgramDir = ZD_BIN_DIR;
-        o.SettingsFile = TestSettingsFile();
-        o.Messages = &msg;
-        o.Screen = QSize(1280, 800);
-        w = std::make_unique<TMainWindow>(o);
+        TestApp("test_gui_transits");
+        w = std::make_unique<TMainWindow>(TestStartOptions(&msg));
         w->show();
         QApplication::processEvents();
         // A birth chart in slot One: 15 March 1970, 12:00, zone +1.

@@ -12,7 +12,7 @@
 
 #include <cstdlib>
 
-#include "tests/support/test_settings.h"
+#include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/wheelpage.h"
@@ -23,14 +23,6 @@
 
 namespace zd {
 namespace {
-
-QApplication* App() {
-    static int argc = 1;
-    static char name[] = "test_gui_wheel";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
 
 // Pixels that differ between two pictures of the same size.
 int DiffPixels(const QImage& a, const QImage& b) {
@@ -64,13 +56,8 @@ int TransitItemOf(int code) {
 class WheelPage : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
-        tStartOptions o;
-        o.ProgramDir = ZD_BIN_DIR;
-        o.SettingsFile = TestSettingsFile();
-        o.Messages = &msg;
-        o.Screen = QSize(1280, 800);
-        w = std::make_unique<TMainWindow>(o);
+        TestApp("test_gui_wheel");
+        w = std::make_unique<TMainWindow>(TestStartOptions(&msg));
         w->show();
         QApplication::processEvents();
         w->RightArea->setCurrentWidget(w->PageWheelOne);
@@ -313,12 +300,7 @@ TEST_F(WheelPage, OverlaidChartShowsTheSecondRing) {
 TEST_F(WheelPage, SmallScreensShowThePictureAndControlsWhole) {
     for (QSize screen : {QSize(800, 600), QSize(1024, 700), QSize(1280, 800)}) {
         SCOPED_TRACE(screen.width());
-        tStartOptions o;
-        o.ProgramDir = ZD_BIN_DIR;
-        o.SettingsFile = TestSettingsFile();
-        o.Messages = &msg;
-        o.Screen = screen;
-        w = std::make_unique<TMainWindow>(o);
+        w = std::make_unique<TMainWindow>(TestStartOptions(&msg, screen));
         w->show();
         QApplication::processEvents();
         w->RightArea->setCurrentWidget(w->PageWheelOne);
