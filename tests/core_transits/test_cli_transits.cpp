@@ -1,29 +1,15 @@
 // zodiarch-cli transits and chart --derived, end to end through the executable.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/cli_run.h"
+
 namespace {
 
-struct tOut {
-    int status = -1;
-    std::string text;
-};
-
-tOut Cli(const std::string& args) {
-    tOut o;
-    const std::string cmd = std::string(ZD_BIN_DIR) + "/zodiarch-cli " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return o;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) o.text.append(buf, n);
-    const int st = pclose(p);
-    o.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return o;
-}
+// Standard error comes with the output: messages are read where the program wrote them.
+zd::tCliRun Cli(const std::string& args) { return zd::RunZodiarchCli(args, true); }
 
 const std::string kChart = "--date 14.3.1979 --time 11:30 --zone +1 --lon 8e33 --lat 47n22";
 
@@ -36,26 +22,26 @@ int Count(const std::string& s, const std::string& part) {
 }  // namespace
 
 TEST(TransitsCli, PlainJsonAndChartFile) {
-    const tOut plain = Cli("transits " + kChart + " --birth 0 --transit 6");
-    ASSERT_EQ(plain.status, 0) << plain.text;
-    EXPECT_NE(plain.text.find("w\tWed 31.10.1979 14:47  23 vi 15\n"), std::string::npos) << plain.text.substr(0, 400);
-    const tOut json = Cli("transits " + kChart + " --birth 0 --transit 6 --json");
+    const zd::tCliRun plain = Cli("transits " + kChart + " --birth 0 --transit 6");
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    EXPECT_NE(plain.out.find("w\tWed 31.10.1979 14:47  23 vi 15\n"), std::string::npos) << plain.out.substr(0, 400);
+    const zd::tCliRun json = Cli("transits " + kChart + " --birth 0 --transit 6 --json");
     ASSERT_EQ(json.status, 0);
     // One record beside each line.
-    EXPECT_EQ(Count(json.text, "\"text\":"), Count(plain.text, "\n"));
-    EXPECT_EQ(Count(json.text, "\"Pos\":"), Count(plain.text, "\n"));
-    EXPECT_NE(json.text.find("\"style\":\"CourierAspect\",\"text\":\"w\\tWed 31.10.1979 14:47  23 vi 15\",\"Pos\":"),
+    EXPECT_EQ(Count(json.out, "\"text\":"), Count(plain.out, "\n"));
+    EXPECT_EQ(Count(json.out, "\"Pos\":"), Count(plain.out, "\n"));
+    EXPECT_NE(json.out.find("\"style\":\"CourierAspect\",\"text\":\"w\\tWed 31.10.1979 14:47  23 vi 15\",\"Pos\":"),
               std::string::npos);
 
     const std::string file = (std::filesystem::temp_directory_path() / "zd_transits_cli.aaf").string();
     ASSERT_EQ(Cli("save " + kChart + " --name \"Test, Anna\" --aaf " + file).status, 0);
-    const tOut fromFile = Cli("transits --aaf " + file + " --birth 0 --transit 6");
+    const zd::tCliRun fromFile = Cli("transits --aaf " + file + " --birth 0 --transit 6");
     EXPECT_EQ(fromFile.status, 0);
-    EXPECT_EQ(fromFile.text, plain.text);
+    EXPECT_EQ(fromFile.out, plain.out);
 
-    const tOut dir = Cli("chart --date 14.3.2020 --time 12:00 --zone +1 --lon 8e33 --lat 47n22 --derived dir --natal-aaf " + file + " --json");
-    EXPECT_EQ(dir.status, 0) << dir.text;
-    EXPECT_NE(dir.text.find("\"derived\":{"), std::string::npos);
+    const zd::tCliRun dir = Cli("chart --date 14.3.2020 --time 12:00 --zone +1 --lon 8e33 --lat 47n22 --derived dir --natal-aaf " + file + " --json");
+    EXPECT_EQ(dir.status, 0) << dir.out;
+    EXPECT_NE(dir.out.find("\"derived\":{"), std::string::npos);
     std::filesystem::remove(file);
 }
 
@@ -72,8 +58,8 @@ TEST(TransitsCli, BadInputNamesTheField) {
         {"chart " + kChart + " --derived xx --natal-aaf y.aaf", "--derived"},
     };
     for (const Case& c : cases) {
-        const tOut o = Cli(c.args);
+        const zd::tCliRun o = Cli(c.args);
         EXPECT_EQ(o.status, 2) << c.args;
-        EXPECT_NE(o.text.find(c.field), std::string::npos) << c.args << " -> " << o.text;
+        EXPECT_NE(o.out.find(c.field), std::string::npos) << c.args << " -> " << o.out;
     }
 }
