@@ -269,6 +269,7 @@ private:
     QWidget* BuildCompPage();
     QWidget* EmptyPage(const char* name, const char* captionKey);
     void FillMenus();
+    void RefillMenusKeepingChoice();  // FillMenus with the three body menus' selections kept
     void PrepareSlotTwo();
     void NowInto(tOneTwoCo slot);
     void CalcError(tOneTwoCo slot, const std::string& key, bool* error);

@@ -113,13 +113,17 @@ void TMainWindow::BuildPrefsPage() {
     connect(Prefs->rgLilith, &TRadioGroup::Clicked, this, [this] {
         PrefsToSettings();
         // The Lilith entry of the body menus follows the calculation mode.
-        int b = combo_Birthplanet->currentIndex(), t = combo_transits->currentIndex(),
-            m = combo_midpoint->currentIndex();
-        FillMenus();
-        combo_Birthplanet->setCurrentIndex(b);
-        combo_transits->setCurrentIndex(t);
-        combo_midpoint->setCurrentIndex(m);
+        RefillMenusKeepingChoice();
     });
+}
+
+void TMainWindow::RefillMenusKeepingChoice() {
+    int b = combo_Birthplanet->currentIndex(), t = combo_transits->currentIndex(),
+        m = combo_midpoint->currentIndex();
+    FillMenus();
+    combo_Birthplanet->setCurrentIndex(b);
+    combo_transits->setCurrentIndex(t);
+    combo_midpoint->setCurrentIndex(m);
 }
 
 QString TMainWindow::PrefsPath() const {
@@ -381,14 +385,7 @@ void TMainWindow::def_combo_hsysChange() {
     ICStringH = Tx(equal ? "ICStringE" : "ICStringH");
     SetAngleLabels(S(MCString), S(ICString));
     // The body menus and the positions lists' row headers show the MC label.
-    if (combo_Birthplanet && combo_Birthplanet->count() > 0) {
-        int b = combo_Birthplanet->currentIndex(), t = combo_transits->currentIndex(),
-            m = combo_midpoint->currentIndex();
-        FillMenus();
-        combo_Birthplanet->setCurrentIndex(b);
-        combo_transits->setCurrentIndex(t);
-        combo_midpoint->setCurrentIndex(m);
-    }
+    if (combo_Birthplanet && combo_Birthplanet->count() > 0) RefillMenusKeepingChoice();
     for (int s = 0; s < 3; ++s) {
         if (!LabelPlanets[s]) continue;
         QStringList rows;
