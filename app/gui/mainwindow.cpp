@@ -41,6 +41,17 @@ namespace {
 
 int Idx(tOneTwoCo s) { return static_cast<int>(s); }
 
+// A slot's input without its list of stored relocation places and its stored events.
+void DropStoredPlacesAndEvents(tSlotInput& in) {
+    in.RelocPlaces.clear();
+    in.CountryList.clear();
+    in.LonList.clear();
+    in.LatList.clear();
+    in.RelocIndex = -1;
+    in.Events.clear();
+    in.EventIndex = -1;
+}
+
 const char* const kSlotSuffix[3] = {"One", "Two", "Comp"};
 
 // The program's own font files, registered for this process only.
@@ -1257,13 +1268,7 @@ void TMainWindow::NowInto(tOneTwoCo slot) {
     p->SetSource(0);
     // 5. A radix chart without stored places or events.
     tSlotInput cleared = p->ToInput();
-    cleared.RelocPlaces.clear();
-    cleared.CountryList.clear();
-    cleared.LonList.clear();
-    cleared.LatList.clear();
-    cleared.RelocIndex = -1;
-    cleared.Events.clear();
-    cleared.EventIndex = -1;
+    DropStoredPlacesAndEvents(cleared);
     cleared.PlaceReloc.clear();
     cleared.LatReloc.clear();
     cleared.LonReloc.clear();
@@ -1319,13 +1324,7 @@ void TMainWindow::ClearButtonTwoClick() {
     Two->SetSource(0);
     // 4. No stored places or events.
     tSlotInput cleared = Two->ToInput();
-    cleared.RelocPlaces.clear();
-    cleared.CountryList.clear();
-    cleared.LonList.clear();
-    cleared.LatList.clear();
-    cleared.RelocIndex = -1;
-    cleared.Events.clear();
-    cleared.EventIndex = -1;
+    DropStoredPlacesAndEvents(cleared);
     Two->FromInput(cleared);
     Two->Filling = false;
     // 3. No overlays; slot one comes forward.
