@@ -13,30 +13,19 @@
 #include "core/sabian.h"
 #include "core/transitclick.h"
 #include "core/transits.h"
+#include "tests/core_transits/transit_chart.h"
 
 using namespace zd;
 
 namespace {
 
 struct Fixture {
-    Fixture() {
-        CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
-        SetEphePath(ZD_SWE_EPHE_DIR);
-    }
+    Fixture() { PrepareTransitTests(); }
 };
 
-tChartResult Chart(const std::string& date = "14.3.1979", const std::string& time = "11:30") {
+tChartResult Chart(const std::string& date = kTestBirthDate, const std::string& time = kTestBirthTime) {
     static Fixture f;
-    tChartInput in;
-    in.CodeForm = true;
-    in.Date = date;
-    in.Time = time;
-    in.Zone = "+1";
-    in.Lon = "8e33";
-    in.Lat = "47n22";
-    tCalcSettings s;
-    s.EphDir = ZD_SWE_EPHE_DIR;
-    return ComputeChart(in, s);
+    return TransitTestChart(date, time);
 }
 
 struct Opts {

@@ -15,6 +15,7 @@
 #include "core/sabian.h"
 #include "core/transitclick.h"
 #include "core/transits.h"
+#include "tests/core_transits/transit_chart.h"
 
 using namespace zd;
 
@@ -24,22 +25,7 @@ const double kMinute = 1.0 / 1440.0;
 
 class Transits : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
-        SetEphePath(ZD_SWE_EPHE_DIR);
-    }
-    static tChartResult Chart(const std::string& date = "14.3.1979", const std::string& time = "11:30") {
-        tChartInput in;
-        in.CodeForm = true;
-        in.Date = date;
-        in.Time = time;
-        in.Zone = "+1";
-        in.Lon = "8e33";
-        in.Lat = "47n22";
-        tCalcSettings s;
-        s.EphDir = ZD_SWE_EPHE_DIR;
-        return ComputeChart(in, s);
-    }
+    static void SetUpTestSuite() { PrepareTransitTests(); }
     static tTransitRun Run(const tChartResult& ch, int B, int T, int M = -1, bool cycle = false, bool event = false,
                            bool shortOutput = false) {
         tTransitRequest rq;
@@ -112,7 +98,7 @@ bool EndsWith(const std::string& s, const std::string& e) {
 // Every aspect line is within a minute of the exact aspect; every station within a minute of
 // the change of the speed's sign.
 TEST_F(Transits, AspectAndStationMomentsAreExact) {
-    const tChartResult ch = Chart();
+    const tChartResult ch = TransitTestChart();
     for (int B : {body::Sun, body::Moon}) {
         const double pb = ch.Planets[CatalogueOrder(B)].PlanetPos;
         for (int T : {body::Saturn, body::Jupiter, body::Mars, body::Sun, body::Moon}) {
@@ -162,7 +148,7 @@ TEST_F(Transits, AspectAndStationMomentsAreExact) {
 
 // Over a hundred years of Saturn no exact aspect to the natal Sun is missing, none is listed twice.
 TEST_F(Transits, SaturnListIsComplete) {
-    const tChartResult ch = Chart();
+    const tChartResult ch = TransitTestChart();
     const double pb = ch.Planets[0].PlanetPos;
     const tTransitRun run = Run(ch, body::Sun, body::Saturn);
     struct Hit { double When; double A; };
@@ -199,7 +185,7 @@ TEST_F(Transits, SaturnListIsComplete) {
 
 // Two years of lunations: every new and full moon, eclipse marks exactly on eclipse lunations.
 TEST_F(Transits, LunationListWithEclipseMarks) {
-    const tChartResult ch = Chart();
+    const tChartResult ch = TransitTestChart();
     const tTransitRun run = Run(ch, body::Sun, body::Moon, -1, true);
     EXPECT_EQ(run.TabCaption, "(1) " + Text("Lunation"));
     const std::vector<std::string> marks = CommaTextToList(Text("PlanetPhaseShort"));
