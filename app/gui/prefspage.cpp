@@ -5,12 +5,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/gui/qtstr.h"
 #include "core/lang.h"
 
 namespace zd {
 namespace {
-
-QString Tx(const char* key) { return QString::fromStdString(Text(key)); }
 
 QStringList Items(const char* key) {
     QStringList out;

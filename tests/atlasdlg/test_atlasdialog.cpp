@@ -22,6 +22,7 @@
 #include <fstream>
 
 #include "app/gui/atlasdialog.h"
+#include "app/gui/qtstr.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "tests/support/gui_app.h"
@@ -31,8 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& q) { return q.toStdString(); }
 const std::string kDeg = "\xC2\xB0";
 
 class AtlasDialog : public ::testing::Test {

@@ -14,6 +14,7 @@
 
 #include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
+#include "app/gui/qtstr.h"
 #include "app/gui/sysclock.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
@@ -24,9 +25,6 @@
 
 namespace zd {
 namespace {
-
-QString Tx(const char* key) { return QString::fromStdString(Text(key)); }
-std::string S(const QString& q) { return q.toStdString(); }
 
 class Window : public ::testing::Test {
 protected:

@@ -22,6 +22,7 @@
 #include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
+#include "app/gui/qtstr.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"
@@ -29,9 +30,6 @@
 
 namespace zd {
 namespace {
-
-std::string S(const QString& q) { return q.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QByteArray ReadAll(const QString& file) {
     QFile f(file);

@@ -20,16 +20,13 @@
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefsfile.h"
 #include "app/gui/prefspage.h"
+#include "app/gui/qtstr.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "tests/support/gui_app.h"
 
 namespace zd {
 namespace {
-
-QString Tx(const char* key) { return QString::fromStdString(Text(key)); }
-std::string S(const QString& q) { return q.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A program directory of its own with the language files and, when given, a settings file.
 class Prefs : public ::testing::Test {

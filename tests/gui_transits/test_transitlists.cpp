@@ -13,6 +13,7 @@
 
 #include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
+#include "app/gui/qtstr.h"
 #include "app/gui/wheelpage.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
@@ -22,9 +23,6 @@
 
 namespace zd {
 namespace {
-
-std::string S(const QString& q) { return q.toStdString(); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 class TransitLists : public ::testing::Test {
 protected:
