@@ -7,6 +7,7 @@
 
 #include "app/cli/cli.h"
 #include "core/chartcalc.h"
+#include "core/slotinput.h"
 
 namespace zd::cli {
 
@@ -27,6 +28,10 @@ struct tChartOptions {
 // minor-body directories and checks every field. On bad input returns false with a one-line
 // message naming the field in error.
 bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error);
+
+// The birth date, time, zone and place of a loaded chart file, in display forms; any
+// relocation stored in the file is left out.
+tChartInput BirthInputOf(const tSlotInput& slot);
 
 // Directory of the running executable.
 std::string ExeDir();

@@ -132,12 +132,7 @@ int RunChart(const zd::cli::Args& argsIn) {
             std::cerr << "bad --natal-aaf: " << (lr.Errors.empty() ? "cannot read " + natalAaf : lr.Errors.front()) << "\n";
             return zd::cli::kBadInput;
         }
-        din.Natal.CodeForm = false;
-        din.Natal.Date = slot.Date;
-        din.Natal.Time = slot.Time;
-        din.Natal.Zone = slot.TZ;
-        din.Natal.Lon = slot.Lon;
-        din.Natal.Lat = slot.Lat;
+        din.Natal = zd::cli::BirthInputOf(slot);
         natal = zd::ComputeChart(din.Natal, opts.Settings);
         if (natal.BadField != zd::tInputField::none) {
             std::cerr << "bad --natal-aaf: " << zd::InputFieldName(natal.BadField) << " of the chart file\n";

@@ -97,13 +97,7 @@ int RunTransits(const zd::cli::Args& argsIn) {
         zd::tSlotInput slot;
         zd::tLoadResult lr = zd::LoadHoroscope(aaf, slot);
         if (!lr.Loaded) return Bad("bad --aaf: " + (lr.Errors.empty() ? std::string("cannot read ") + aaf : lr.Errors.front()));
-        opts.Input = zd::tChartInput();
-        opts.Input.CodeForm = false;
-        opts.Input.Date = slot.Date;
-        opts.Input.Time = slot.Time;
-        opts.Input.Zone = slot.TZ;
-        opts.Input.Lon = slot.Lon;
-        opts.Input.Lat = slot.Lat;
+        opts.Input = zd::cli::BirthInputOf(slot);
         if (slot.Kind == zd::tChartKind::event) event = true;
     }
 #else
