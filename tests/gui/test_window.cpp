@@ -47,17 +47,7 @@ protected:
         EXPECT_NE(c, nullptr) << name;
         return c;
     }
-    // Types text into a field as a user would and leaves it.
-    void TypeAndLeave(QLineEdit* e, const QString& text) {
-        // The field's input page comes forward first, as for a user.
-        w->InBox->setCurrentWidget(e->objectName().startsWith("two_") ? w->PageTwo : w->PageOne);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(e, &out);
-    }
+    void TypeAndLeave(QLineEdit* e, const QString& text) { zd::TypeAndLeave(*w, e, text); }
     bool TabVisible(QTabWidget* t, QWidget* page) { return t->isTabVisible(t->indexOf(page)); }
 
     tScriptedMessages msg;
@@ -583,11 +573,7 @@ TEST_F(Window, SettingsFileGivesDirectoriesDefaultPlaceAndGlobeSwitch) {
     ini.close();
     w.reset();
     msg.Clear();
-    tStartOptions o;
-    o.ProgramDir = root;
-    o.Messages = &msg;
-    o.Screen = QSize(1280, 800);
-    w = std::make_unique<TMainWindow>(o);
+    w = std::make_unique<TMainWindow>(TestStartOptionsIn(root, &msg));
     w->show();
     EXPECT_EQ(w->DataDir, root + "charts/");
     EXPECT_EQ(w->HelpDir, root + "help/");

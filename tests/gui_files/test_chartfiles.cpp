@@ -109,15 +109,7 @@ protected:
         names.push_back(file);
         QTest::mouseClick(p->button_save, Qt::LeftButton);
     }
-    void TypeAndLeave(QLineEdit* e, const QString& text) {
-        w->InBox->setCurrentWidget(e->objectName().startsWith("two_") ? w->PageTwo : w->PageOne);
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(e, &out);
-    }
+    void TypeAndLeave(QLineEdit* e, const QString& text) { zd::TypeAndLeave(*w, e, text); }
     std::string Shown() const {
         std::string out;
         for (const auto& s : msg.Shown) out += "[" + s.Text + "]";

@@ -51,11 +51,7 @@ protected:
     void Start() {
         w.reset();
         msg.Clear();
-        tStartOptions o;
-        o.ProgramDir = root;
-        o.Messages = &msg;
-        o.Screen = QSize(1280, 800);
-        w = std::make_unique<TMainWindow>(o);
+        w = std::make_unique<TMainWindow>(TestStartOptionsIn(root, &msg));
         w->show();
         QApplication::processEvents();
         p = w->Prefs;

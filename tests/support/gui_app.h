@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QSize>
+#include <QTest>
 
 #include <string>
 
@@ -21,14 +24,34 @@ inline QApplication* TestApp(const char* name) {
     return app;
 }
 
-// The built program's directory, the tests' settings file, messages answered by the test.
-inline tStartOptions TestStartOptions(tMessages* messages, QSize screen = QSize(1280, 800)) {
+// A program directory of the test's own with its usual settings file, messages answered by the
+// test.
+inline tStartOptions TestStartOptionsIn(const QString& programDir, tMessages* messages,
+                                        QSize screen = QSize(1280, 800)) {
     tStartOptions o;
-    o.ProgramDir = ZD_BIN_DIR;
-    o.SettingsFile = TestSettingsFile();
+    o.ProgramDir = programDir;
     o.Messages = messages;
     o.Screen = screen;
     return o;
+}
+
+// The built program's directory, the tests' settings file, messages answered by the test.
+inline tStartOptions TestStartOptions(tMessages* messages, QSize screen = QSize(1280, 800)) {
+    tStartOptions o = TestStartOptionsIn(ZD_BIN_DIR, messages, screen);
+    o.SettingsFile = TestSettingsFile();
+    return o;
+}
+
+// Types text into a field of the window as a user would and leaves it; the field's input page
+// comes forward first, as for a user.
+inline void TypeAndLeave(TMainWindow& w, QLineEdit* e, const QString& text) {
+    w.InBox->setCurrentWidget(e->objectName().startsWith("two_") ? w.PageTwo : w.PageOne);
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    QTest::keyClicks(e, text);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(e, &out);
 }
 
 }  // namespace zd
