@@ -4,11 +4,21 @@
 
 #include <climits>
 #include <filesystem>
+#include <iostream>
 
 #include "core/lang.h"
 #include "core/minorbodies.h"
 
 namespace zd::cli {
+
+int Bad(const std::string& message) {
+    std::cerr << message << "\n";
+    return kBadInput;
+}
+
+int Bad(const std::string& field, const std::string& message) {
+    return Bad(field + ": " + message);
+}
 
 std::string ExeDir() {
     std::error_code ec;

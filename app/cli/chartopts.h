@@ -33,6 +33,11 @@ bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error
 // relocation stored in the file is left out.
 tChartInput BirthInputOf(const tSlotInput& slot);
 
+// Bad input: the one-line message on standard error; returns kBadInput for the exit status.
+int Bad(const std::string& message);
+// The same with the field named first ("field: message").
+int Bad(const std::string& field, const std::string& message);
+
 // Directory of the running executable.
 std::string ExeDir();
 

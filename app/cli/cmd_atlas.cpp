@@ -15,12 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zd::cli::Bad;
 using zd::cli::JsonString;
-
-int Bad(const std::string& field, const std::string& msg) {
-    std::cerr << field << ": " << msg << "\n";
-    return zd::cli::kBadInput;
-}
 
 int RunAtlas(const zd::cli::Args& args) {
     std::string country, place, date, timeText, lang = "en", repeated = "no", atlasDir;

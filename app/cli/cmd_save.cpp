@@ -18,10 +18,7 @@ const char* kUsage =
     "  --zone is the offset in effect (standard zone plus daylight saving); --dst tells how much of it\n"
     "  is daylight saving. The file holds the birth place; relocation options are not used.";
 
-int Bad(const std::string& message) {
-    std::cerr << message << "\n";
-    return zd::cli::kBadInput;
-}
+using zd::cli::Bad;
 
 int RunSave(const zd::cli::Args& args) {
     zd::cli::tChartOptions opts;

@@ -50,10 +50,7 @@ bool ParseCode(const std::string& text, int& code) {
     }
 }
 
-int Bad(const std::string& msg) {
-    std::cerr << msg << "\n";
-    return zd::cli::kBadInput;
-}
+using zd::cli::Bad;
 
 int RunTransits(const zd::cli::Args& argsIn) {
     // --aaf FILE supplies the chart fields; placeholders satisfy the option parser.

@@ -55,15 +55,12 @@ bool ParseIntList(const std::string& text, std::vector<int>& out) {
     return !out.empty();
 }
 
-int Fail(const std::string& msg) {
-    std::cerr << msg << "\n";
-    return zd::cli::kBadInput;
-}
+using zd::cli::Bad;
 
 int RunWheel(const zd::cli::Args& args) {
     zd::cli::tChartOptions opts;
     std::string error;
-    if (!zd::cli::ParseChartOptions(args, opts, error)) return Fail(error);
+    if (!zd::cli::ParseChartOptions(args, opts, error)) return Bad(error);
 
     std::string png, view = "wheel", aspects, harmonics, selectName;
     bool print = false, minors = false, bw = false;
@@ -76,16 +73,16 @@ int RunWheel(const zd::cli::Args& args) {
             return true;
         };
         if (a == "--png") {
-            if (!value(png)) return Fail("png: file name missing");
+            if (!value(png)) return Bad("png: file name missing");
         } else if (a == "--view") {
             if (!value(view) || (view != "wheel" && view != "aspects" && view != "dignity"))
-                return Fail("view: expected wheel, aspects or dignity");
+                return Bad("view: expected wheel, aspects or dignity");
         } else if (a == "--aspects") {
-            if (!value(aspects)) return Fail("aspects: list missing");
+            if (!value(aspects)) return Bad("aspects: list missing");
         } else if (a == "--harmonics") {
-            if (!value(harmonics)) return Fail("harmonics: list missing");
+            if (!value(harmonics)) return Bad("harmonics: list missing");
         } else if (a == "--select") {
-            if (!value(selectName)) return Fail("select: body name missing");
+            if (!value(selectName)) return Bad("select: body name missing");
         } else if (a == "--print") {
             print = true;
         } else if (a == "--minors") {
@@ -93,10 +90,10 @@ int RunWheel(const zd::cli::Args& args) {
         } else if (a == "--bw") {
             bw = true;
         } else {
-            return Fail("unknown option: " + a);
+            return Bad("unknown option: " + a);
         }
     }
-    if (png.empty()) return Fail("png: --png FILE is required");
+    if (png.empty()) return Bad("png: --png FILE is required");
 
     zd::tAspectSwitches sw;
     sw.ShowMinors = minors;
@@ -109,23 +106,23 @@ int RunWheel(const zd::cli::Args& args) {
             else if (g == "y u") sw.Aspects[1] = true;
             else if (g == "e") sw.Aspects[2] = true;
             else if (g == "t o") sw.Aspects[3] = true;
-            else return Fail("aspects: unknown group \"" + g + "\" (use \"w r\", \"y u\", \"e\", \"t o\")");
+            else return Bad("aspects: unknown group \"" + g + "\" (use \"w r\", \"y u\", \"e\", \"t o\")");
         }
     }
     if (!harmonics.empty()) {
         std::vector<int> hs;
-        if (!ParseIntList(harmonics, hs)) return Fail("harmonics: expected a list such as 5,7,9");
+        if (!ParseIntList(harmonics, hs)) return Bad("harmonics: expected a list such as 5,7,9");
         for (int h : hs) {
             if (h == 5) sw.Harmonics[0] = true;
             else if (h == 7) sw.Harmonics[1] = true;
             else if (h == 9) sw.Harmonics[2] = true;
-            else return Fail("harmonics: only 5, 7 and 9");
+            else return Bad("harmonics: only 5, 7 and 9");
         }
     }
 
     const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings);
     if (r.BadField != zd::tInputField::none)
-        return Fail(std::string("bad ") + zd::InputFieldName(r.BadField));
+        return Bad(std::string("bad ") + zd::InputFieldName(r.BadField));
 
     zd::tSelection sel;
     if (!selectName.empty()) {
@@ -136,7 +133,7 @@ int RunWheel(const zd::cli::Args& args) {
                 break;
             }
         }
-        if (idx == 0) return Fail("select: unknown body \"" + selectName + "\"");
+        if (idx == 0) return Bad("select: unknown body \"" + selectName + "\"");
         sel.SelPlanet = idx;
     }
 
