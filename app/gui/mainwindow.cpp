@@ -39,8 +39,6 @@
 namespace zd {
 namespace {
 
-int Idx(tOneTwoCo s) { return static_cast<int>(s); }
-
 // A slot's input without its list of stored relocation places and its stored events.
 void DropStoredPlacesAndEvents(tSlotInput& in) {
     in.RelocPlaces.clear();

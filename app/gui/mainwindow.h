@@ -46,6 +46,9 @@ struct tStartOptions {
 
 enum class tLayout { Full, Medium, Compact };
 
+// Position of a slot in the window's per-slot arrays (One, Two, Comp).
+inline int Idx(tOneTwoCo s) { return static_cast<int>(s); }
+
 class TMainWindow : public QMainWindow {
     Q_OBJECT
 public:

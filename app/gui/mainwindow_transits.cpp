@@ -24,8 +24,6 @@
 namespace zd {
 namespace {
 
-int Idx(tOneTwoCo s) { return static_cast<int>(s); }
-
 std::vector<std::string> PaneLines(const TTextPane* pane) {
     std::vector<std::string> out;
     for (const QString& l : pane->AllLines()) out.push_back(S(l));
