@@ -295,9 +295,9 @@ std::set<std::string> KeysUsedInSources() {
     return keys;
 }
 
-// Set to true once every key the code looks up is delivered; until then the missing keys are
-// only listed.
-constexpr bool kMissingCodeKeysFail = false;
+// Every key the code looks up must be delivered in both languages; set to false to only list the
+// missing keys while a larger change is under way.
+constexpr bool kMissingCodeKeysFail = true;
 
 TEST(LanguageFiles, KeysUsedByTheCodeArePresent) {
     std::set<std::string> used = KeysUsedInSources();
