@@ -46,6 +46,7 @@ inline const QColor Midpoint{218, 89, 216};  // midpoint display
 inline const QColor Text{128, 128, 128};     // screen text column, scale captions
 inline const QColor Silver{192, 192, 192};   // axis lines, scale underlines
 inline const QColor Header{247, 247, 247};   // dignity table header band
+inline const QColor Dignity{96, 96, 96};     // dignity holders without a relation to the row
 inline const QColor Window{255, 255, 255};   // window background
 }  // namespace col
 // Colour numbers of the rings: progressed, directed, synastry.

@@ -417,6 +417,39 @@ void tWheelDrawer::WriteDignityFrame(QPainter& p) {
     DrawTextTL(p, 180, 458, Q(Text("Rulership")));
 }
 
+void tWheelDrawer::WriteDignity(QPainter& p, const tDignityRow& row) {
+    if (row.Order == 5) return;  // the place of Ceres stays free
+    const int r = row.Order > 5 ? row.Order - 1 : row.Order;
+    const int y = 90 + 25 * r;
+    const tGlyphSet& gs = GlyphSet(s_.LowGlyphs);
+    const tGlyphFont big{true, 15, false};
+    p.setBrush(Qt::NoBrush);
+    DrawGlyph(p, 10, y, BodyGlyph(row.PlanetNo, gs), big, Qt::black);
+    DrawGlyph(p, 50, y, SignGlyphs[DignitySign(row.Pos)], tGlyphFont{true, 13, false}, Qt::black);
+    auto centred = [&](int x, const std::string& glyph, const tGlyphFont& f, const QColor& c) {
+        DrawGlyph(p, x - GlyphExtent(glyph, f).width() / 2, y, glyph, f, c);
+    };
+    static constexpr int kColumnX[kDignityCount] = {110, 160, 210, 260, 310, 360, 410};
+    for (int c = 0; c < kDignityCount; ++c) {
+        const tDignityCell& cell = row.Cells[c];
+        for (size_t k = 0; k < cell.Holders.size(); ++k) {
+            const tDignityHolder& h = cell.Holders[k];
+            const QColor color = h.Mark == tDignityMark::Own         ? col::Fire
+                                 : h.Mark == tDignityMark::Reception ? col::Water
+                                                                     : col::Dignity;
+            // Jupiter + Neptune: Jupiter on the column centre, Neptune 15 pixels right of it.
+            centred(kColumnX[c] + 15 * static_cast<int>(k), BodyGlyph(h.Body, gs), big, color);
+        }
+    }
+    std::string chain;
+    for (int b : row.FinalDispositors) chain += BodyGlyph(b, gs);
+    if (!chain.empty()) {
+        const int chars = static_cast<int>(Q(chain).size());
+        const tGlyphFont f{true, chars >= 5 ? 12 : chars == 4 ? 13 : 15, false};
+        centred(470, chain, f, col::Dignity);
+    }
+}
+
 void tWheelDrawer::AddWeight(double pos, int weight) {
     const int sign = SignOf(pos);
     out_.ElementSums[sign % 4] += weight;
@@ -661,6 +694,8 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
         dp.setRenderHint(QPainter::TextAntialiasing, true);
         d.WriteChartNames(dp, in);
         d.WriteDignityFrame(dp);
+        for (const tDignityRow& row : DignityRows(own, in.Night, in.RulerSystem, in.TimeUnknown))
+            d.WriteDignity(dp, row);
     }
     QPainter wp(&out.Wheel);
     wp.setRenderHint(QPainter::TextAntialiasing, true);

@@ -1,7 +1,7 @@
 // The chart wheel of one slot: rings, scale, sign captions on their element colours, angles and
 // house lines, hub, aspect disc and chords, the bodies of the own and the second ring, chart
-// names, the text column with element and quality bars, the harmonic strips and the Moon phase
-// or midpoint panel. Everything is drawn on QImage and runs without widgets.
+// names, the text column with element and quality bars, the harmonic strips, the dignity table
+// and the Moon phase or midpoint panel. Everything is drawn on QImage and runs without widgets.
 #pragma once
 
 #include <QImage>
@@ -13,6 +13,7 @@
 
 #include "core/aspects.h"
 #include "core/catalogue.h"
+#include "core/dignities.h"
 #include "render/surface.h"
 
 namespace zd {
@@ -43,6 +44,8 @@ struct tSlotDrawing {
     const tPlanetList* SynList = nullptr;     // the second chart's list, when overlaid
     bool IsSyn = false;                       // a second chart is overlaid
     bool TimeUnknown = false;
+    bool Night = true;                        // sect of the chart (triplicity row)
+    tRulerSystem RulerSystem = tRulerSystem::Classical;  // the slot's ruler switch
     bool SynUnknown = false;
     uint32_t SynColor = kColSynastry;         // colour of the second ring
     tAspectSwitches Switches;
@@ -156,6 +159,9 @@ public:
     void WriteChartNames(QPainter& p, const tSlotDrawing& in);
     // The frame and header of the dignity table (screen).
     void WriteDignityFrame(QPainter& p);
+    // One row of the dignity table: the body, its sign, the holders of its dignities coloured
+    // by their relation to it, and its final dispositor(s).
+    void WriteDignity(QPainter& p, const tDignityRow& row);
 
     // Pen width of an aspect line class.
     int LineWidth(tAspectWidth w) const;

@@ -70,6 +70,13 @@ std::string JsonString(const std::string& s) {
     return out + "\"";
 }
 
+bool ParseRulership(const std::string& text, tRulerSystem& out) {
+    if (text == "classical") out = tRulerSystem::Classical;
+    else if (text == "modern") out = tRulerSystem::Modern;
+    else return false;
+    return true;
+}
+
 bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error) {
     opts.Input = tChartInput();
     opts.Input.CodeForm = true;

@@ -7,6 +7,7 @@
 
 #include "app/cli/cli.h"
 #include "core/chartcalc.h"
+#include "core/dignities.h"
 #include "core/slotinput.h"
 
 namespace zd::cli {
@@ -43,6 +44,10 @@ std::string ExeDir();
 
 // Loads res.lng (code empty) or res_<code>.lng from the executable's directory.
 bool LoadLanguage(const std::string& code, std::string& error);
+
+// The value of --rulership: "classical" or "modern". The settings file's default ("0") is the
+// classical system, so that is what a command uses without the option.
+bool ParseRulership(const std::string& text, tRulerSystem& out);
 
 // JSON string literal of a UTF-8 text.
 std::string JsonString(const std::string& s);

@@ -21,7 +21,45 @@ std::string Num(double v) {
 
 std::string Bool(bool b) { return b ? "true" : "false"; }
 
-std::string ChartJson(const zd::tChartResult& r) {
+// A table code as JSON: null for none, the two bodies for Jupiter + Neptune.
+std::string HolderJson(int code) {
+    if (code == zd::kNoHolder) return "null";
+    if (code == zd::kJupiterNeptune) return "[" + std::to_string(zd::body::Jupiter) + "," +
+                                            std::to_string(zd::body::Neptune) + "]";
+    return std::to_string(code);
+}
+
+// The dignity rows of the chart: the holders of each dignity, the dignities the body holds
+// itself, the mutual receptions (dignity and the body it is shared with) and the final
+// dispositor(s).
+std::string DignitiesJson(const zd::tChartResult& r, zd::tRulerSystem system) {
+    std::ostringstream o;
+    o << "[";
+    bool first = true;
+    for (const zd::tDignityRow& row : zd::DignityRows(r.Planets, r.Night, system, r.Moment.TimeUnknown)) {
+        o << (first ? "" : ",") << "{\"body\":" << row.PlanetNo;
+        first = false;
+        std::string own, receptions;
+        for (int c = 0; c < zd::kDignityCount; ++c) {
+            const char* name = zd::DignityName(static_cast<zd::tDignity>(c));
+            o << ",\"" << name << "\":" << HolderJson(row.Cells[c].Code);
+            for (const zd::tDignityHolder& h : row.Cells[c].Holders) {
+                if (h.Mark == zd::tDignityMark::Own)
+                    own += std::string(own.empty() ? "" : ",") + "\"" + name + "\"";
+                else if (h.Mark == zd::tDignityMark::Reception)
+                    receptions += std::string(receptions.empty() ? "" : ",") + "{\"dignity\":\"" + name +
+                                  "\",\"body\":" + std::to_string(h.Body) + "}";
+            }
+        }
+        o << ",\"own\":[" << own << "],\"receptions\":[" << receptions << "],\"finalDispositors\":[";
+        for (size_t i = 0; i < row.FinalDispositors.size(); ++i) o << (i ? "," : "") << row.FinalDispositors[i];
+        o << "]}";
+    }
+    o << "]";
+    return o.str();
+}
+
+std::string ChartJson(const zd::tChartResult& r, zd::tRulerSystem system) {
     using zd::cli::JsonString;
     std::ostringstream o;
     const zd::tChartData& cd = r.ChartData;
@@ -45,7 +83,9 @@ std::string ChartJson(const zd::tChartResult& r) {
     }
     o << "],\"lines\":[";
     for (size_t i = 0; i < r.Lines.size(); ++i) o << (i ? "," : "") << JsonString(r.Lines[i]);
-    o << "]}";
+    o << "],\"night\":" << Bool(r.Night) << ",\"rulership\":\""
+      << (system == zd::tRulerSystem::Modern ? "modern" : "classical") << "\",\"dignities\":"
+      << DignitiesJson(r, system) << "}";
     return o.str();
 }
 
@@ -98,15 +138,22 @@ int RunChart(const zd::cli::Args& argsIn) {
     }
     // Derived charts: the chart options give the event (target) moment, the chart file the natal chart.
     std::string derived, natalAaf;
+    zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
     for (size_t i = 0; i < opts.Rest.size(); ++i) {
         const std::string& a = opts.Rest[i];
-        if ((a == "--derived" || a == "--natal-aaf") && i + 1 >= opts.Rest.size()) {
+        if ((a == "--derived" || a == "--natal-aaf" || a == "--rulership") && i + 1 >= opts.Rest.size()) {
             std::cerr << "missing value for " << a << "\n";
             return zd::cli::kBadInput;
         }
         if (a == "--derived") derived = opts.Rest[++i];
         else if (a == "--natal-aaf") natalAaf = opts.Rest[++i];
-        else {
+        else if (a == "--rulership") {
+            const std::string& v = opts.Rest[++i];
+            if (!zd::cli::ParseRulership(v, rulership)) {
+                std::cerr << "bad --rulership: '" << v << "' (expected classical or modern)\n";
+                return zd::cli::kBadInput;
+            }
+        } else {
             std::cerr << "unknown option: " << a << "\n";
             return zd::cli::kBadInput;
         }
@@ -150,7 +197,7 @@ int RunChart(const zd::cli::Args& argsIn) {
         return zd::cli::kBadInput;
     }
     if (opts.Json) {
-        std::cout << ChartJson(r) << "\n";
+        std::cout << ChartJson(r, rulership) << "\n";
     } else {
         std::vector<std::string> lines = r.Lines;
         if (opts.Extended) {
@@ -167,6 +214,7 @@ int RunChart(const zd::cli::Args& argsIn) {
 
 ZD_CLI_COMMAND("chart",
                "compute a chart: --date D.M.Y[j|g] [--time H:MM[:SS]] --zone Z --lon 8e33 --lat 47n22 "
-               "[--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] [--extended] [--json] [--ephe DIR] [--lang CODE] "
+               "[--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] [--extended] [--json [--rulership classical|modern]] "
+               "[--ephe DIR] [--lang CODE] "
                "[--derived pr|trpr|dir --natal-aaf FILE]; or --aaf FILE in place of date, time, zone and place",
                RunChart);

@@ -64,6 +64,7 @@ int RunWheel(const zd::cli::Args& args) {
 
     std::string png, view = "wheel", aspects, harmonics, selectName;
     bool print = false, minors = false, bw = false;
+    zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
     const zd::cli::Args& rest = opts.Rest;
     for (size_t i = 0; i < rest.size(); ++i) {
         const std::string& a = rest[i];
@@ -83,6 +84,10 @@ int RunWheel(const zd::cli::Args& args) {
             if (!value(harmonics)) return Bad("harmonics: list missing");
         } else if (a == "--select") {
             if (!value(selectName)) return Bad("select: body name missing");
+        } else if (a == "--rulership") {
+            std::string v;
+            if (!value(v) || !zd::cli::ParseRulership(v, rulership))
+                return Bad("rulership: expected classical or modern");
         } else if (a == "--print") {
             print = true;
         } else if (a == "--minors") {
@@ -150,6 +155,8 @@ int RunWheel(const zd::cli::Args& args) {
     in.Slot = zd::tOneTwoCo::one;
     in.PlanetList = &r.Planets;
     in.TimeUnknown = r.Moment.TimeUnknown;
+    in.Night = r.Night;
+    in.RulerSystem = rulership;
     in.Switches = sw;
     in.Selection = sel;
     in.Name = opts.Input.Date + (opts.Input.Time.empty() ? "" : " " + opts.Input.Time);
@@ -175,6 +182,6 @@ int RunWheel(const zd::cli::Args& args) {
 
 ZD_CLI_COMMAND("wheel",
                "render a chart wheel to PNG: <chart options> --png FILE [--view wheel|aspects|dignity] [--print] "
-               "[--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select NAME] [--bw]",
+               "[--rulership classical|modern] [--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select NAME] [--bw]",
                RunWheel);
 #endif

@@ -42,6 +42,35 @@ TEST(CliWheel, RendersThePicture) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(CliWheel, DignityViewInBothSystems) {
+    if (!std::filesystem::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli")) GTEST_SKIP() << "no zodiarch-cli";
+    const auto dir = std::filesystem::temp_directory_path() / "zd_cli_dignity";
+    std::filesystem::create_directories(dir);
+    auto render = [&](const std::string& system) {
+        const std::string png = (dir / (system + ".png")).string();
+        EXPECT_EQ(RunWheelCli(std::string(kChart) + " --view dignity --rulership " + system + " --png " + png), 0);
+        return QImage(QString::fromStdString(png));
+    };
+    const QImage classical = render("classical"), modern = render("modern");
+    ASSERT_FALSE(classical.isNull());
+    ASSERT_FALSE(modern.isNull());
+    // Inside the table (window colour) the triplicity, bound and face columns.
+    auto marked = [](const QImage& img, const QRect& r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (img.pixelColor(x, y) != zd::col::Window) ++n;
+        return n;
+    };
+    const QRect degreeColumns(zd::kViewX + 190, 88, 140, 345);
+    const QRect rulerColumn(zd::kViewX + 95, 88, 30, 345);
+    EXPECT_GT(marked(classical, degreeColumns), 1000);
+    EXPECT_EQ(marked(modern, degreeColumns), 0);
+    EXPECT_GT(marked(modern, rulerColumn), 500);  // 14 rows, one ruler glyph each
+    EXPECT_EQ(RunWheelCli(std::string(kChart) + " --view dignity --rulership new --png " + (dir / "x.png").string()), 2);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(CliWheel, BadInputNamesTheField) {
     if (!std::filesystem::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli")) GTEST_SKIP() << "no zodiarch-cli";
     EXPECT_EQ(RunWheelCli(std::string(kChart)), 2);                                   // no --png

@@ -301,5 +301,77 @@ TEST_F(Wheel, BodyHintText) {
     EXPECT_EQ(BodyHint(10, 0, -1, false, "\xC2\xB0"), "10 ar 00:00");
 }
 
+// Pixels of a rectangle that differ from the same rectangle of another picture.
+int InkAgainst(const QImage& img, const QImage& blank, const QRect& r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (img.pixel(x, y) != blank.pixel(x, y)) ++n;
+    return n;
+}
+// Pixels of a rectangle close to a colour (glyph strokes keep their colour inside).
+int PixelsLike(const QImage& img, const QRect& r, const QColor& c) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            if (std::abs(p.red() - c.red()) < 30 && std::abs(p.green() - c.green()) < 30 &&
+                std::abs(p.blue() - c.blue()) < 30)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(Wheel, DignityTableFillsItsRows) {
+    // Sun in Leo (its own sign), the Moon in Cancer, Venus in Aries with Mars in Taurus (each
+    // other's ruler), Jupiter and Neptune in Cancer, the node in Gemini; ascendant 15 Aries.
+    const tPlanetList list = MakeList({{body::Sun, 125}, {body::Moon, 100}, {body::Venus, 10},
+                                       {body::Mars, 40}, {body::Jupiter, 100}, {body::Neptune, 110},
+                                       {body::TrueNode, 70}}, 15);
+    tPlanetList none = list;
+    for (int i = 0; i < kBodyCount; ++i) none[i].Valid = false;
+    auto draw = [](const tPlanetList& l, tRulerSystem sys, bool unknown) {
+        tSlotDrawing in;
+        in.PlanetList = &l;
+        in.Night = false;
+        in.RulerSystem = sys;
+        in.TimeUnknown = unknown;
+        tSlotPicture pic;
+        DrawSlot(in, DefaultWheelSettings(), pic);
+        return pic.Dignity;
+    };
+    const QImage frame = draw(none, tRulerSystem::Classical, true);
+    const QImage classical = draw(list, tRulerSystem::Classical, false);
+    const QImage modern = draw(list, tRulerSystem::Modern, false);
+    auto cell = [](int row, int x) { return QRect(x - 12, 90 + 25 * row, 24, 22); };
+
+    // Rows of the bodies and points: Sun, Moon, Venus, Mars, Jupiter (row 5: the place of
+    // Ceres is skipped), Neptune, the nodes, the ascendant and the MC; nothing for the bodies
+    // not computed (Mercury, row 2).
+    for (int row : {0, 1, 3, 4, 5, 8, 10, 11, 12, 13})
+        EXPECT_GT(InkAgainst(classical, frame, QRect(5, 90 + 25 * row, 490, 22)), 100) << row;
+    EXPECT_EQ(InkAgainst(classical, frame, QRect(0, 90 + 25 * 2, 506, 22)), 0);
+
+    // Own dignity red, mutual reception blue, other holders grey.
+    EXPECT_GT(PixelsLike(classical, cell(0, 110), col::Fire), 10);      // Sun rules Leo
+    EXPECT_GT(PixelsLike(classical, cell(1, 110), col::Fire), 10);      // Moon rules Cancer
+    EXPECT_GT(PixelsLike(classical, cell(3, 110), col::Water), 10);     // Venus: ruler Mars
+    EXPECT_GT(PixelsLike(classical, cell(4, 110), col::Water), 10);     // Mars: ruler Venus
+    EXPECT_EQ(InkAgainst(classical, frame, cell(0, 160)), 0);           // no exaltation in Leo
+    EXPECT_GT(PixelsLike(classical, cell(0, 470), QColor(96, 96, 96)), 10);  // final dispositor
+
+    // Jupiter in Cancer: its own exaltation; in the modern system Neptune beside it, blue as
+    // Neptune stands in Cancer too.
+    EXPECT_GT(PixelsLike(classical, cell(5, 160), col::Fire), 10);
+    EXPECT_EQ(PixelsLike(classical, QRect(171, 90 + 125, 14, 22), col::Water), 0);
+    EXPECT_GT(PixelsLike(modern, cell(5, 160), col::Fire), 10);
+    EXPECT_GT(PixelsLike(modern, QRect(171, 90 + 125, 14, 22), col::Water), 10);
+
+    // Triplicity, bound and face only in the classical system.
+    const QRect degreeColumns(190, 88, 140, 350);
+    EXPECT_GT(InkAgainst(classical, frame, degreeColumns), 500);
+    EXPECT_EQ(InkAgainst(modern, frame, degreeColumns), 0);
+}
+
 }  // namespace
 }  // namespace zd
