@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/aspects.h"
 #include "core/format.h"
 
 namespace zd {
@@ -103,8 +104,7 @@ bool HolderPosition(int holder, const tPlanetList& list, double& pos) {
     for (const tPlanet& p : list) {
         if (p.PlanetNo != wanted) continue;
         if (!p.Valid) return false;
-        // The MC row of a list is the true MC where the list keeps it.
-        pos = p.PlanetNo == body::MC ? p.MCPos : p.PlanetPos;
+        pos = AspectPos(p);  // the MC entry stands for the true MC
         if (holder == body::SouthNode) pos = Norm(pos + 180.0);
         return true;
     }

@@ -561,7 +561,8 @@ void tWheelDrawer::WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tP
         DrawTextTL(p, x, m.TextElBase, Q(Text(el[k]) + std::to_string(out_.ElementSums[k])));
         // A bar higher than its panel stops below the panel's title.
         const int top = std::max(elTitleBottom, m.TextElBase - static_cast<int>(out_.ElementSums[k] * F));
-        const QColor fill = bwPrint ? QColor(Qt::white) : s_.BlackWhite ? col::Silver : ElementColor(k);
+        // Only a black-and-white print leaves the bars white; the screen keeps their colours.
+        const QColor fill = bwPrint ? QColor(Qt::white) : ElementColor(k);
         p.setPen(QPen(m.Printing ? QColor(Qt::black) : fill, m.ThinLine));
         p.setBrush(fill);
         if (top < m.TextElBase) p.drawRect(QRect(QPoint(x, top), QPoint(x2, m.TextElBase - 1)));
@@ -579,7 +580,7 @@ void tWheelDrawer::WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tP
         p.setBrush(Qt::NoBrush);
         DrawTextTL(p, x, m.TextQuBase, Q(Text(qu[j]) + " " + std::to_string(out_.QualitySums[j])));
         const int top = std::max(quTitleBottom, m.TextQuBase - static_cast<int>(out_.QualitySums[j] * F));
-        const QColor fill = bwPrint ? QColor(Qt::white) : s_.BlackWhite ? col::Silver : quColor[j];
+        const QColor fill = bwPrint ? QColor(Qt::white) : quColor[j];
         p.setPen(QPen(m.Printing ? QColor(Qt::black) : fill, m.ThinLine));
         p.setBrush(fill);
         if (top < m.TextQuBase) p.drawRect(QRect(QPoint(x, top), QPoint(x2, m.TextQuBase - 1)));

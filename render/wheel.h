@@ -20,7 +20,7 @@ namespace zd {
 
 // The preferences the wheel reads.
 struct tWheelSettings {
-    bool BlackWhite = false;      // wheel mode "B/W" (no segment fill, no coloured bars)
+    bool BlackWhite = false;      // wheel mode "B/W" (no segment fill; white bars in print)
     tOrbs Orbs;
     tMinorDisplay Minors;         // "Minor planets to be displayed in graphics"
     bool LowGlyphs = false;       // "Asian" glyphs

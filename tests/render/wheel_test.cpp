@@ -211,6 +211,34 @@ TEST_F(Wheel, SignSegmentColours) {
     EXPECT_EQ(PixelAt(Draw(list, true, sw).Wheel, aries), QColor(Qt::white));
 }
 
+TEST_F(Wheel, ElementAndQualityBarsInBlackAndWhite) {
+    // Sun and Moon in Aries (cardinal fire) by unknown time: 30 in the fire and cardinal bars.
+    const tPlanetList list = MakeList({{body::Sun, 10}, {body::Moon, 20}}, 0);
+    const tSlotPicture screen = Draw(list, true, {}, true);
+    EXPECT_EQ(screen.ElementSums, (std::array<int, 4>{30, 0, 0, 0}));
+    EXPECT_EQ(screen.QualitySums, (std::array<int, 3>{30, 0, 0}));
+    const tWheelMetrics& m = ScreenMetrics();
+    const QPoint fire(m.TextCol1 + 4, m.TextElBase - 4), cardinal(m.TextCol1 + 4, m.TextQuBase - 4);
+    // On screen the bars keep their colours in the black-and-white wheel mode.
+    EXPECT_EQ(PixelAt(screen.Text, fire), col::Fire);
+    EXPECT_EQ(PixelAt(screen.Text, cardinal), col::Fire);
+    // A black-and-white print draws them white inside a black outline.
+    tSlotDrawing in;
+    in.PlanetList = &list;
+    in.TimeUnknown = true;
+    in.Printing = true;
+    tWheelSettings s = DefaultWheelSettings();
+    s.BlackWhite = true;
+    tSlotPicture pr;
+    DrawSlot(in, s, pr);
+    const tWheelMetrics& pm = PrintMetrics();
+    EXPECT_EQ(PixelAt(pr.Text, QPoint(pm.TextCol1 + 8, pm.TextElBase - 8)), QColor(Qt::white));
+    int darkest = 255;
+    for (int x = pm.TextCol1 - 2; x <= pm.TextCol1 + 2; ++x)
+        darkest = std::min(darkest, qGray(pr.Text.pixel(x, pm.TextElBase - 8)));
+    EXPECT_LT(darkest, 100);
+}
+
 TEST_F(Wheel, SquareDrawnRed) {
     const tPlanetList list = MakeList({{body::Sun, 10}, {body::Moon, 100}}, 0);
     tAspectSwitches sw;
