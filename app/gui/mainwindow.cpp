@@ -1130,6 +1130,7 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
         reNatal[s]->viewport()->setCursor(Qt::PointingHandCursor);
         CurrExtd[s] = false;
         PlanetLists[s] = std::make_unique<tPlanetList>(r.Planets);
+        NightChart[s] = r.Night;
         // 18. Midpoints.
         if ((NatalOnly && !SynOnly) || (r.Derived.Computed && birthCode != body::SabianSymbols && !error))
             WriteMidpointList(slot);

@@ -105,6 +105,7 @@ public:
     std::array<tChartData, 3> ChartData{};
     int CalcWhatOne = 0, CalcWhatTwo = 0;
     bool OneUnknown = false, TwoUnknown = true, CompUnknown = false;
+    std::array<bool, 3> NightChart{true, true, true};  // sect of each slot's last computation
     std::array<bool, 3> CurrExtd{};
     bool CurrExtdNow = false;
     std::array<int, 3> SabiansActive{-2, -2, -2};

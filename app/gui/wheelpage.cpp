@@ -360,6 +360,16 @@ void TWheelPage::Draw() {
     else if (Slot == 1) in.SynUnknown = w_->OneUnknown;
     else in.SynUnknown = w_->CompHasSyn == 2 ? w_->TwoUnknown : w_->OneUnknown;
     in.Switches = Switches();
+    in.RulerSystem = RulerItems[1]->isChecked() ? tRulerSystem::Modern : tRulerSystem::Classical;
+    if (Slot == 2) {
+        // The combined chart has no house positions of its own: its sect follows the Sun's
+        // side of the ascendant.
+        double sun = 0, ac = 0;
+        const bool known = HolderPosition(body::Sun, *own, sun) && HolderPosition(body::AC, *own, ac);
+        in.Night = IsNightChart(sun, ac, in.TimeUnknown || !known);
+    } else {
+        in.Night = w_->NightChart[Slot];
+    }
     in.Selection.SelPlanet = w_->SelPlanet[Slot];
     in.Selection.SelPlanetSet = ui_.Sel.SelPlanetSet;
     // The slot's selected midpoint: the axis with its corner texts, and the mark.

@@ -366,6 +366,43 @@ TEST_F(WheelPage, LabelMenuChoosesListBodies) {
     EXPECT_TRUE(msg.Shown.empty());
 }
 
+TEST_F(WheelPage, RulerSwitchRedrawsTheDignityTable) {
+    // Marked pixels of the dignity surface inside the table's window-coloured body.
+    auto marked = [](const QImage& img, const QRect& r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (img.pixelColor(x, y) != col::Window) ++n;
+        return n;
+    };
+    const QRect degreeColumns(190, 88, 140, 345), rulerColumn(95, 88, 30, 345);
+    Click(page->ShowDignity);
+    ASSERT_TRUE(page->RulerSwitch->isVisible());
+    ASSERT_TRUE(page->RulerItems[0]->isChecked());  // the preference's default: classical
+    EXPECT_GT(marked(page->Picture().Dignity, rulerColumn), 300);
+    EXPECT_GT(marked(page->Picture().Dignity, degreeColumns), 1000);
+
+    auto clickItem = [&](QRadioButton* b) {
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        QApplication::processEvents();
+    };
+    clickItem(page->RulerItems[1]);
+    EXPECT_TRUE(page->RulerItems[1]->isChecked());
+    EXPECT_EQ(marked(page->Picture().Dignity, degreeColumns), 0);
+    EXPECT_GT(marked(page->Picture().Dignity, rulerColumn), 300);
+    // The view stays and shows the new table.
+    EXPECT_EQ(page->View(), tWheelView::Dignity);
+    EXPECT_EQ(page->Image(), ComposeSlotPicture(page->Picture(), tWheelView::Dignity));
+    Shot("_modern");
+
+    clickItem(page->RulerItems[0]);
+    EXPECT_GT(marked(page->Picture().Dignity, degreeColumns), 1000);
+    Shot("_classical");
+    Click(page->ShowRadix);
+    EXPECT_FALSE(page->RulerSwitch->isVisible());
+    EXPECT_TRUE(msg.Shown.empty());
+}
+
 TEST_F(WheelPage, PreferencesReachTheDrawing) {
     ASSERT_NE(w->Prefs, nullptr);
     auto recompute = [&] {
