@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "app/gui/prefspage.h"
 #include "app/gui/wheelpage.h"
 #include "core/catalogue.h"
+#include "core/format.h"
 #include "core/lang.h"
 #include "app/gui/modemenus.h"
 #include "render/surface.h"
@@ -400,6 +402,75 @@ TEST_F(WheelPage, RulerSwitchRedrawsTheDignityTable) {
     Shot("_classical");
     Click(page->ShowRadix);
     EXPECT_FALSE(page->RulerSwitch->isVisible());
+    EXPECT_TRUE(msg.Shown.empty());
+}
+
+TEST_F(WheelPage, RulerSwitchesStartFromThePreference) {
+    // A settings file whose "Rulership" default is "Modern".
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile in(QString(ZD_BIN_DIR) + "/zodiarch.default.ini");
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray ini = in.readAll();
+    ASSERT_TRUE(ini.contains("[Rulership]\r\nDefault=0"));
+    ini.replace("[Rulership]\r\nDefault=0", "[Rulership]\r\nDefault=1");
+    QFile out(dir.filePath("zodiarch.ini"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(ini), ini.size());
+    out.close();
+
+    tScriptedMessages msg2;
+    tStartOptions o = TestStartOptions(&msg2);
+    o.SettingsFile = dir.filePath("zodiarch.ini");
+    TMainWindow modern(o);
+    modern.show();
+    QApplication::processEvents();
+    for (TWheelPage* p : modern.WheelPages) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->RulerItems[1]->isChecked()) << p->Slot;
+    }
+    // The Now chart of slot one was drawn in the modern system: no triplicity, bound or face.
+    const QImage& table = modern.WheelPages[0]->Picture().Dignity;
+    int marked = 0;
+    for (int y = 88; y < 433; ++y)
+        for (int x = 190; x < 330; ++x) marked += table.pixelColor(x, y) != col::Window ? 1 : 0;
+    EXPECT_EQ(marked, 0);
+    EXPECT_TRUE(msg2.Shown.empty());
+}
+
+TEST_F(WheelPage, TheSectOfTheChartChoosesTheTriplicity) {
+    // 1 August 2013 in Zurich: the Sun in Leo, above the horizon at 14:00, below at 02:00.
+    TypeAndLeave(*w, w->One->person, "Sect");
+    TypeAndLeave(*w, w->One->date, QString::fromStdString(FormatDate(2013, 8, 1)));
+    TypeAndLeave(*w, w->One->tz, "+2");
+    const QRect sunTriplicity(198, 90, 24, 22);
+    auto computeAt = [&](const char* time) {
+        TypeAndLeave(*w, w->One->time, time);
+        QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+        QApplication::processEvents();
+        return page->Picture().Dignity.copy(sunTriplicity);
+    };
+    const QImage day = computeAt("14:00");
+    EXPECT_FALSE(w->NightChart[0]);
+    const QImage night = computeAt("02:00");
+    EXPECT_TRUE(w->NightChart[0]);
+    // Fire by day: the Sun itself (red); by night Jupiter.
+    auto reddish = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += (c.red() > 180 && c.green() < 130) ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(reddish(day), 10);
+    EXPECT_EQ(reddish(night), 0);
+    EXPECT_GT(DiffPixels(day, night), 20);
+    // A chart without a time counts as a night chart.
+    const QImage unknown = computeAt("");
+    EXPECT_TRUE(w->NightChart[0]);
+    EXPECT_EQ(unknown, night);
     EXPECT_TRUE(msg.Shown.empty());
 }
 
