@@ -127,8 +127,9 @@ TEST_F(GeneratedAtlas, GermanNames) {
 
 // Places whose source zone disagrees with their region take the zone of the location they are
 // (Vincennes is the principal location of its own zone, not Chicago's), but not the zone that is
-// merely nearest (Evansville keeps Chicago's time with its county). Zones that no place of the
-// source had are reached through their principal locations.
+// merely nearest (Evansville keeps Chicago's time with its county, Kayenta the Navajo Nation's
+// summer time inside an Arizona county). Zones that no place of the source had are reached
+// through their principal locations.
 TEST_F(GeneratedAtlas, ZonesOfCheckedAndAddedPlaces) {
     const struct {
         const char *country, *place, *entry, *date, *tz, *dst;
@@ -136,11 +137,16 @@ TEST_F(GeneratedAtlas, ZonesOfCheckedAndAddedPlaces) {
         {"US", "Vincennes", "Vincennes (IN)", "15.1.2024", "-5", "0"},
         {"US", "Vincennes", "Vincennes (IN)", "15.1.2005", "-5", "0"},
         {"US", "Vincennes", "Vincennes (IN)", "15.1.1975", "-5", "0"},
+        {"US", "Rockport", "Rockport (39.88N", "15.1.2024", "-5", "0"},  // as its whole county
         {"US", "Evansville", "Evansville (IN)", "15.1.2024", "-6", "0"},
+        {"US", "Kayenta", "Kayenta (AZ)", "15.7.2024", "-6", "1"},    // Navajo Nation: summer time
+        {"CA", "Cranbrook", "Cranbrook (", "15.7.2024", "-6", "1"},   // not Creston's -7
+        {"MX", "Nuevo Laredo", "Nuevo Laredo (", "15.7.2024", "-5", "1"},
         {"US", "Adak", "Adak (AK)", "15.1.2024", "-10", "0"},
         {"US", "Adak", "Adak (AK)", "15.7.2024", "-9", "1"},
         {"AU", "Lord Howe", "Lord Howe (", "15.1.2024", "+11", "0:30"},
-        {"AU", "Lord Howe", "Lord Howe (", "15.7.2024", "+10:30", "0"},
+        {"AU", "Lord Howe Island", "Lord Howe (", "15.7.2024", "+10:30", "0"},
+        {"GL", "Ittoqqortoormiit", "Scoresbysund", "15.7.2025", "-1", "1"},
         {"AU", "Eucla", "Eucla (", "15.1.2024", "+8:45", "0"},
         {"AQ", "Troll", "Troll", "15.7.2024", "+2", "2"},
         {"CL", "Coyhaique", "Coyhaique (", "15.7.2025", "-3", "0"},

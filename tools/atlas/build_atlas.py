@@ -830,7 +830,7 @@ def read_zone_tables(zoneinfo, links):
     """Principal locations from zone1970.tab and zone.tab.
     Returns (by_country, zone1970): by_country[(cc, zone)] = (lat, lon), the location a country
     knows the zone by (zone.tab names a country's own city for zones several countries share);
-    zone1970 = [(zone, [countries], lat, lon)] in table order."""
+    zone1970 = [(zone, [countries], lat, lon, comment)] in table order."""
     by_country = {}
     zone1970 = []
 
@@ -853,7 +853,7 @@ def read_zone_tables(zoneinfo, links):
         lat, lon = parse_iso6709(f[1])
         ccs = f[0].split(",")
         zone = canonical_zone(f[2], links)
-        zone1970.append((zone, ccs, lat, lon))
+        zone1970.append((zone, ccs, lat, lon, f[3].strip() if len(f) > 3 else ""))
         by_country[(ccs[0], zone)] = (lat, lon)
         for cc in ccs[1:]:
             by_country.setdefault((cc, zone), (lat, lon))
@@ -945,7 +945,7 @@ def add_principal_locations(places, zone1970):
     used = {r["zone"] for rows in places.values() for r in rows}
     out = []
     next_id = -1
-    for zone, ccs, lat, lon in zone1970:
+    for zone, ccs, lat, lon, comment in zone1970:
         if zone in used:
             continue
         cc = ccs[0]
@@ -962,8 +962,11 @@ def add_principal_locations(places, zone1970):
         admin1 = ""
         if rows:
             admin1 = min(rows, key=lambda r: (distance_km(r["lat"], r["lon"], lat, lon), r["id"]))["admin1"]
+        # the table's comment gives further search names where it spells the place out in full
+        # ("Lord Howe Island") or adds other names ("Scoresbysund/Ittoqqortoormiit")
+        alt = comment.replace("/", ",") if search_key(comment).startswith(search_key(name)) else ""
         rows.append({
-            "id": next_id, "name": name, "ascii": name, "alt": "", "lat": lat, "lon": lon,
+            "id": next_id, "name": name, "ascii": name, "alt": alt, "lat": lat, "lon": lon,
             "slat": "%.5f" % lat, "slon": "%.5f" % lon, "cc": cc, "admin1": admin1, "admin2": "",
             "pop": 0, "zone": zone})
         next_id -= 1
