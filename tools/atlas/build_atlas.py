@@ -450,11 +450,11 @@ def normalise(intervals, zone, approx):
 DST_STATE = {60: "1", 120: "2", 30: "0:30"}
 
 
-def whole_hour_parts(loc):
+def whole_hour_parts(loc, down=False):
     """Local seconds -> (year, month, day, hour) at the nearest whole hour (24 is 0 of the next
-    day)."""
+    day), or at the whole hour before."""
     y, m, d, secs = local_parts(loc)
-    hour = int(round(secs / 3600.0))
+    hour = secs // 3600 if down else int(round(secs / 3600.0))
     if hour == 24:
         dd = datetime.date(y, m, d) + datetime.timedelta(days=1)
         y, m, d, hour = dd.year, dd.month, dd.day, 0
@@ -622,7 +622,8 @@ def encode_zone(zone, intervals, tzversion, south, approx, desc_extra=""):
             state = DST_STATE[dst_min]
             if summer_names.get(state) != r[5]:
                 summer_names[state] = r[5]
-                y, m, d, hour = whole_hour_parts(boundary_local(rows, i))
+                # from the hour it begins in: never later than the summer time it names
+                y, m, d, hour = whole_hour_parts(boundary_local(rows, i), down=True)
                 name_lines.append((y, m, d, state, r[5], hour))
         # the zone is named by its standard time; summer intervals keep the last standard name
         if r[4] == 0:
