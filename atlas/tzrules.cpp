@@ -236,6 +236,26 @@ bool ReadTZFile(const std::vector<std::string>& lines, bool german, tTZFile& fil
         if (error) *error = "the rule file has no zone line";
         return false;
     }
+    for (const auto& line : Section(lines, "<dst.names>", "</dst.names>")) {
+        const auto f = Split(line, ',');
+        tTZDstName n;
+        int y = 0, m = 0, d = 0, h = 0;
+        bool ok = f.size() >= 6 && f.size() <= 7 && ReadInt(f[0], y) && ReadInt(f[1], m) &&
+                  ReadInt(f[2], d) && m >= 1 && m <= 12 && d >= 1 && d <= GregorianMonthLength(y, m);
+        if (ok) {
+            n.Dst = Trim(f[3]);
+            ok = n.Dst == "1" || n.Dst == "2" || n.Dst == "0:30";
+        }
+        if (ok && f.size() == 7) ok = ReadInt(f[6], h) && h >= 0 && h <= 24;
+        if (!ok) {
+            if (error) *error = "unreadable summer-time name line: " + line;
+            return false;
+        }
+        n.Start = LocalSeconds(y, m, d) + int64_t(h) * 3600;
+        n.Name_en = Trim(f[4]);
+        n.Name_de = Trim(f[5]);
+        file.DstNames.push_back(n);
+    }
     if (!ReadRules(lines, "dst1.start", file.Dst1Start, error) ||
         !ReadRules(lines, "dst1.end", file.Dst1End, error) ||
         !ReadRules(lines, "dst2.start", file.Dst2Start, error) ||
@@ -402,7 +422,16 @@ tTZResult EvaluateTZ(const std::vector<std::string>& lines, const std::string& d
         const int m = std::abs(minutes);
         const int offset = (minutes < 0 ? -1 : 1) * (m / 60 * 100 + m % 60);
         res.Zone = FormatZoneAtlas(offset);
-        res.ZoneName = german ? zone->TZName_de : zone->TZName_en;
+        // the name in force: the latest summer-time name of this state that has begun, else the
+        // zone's own (standard) name
+        const tTZDstName* summer = nullptr;
+        if (dst != "0")
+            for (const auto& n : file.DstNames)
+                if (n.Dst == dst && n.Start <= T && (!summer || n.Start >= summer->Start)) summer = &n;
+        if (summer)
+            res.ZoneName = german ? summer->Name_de : summer->Name_en;
+        else
+            res.ZoneName = german ? zone->TZName_de : zone->TZName_en;
     }
     res.Ok = true;
     return res;

@@ -28,6 +28,16 @@ struct tTZZone {
     std::string TZName_de;
 };
 
+// The abbreviation of summer time from a local date-time on, for one daylight-saving state
+// ("1", "2" or "0:30"): the zone line names standard time only ("CET"), these lines name
+// its summer times ("CEST" from 1916, "CEMT" for double summer time from 1945).
+struct tTZDstName {
+    std::string Dst;
+    tLocalSeconds Start = 0;
+    std::string Name_en;
+    std::string Name_de;
+};
+
 struct tTZRule {
     int rStartYear = 0;
     int rMonth = 1;
@@ -46,6 +56,7 @@ struct tTZFile {
     std::string Description;
     bool South = false;
     std::vector<tTZZone> Zones;
+    std::vector<tTZDstName> DstNames;   // optional section "<dst.names>"
     std::vector<tTZRule> Dst1Start, Dst1End, Dst2Start, Dst2End, DsthStart, DsthEnd;
     std::vector<tTZMessage> Messages;
 };
@@ -81,7 +92,8 @@ struct tTZResult {
     bool Ok = false;
     std::string Dst;            // "0", "1", "2" or "0:30"
     std::string Zone;           // zone text: "L", "+1", "-5:30", ...
-    std::string ZoneName;       // "LMT"/"LZ" before the first zone
+    std::string ZoneName;       // in force: "CEST" in summer where the file names it, else the
+                                // zone's standard name; "LMT"/"LZ" before the first zone
     std::string RuleDesc;       // the description of the rule set
     std::vector<std::string> Messages;  // information messages shown, in order
     std::string Error;          // why the evaluation stopped (Ok false)

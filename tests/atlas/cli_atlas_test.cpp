@@ -36,7 +36,7 @@ TEST(CliAtlas, JsonResultAndRepeatedHour) {
                  "--repeated-hour yes --lang de --json");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("{\"entry\": \"Munich (Bavaria)\", \"fullname\": \"Munich,"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"tz\": \"+2\", \"dst\": \"1\", \"tzname\": \"MEZ\", \"ruleFile\": \"tz_de.idx\""),
+    EXPECT_NE(r.out.find("\"tz\": \"+2\", \"dst\": \"1\", \"tzname\": \"MESZ\", \"ruleFile\": \"tz_de.idx\""),
               std::string::npos)
         << r.out;
     r = RunCli("--country uk --place 'St. Albans' --date 1.7.1944");

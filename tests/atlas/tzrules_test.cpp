@@ -241,3 +241,54 @@ TEST_F(Rules, FaultyRules) {
     EXPECT_FALSE(Eval("tz_badday.idx", "1.7.1950", "12:00").r.Ok);
     EXPECT_FALSE(EvaluateTZ({}, "1.1.2000", "", false).Ok);
 }
+
+TEST_F(Rules, NameInForceDuringSummerTime) {
+    // Standard time CET; summer time called CEST from 1916 and CEMT (double) from 1945; the same
+    // summer rules before 1916 have no name of their own and keep the zone's name.
+    const std::vector<std::string> lines = {
+        "<zone.start>", "1893,4,1,+1,CET,MEZ", "</zone.start>",
+        "<dst1.start>", "1900,3,-5,2", "</dst1.start>", "<dst1.end>", "1900,10,-5,3", "</dst1.end>",
+        "<dst2.start>", "1800,1,0,0", "1945,5,24,2", "1946,1,0,0", "</dst2.start>",
+        "<dst2.end>", "1800,1,0,0", "1945,9,24,3", "1946,1,0,0", "</dst2.end>",
+        "<dst.names>", "1916,4,30,1,CEST,MESZ,23", "1945,5,24,2,CEMT,MEHSZ,2", "</dst.names>"};
+    const struct {
+        const char *date, *time;
+        bool german, answer;
+        const char *dst, *name;
+    } cases[] = {
+        {"15.1.2024", "12:00", false, false, "0", "CET"},
+        {"15.7.2024", "12:00", false, false, "1", "CEST"},
+        {"15.7.2024", "12:00", true, false, "1", "MESZ"},
+        {"15.1.2024", "12:00", true, false, "0", "MEZ"},
+        {"31.3.2024", "1:59", false, false, "0", "CET"},
+        {"31.3.2024", "2:00", false, false, "1", "CEST"},
+        {"27.10.2024", "3:30", false, true, "1", "CEST"},   // repeated hour, answered summer time
+        {"27.10.2024", "3:30", false, false, "0", "CET"},
+        {"1.7.1945", "12:00", false, false, "2", "CEMT"},
+        {"1.7.1945", "12:00", true, false, "2", "MEHSZ"},
+        {"1.7.1910", "12:00", false, false, "1", "CET"},     // summer time before its name
+        {"1.7.1892", "12:00", false, false, "1", "LMT"},     // before the first zone
+    };
+    for (const auto& c : cases) {
+        tTZQuestions ui;
+        ui.Ask = [&](const std::string&) { return c.answer; };
+        const auto r = EvaluateTZ(lines, c.date, c.time, c.german, ui);
+        ASSERT_TRUE(r.Ok) << r.Error;
+        EXPECT_EQ(r.Dst, c.dst) << c.date << " " << c.time;
+        EXPECT_EQ(r.ZoneName, c.name) << c.date << " " << c.time << (c.german ? " de" : "");
+    }
+    // a summer-time name line that cannot be read makes the file unusable like any other line
+    for (const char* bad : {"1916,4,30,3,X,Y", "1916,4,31,1,X,Y", "1916,4,30,1,X", "1916,4,30,1,X,Y,25"}) {
+        std::vector<std::string> broken = lines;
+        broken[broken.size() - 2] = bad;
+        tTZFile f;
+        std::string error;
+        EXPECT_FALSE(ReadTZFile(broken, false, f, &error)) << bad;
+        EXPECT_NE(error.find("summer-time name"), std::string::npos) << error;
+    }
+    tTZFile f;
+    ASSERT_TRUE(ReadTZFile(lines, false, f));
+    ASSERT_EQ(f.DstNames.size(), 2u);
+    EXPECT_EQ(f.DstNames[0].Start, LocalSeconds(1916, 4, 30, 23));
+    EXPECT_EQ(f.DstNames[1].Dst, "2");
+}

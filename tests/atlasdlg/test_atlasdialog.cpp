@@ -183,18 +183,18 @@ TEST_F(AtlasDialog, MunichThroughTheThreeSteps) {
     EXPECT_EQ(S(dlg->atlas_lat->text()), "48" + kDeg + "08 N");
     EXPECT_EQ(S(dlg->atlas_tz->text()), "+2");
     EXPECT_EQ(S(dlg->atlas_dst->text()), "1");
-    EXPECT_EQ(S(dlg->atlas_tzname->text()), "CET");
+    EXPECT_EQ(S(dlg->atlas_tzname->text()), "CEST");
     EXPECT_TRUE(dlg->lb_ruledesc->text().contains("Europe/Berlin")) << S(dlg->lb_ruledesc->text());
     EXPECT_TRUE(dlg->button_accept->isEnabled());
 
     // Another date: the zone found for the old one may no longer be accepted until the place is
     // selected again (here with a double click).
-    struct Case { const char* date; const char* time; const char* tz; const char* dst; };
+    struct Case { const char* date; const char* time; const char* tz; const char* dst; const char* name; };
     const Case cases[] = {
-        {"15.01.1980", "14:30", "+1", "0"},
-        {"15.07.1940", "10:00", "+2", "1"},
-        {"06.04.1980", "02:00", "+2", "1"},   // the very moment the clocks went forward
-        {"06.04.1980", "01:59", "+1", "0"},
+        {"15.01.1980", "14:30", "+1", "0", "CET"},
+        {"15.07.1940", "10:00", "+2", "1", "CEST"},
+        {"06.04.1980", "02:00", "+2", "1", "CEST"},   // the very moment the clocks went forward
+        {"06.04.1980", "01:59", "+1", "0", "CET"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.date + std::string(" ") + c.time);
@@ -205,7 +205,7 @@ TEST_F(AtlasDialog, MunichThroughTheThreeSteps) {
         ASSERT_GE(PickPlace("Munich", true), 0);
         EXPECT_EQ(S(dlg->atlas_tz->text()), c.tz);
         EXPECT_EQ(S(dlg->atlas_dst->text()), c.dst);
-        EXPECT_EQ(S(dlg->atlas_tzname->text()), "CET");
+        EXPECT_EQ(S(dlg->atlas_tzname->text()), c.name);
         EXPECT_TRUE(dlg->button_accept->isEnabled());
     }
     EXPECT_EQ(msg.Shown.size(), 0u) << Shown();
@@ -225,7 +225,7 @@ TEST_F(AtlasDialog, MunichThroughTheThreeSteps) {
     EXPECT_NEAR(r.LonDeg, 11.575, 0.01);
     EXPECT_NEAR(r.LatDeg, 48.137, 0.01);
     EXPECT_EQ(S(r.TZ), "+2");
-    EXPECT_EQ(S(r.TZName), "CET");
+    EXPECT_EQ(S(r.TZName), "CEST");
     EXPECT_EQ(S(r.DSTText), "1");
     EXPECT_EQ(r.DST, 1);
     EXPECT_EQ(dlg->Caller(), tAtlasCaller::One);
@@ -282,7 +282,7 @@ TEST_F(AtlasDialog, GermanNamesAndTypedCountries) {
     Type(dlg->atlas_place, QString::fromUtf8("münchen"));
     QTest::keyClick(dlg->atlas_place, Qt::Key_Return);   // Return in the place field searches
     ASSERT_GE(PickPlace("Munich", true), 0);
-    EXPECT_EQ(S(dlg->atlas_tzname->text()), "MEZ");
+    EXPECT_EQ(S(dlg->atlas_tzname->text()), "MESZ");
     EXPECT_EQ(S(dlg->atlas_tz->text()), "+2");
 
     const struct { const char* typed; const char* code; } typed[] = {

@@ -481,7 +481,7 @@ TEST_F(ChartFiles, AtlasButtonFillsThePlaceFields) {
     EXPECT_EQ(S(w->One->lon->text()), "11" + g + "35 " + Text("East"));
     EXPECT_EQ(S(w->One->lat->text()), "48" + g + "08 N");
     EXPECT_EQ(w->One->tz->text(), "+2");
-    EXPECT_EQ(w->One->tzname->text(), "CET");
+    EXPECT_EQ(w->One->tzname->text(), "CEST");
     EXPECT_EQ(w->One->DST(), 1);
     EXPECT_TRUE(w->One->Modified());
     EXPECT_NEAR(w->ChartData[0].Lon, 11 + 35 / 60.0, 1e-9);

@@ -19,6 +19,7 @@ import datetime
 import hashlib
 import io
 import json
+import math
 import os
 import shutil
 import sqlite3
@@ -446,6 +447,20 @@ def normalise(intervals, zone, approx):
     return rows
 
 
+DST_STATE = {60: "1", 120: "2", 30: "0:30"}
+
+
+def whole_hour_parts(loc, down=False):
+    """Local seconds -> (year, month, day, hour) at the nearest whole hour (24 is 0 of the next
+    day), or at the whole hour before."""
+    y, m, d, secs = local_parts(loc)
+    hour = secs // 3600 if down else int(round(secs / 3600.0))
+    if hour == 24:
+        dd = datetime.date(y, m, d) + datetime.timedelta(days=1)
+        y, m, d, hour = dd.year, dd.month, dd.day, 0
+    return y, m, d, hour
+
+
 def boundary_local(rows, i):
     """Local wall time of the change at the start of row i: the lower of the clock readings
     before and after (skipped times count as after, repeated ones as after)."""
@@ -587,6 +602,8 @@ def encode_zone(zone, intervals, tzversion, south, approx, desc_extra=""):
         first += 1
     prev_key = None
     last_std_name = None
+    summer_names = {}       # DST state -> abbreviation last written
+    name_lines = []
     for i in range(first, n):
         r = rows[i]
         if r[0] is not None and local_parts(boundary_local(rows, i))[0] > LAST_YEAR:
@@ -600,6 +617,14 @@ def encode_zone(zone, intervals, tzversion, south, approx, desc_extra=""):
             dst_min = 60
         total_min = int(round(r[2] / 60.0))
         std_min = total_min - dst_min
+        # the abbreviation of summer time, per kind, from the first summer interval it names on
+        if dst_min and r[4] != 0 and r[0] is not None:
+            state = DST_STATE[dst_min]
+            if summer_names.get(state) != r[5]:
+                summer_names[state] = r[5]
+                # from the hour it begins in: never later than the summer time it names
+                y, m, d, hour = whole_hour_parts(boundary_local(rows, i), down=True)
+                name_lines.append((y, m, d, state, r[5], hour))
         # the zone is named by its standard time; summer intervals keep the last standard name
         if r[4] == 0:
             name = last_std_name = r[5]
@@ -616,13 +641,9 @@ def encode_zone(zone, intervals, tzversion, south, approx, desc_extra=""):
             zone_lines.append((1, 1, 1, std_min, name, None))
             continue
         loc = boundary_local(rows, i)
-        y, m, d, secs = local_parts(loc)
-        hour = int(round(secs / 3600.0))
-        if secs % 3600:
-            approx.add("zone change not at a whole hour (rounded)", zone, y)
-        if hour == 24:
-            dd = datetime.date(y, m, d) + datetime.timedelta(days=1)
-            y, m, d, hour = dd.year, dd.month, dd.day, 0
+        if local_parts(loc)[3] % 3600:
+            approx.add("zone change not at a whole hour (rounded)", zone, local_parts(loc)[0])
+        y, m, d, hour = whole_hour_parts(loc)
         zone_lines.append((y, m, d, std_min, name, hour))
 
     # rule lines
@@ -663,6 +684,15 @@ def encode_zone(zone, intervals, tzversion, south, approx, desc_extra=""):
         lines.append("<%s.end>" % kind)
         lines += en
         lines.append("</%s.end>" % kind)
+    if name_lines:
+        # from that local date (and hour) on, summer time of that state is called so
+        lines.append("<dst.names>")
+        for (y, m, d, state, name, hour) in name_lines:
+            s = "%d,%d,%d,%s,%s,%s" % (y, m, d, state, name, GERMAN_ABBR.get(name, name))
+            if hour:
+                s += ",%d" % hour
+            lines.append(s)
+        lines.append("</dst.names>")
     if msgs:
         lines.append("<messages>")
         for y in sorted(set(msgs)):
@@ -773,6 +803,179 @@ def canonical_zone(name, links):
     return name
 
 
+# ------------------------------------------------------------------------------------------
+# Principal locations of the zones (zone1970.tab, zone.tab) and the zones of places
+# ------------------------------------------------------------------------------------------
+
+NAMED_RADIUS_KM = 10.0   # a place of the zone's own name this close is the principal location
+
+
+def parse_iso6709(text):
+    """"+384038-0873143" or "+4230+00131" -> (lat, lon) in degrees."""
+    k = 1
+    while text[k] not in "+-":
+        k += 1
+    out = []
+    for part in (text[:k], text[k:]):
+        sign = -1.0 if part[0] == "-" else 1.0
+        digits = part[1:]
+        dw = 2 if len(digits) in (4, 6) else 3
+        d, rest = int(digits[:dw]), digits[dw:]
+        m = int(rest[:2])
+        sec = int(rest[2:4]) if len(rest) >= 4 else 0
+        out.append(sign * (d + m / 60.0 + sec / 3600.0))
+    return out[0], out[1]
+
+
+def read_zone_tables(zoneinfo, links):
+    """Principal locations from zone1970.tab and zone.tab.
+    Returns (by_country, zone1970): by_country[(cc, zone)] = (lat, lon), the location a country
+    knows the zone by (zone.tab names a country's own city for zones several countries share);
+    zone1970 = [(zone, [countries], lat, lon, comment)] in table order."""
+    by_country = {}
+    zone1970 = []
+
+    def rows(name):
+        path = os.path.join(zoneinfo, name)
+        if not os.path.exists(path):
+            fail("%s is missing (install Debian's tzdata)" % path)
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("#") or not line.strip():
+                    continue
+                fields = line.rstrip("\n").split("\t")
+                if len(fields) >= 3:
+                    yield fields
+
+    for f in rows("zone.tab"):
+        lat, lon = parse_iso6709(f[1])
+        by_country.setdefault((f[0], canonical_zone(f[2], links)), (lat, lon))
+    for f in rows("zone1970.tab"):
+        lat, lon = parse_iso6709(f[1])
+        ccs = f[0].split(",")
+        zone = canonical_zone(f[2], links)
+        zone1970.append((zone, ccs, lat, lon, f[3].strip() if len(f) > 3 else ""))
+        by_country[(ccs[0], zone)] = (lat, lon)
+        for cc in ccs[1:]:
+            by_country.setdefault((cc, zone), (lat, lon))
+    return by_country, zone1970
+
+
+def distance_km(lat1, lon1, lat2, lon2):
+    p1, p2 = math.radians(lat1), math.radians(lat2)
+    dp, dl = p2 - p1, math.radians(lon2 - lon1)
+    a = math.sin(dp / 2) ** 2 + math.cos(p1) * math.cos(p2) * math.sin(dl / 2) ** 2
+    return 2 * 6371.0 * math.asin(min(1.0, math.sqrt(a)))
+
+
+def zone_city(zone):
+    """The place a zone id is named after: "Australia/Lord_Howe" -> "Lord Howe"."""
+    return zone.rsplit("/", 1)[-1].replace("_", " ")
+
+
+def majority(counter):
+    return sorted(counter.items(), key=lambda kv: (-kv[1], kv[0]))[0][0]
+
+
+def is_named_after(r, zone):
+    key = search_key(zone_city(zone))
+    return bool(key) and key in (search_key(r["name"]), search_key(r["ascii"]))
+
+
+def check_place_zones(places, principal):
+    """Checks the zone of every place whose zone is not the majority zone of its admin region
+    against the zone whose principal location is nearest among the zones of that region (those
+    with a principal location in the place's country). A place is moved to that nearest zone
+    only when something beyond distance says so: the place is the principal location itself
+    (the zone's own name within NAMED_RADIUS_KM), or at least nine in ten of the other places
+    (two or more) of its second-level region (county, district) have that zone. Distance alone
+    is not enough: Evansville lies nearer to Petersburg's location than to Chicago's, yet keeps
+    Chicago's time like its county; and a county split between zones (the Navajo Nation keeps
+    summer time inside Arizona's counties) does not vote its minority over.
+    Changes the rows in place; returns (changed, questioned) as lists of
+    (row, old zone, new or nearest zone, reason)."""
+    changed, questioned = [], []
+    for cc in sorted(places):
+        rows = places[cc]
+        regions = collections.defaultdict(list)
+        for r in rows:
+            if r["admin1"] and r["admin1"] != "00":
+                regions[r["admin1"]].append(r)
+        county = collections.defaultdict(collections.Counter)
+        for r in rows:
+            if r["admin1"] and r["admin2"]:
+                county[(r["admin1"], r["admin2"])][r["zone"]] += 1
+        for reg in sorted(regions):
+            members = regions[reg]
+            zones = collections.Counter(r["zone"] for r in members)
+            located = sorted(z for z in zones if (cc, z) in principal)
+            if len(zones) < 2 or not located:
+                continue
+            main = majority(zones)
+            for r in sorted(members, key=lambda r: r["id"]):
+                src = r["zone"]
+                if src == main:
+                    continue
+                near = min(located, key=lambda z: (distance_km(r["lat"], r["lon"], *principal[(cc, z)]), z))
+                if near == src:
+                    continue
+                reason = None
+                d = distance_km(r["lat"], r["lon"], *principal[(cc, near)])
+                if d <= NAMED_RADIUS_KM and is_named_after(r, near):
+                    reason = "principal location of %s (%.1f km)" % (near, d)
+                elif r["admin2"]:
+                    others = county[(reg, r["admin2"])].copy()
+                    others[src] -= 1
+                    n = sum(others.values())
+                    if n >= 2 and others[near] * 10 >= n * 9:
+                        reason = "%d of %d other places of its county/district" % (others[near], n)
+                if reason:
+                    changed.append((r, src, near, reason))
+                    r["zone"] = near
+                else:
+                    questioned.append((r, src, near, "nearest principal location %s at %.0f km" % (near, d)))
+    return changed, questioned
+
+
+def add_principal_locations(places, zone1970):
+    """Every zone of zone1970.tab without any place gets its principal location as a place
+    (name from the zone id, coordinates from the table) in the first country of its row, in the
+    admin region of the nearest place of that country. A place of that name already lying at
+    the principal location gets the zone instead of a second entry. Returns
+    [(zone, country, name, "added" or "given to the place there")]."""
+    used = {r["zone"] for rows in places.values() for r in rows}
+    out = []
+    next_id = -1
+    for zone, ccs, lat, lon, comment in zone1970:
+        if zone in used:
+            continue
+        cc = ccs[0]
+        rows = places[cc]
+        name = zone_city(zone)
+        here = [r for r in rows if is_named_after(r, zone)
+                and distance_km(r["lat"], r["lon"], lat, lon) <= NAMED_RADIUS_KM]
+        if here:
+            r = max(here, key=lambda r: (r["pop"], -r["id"]))
+            out.append((zone, cc, r["name"], "given to the place there (was %s)" % r["zone"]))
+            r["zone"] = zone
+            used.add(zone)
+            continue
+        admin1 = ""
+        if rows:
+            admin1 = min(rows, key=lambda r: (distance_km(r["lat"], r["lon"], lat, lon), r["id"]))["admin1"]
+        # the table's comment gives further search names where it spells the place out in full
+        # ("Lord Howe Island") or adds other names ("Scoresbysund/Ittoqqortoormiit")
+        alt = comment.replace("/", ",") if search_key(comment).startswith(search_key(name)) else ""
+        rows.append({
+            "id": next_id, "name": name, "ascii": name, "alt": alt, "lat": lat, "lon": lon,
+            "slat": "%.5f" % lat, "slon": "%.5f" % lon, "cc": cc, "admin1": admin1, "admin2": "",
+            "pop": 0, "zone": zone})
+        next_id -= 1
+        used.add(zone)
+        out.append((zone, cc, name, "added"))
+    return out
+
+
 def slug(zone):
     part = zone.split("/", 1)[-1]
     return "".join(c if c.isalnum() else "_" for c in part).lower()
@@ -825,8 +1028,12 @@ def main():
         pop = int(f[14]) if f[14].isdigit() else 0
         places[f[8]].append({
             "id": int(f[0]), "name": f[1], "ascii": f[2], "alt": f[3], "lat": lat, "lon": lon,
-            "slat": f[4], "slon": f[5], "cc": f[8], "admin1": f[10], "pop": pop,
-            "zone": canonical_zone(f[17], links)})
+            "slat": f[4], "slon": f[5], "cc": f[8], "admin1": f[10], "admin2": f[11], "pop": pop,
+            "zone": canonical_zone(f[17], links), "source_zone": canonical_zone(f[17], links)})
+
+    principal, zone1970 = read_zone_tables(args.zoneinfo, links)
+    zone_changes, zone_questioned = check_place_zones(places, principal)
+    added = add_principal_locations(places, zone1970)
 
     tmp_out = args.out.rstrip("/") + ".tmp"
     if os.path.exists(tmp_out):
@@ -955,7 +1162,26 @@ def main():
         report.append("approximation: %s: %d (e.g. %s)" % (cls, k, ", ".join(cases[:6])))
         full.append("approximation: %s: %d" % (cls, k))
         full += ["  " + c for c in cases]
+    report.append("zones of places: %d changed (%d questioned, kept), %d principal locations "
+                  "(%d added as places)" % (len(zone_changes), len(zone_questioned), len(added),
+                                            sum(1 for a in added if a[3] == "added")))
+    full.append(report[-1])
+    full.append("zone changed (source zone -> zone, why):")
+    for r, old_zone, new_zone, why in zone_changes:
+        full.append("  %s %s %s (%s, %s; %s): %s -> %s; %s" % (r["cc"], r["admin1"], r["name"], r["slat"],
+                                                          r["slon"], r["id"], old_zone, new_zone, why))
+    full.append("zone questioned and kept (source zone; nearest principal location):")
+    for r, old_zone, near, why in zone_questioned:
+        full.append("  %s %s %s (%s, %s; %s): %s; %s" % (r["cc"], r["admin1"], r["name"], r["slat"],
+                                                    r["slon"], r["id"], old_zone, why))
+    full.append("zones without a place in the source:")
+    for zone, cc, name, what in added:
+        full.append("  %s: %s %s, %s" % (zone, cc, name, what))
     print("\n".join(report))
+    # The zone each place got where it is not the source's: the agreement check compares with it.
+    zone_of = ["%d\t%s\n" % (r["id"], r["zone"]) for cc in sorted(places) for r in places[cc]
+               if r["id"] > 0 and r["zone"] != r["source_zone"]]
+    write_atomic(os.path.join(args.cache, "place-zones.tsv"), "".join(zone_of).encode("utf-8"))
     if args.report:
         write_atomic(args.report, ("\n".join(full) + "\n").encode("utf-8"))
     if args.stamp:

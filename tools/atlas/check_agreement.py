@@ -3,8 +3,9 @@
 
 Random (place, local noon date) samples across all countries: each place is searched in the atlas
 like in the atlas dialog, selected and evaluated by the program's own code (zodiarch-atlas-check);
-the total UT offset and the summer-time state are compared with zoneinfo for the place's IANA
-zone as GeoNames gives it.
+the total UT offset, the summer-time state and the zone name are compared with zoneinfo for the
+place's IANA zone: as GeoNames gives it, or as the generator corrected it (place-zones.tsv in the
+cache directory).
 
 Usage: check_agreement.py --atlas DIR --cache DIR --checker BIN [--per-country N] [--seed S]
                           [--report FILE] [--min-rate R]
@@ -67,6 +68,18 @@ def main():
         if len(f) < 18 or f[7] in build_atlas.SKIPPED_FEATURES:
             continue
         by_country[f[8]].append(f)
+    # zones the generator gave places instead of the source's
+    corrected = {}
+    tsv = os.path.join(args.cache, "place-zones.tsv")
+    if os.path.exists(tsv):
+        with open(tsv, encoding="utf-8") as fz:
+            for line in fz:
+                gid, _, zone = line.rstrip("\n").partition("\t")
+                if zone:
+                    corrected[gid] = zone
+
+    def zone_of(f):
+        return corrected.get(f[0], f[17])
 
     rnd = random.Random(args.seed)
     samples = []
@@ -106,7 +119,7 @@ def main():
         for _ in range(args.per_country):
             f = rnd.choice(by_country[cc])
             if args.near_changes:
-                z = zoneinfo.ZoneInfo(f[17])
+                z = zoneinfo.ZoneInfo(zone_of(f))
                 ch = changes(z, rnd.randint(args.first_year, args.last_year))
                 if not ch:
                     continue
@@ -122,7 +135,7 @@ def main():
             day = datetime.date.fromordinal(rnd.randint(d0, d1))
             hm = (rnd.randint(0, 23), rnd.choice((0, 15, 30, 45))) if args.random_hour else (12, 0)
             if args.random_hour:
-                z = zoneinfo.ZoneInfo(f[17])
+                z = zoneinfo.ZoneInfo(zone_of(f))
                 a = datetime.datetime(day.year, day.month, day.day, hm[0], hm[1], tzinfo=z)
                 b = a.replace(fold=1)
                 if a.utcoffset() != b.utcoffset():
@@ -139,10 +152,10 @@ def main():
 
     classes = collections.Counter()
     examples = collections.defaultdict(list)
-    offset_ok = dst_ok = dst_total = 0
+    offset_ok = dst_ok = dst_total = name_ok = name_total = 0
     for (cc, f, d, hm), res in zip(samples, out):
         status, tz, dst, name, code = (res.split("\t") + [""] * 5)[:5]
-        zone = f[17]
+        zone = zone_of(f)
         local = datetime.datetime(d.year, d.month, d.day, hm[0], hm[1], tzinfo=zoneinfo.ZoneInfo(zone))
         ref_off = local.utcoffset().total_seconds()
         ref_dst = local.dst()
@@ -166,6 +179,17 @@ def main():
             if len(examples[cls]) < 8:
                 examples[cls].append("%s %s %s %s %d:%02d: atlas %s/%s, zoneinfo %s %s" % (
                     cc, f[1], zone, d.isoformat(), hm[0], hm[1], tz, dst, ref_off / 3600.0, ref_abbr))
+        # the zone name in force, where the offset agrees
+        if status == "ok" and cls.startswith("agree") and tz != "L":
+            name_total += 1
+            if name == ref_abbr:
+                name_ok += 1
+            else:
+                k = "zone name differs (%s: atlas %s, zoneinfo %s)" % (
+                    "summer time" if dst != "0" else "standard time", name, ref_abbr)
+                classes[k] += 1
+                if len(examples[k]) < 3:
+                    examples[k].append("%s %s %s %s %d:%02d" % (cc, f[1], zone, d.isoformat(), hm[0], hm[1]))
         # summer-time state where tzdata has one (dst() known and the offset agrees)
         if status == "ok" and ref_dst is not None and cls.startswith("agree") and tz != "L":
             dst_total += 1
@@ -186,6 +210,7 @@ def main():
     lines = ["samples: %d (%d countries, %s, %d-%d)" % (n, len(by_country), "near changes of offset" if args.near_changes else "random clock times" if args.random_hour else "local noon", args.first_year, args.last_year),
              "total UT offset agrees: %d of %d (%.2f %%)" % (offset_ok, n, 100.0 * offset_ok / n),
              "summer-time state agrees: %d of %d (%.2f %%)" % (dst_ok, dst_total, 100.0 * dst_ok / max(dst_total, 1)),
+             "zone name agrees: %d of %d (%.2f %%)" % (name_ok, name_total, 100.0 * name_ok / max(name_total, 1)),
              "classes:"]
     for cls, k in sorted(classes.items(), key=lambda kv: -kv[1]):
         lines.append("  %6d  %s" % (k, cls))
