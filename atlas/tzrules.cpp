@@ -363,7 +363,9 @@ tTZResult EvaluateTZ(const std::vector<std::string>& lines, const std::string& d
     const int64_t tod = int64_t(tm.Hour) * 3600 + tm.Minute * 60 + tm.Second;
     if (Y < 1) {
         T = LocalSeconds(1, 1, 1, 12);
-    } else if (date.Julian || (!date.Gregorian && IsBeforeGregorianReform(date.Year, date.Month, date.Day))) {
+    } else if (IsJulianCalendarDate(date)) {
+        // The chart's own calendar: an unmarked date before the Gregorian reform is Julian, so
+        // the zone is found for the same day the chart is computed for.
         T = JulianCalendarDayNumber(date.Year, date.Month, date.Day) * 86400 + tod;
     } else {
         T = GregorianDayNumber(date.Year, date.Month, date.Day) * 86400 + tod;

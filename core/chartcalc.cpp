@@ -97,9 +97,10 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
     const double jd = (run.trpr && !fast) ? run.secondJD : run.chartJD;
 
     double sunLon = 0;
+    bool sunFailed = false;
     if (body == body::Moon) {
         double sx[6] = {0};
-        CalcUt(jd, body::Sun, run.iflag, sx);
+        sunFailed = CalcUt(jd, body::Sun, run.iflag, sx) < 0;
         sunLon = sx[0];
     }
 
@@ -112,8 +113,9 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
         failed = CalcEphemeris(body, run.iflag, jd, xx, dd) < 0;
     }
 
+    // No phase without both lights (outside the ephemeris' range, for instance).
     int moonPhase = -1;
-    if (body == body::Moon) {
+    if (body == body::Moon && !failed && !sunFailed) {
         tEclipsePoint pt;
         moonPhase = MoonEclipseMark(jd, sunLon, xx[0], run.iflag, run.lon, run.lat, &pt);
         if (pt.Found) run.eclipse = pt;
@@ -151,8 +153,12 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
     std::string arrow;
     if (!noHouse) {
         double hp2 = HousePos(run.armc, run.lat, run.obliquity, run.hsys, Norm360(xx[0] + ayan), xx[1]);
-        int h2 = static_cast<int>(std::trunc(hp2));
-        if (h2 != houseNo) arrow = "  -> " + std::to_string(h2);
+        // Koch (and Placidus) cannot place a body with its latitude where it never rises or
+        // sets at this place: the library then answers 0. No arrow then, as there is no house.
+        if (hp2 >= 1.0 && hp2 < 13.0) {
+            int h2 = static_cast<int>(std::trunc(hp2));
+            if (h2 != houseNo) arrow = "  -> " + std::to_string(h2);
+        }
     }
 
     tPlanet p;
@@ -236,8 +242,8 @@ bool ParseDateCodeText(const std::string& text, tDate& date) {
     if (!ReadInt(t.substr(0, a), d) || !ReadInt(t.substr(a + 1, b - a - 1), m) ||
         !ReadInt(t.substr(b + 1), y))
         return false;
-    const bool julian = date.Julian || (!date.Gregorian && IsBeforeGregorianReform(y, m, d));
-    if (!IsValidDate(y, m, d, julian)) return false;
+    if (!IsYearInRange(y)) return false;
+    if (!IsValidDate(y, m, d, IsJulianCalendarDate(y, m, d, date.Julian, date.Gregorian))) return false;
     date.Year = y;
     date.Month = m;
     date.Day = d;
@@ -267,25 +273,6 @@ bool ParseTimeCodeText(const std::string& text, tTime& time) {
     time.Minute = v[1];
     time.Second = v[2];
     return true;
-}
-
-// The zone field accepts "L" or a decimal integer with at most one ":" inside.
-bool ValidZoneText(const std::string& text) {
-    std::string t = TrimBlanks(text);
-    if (t == "L" || t == "l") return true;
-    size_t c = t.find(':');
-    std::string joined = c == std::string::npos ? t : t.substr(0, c) + t.substr(c + 1);
-    int v;
-    if (!ReadInt(joined, v)) return false;
-    // Sanity of the offset itself: at most 24 hours, minutes below 60.
-    int h, m = 0;
-    if (c == std::string::npos) {
-        if (!ReadInt(t, h)) return false;
-    } else {
-        if (!ReadInt(t.substr(0, c), h) || !ReadInt(t.substr(c + 1), m)) return false;
-        if (m < 0 || m >= 60) return false;
-    }
-    return std::abs(h) <= 24;
 }
 
 }  // namespace
@@ -405,7 +392,9 @@ tParsedMoment MomentOfParsed(const tDate& date, const tTime& time, const std::st
     m.iday = date.Day;
     m.JulianMark = date.Julian;
     m.GregorianMark = date.Gregorian;
-    m.gregflag = date.Julian ? 0 : 1;
+    // An unmarked date before the Gregorian reform is a Julian calendar date, here as in the
+    // input fields and the chart files.
+    m.gregflag = IsJulianCalendarDate(date) ? 0 : 1;
     m.ihour = time.Hour;
     m.imin = time.Minute;
     m.isec = time.Second;
@@ -433,7 +422,7 @@ tParsedMoment MomentOf(const tChartInput& in, double lon, tInputField* badField)
         if (badField) *badField = tInputField::time;
         return m;
     }
-    if (!ValidZoneText(in.Zone)) {
+    if (!IsValidZoneText(in.Zone)) {
         if (badField) *badField = tInputField::zone;
         return m;
     }
@@ -479,7 +468,7 @@ tParsedMoment CalcJulianDay(const std::string& dateText, const std::string& time
         if (badField) *badField = tInputField::time;
         return m;
     }
-    if (!ValidZoneText(zoneText)) {
+    if (!IsValidZoneText(zoneText)) {
         if (badField) *badField = tInputField::zone;
         return m;
     }
@@ -522,13 +511,13 @@ std::string DerivedPersonText(int calcWhat, const std::string& person, const std
     return person;
 }
 
-void ProgressedHouses(double natalJD, double age, int32_t flags, double lat, double lon, char hsys,
-                      double* hcusps, double* ascmc) {
+int ProgressedHouses(double natalJD, double age, int32_t flags, double lat, double lon, char hsys,
+                     double* hcusps, double* ascmc) {
     const double n = std::trunc(age);
     const double f = age - n;
     double c1[13] = {0}, a1[10] = {0}, c2[13] = {0}, a2[10] = {0};
-    Houses(natalJD + n, flags, lat, lon, hsys, c1, a1);
-    Houses(natalJD + n + 1, flags, lat, lon, hsys, c2, a2);
+    const int r1 = Houses(natalJD + n, flags, lat, lon, hsys, c1, a1);
+    const int r2 = Houses(natalJD + n + 1, flags, lat, lon, hsys, c2, a2);
     auto interp = [f](double early, double late) {
         if (late < early) late += 360.0;
         double v = early + f * (late - early);
@@ -540,6 +529,7 @@ void ProgressedHouses(double natalJD, double age, int32_t flags, double lat, dou
     hcusps[0] = c1[0];
     for (int i = 0; i < 10; ++i) ascmc[i] = a1[i];
     ascmc[1] = interp(a1[1], a2[1]);
+    return (r1 < 0 || r2 < 0) ? -1 : 0;
 }
 
 double ProgressedAngle(int which, double t, double base, double lat, double lon,
@@ -567,7 +557,7 @@ double ProgressedAngle(int which, double t, double base, double lat, double lon,
 }
 
 std::vector<std::string> PositionsListLines(const tPlanetList& list, const double* hcusps,
-                                            bool timeUnknown) {
+                                            bool timeUnknown, bool houseFallback) {
     std::vector<std::string> lines;
     lines.reserve(28);
     for (int i = 0; i < kBodyCount && i < static_cast<int>(list.size()); ++i)
@@ -581,9 +571,10 @@ std::vector<std::string> PositionsListLines(const tPlanetList& list, const doubl
         for (int c : {1, 2, 3, 10, 11, 12}) lines.push_back(FormatZodiac(hcusps[c], false, true, false));
     }
     lines.emplace_back();
-    int phase = list.size() > 1 ? list[1].MoonPhase : 0;
-    if (phase < 0) phase = 0;
-    lines.push_back(" " + Text("Moon" + std::to_string(phase / 3)));
+    // The phase line stays empty when the Sun or the Moon could not be computed.
+    const int phase = list.size() > 1 ? list[1].MoonPhase : -1;
+    lines.push_back(phase < 0 ? std::string() : " " + Text("Moon" + std::to_string(phase / 3)));
+    if (houseFallback) lines.push_back(" " + Text("HouseFallback"));
     return lines;
 }
 
@@ -674,8 +665,9 @@ tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
         res.ascmc[0] = res.hcusps[1];
         res.ascmc[1] = mc;
     } else if (run.progressed || run.trpr) {
-        ProgressedHouses(res.Derived.NatalJD, res.Derived.Age, run.iflag, run.lat, run.lon, run.hsys,
-                         res.hcusps, res.ascmc);
+        if (ProgressedHouses(res.Derived.NatalJD, res.Derived.Age, run.iflag, run.lat, run.lon, run.hsys,
+                             res.hcusps, res.ascmc) < 0)
+            run.hsys = 'O';
     } else {
         // Near the poles Placidus and Koch have no solution; the library then gives Porphyry
         // cusps, and the bodies' house positions must be taken in the same system.
@@ -698,7 +690,10 @@ tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
     std::stable_sort(res.Planets.begin(), res.Planets.end(),
                      [](const tPlanet& a, const tPlanet& b) { return a.OrderNo < b.OrderNo; });
 
-    res.Lines = PositionsListLines(res.Planets, res.hcusps, run.timeUnknown);
+    res.HouseSysUsed = run.hsys;
+    res.HouseFallback = run.hsys != HouseSysLetter(settings.HouseSys);
+    res.Lines = PositionsListLines(res.Planets, res.hcusps, run.timeUnknown,
+                                   res.HouseFallback && !run.timeUnknown);
     res.ARMC = run.armc;
     res.Lat = run.lat;
     res.Lon = run.lon;

@@ -85,7 +85,9 @@ struct tChartResult {
     tParsedMoment Moment;
     tDerivedSetup Derived;
     tPlanetList Planets;             // 31 entries sorted by OrderNo
-    std::vector<std::string> Lines;  // the 28 lines of the positions-and-houses list
+    // The 28 lines of the positions-and-houses list, and a 29th, the house-system note, when
+    // the houses fell back to Porphyry.
+    std::vector<std::string> Lines;
     tChartData ChartData;
     double hcusps[13] = {0};
     double ascmc[10] = {0};
@@ -93,6 +95,10 @@ struct tChartResult {
     double Lat = 0, Lon = 0;         // place used for the houses
     bool Night = false;
     double WheelOffset = 0;          // the AC, or 0 with unknown time
+    // House system of the cusps and house positions: the chosen one, or 'O' (Porphyry) where
+    // Placidus or Koch have no solution (near the poles) and the library falls back.
+    char HouseSysUsed = 'P';
+    bool HouseFallback = false;      // HouseSysUsed differs from the chosen system
     tEclipsePoint Eclipse;           // for the map's go-to on a solar eclipse
     int32_t Flags = 0;               // ephemeris flags used (iflag)
 };
@@ -149,8 +155,8 @@ int MoonEclipseMark(double jd, double sunLon, double moonLon, int32_t flags, dou
                     double lat, tEclipsePoint* point = nullptr);
 
 // Houses of a progressed chart: interpolated between the progressed moments of the whole
-// years of age around it.
-void ProgressedHouses(double natalJD, double age, int32_t flags, double lat, double lon,
+// years of age around it. -1 when the system fell back to Porphyry (as Houses).
+int ProgressedHouses(double natalJD, double age, int32_t flags, double lat, double lon,
                       char hsys, double* hcusps, double* ascmc);
 // Progressed AC (which 0) or MC (which 1) at t for a chart born at base.
 double ProgressedAngle(int which, double t, double base, double lat, double lon,
@@ -159,9 +165,10 @@ double ProgressedAngle(int which, double t, double base, double lat, double lon,
 // House text of a body line: "( " + number + " )" / "+)"; unknown = ".." .
 std::string HouseText(double housePos, bool known);
 
-// The 28 positions-and-houses lines from a finished list.
+// The 28 positions-and-houses lines from a finished list (the Moon-phase line empty when the
+// Moon has no phase); houseFallback appends the note that the houses are Porphyry's.
 std::vector<std::string> PositionsListLines(const tPlanetList& list, const double* hcusps,
-                                            bool timeUnknown);
+                                            bool timeUnknown, bool houseFallback = false);
 
 // The ExtdLine / StdLine of the 19 bodies (index 0..18) of a list, for the standard/extended
 // toggle of the positions pane.

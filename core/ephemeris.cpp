@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "core/minorbodies.h"
 
@@ -42,6 +44,27 @@ void SetEphePath(const std::string& dir) {
 }
 
 const std::string& CurrentEphePath() { return g_ephePath; }
+
+tEpheDirState EphemerisDirState(const std::string& dir) {
+    namespace fs = std::filesystem;
+    tEpheDirState best = tEpheDirState::missing;
+    size_t start = 0;
+    for (;;) {
+        const size_t sep = dir.find(':', start);
+        const std::string one = dir.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+        std::error_code ec;
+        if (!one.empty() && fs::is_directory(one, ec)) {
+            best = tEpheDirState::noFiles;
+            for (fs::directory_iterator it(one, ec), end; !ec && it != end; it.increment(ec)) {
+                const fs::path& p = it->path();
+                if (p.extension() == ".se1" && it->is_regular_file(ec)) return tEpheDirState::ok;
+            }
+        }
+        if (sep == std::string::npos) break;
+        start = sep + 1;
+    }
+    return best;
+}
 
 int32_t CalcUt(double jd, int body, int32_t flags, double* xx, std::string* err) {
     char serr[AS_MAXCH] = {0};

@@ -25,6 +25,14 @@ inline int32_t ChartFlags(bool sidereal) { return kFlagSpeed + (sidereal ? kFlag
 void SetEphePath(const std::string& dir);
 const std::string& CurrentEphePath();
 
+// What an ephemeris folder offers. Without data files the library computes the planets with
+// its built-in analytical ephemeris (less precise, and much slower in the time searches) and
+// cannot compute the asteroids at all.
+enum class tEpheDirState { ok, missing, noFiles };
+// The folder's state: missing when it is not a directory, noFiles when it holds no ephemeris
+// data file ("*.se1"). A path list ("a:b") is ok when any of its folders is.
+tEpheDirState EphemerisDirState(const std::string& dir);
+
 // swe_calc_ut with the fall-back for Nessus, Asbolus, Quaoar and Sedna: when the library has
 // no asteroid file for one of them, the own minor-body ephemeris answers. Returns the flags
 // used or -1 (then err, when given, holds the library's message).

@@ -134,6 +134,18 @@ bool IsBeforeGregorianReform(int year, int month, int day) {
     return day < 15;
 }
 
+bool IsJulianCalendarDate(int year, int month, int day, bool julianMark, bool gregorianMark) {
+    if (julianMark) return true;
+    if (gregorianMark) return false;
+    return IsBeforeGregorianReform(year, month, day);
+}
+
+bool IsJulianCalendarDate(const tDate& date) {
+    return IsJulianCalendarDate(date.Year, date.Month, date.Day, date.Julian, date.Gregorian);
+}
+
+bool IsYearInRange(int year) { return year >= kMinYear && year <= kMaxYear; }
+
 // ---------------------------------------------------------------------------------------------
 // Date format
 // ---------------------------------------------------------------------------------------------
@@ -329,11 +341,6 @@ bool RemoveLower(std::string& text, const std::string& lowerNeedle) {
     return true;
 }
 
-// Calendar in which a date is counted: Julian when marked so, or unmarked before the reform.
-bool CountsJulian(const tDate& d) {
-    return d.Julian || (!d.Gregorian && IsBeforeGregorianReform(d.Year, d.Month, d.Day));
-}
-
 // ParseDate without fallback.
 bool ReadDate(const std::string& text, tDate& date, const tDateFormat& fs) {
     std::string t = text;
@@ -346,7 +353,8 @@ bool ReadDate(const std::string& text, tDate& date, const tDateFormat& fs) {
     d.Year = bc ? 1 - y : y;
     d.Month = m;
     d.Day = day;
-    if (!IsValidDate(d.Year, d.Month, d.Day, CountsJulian(d))) return false;
+    if (!IsYearInRange(d.Year)) return false;
+    if (!IsValidDate(d.Year, d.Month, d.Day, IsJulianCalendarDate(d))) return false;
     date = d;
     return true;
 }
@@ -742,13 +750,29 @@ bool IsJulianEra(const std::string& text, const tDateFormat& fs) {
     RemoveLower(t, "j");
     RemoveLower(t, "g");
     int y = 0, m = 0, d = 0;
-    return ReadDateNumbers(t, fs, y, m, d) && IsBeforeGregorianReform(y, m, d);
+    return ReadDateNumbers(t, fs, y, m, d) && IsJulianCalendarDate(y, m, d, false, false);
 }
 
 bool ParseTime(const std::string& text, tTime& time, const tLocalNow& now, const tDateFormat& fs) {
     if (ReadTime(text, time, fs)) return true;
     time = tTime{now.Hour, now.Minute, now.Second};
     return false;
+}
+
+bool IsValidZoneText(const std::string& text) {
+    const std::string t = TrimBlanks(text);
+    if (t == "L" || t == "l") return true;
+    const size_t colon = t.find(':');
+    const std::string hs = t.substr(0, colon);
+    bool ok = true;
+    const int h = ParseBoundedInt(hs, 1000, ok);
+    if (!ok || TrimBlanks(hs).empty() || h < -23 || h > 23) return false;
+    if (colon == std::string::npos) return true;
+    // Minutes are written without a sign; the sign of the hours covers them ("-0:30").
+    const std::string ms = TrimBlanks(t.substr(colon + 1));
+    if (ms.empty() || ms[0] == '-' || ms[0] == '+') return false;
+    ParseBoundedInt(ms, 60, ok);
+    return ok;
 }
 
 int ParseZone(const std::string& text) {
@@ -823,7 +847,7 @@ tStepResult StepMonth(const std::string& dateText, int delta, const tDateFormat&
     d.Month += delta < 0 ? -1 : 1;
     if (d.Month < 1) { d.Month = 12; --d.Year; }
     if (d.Month > 12) { d.Month = 1; ++d.Year; }
-    int len = DaysInMonth(d.Year, d.Month, CountsJulian(tDate{d.Year, d.Month, 1, d.Julian, d.Gregorian}));
+    int len = DaysInMonth(d.Year, d.Month, IsJulianCalendarDate(tDate{d.Year, d.Month, 1, d.Julian, d.Gregorian}));
     if (d.Day > len) d.Day = len;
     return {FormatDate(d.Year, d.Month, d.Day, false, false, d.Julian, d.Gregorian, fs), true, 0};
 }
@@ -831,7 +855,7 @@ tStepResult StepMonth(const std::string& dateText, int delta, const tDateFormat&
 tStepResult StepDay(const std::string& dateText, int delta, const tDateFormat& fs) {
     tDate d;
     if (!ReadDate(dateText, d, fs)) return {dateText, false, 0};
-    auto monthLen = [&](int y, int m) { return DaysInMonth(y, m, CountsJulian(tDate{y, m, 1, d.Julian, d.Gregorian})); };
+    auto monthLen = [&](int y, int m) { return DaysInMonth(y, m, IsJulianCalendarDate(tDate{y, m, 1, d.Julian, d.Gregorian})); };
     if (delta < 0) {
         if (--d.Day < 1) {
             if (--d.Month < 1) { d.Month = 12; --d.Year; }

@@ -72,6 +72,15 @@ long DayNumber(int year, int month, int day, bool julian);
 int DayOfWeek(int year, int month, int day, bool julian);
 // True for dates before 15 October 1582, the first day of the Gregorian calendar.
 bool IsBeforeGregorianReform(int year, int month, int day);
+// The one calendar rule of the program (input fields, command line, chart files, time zones):
+// a date marked "j" is Julian, one marked "g" Gregorian; an unmarked date is Julian before
+// 15 October 1582 (every BC date included) and Gregorian from that day on.
+bool IsJulianCalendarDate(int year, int month, int day, bool julianMark, bool gregorianMark);
+
+// Years a date field can hold: 9999 BC (year -9998) to 9999 AD.
+constexpr int kMinYear = -9998;
+constexpr int kMaxYear = 9999;
+bool IsYearInRange(int year);
 
 // ---------------------------------------------------------------------------------------------
 // Direction texts
@@ -158,10 +167,12 @@ struct tDate {
     int Year = 2000, Month = 1, Day = 1;  // astronomical year numbering
     bool Julian = false, Gregorian = false;
 };
+// IsJulianCalendarDate of a parsed date.
+bool IsJulianCalendarDate(const tDate& date);
 // Reads a date field: optional marks "j" (Julian) and "g" (Gregorian), optional BC marker
 // text("BCStr"), day/month/year in the order of the format's pattern. The date must exist in
-// its calendar (Julian when marked "j", or unmarked before 15 October 1582 or BC; Gregorian
-// otherwise). On failure the date is today's and the result false.
+// its calendar (IsJulianCalendarDate) and its year lie between kMinYear and kMaxYear. On
+// failure the date is today's and the result false.
 bool ParseDate(const std::string& text, tDate& date, const tLocalNow& now = LocalNow(),
                const tDateFormat& fs = CurrentDateFormat());
 // True when the text carries the BC marker or names a date before 15 October 1582.
@@ -175,6 +186,10 @@ struct tTime {
 bool ParseTime(const std::string& text, tTime& time, const tLocalNow& now = LocalNow(),
                const tDateFormat& fs = CurrentDateFormat());
 
+// The zone texts the program accepts, in the input fields, on the command line and in chart
+// files alike: "L" (local mean time), or whole hours from -23 to +23 with an optional ":" and
+// unsigned minutes below 60 ("+1", "-5:30", "-0:30", "5:45").
+bool IsValidZoneText(const std::string& text);
 // Zone text -> hours * 100 +- minutes; 9900 for local mean time ("L").
 constexpr int kZoneLMT = 9900;
 int ParseZone(const std::string& text);

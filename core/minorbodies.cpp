@@ -444,6 +444,11 @@ bool IsOwnMinorBody(int ipl) {
   return ipl == 17066 || ipl == 18405 || ipl == 60000 || ipl == 100377;
 }
 
+bool MinorBodyDataPresent(const std::string& dir) {
+  Ephemeris e;
+  return LoadEphemeris(dir, e);
+}
+
 void SetMinorBodyDataDir(const std::string& dir) {
   std::lock_guard<std::mutex> lock(gMutex);
   if (dir == gDataDir) return;

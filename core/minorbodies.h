@@ -19,6 +19,9 @@ bool IsOwnMinorBody(int ipl);
 // Folder holding minorbodies.bin (usually "<program dir>/ephe").
 void SetMinorBodyDataDir(const std::string& dir);
 
+// True when dir holds a readable minorbodies.bin.
+bool MinorBodyDataPresent(const std::string& dir);
+
 // Same contract as swe_calc_ut: xx receives 6 values (longitude, latitude,
 // distance and their daily speeds, or right ascension/declination with
 // SEFLG_EQUATORIAL, or x/y/z with SEFLG_XYZ). Honours SEFLG_SPEED,

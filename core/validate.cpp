@@ -30,15 +30,6 @@ void ResetTo(tValidation& v, const std::string& original, const std::string& res
     v.Changed = reset != original;
 }
 
-// An optionally signed decimal integer of at most 9 digits.
-bool IsDecimal(const std::string& s, int& value) {
-    bool ok = true;
-    int v = ParseBoundedInt(s, 1000000000, ok);
-    if (!ok) return false;
-    value = v;
-    return true;
-}
-
 }  // namespace
 
 tValidation CheckIfValidGeo(const std::string& text, const std::string& hint, bool longitude,
@@ -89,20 +80,7 @@ tValidation CheckIfValidTime(const std::string& text, const std::string& hint, c
 }
 
 tValidation CheckIfValidTimezone(const std::string& text, const std::string& hint) {
-    const std::string t = TrimBlanks(text);
-    if (t == "L" || t == "l") return Accept(text);
-    bool good = false;
-    size_t colon = t.find(':');
-    int h = 0, m = 0;
-    if (colon == std::string::npos) {
-        good = IsDecimal(t, h) && h >= -23 && h <= 23;
-    } else {
-        // Minutes are written without a sign; the sign of the hours covers them ("-0:30").
-        const std::string hs = t.substr(0, colon), ms = TrimBlanks(t.substr(colon + 1));
-        good = IsDecimal(hs, h) && h >= -23 && h <= 23 && !ms.empty() && ms[0] != '-' &&
-               ms[0] != '+' && IsDecimal(ms, m) && m <= 59;
-    }
-    if (good) return Accept(text);
+    if (IsValidZoneText(text)) return Accept(text);
     tValidation v = InputWarning(text, hint, "Err09");
     ResetTo(v, text, "0");
     return v;

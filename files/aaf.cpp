@@ -88,21 +88,6 @@ int MinutesToZoneCode(int minutes) {
     return minutes < 0 ? -c : c;
 }
 
-// The zone texts the input panel accepts: "L", or a signed whole number of hours with an
-// optional ":" and minutes.
-bool IsValidZoneText(const std::string& text) {
-    std::string t = TrimBlanks(text);
-    if (t == "L" || t == "l") return true;
-    size_t colon = t.find(':');
-    if (colon != std::string::npos) t.erase(colon, 1);
-    size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    if (i >= t.size() || t.size() - i > 6) return false;
-    for (; i < t.size(); ++i)
-        if (t[i] < '0' || t[i] > '9') return false;
-    return true;
-}
-
 // ---- the reader's token stream --------------------------------------------------------------
 
 // The lines joined into one text, each separated from the next by ",", lines holding ",", "{"
@@ -565,9 +550,9 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
         int day = StrToInt(dayTok), month = StrToInt(monthTok), year = StrToInt(yearTok);
         if (month < 1 || month > 12) throw tConvertError{monthTok};
         if (day < 1 || day > 31) throw tConvertError{dayTok};
-        if (year < -99999 || year > 99999) throw tConvertError{yearTok};
+        if (!IsYearInRange(year)) throw tConvertError{yearTok};
         slot.Date = FormatDate(year, month, day, false, false, julian, gregorian);
-        if (!julian && !gregorian && IsJulianEra(slot.Date)) slot.Date += "j";
+        if (!julian && !gregorian && IsJulianCalendarDate(year, month, day, false, false)) slot.Date += "j";
 
         // Time ("*" = unknown).
         std::string hourTok = ts.Next(tTokenStream::kHours);

@@ -57,6 +57,14 @@ QColor ValueColor(const tPlanet& p, bool synList, const QColor& textColor, const
 
 }  // namespace
 
+std::string HouseSystemName(char letter) {
+    static const std::string kLetters = "PKRCOE";
+    const size_t i = kLetters.find(letter);
+    const std::vector<std::string> names = CommaTextToList(Text("def_combo_hsys.Items"));
+    if (i == std::string::npos) return std::string(1, letter);
+    return i < names.size() ? names[i] : std::string(1, letter);
+}
+
 std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds,
                      const std::string& glDeg) {
     std::string h = Trim(FormatZodiac(pos, false, true, true));
@@ -391,6 +399,15 @@ void tWheelDrawer::WriteChartNames(QPainter& p, const tSlotDrawing& in) {
     }
 }
 
+void tWheelDrawer::WriteHouseCaption(QPainter& p, const tSlotDrawing& in) {
+    if (m_->Printing || in.HouseSysUsed == 0 || in.TimeUnknown) return;
+    const QString caption = Q(HouseSystemName(in.HouseSysUsed));
+    const QFont f = TextFont(m_->ScaleFont);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    DrawTextTL(p, kWheelW - 2 - TextExtent(f, caption).width(), 4, caption);
+}
+
 void tWheelDrawer::WriteDignityFrame(QPainter& p) {
     p.setPen(Qt::NoPen);
     p.fillRect(QRect(QPoint(0, 52), QPoint(505, 441)), col::Header);
@@ -701,6 +718,7 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
     QPainter wp(&out.Wheel);
     wp.setRenderHint(QPainter::TextAntialiasing, true);
     d.WriteChartNames(wp, in);
+    d.WriteHouseCaption(wp, in);
     d.WriteWheelFrame(wp, in, cusps);
     wp.setRenderHint(QPainter::Antialiasing, true);
 

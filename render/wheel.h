@@ -53,6 +53,9 @@ struct tSlotDrawing {
     tMidpointSel Midpoint;
     std::string Name;        // the slot's chart name (with " (" + relocation + ")" when on)
     std::string SynName;     // name of the overlaid chart
+    // Letter of the house system the chart's houses were computed in (the chosen one, or 'O'
+    // where the library fell back to Porphyry); its name heads the wheel on the right. 0: none.
+    char HouseSysUsed = 0;
     bool Printing = false;
     bool ColorPrint = false;
     // Draw the body glyphs into the wheel bitmap (pictures without body labels).
@@ -117,6 +120,9 @@ QImage ComposePrintPicture(const tSlotPicture& pic);
 // The picture a body label shows (its glyph in the label font and colour, transparent).
 QImage LabelImage(const tBodyLabel& label);
 
+// Display name of a house-system letter (P K R C O E) from the preferences' list of systems.
+std::string HouseSystemName(char letter);
+
 // Text of a label hint (position, relative speed, declination, "+" when out of bounds).
 std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds,
                      const std::string& glDeg);
@@ -157,6 +163,7 @@ public:
     void WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const double* cusps);
     void WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tPlanetList& own);
     void WriteChartNames(QPainter& p, const tSlotDrawing& in);
+    void WriteHouseCaption(QPainter& p, const tSlotDrawing& in);
     // The frame and header of the dignity table (screen).
     void WriteDignityFrame(QPainter& p);
     // One row of the dignity table: the body, its sign, the holders of its dignities coloured

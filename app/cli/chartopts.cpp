@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 
+#include "core/ephemeris.h"
 #include "core/lang.h"
 #include "core/minorbodies.h"
 
@@ -75,6 +78,36 @@ bool ParseRulership(const std::string& text, tRulerSystem& out) {
     else if (text == "modern") out = tRulerSystem::Modern;
     else return false;
     return true;
+}
+
+std::string JsonNumber(double v) {
+    if (!std::isfinite(v)) return "null";
+    char buf[40];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+void WarnAboutEphemerisDirs(const std::string& epheDir, const std::string& minorDir) {
+    static bool warned = false;
+    if (warned) return;
+    warned = true;
+    switch (EphemerisDirState(epheDir)) {
+        case tEpheDirState::missing:
+            std::cerr << "warning: ephemeris folder " << epheDir
+                      << " does not exist; positions come from the built-in, less precise ephemeris"
+                         " and asteroids are not computed\n";
+            break;
+        case tEpheDirState::noFiles:
+            std::cerr << "warning: ephemeris folder " << epheDir
+                      << " holds no ephemeris file (*.se1); positions come from the built-in, less"
+                         " precise ephemeris and asteroids are not computed\n";
+            break;
+        case tEpheDirState::ok: break;
+    }
+    if (!MinorBodyDataPresent(minorDir))
+        std::cerr << "warning: minor-body folder " << minorDir
+                  << " does not exist or holds no minorbodies.bin; Nessus, Asbolus, Quaoar and Sedna"
+                     " need their asteroid files in the ephemeris folder\n";
 }
 
 bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error) {
@@ -157,7 +190,7 @@ bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error
 
     const tInputField bad = CheckChartInput(opts.Input);
     if (bad != tInputField::none) {
-        static const char* kHints[] = {"", "D.M.Y[j|g], e.g. 1.1.2000 or 15.3.-43j", "H:MM[:SS]",
+        static const char* kHints[] = {"", "D.M.Y[j|g] with a year from -9998 to 9999, e.g. 1.1.2000 or 15.3.-43j", "H:MM[:SS]",
                                        "hours[:minutes] or L, e.g. +1, -5:30", "e.g. 8e33 or 73w59:30, at most 180 degrees",
                                        "e.g. 47n22 or 33s52:10, at most 90 degrees", "e.g. 8e33", "e.g. 47n22", ""};
         static const char* kOpts[] = {"", "--date", "--time", "--zone", "--lon", "--lat", "--reloc-lon", "--reloc-lat", ""};
@@ -182,7 +215,9 @@ bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error
         if (!opts.Lang.empty()) return false;
         error.clear();  // without --lang a missing res.lng only leaves the texts untranslated
     }
-    SetMinorBodyDataDir(ExeDir() + "/ephe");
+    const std::string minorDir = ExeDir() + "/ephe";
+    SetMinorBodyDataDir(minorDir);
+    WarnAboutEphemerisDirs(opts.Settings.EphDir, minorDir);
     return true;
 }
 

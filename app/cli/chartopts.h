@@ -51,5 +51,13 @@ bool ParseRulership(const std::string& text, tRulerSystem& out);
 
 // JSON string literal of a UTF-8 text.
 std::string JsonString(const std::string& s);
+// JSON number of a double in the shortest form that reads back to the same value; null for
+// values JSON cannot hold (NaN, infinities).
+std::string JsonNumber(double v);
+
+// One warning line on standard error, once per run, for an ephemeris folder that does not
+// exist or holds no ephemeris file, and for a missing minor-body ephemeris; the computation
+// goes on without them.
+void WarnAboutEphemerisDirs(const std::string& epheDir, const std::string& minorDir);
 
 }  // namespace zd::cli

@@ -13,11 +13,7 @@
 
 namespace {
 
-std::string Num(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.12g", v);
-    return buf;
-}
+std::string Num(double v) { return zd::cli::JsonNumber(v); }
 
 std::string Bool(bool b) { return b ? "true" : "false"; }
 
@@ -65,7 +61,8 @@ std::string ChartJson(const zd::tChartResult& r, zd::tRulerSystem system) {
     const zd::tChartData& cd = r.ChartData;
     o << "{\"jd\":" << Num(cd.JD) << ",\"zoneHours\":" << Num(cd.ZoneHours) << ",\"lat\":" << Num(cd.Lat)
       << ",\"lon\":" << Num(cd.Lon) << ",\"sidTime\":" << Num(cd.SidTime) << ",\"obliquity\":" << Num(cd.Obliquity)
-      << ",\"timeUnknown\":" << Bool(cd.TimeUnknown) << ",\"gregFlag\":" << cd.GregFlag;
+      << ",\"timeUnknown\":" << Bool(cd.TimeUnknown) << ",\"gregFlag\":" << cd.GregFlag
+      << ",\"houseSystemUsed\":" << JsonString(std::string(1, r.HouseSysUsed));
     if (r.Derived.Computed)
         o << ",\"derived\":{\"computationJD\":" << Num(r.Derived.ComputationJD) << ",\"eventJD\":" << Num(r.Derived.EventJD)
           << ",\"age\":" << Num(r.Derived.Age) << ",\"arc\":" << Num(r.Derived.Arc) << "}";

@@ -31,14 +31,7 @@ const char* StyleName(zd::tOutStyle s) {
     return "";
 }
 
-std::string Num(double v) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.10f", v);
-    std::string s = buf;
-    while (s.size() > 1 && s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s;
-}
+std::string Num(double v) { return zd::cli::JsonNumber(v); }
 
 bool ParseCode(const std::string& text, int& code) {
     try {

@@ -148,8 +148,7 @@ int RunWheel(const zd::cli::Args& args) {
     ws.LowGlyphs = opts.Settings.LowGlyphs;
     ws.PlanetPhaseShort = zd::CommaTextToList(zd::Text("PlanetPhaseShort"));
     ws.MCString = zd::Text("MCString");
-    const char hsys[] = "PKRCOE";
-    ws.HouseSystem = hsys[std::clamp(opts.Settings.HouseSys, 0, 5)];
+    ws.HouseSystem = r.HouseSysUsed;  // Porphyry where Placidus or Koch have no solution
 
     zd::tSlotDrawing in;
     in.Slot = zd::tOneTwoCo::one;
@@ -160,6 +159,7 @@ int RunWheel(const zd::cli::Args& args) {
     in.Switches = sw;
     in.Selection = sel;
     in.Name = opts.Input.Date + (opts.Input.Time.empty() ? "" : " " + opts.Input.Time);
+    in.HouseSysUsed = r.HouseSysUsed;
     in.Printing = print;
     in.ColorPrint = print && !bw;
     in.GlyphsIntoBitmap = true;

@@ -959,6 +959,19 @@ void TMainWindow::CalcError(tOneTwoCo slot, const std::string& key, bool* error)
     Msg().Error(Text(key));
 }
 
+void TMainWindow::CheckEphemerisDirs(const std::string& epheDir) {
+    if (epheDir != epheDirChecked_) {
+        epheDirChecked_ = epheDir;
+        if (EphemerisDirState(epheDir) != tEpheDirState::ok)
+            Msg().Warning(Text("EpheDirWarning") + "\r\n" + epheDir);
+    }
+    const std::string minorDir = S(CurrDir + "ephe");
+    if (minorDir != minorDirChecked_) {
+        minorDirChecked_ = minorDir;
+        if (!MinorBodyDataPresent(minorDir)) Msg().Warning(Text("MinorEpheWarning") + "\r\n" + minorDir);
+    }
+}
+
 void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool SynOnly, int CompSyn) {
     bool error = false;
     // 1. Ephemeris path, house system, flags.
@@ -968,6 +981,7 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
     cs.LilithOsculating = LilithOsculating();
     cs.LowGlyphs = Settings.LowGlyphs;
     cs.EphDir = S(EphDir);
+    CheckEphemerisDirs(cs.EphDir.empty() ? std::string(ZD_SWE_EPHE_DIR) : cs.EphDir);
 
     // 2. The slot of the active input page.
     if (InBox->currentWidget() == PageIncSearch) InBox->setCurrentWidget(PageOne);
@@ -1131,6 +1145,7 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
         CurrExtd[s] = false;
         PlanetLists[s] = std::make_unique<tPlanetList>(r.Planets);
         NightChart[s] = r.Night;
+        LastChart[s] = std::make_shared<const tChartResult>(r);  // the wheel reads its house system
         // 18. Midpoints.
         if ((NatalOnly && !SynOnly) || (r.Derived.Computed && birthCode != body::SabianSymbols && !error))
             WriteMidpointList(slot);
@@ -1142,7 +1157,6 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
         ChartData[s] = r.ChartData;
         ChartData[s].TransitBody = transitCode;
         ChartData[s].ProgrMode = IsProgressedCode(birthCode);
-        LastChart[s] = std::make_shared<const tChartResult>(r);
     }
 
     // 21. Follow-up lists.

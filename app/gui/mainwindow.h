@@ -277,6 +277,9 @@ private:
     void PrepareSlotTwo();
     void NowInto(tOneTwoCo slot);
     void CalcError(tOneTwoCo slot, const std::string& key, bool* error);
+    // One warning per folder: an ephemeris folder that does not exist or holds no ephemeris
+    // file, and a minor-body folder without its data; the computation goes on without them.
+    void CheckEphemerisDirs(const std::string& epheDir);
     void SetRight(int slot, const QString& name);
     void PlaceLeftPanel();
     QString InputHint(QWidget* field) const;
@@ -287,6 +290,7 @@ private:
     tMessages* messages_ = nullptr;
     bool shown_ = false, firstPaint_ = false, destroyed_ = false, closing_ = false;
     bool checking_ = false;
+    std::string epheDirChecked_, minorDirChecked_;  // folders already checked (and warned about)
     bool noBrowser_ = false;
     QString chartFileArg_;
 };

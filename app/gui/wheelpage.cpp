@@ -393,8 +393,14 @@ void TWheelPage::Draw() {
     }
     in.Printing = false;
     in.ColorPrint = false;
+    // The houses as computed: near the poles Placidus and Koch become Porphyry.
+    tWheelSettings ws = Settings();
+    if (Slot < 2 && w_->LastChart[Slot]) {
+        in.HouseSysUsed = w_->LastChart[Slot]->HouseSysUsed;
+        ws.HouseSystem = in.HouseSysUsed;
+    }
 
-    DrawSlot(in, Settings(), pic_);
+    DrawSlot(in, ws, pic_);
     drawn_ = true;
     hasSecond_ = overlay;
     for (int ring = 0; ring < 2; ++ring)

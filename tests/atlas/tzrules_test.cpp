@@ -207,6 +207,17 @@ TEST_F(Rules, ZonesLocalMeanTimeAndNoon) {
     EXPECT_EQ(Eval("tz_south.idx", "25.12.1899j", "12:00").r.Zone, "+10");
 }
 
+TEST_F(Rules, DatesBeforeTheReformInTheChartsCalendar) {
+    // A zone from 15 October 1582 (Gregorian): the unmarked 5 October 1582 is Julian, the same
+    // day as 15 October in the Gregorian count, as the chart is computed.
+    const std::vector<std::string> lines = {"<zone.start>", "1582,10,15,+1,ZT,ZT", "</zone.start>"};
+    const struct {
+        const char* date;
+        const char* zone;
+    } cases[] = {{"5.10.1582", "+1"}, {"5.10.1582j", "+1"}, {"5.10.1582g", "L"}, {"4.10.1582", "L"}, {"15.10.1582", "+1"}};
+    for (const auto& c : cases) EXPECT_EQ(EvaluateTZ(lines, c.date, "12:00", false).Zone, c.zone) << c.date;
+}
+
 TEST_F(Rules, HalfHourSummerTime) {
     auto a = Eval("tz_half.idx", "1.7.1950", "12:00");
     EXPECT_EQ(a.r.Dst, "0:30");

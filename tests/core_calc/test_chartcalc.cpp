@@ -7,6 +7,7 @@
 #include "calc_test_util.h"
 #include "core/ephemeris.h"
 #include "core/format.h"
+#include "core/minorbodies.h"
 
 namespace {
 
@@ -35,6 +36,12 @@ int LineHouse(const std::string& line) {
     if (p == std::string::npos) return -2;
     std::string n = line.substr(p + 2, 2);
     return n == ".." ? -1 : std::stoi(n);
+}
+
+tCalcSettings HouseSystem(int index) {
+    tCalcSettings st;
+    st.HouseSys = index;
+    return st;
 }
 
 class ChartCalc : public ::testing::Test {
@@ -220,6 +227,16 @@ TEST_F(ChartCalc, BadFieldsAreNamed) {
         {CodeInput("1.1.2000", "12:00", "+1", "8n33", "47n22"), tInputField::lon},
         {CodeInput("1.1.2000", "12:00", "+1", "8e60", "47n22"), tInputField::lon},
         {CodeInput("1.1.2000", "12:00", "+1", "8e33", "91n00"), tInputField::lat},
+        // Years beyond what a date field holds (9999 BC to 9999 AD).
+        {CodeInput("1.1.99999", "12:00", "+1", "8e33", "47n22"), tInputField::date},
+        {CodeInput("1.1.10000", "12:00", "+1", "8e33", "47n22"), tInputField::date},
+        {CodeInput("1.1.-9999", "12:00", "+1", "8e33", "47n22"), tInputField::date},
+        {Display("01.01.10000", "12:00", "+1", FormatGeoDMS(8, 33, 0, GlyphSet(false).glDeg, dirEast),
+                 FormatGeoDMS(47, 22, 0, GlyphSet(false).glDeg, dirNorth)),
+         tInputField::date},
+        // Zones beyond 23 hours, as the input field refuses them.
+        {CodeInput("1.1.2000", "12:00", "24", "8e33", "47n22"), tInputField::zone},
+        {CodeInput("1.1.2000", "12:00", "-24:00", "8e33", "47n22"), tInputField::zone},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CheckChartInput(c.in), c.field) << c.in.Date << " " << c.in.Time << " " << c.in.Lon;
@@ -228,6 +245,116 @@ TEST_F(ChartCalc, BadFieldsAreNamed) {
         EXPECT_TRUE(r.Planets.empty());
     }
     EXPECT_EQ(CheckChartInput(CodeInput("29.2.1500j", "", "L", "180w00", "90s00")), tInputField::none);
+    EXPECT_EQ(CheckChartInput(CodeInput("31.12.9999", "", "+23:59", "8e33", "47n22")), tInputField::none);
+    EXPECT_EQ(CheckChartInput(CodeInput("1.1.-9998", "", "-23", "8e33", "47n22")), tInputField::none);
+}
+
+TEST_F(ChartCalc, UnmarkedDatesBeforeTheReformAreJulian) {
+    tDateFormat fs;
+    fs.ShortDate = "dd.MM.yyyy";
+    SetCurrentDateFormat(fs);
+    struct Case {
+        tChartInput unmarked;
+        const char* julian;  // the same date marked "j" (code form)
+        int gregFlag;
+    } cases[] = {
+        {CodeInput("4.10.1582", "12:00", "0", "8e33", "47n22"), "4.10.1582j", 0},
+        {Display("04.10.1582", "12:00", "0", FormatGeoDMS(8, 33, 0, GlyphSet(false).glDeg, dirEast),
+                 FormatGeoDMS(47, 22, 0, GlyphSet(false).glDeg, dirNorth)),
+         "4.10.1582j", 0},
+        {CodeInput("1.1.1500", "12:00", "0", "8e33", "47n22"), "1.1.1500j", 0},
+        {CodeInput("15.3.-43", "12:00", "0", "8e33", "47n22"), "15.3.-43j", 0},
+        // From the reform on, an unmarked date is Gregorian.
+        {CodeInput("15.10.1582", "12:00", "0", "8e33", "47n22"), "5.10.1582j", 1},
+    };
+    for (const Case& c : cases) {
+        const tChartResult a = ComputeChart(c.unmarked, tCalcSettings());
+        const tChartResult b = ComputeChart(CodeInput(c.julian, "12:00", "0", "8e33", "47n22"), tCalcSettings());
+        ASSERT_EQ(a.BadField, tInputField::none) << c.unmarked.Date;
+        EXPECT_DOUBLE_EQ(a.ChartData.JD, b.ChartData.JD) << c.unmarked.Date;
+        EXPECT_EQ(a.ChartData.GregFlag, c.gregFlag) << c.unmarked.Date;
+        EXPECT_EQ(a.Lines, b.Lines) << c.unmarked.Date;
+    }
+    // 4 October 1582 (Julian) was the day before 15 October 1582 (Gregorian).
+    EXPECT_DOUBLE_EQ(ComputeChart(CodeInput("4.10.1582", "12:00", "0", "8e33", "47n22"), tCalcSettings()).ChartData.JD,
+                     2299160.0);
+    // A "g" mark keeps the proleptic Gregorian calendar: ten days apart.
+    EXPECT_DOUBLE_EQ(ComputeChart(CodeInput("4.10.1582g", "12:00", "0", "8e33", "47n22"), tCalcSettings()).ChartData.JD,
+                     2299150.0);
+}
+
+// The house number an arrow points to ("  -> 7"), 0 without an arrow.
+int ArrowHouse(const std::string& line) {
+    const size_t p = line.find("-> ");
+    return p == std::string::npos ? 0 : std::stoi(line.substr(p + 3));
+}
+
+TEST_F(ChartCalc, ArrowsPointToAHouseOneToTwelve) {
+    SetMinorBodyDataDir(std::string(ZD_BIN_DIR) + "/ephe");
+    // Koch cannot place Nessus with its latitude in the first chart (circumpolar there); the
+    // scan over latitudes and days meets more such bodies for Koch and Placidus.
+    std::vector<std::pair<tChartInput, int>> charts = {{CodeInput("5.4.1970", "14:30", "+1", "8e33", "47n22"), 1}};
+    for (int hs : {0, 1})
+        for (const char* lat : {"47n22", "60n00", "64n30", "66n00", "50s00", "65s00"})
+            for (int day = 1; day <= 28; day += 3)
+                charts.push_back({CodeInput(std::to_string(day) + ".4.1970", "14:30", "+1", "8e33", lat), hs});
+    int arrows = 0;
+    for (const auto& [in, hs] : charts) {
+        const tChartResult r = ComputeChart(in, HouseSystem(hs));
+        ASSERT_EQ(r.BadField, tInputField::none);
+        for (int i = 0; i < 19; ++i) {
+            const std::string& line = r.Planets[i].StdLine;
+            if (line.find("->") == std::string::npos) continue;
+            ++arrows;
+            const int h = ArrowHouse(line);
+            EXPECT_TRUE(h >= 1 && h <= 12) << in.Date << " " << in.Lat << " system " << hs << ": " << line;
+        }
+    }
+    EXPECT_GT(arrows, 20);  // bodies off the ecliptic still get their arrows
+}
+
+TEST_F(ChartCalc, PolarHousesSayTheyFellBackToPorphyry) {
+    struct Case {
+        const char* lat;
+        int hs;
+        char used;
+    } cases[] = {
+        {"47n22", 0, 'P'}, {"47n22", 1, 'K'}, {"70n00", 0, 'O'}, {"70n00", 1, 'O'},
+        {"75s00", 0, 'O'}, {"70n00", 2, 'R'}, {"70n00", 4, 'O'}, {"70n00", 5, 'E'},
+    };
+    for (const Case& c : cases) {
+        const tChartResult r = ComputeChart(CodeInput("1.1.2000", "12:30", "+1", "8e33", c.lat), HouseSystem(c.hs));
+        ASSERT_EQ(r.BadField, tInputField::none);
+        EXPECT_EQ(r.HouseSysUsed, c.used) << c.lat << " " << c.hs;
+        const bool fellBack = c.used != HouseSysLetter(c.hs);
+        EXPECT_EQ(r.HouseFallback, fellBack) << c.lat << " " << c.hs;
+        ASSERT_EQ(r.Lines.size(), fellBack ? 29u : 28u) << c.lat << " " << c.hs;
+        if (fellBack) {
+            EXPECT_EQ(r.Lines.back(), " " + Text("HouseFallback"));
+            // The cusps and house positions are Porphyry's.
+            const tChartResult o = ComputeChart(CodeInput("1.1.2000", "12:30", "+1", "8e33", c.lat), HouseSystem(4));
+            for (int i = 0; i < 31; ++i) EXPECT_EQ(r.Planets[i].StdLine, o.Planets[i].StdLine) << i;
+            for (int k = 1; k <= 12; ++k) EXPECT_DOUBLE_EQ(r.hcusps[k], o.hcusps[k]);
+        }
+    }
+    // Without a birth time the houses are not shown, so there is nothing to note.
+    const tChartResult u = ComputeChart(CodeInput("1.1.2000", "", "+1", "8e33", "70n00"), HouseSystem(0));
+    EXPECT_EQ(u.Lines.size(), 28u);
+}
+
+TEST_F(ChartCalc, NoMoonPhaseWhenTheSunOrMoonFailed) {
+    // Far outside the ephemeris' range the Sun and the Moon cannot be computed.
+    const tChartResult r = ComputeChart(CodeInput("1.1.5000", "12:00", "0", "8e33", "47n22"), tCalcSettings());
+    ASSERT_EQ(r.BadField, tInputField::none);
+    ASSERT_FALSE(r.Planets[0].Valid);
+    ASSERT_FALSE(r.Planets[1].Valid);
+    EXPECT_EQ(r.Planets[1].MoonPhase, -1);
+    ASSERT_EQ(r.Lines.size(), 28u);
+    EXPECT_EQ(r.Lines[27], "");
+    // Within the range the phase line is there.
+    const tChartResult ok = ComputeChart(Zurich(), tCalcSettings());
+    ASSERT_GE(ok.Planets[1].MoonPhase, 0);
+    EXPECT_EQ(ok.Lines[27], " " + Text("Moon" + std::to_string(ok.Planets[1].MoonPhase / 3)));
 }
 
 TEST_F(ChartCalc, MoonPhaseIndexOctants) {

@@ -1,9 +1,15 @@
 // The chart subcommand of the command-line program, run as a separate process.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/chartcalc.h"
+#include "core/minorbodies.h"
 #include "tests/support/cli_run.h"
 
 namespace {
@@ -33,6 +39,11 @@ TEST_F(CliChart, BadInputGivesOneLineNamingTheFieldAndStatus2) {
         {"--date 1.1.2000 --time 12:61 --zone +1 --lon 8e33 --lat 47n22", "time"},
         {"--date 1.1.2000 --time 12:00 --zone abc --lon 8e33 --lat 47n22", "zone"},
         {"--date 1.1.2000 --time 12:00 --zone +1 --lon 8e33", "lat"},
+        // The input field's zone range holds here too.
+        {"--date 1.1.2000 --time 12:00 --zone 24 --lon 8e33 --lat 47n22", "zone"},
+        // Years a date field cannot hold.
+        {"--date 1.1.99999 --time 12:00 --zone +1 --lon 8e33 --lat 47n22", "date"},
+        {"--date 1.1.-10000 --time 12:00 --zone +1 --lon 8e33 --lat 47n22", "date"},
     };
     for (const auto& c : cases) {
         const zd::tCliRun r = zd::RunZodiarchCli(std::string("chart ") + c.args);
@@ -62,6 +73,115 @@ TEST_F(CliChart, ListAndJsonOutput) {
     for (const char* key : {"\"jd\":", "\"zoneHours\":1", "\"sidTime\":", "\"obliquity\":", "\"timeUnknown\":false",
                             "\"gregFlag\":1", "\"lines\":["})
         EXPECT_NE(json.out.find(key), std::string::npos) << key;
+}
+
+// The numbers after every occurrence of "key": in a JSON text, in order.
+std::vector<double> JsonNumbers(const std::string& json, const std::string& key) {
+    std::vector<double> out;
+    const std::string k = "\"" + key + "\":";
+    for (size_t p = json.find(k); p != std::string::npos; p = json.find(k, p + 1))
+        out.push_back(std::strtod(json.c_str() + p + k.size(), nullptr));
+    return out;
+}
+
+TEST_F(CliChart, JsonNumbersReadBackToTheComputedValues) {
+    zd::SetMinorBodyDataDir(std::string(ZD_BIN_DIR) + "/ephe");
+    const zd::tChartResult r = zd::ComputeChart(
+        [] {
+            zd::tChartInput in;
+            in.CodeForm = true;
+            in.Date = "5.4.1970";
+            in.Time = "14:30:17";
+            in.Zone = "+1";
+            in.Lon = "8e33";
+            in.Lat = "47n22";
+            return in;
+        }(),
+        [] {
+            zd::tCalcSettings st;
+            st.HouseSys = 1;  // Koch
+            return st;
+        }());
+    const zd::tCliRun json =
+        zd::RunZodiarchCli("chart --date 5.4.1970 --time 14:30:17 --zone +1 --lon 8e33 --lat 47n22 --hsys K --json");
+    ASSERT_EQ(json.status, 0) << json.err;
+    ASSERT_EQ(JsonNumbers(json.out, "jd").size(), 1u);
+    EXPECT_EQ(JsonNumbers(json.out, "jd")[0], r.ChartData.JD);
+    EXPECT_EQ(JsonNumbers(json.out, "sidTime")[0], r.ChartData.SidTime);
+    EXPECT_EQ(JsonNumbers(json.out, "obliquity")[0], r.ChartData.Obliquity);
+    const std::vector<double> pos = JsonNumbers(json.out, "PlanetPos"), decl = JsonNumbers(json.out, "PlanetDecl"),
+                              speed = JsonNumbers(json.out, "RelSpeed");
+    ASSERT_EQ(pos.size(), r.Planets.size());
+    for (size_t i = 0; i < pos.size(); ++i) {
+        EXPECT_EQ(pos[i], r.Planets[i].PlanetPos) << i;  // exactly: no digits are cut
+        EXPECT_EQ(decl[i], r.Planets[i].PlanetDecl) << i;
+        EXPECT_EQ(speed[i], r.Planets[i].RelSpeed) << i;
+    }
+}
+
+TEST_F(CliChart, HouseSystemUsedInJsonAndNoteInTheList) {
+    const struct {
+        const char* lat;
+        const char* hsys;
+        const char* used;
+    } cases[] = {{"47n22", "K", "K"}, {"47n22", "P", "P"}, {"70n00", "K", "O"}, {"70n00", "P", "O"}, {"70n00", "R", "R"}};
+    for (const auto& c : cases) {
+        const std::string base = std::string("chart --date 1.1.2000 --time 12:30 --zone +1 --lon 8e33 --lat ") + c.lat +
+                                 " --hsys " + c.hsys;
+        const zd::tCliRun json = zd::RunZodiarchCli(base + " --json");
+        ASSERT_EQ(json.status, 0) << json.err;
+        EXPECT_NE(json.out.find(std::string("\"houseSystemUsed\":\"") + c.used + "\""), std::string::npos) << base;
+        const zd::tCliRun list = zd::RunZodiarchCli(base);
+        const bool fellBack = std::string(c.hsys) != c.used;
+        EXPECT_EQ(Count(list.out, "\n"), fellBack ? 29u : 28u) << base;
+        EXPECT_EQ(list.out.find("Porphyry") != std::string::npos, fellBack) << list.out;
+    }
+}
+
+TEST_F(CliChart, UnmarkedDatesBeforeTheReformAreJulianAndSurviveSaving) {
+    auto jd = [](const std::string& args) {
+        const zd::tCliRun r = zd::RunZodiarchCli("chart " + args + " --json");
+        EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+        const std::vector<double> v = JsonNumbers(r.out, "jd");
+        return v.empty() ? 0.0 : v[0];
+    };
+    const std::string place = " --time 12:00 --zone 0 --lon 8e33 --lat 47n22";
+    EXPECT_EQ(jd("--date 4.10.1582" + place), jd("--date 4.10.1582j" + place));
+    EXPECT_EQ(jd("--date 4.10.1582" + place), 2299160.0);
+    EXPECT_EQ(jd("--date 15.10.1582" + place), 2299161.0);
+
+    // Saved and read back: the same moment, and the file says which calendar.
+    const std::string file = testing::TempDir() + "/zd_calendar_" + std::to_string(getpid()) + ".aaf";
+    const zd::tCliRun save = zd::RunZodiarchCli("save --aaf " + file + " --date 1.1.1500" + place);
+    ASSERT_EQ(save.status, 0) << save.err;
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(",1.1.1500j,"), std::string::npos) << text.str();
+    EXPECT_EQ(jd("--aaf " + file), jd("--date 1.1.1500j" + place));
+    // The stored Sun is the Sun of the Julian date.
+    const zd::tCliRun fromFile = zd::RunZodiarchCli("chart --aaf " + file);
+    const zd::tCliRun direct = zd::RunZodiarchCli("chart --date 1.1.1500j" + place);
+    EXPECT_EQ(fromFile.out, direct.out);
+    std::remove(file.c_str());
+}
+
+TEST_F(CliChart, MissingEphemerisFolderGivesOneWarningThenTheChart) {
+    const std::string args = "chart --date 1.1.2000 --time 12:30 --zone +1 --lon 8e33 --lat 47n22";
+    const zd::tCliRun normal = zd::RunZodiarchCli(args);
+    ASSERT_EQ(normal.status, 0);
+    EXPECT_EQ(normal.err, "");
+    const std::string empty = testing::TempDir() + "/zd_empty_ephe_" + std::to_string(getpid());
+    std::filesystem::create_directories(empty);
+    for (const std::string& dir : {std::string("/nonexistent/ephe"), empty}) {
+        const zd::tCliRun r = zd::RunZodiarchCli(args + " --ephe " + dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Count(r.err, "\n"), 1u) << r.err;
+        EXPECT_EQ(r.err.rfind("warning: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(dir), std::string::npos) << r.err;
+        EXPECT_EQ(Count(r.out, "\n"), 28u);  // the chart as before
+    }
+    std::filesystem::remove_all(empty);
 }
 
 }  // namespace

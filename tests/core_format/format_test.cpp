@@ -316,6 +316,32 @@ TEST_F(FormatTest, ParseDateTable) {
     EXPECT_EQ(d.Day, 12);
 }
 
+TEST_F(FormatTest, OneCalendarRule) {
+    const struct {
+        int y, m, d;
+        bool j, g, julian;
+    } cases[] = {
+        {1582, 10, 4, false, false, true},   {1582, 10, 14, false, false, true},
+        {1582, 10, 15, false, false, false}, {1500, 1, 1, false, false, true},
+        {-43, 3, 15, false, false, true},    {2000, 1, 1, false, false, false},
+        {1500, 1, 1, false, true, false},    {2000, 1, 1, true, false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsJulianCalendarDate(c.y, c.m, c.d, c.j, c.g), c.julian) << c.y << "-" << c.m << "-" << c.d;
+        EXPECT_EQ(IsJulianCalendarDate(tDate{c.y, c.m, c.d, c.j, c.g}), c.julian);
+    }
+    // The dates the rule makes Julian exist in the Julian calendar only (29 February 1500).
+    tDate d;
+    const tLocalNow now{2026, 6, 5, 10, 20, 30};
+    EXPECT_TRUE(ParseDate("29.2.1500", d, now, MakeDateFormat("dd.MM.yyyy")));
+    EXPECT_FALSE(ParseDate("29.2.1500g", d, now, MakeDateFormat("dd.MM.yyyy")));
+    // Years a date field holds: 9999 BC to 9999 AD.
+    EXPECT_TRUE(ParseDate("31.12.9999", d, now, MakeDateFormat("dd.MM.yyyy")));
+    EXPECT_FALSE(ParseDate("1.1.10000", d, now, MakeDateFormat("dd.MM.yyyy")));
+    EXPECT_FALSE(ParseDate("1.1.99999", d, now, MakeDateFormat("dd.MM.yyyy")));
+    EXPECT_EQ(d.Year, 2026);  // the fallback is today
+}
+
 TEST_F(FormatTest, JulianEra) {
     EXPECT_TRUE(IsJulianEra("1.1.1500"));
     EXPECT_TRUE(IsJulianEra("14.10.1582"));

@@ -1,5 +1,6 @@
 #include "format_fixture.h"
 
+#include "core/chartcalc.h"
 #include "core/lang.h"
 #include "core/validate.h"
 
@@ -73,14 +74,28 @@ TEST_F(FormatTest, TimeFieldCheck) {
 }
 
 TEST_F(FormatTest, ZoneFieldCheck) {
-    for (const char* ok : {"L", " l ", "0", "+1", "-5:30", "-0:30", "5:45", "+10:05", "-12", "14"})
-        EXPECT_TRUE(CheckIfValidTimezone(ok, "Zone").Accepted) << ok;
-    for (const char* bad : {"", "abc", "5:75", "99", "530", "1.5", "+5:-30", "5:", "L1"}) {
+    const std::vector<const char*> good = {"L", " l ", "0", "+1", "-5:30", "-0:30", "5:45", "+10:05", "-12", "14", "23", "-23:59"};
+    const std::vector<const char*> refused = {"", "abc", "5:75", "99", "530", "1.5", "+5:-30", "5:", "L1", "24", "-24", "+24:00", "23:60"};
+    for (const char* ok : good) EXPECT_TRUE(CheckIfValidTimezone(ok, "Zone").Accepted) << ok;
+    for (const char* bad : refused) {
         tValidation v = CheckIfValidTimezone(bad, "Zone");
         EXPECT_FALSE(v.Accepted) << bad;
         EXPECT_EQ(v.FieldText, "0") << bad;
         EXPECT_EQ(v.Message, "Invalid input in field Zone\r\n\r\n" + Text("Err09")) << bad;
     }
+    // The field check and the computation (and so the command line) accept the same zones.
+    for (const std::vector<const char*>* list : {&good, &refused})
+        for (const char* z : *list) {
+            tChartInput in;
+            in.CodeForm = true;
+            in.Date = "1.1.2000";
+            in.Time = "12:00";
+            in.Zone = z;
+            in.Lon = "8e33";
+            in.Lat = "47n22";
+            EXPECT_EQ(CheckChartInput(in) != tInputField::zone, CheckIfValidTimezone(z, "Zone").Accepted) << z;
+            EXPECT_EQ(IsValidZoneText(z), CheckIfValidTimezone(z, "Zone").Accepted) << z;
+        }
     // Whatever the check accepts, ParseZone and FormatZone agree on.
     for (const char* z : {"+1", "-5:30", "-0:30", "5:45", "0"})
         EXPECT_EQ(ParseZone(FormatZone(ParseZone(z))), ParseZone(z)) << z;

@@ -15,12 +15,15 @@
 #include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/qtstr.h"
+#include "app/gui/prefspage.h"
 #include "app/gui/sysclock.h"
+#include "app/gui/wheelpage.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"
 #ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
+#include "render/surface.h"
 #endif
 
 namespace zd {
@@ -563,6 +566,8 @@ TEST_F(Window, SettingsFileGivesDirectoriesDefaultPlaceAndGlobeSwitch) {
     ASSERT_TRUE(dir.isValid());
     const QString root = dir.path() + "/";
     ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/res.lng", root + "res.lng"));
+    ASSERT_TRUE(QDir(root).mkpath("ephe"));
+    ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/ephe/minorbodies.bin", root + "ephe/minorbodies.bin"));
     ASSERT_TRUE(QDir(root).mkpath("settings"));
     QFile ini(root + "settings/zodiarch.ini");
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -607,6 +612,51 @@ TEST_F(Window, MarkMovedAppendsTheStarOnce) {
     w->MarkMovedOne();
     EXPECT_EQ(w->One->person->text(), Tx("Now") + " *");
     EXPECT_TRUE(w->One->Modified());
+}
+
+TEST_F(Window, PolarHousesAreNamedInTheListAndOnTheWheel) {
+    const std::string glDeg = GlyphSet(false).glDeg;
+    TypeAndLeave(w->One->date, QString::fromStdString(FormatDate(2000, 1, 1)));
+    TypeAndLeave(w->One->time, "12:00");
+    TypeAndLeave(w->One->tz, "+1");
+    TypeAndLeave(w->One->lon, QString::fromStdString("8" + glDeg + "33 " + Text("East")));
+    ASSERT_TRUE(msg.Shown.empty());
+    // The top right corner of the wheel, where the house system is named.
+    auto computeAt = [&](const char* lat, int houseSystem) {
+        w->Prefs->def_combo_hsys->setCurrentIndex(houseSystem);
+        TypeAndLeave(w->One->lat, QString::fromStdString(std::string(lat).insert(2, glDeg)));
+        QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+        return w->WheelPages[0]->Image().copy(QRect(kViewX + kWheelW - 120, 0, 120, 22));
+    };
+    const QImage placidusSouth = computeAt("4722 N", 0);
+    EXPECT_FALSE(w->reNatal[0]->toPlainText().contains(Tx("HouseFallback")));
+    const QImage placidusNorth = computeAt("7000 N", 0);
+    EXPECT_TRUE(w->reNatal[0]->toPlainText().contains(Tx("HouseFallback")));
+    const QImage porphyryNorth = computeAt("7000 N", 4);
+    EXPECT_FALSE(w->reNatal[0]->toPlainText().contains(Tx("HouseFallback")));
+    EXPECT_NE(placidusSouth, placidusNorth);
+    EXPECT_EQ(placidusNorth, porphyryNorth);  // the wheel names the system actually used
+    EXPECT_TRUE(msg.Shown.empty()) << msg.Shown.front().Text;
+}
+
+TEST_F(Window, DateBeforeTheReformIsJulianAsOnTheCommandLine) {
+    const QString unmarked = QString::fromStdString(FormatDate(1582, 10, 4));
+    TypeAndLeave(w->One->date, unmarked);
+    EXPECT_EQ(w->One->date->text(), unmarked + "j");
+    QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+    ASSERT_TRUE(w->PlanetLists[0]);
+    EXPECT_EQ(w->ChartData[0].GregFlag, 0);
+    // The computation reads the unmarked text the same way: one rule for window and command line.
+    tChartInput in;
+    in.Date = S(unmarked);
+    in.Time = S(w->One->time->text());
+    in.Zone = S(w->One->tz->text());
+    in.Lon = S(w->One->lon->text());
+    in.Lat = S(w->One->lat->text());
+    const tChartResult r = ComputeChart(in, tCalcSettings());
+    ASSERT_EQ(r.BadField, tInputField::none);
+    EXPECT_DOUBLE_EQ(w->ChartData[0].JD, r.ChartData.JD);
+    EXPECT_EQ(r.ChartData.GregFlag, 0);
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ protected:
         root = dir.path() + "/";
         for (const char* f : {"res.lng", "res_de.lng", "languages.idx", "zodiarch.default.ini"})
             ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/" + f, root + f)) << f;
+        // The program's own minor-body ephemeris, as beside the program.
+        ASSERT_TRUE(QDir(root).mkpath("ephe"));
+        ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/ephe/minorbodies.bin", root + "ephe/minorbodies.bin"));
     }
     void WriteSettings(const QByteArray& bytes) {
         ASSERT_TRUE(QDir(root).mkpath("settings"));
@@ -402,6 +405,31 @@ TEST_F(Prefs, DefaultSlotNamesFollowTheLanguage) {
     ChooseLanguage("_de");
     EXPECT_EQ(w->One->person->text(), "Einstein");
     EXPECT_EQ(w->Two->person->text(), "Zwei");
+}
+
+TEST_F(Prefs, MissingEphemerisFoldersAreReportedOnceEach) {
+    // No minor-body ephemeris beside the program, and an ephemeris folder that does not exist.
+    ASSERT_TRUE(QDir(root + "ephe").removeRecursively());
+    const QByteArray location =
+        "[Default Location]\r\nLon Deg=8\r\nLon Min=33\r\nLon Sec=0\r\nLon EW=0\r\n"
+        "Lat Deg=47\r\nLat Min=22\r\nLat Sec=0\r\nLat NS=0\r\n";
+    WriteSettings(location + "[Directories]\r\nEpheDir=/nonexistent/ephe\r\n");
+    Start();
+    ASSERT_TRUE(w->PlanetLists[0]);  // "Now" was computed all the same
+    ASSERT_EQ(msg.Count(tMsgType::Warning), 2) << (msg.Shown.empty() ? "" : msg.Shown[0].Text);
+    EXPECT_EQ(msg.Shown[0].Text, Text("EpheDirWarning") + "\r\n/nonexistent/ephe/");
+    EXPECT_EQ(msg.Shown[1].Text, Text("MinorEpheWarning") + "\r\n" + S(root) + "ephe");
+    // The next computation does not repeat them.
+    msg.Clear();
+    w->InBox->setCurrentWidget(w->PageOne);
+    QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+    EXPECT_TRUE(msg.Shown.empty()) << msg.Shown.front().Text;
+    // A folder with the data gives no message.
+    ASSERT_TRUE(QDir(root).mkpath("ephe"));
+    ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/ephe/minorbodies.bin", root + "ephe/minorbodies.bin"));
+    WriteSettings(location + "[Directories]\r\nEpheDir=" + QByteArray(ZD_SWE_EPHE_DIR) + "\r\n");
+    Start();
+    EXPECT_TRUE(msg.Shown.empty()) << msg.Shown.front().Text;
 }
 
 TEST_F(Prefs, BrokenSettingsFilesStartWithDefaults) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/lang.h"
 #include "render/glyphs.h"
 #include "render/selection.h"
 #include "render/wheel.h"
@@ -126,6 +127,28 @@ TEST_F(Wheel, EqualHousesShowTheTrueMC) {
     EXPECT_TRUE(mc.Shown);
     EXPECT_EQ(mc.Pos, 250);
     EXPECT_FALSE(pic.Labels[0][20].Shown);  // the ascendant is the horizon line
+}
+
+TEST_F(Wheel, HouseSystemActuallyUsedHeadsTheWheel) {
+    std::string err;
+    ASSERT_TRUE(CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng", &err)) << err;
+    EXPECT_EQ(HouseSystemName('O'), "Porphyry");
+    EXPECT_EQ(HouseSystemName('K'), "Koch");
+    const tPlanetList list = MakeList({{body::Sun, 10}}, 0);
+    // The top right corner of the wheel bitmap, where the caption goes.
+    auto corner = [&](char used, bool unknown) {
+        tSlotDrawing in;
+        in.PlanetList = &list;
+        in.HouseSysUsed = used;
+        in.TimeUnknown = unknown;
+        tSlotPicture pic;
+        DrawSlot(in, DefaultWheelSettings(), pic);
+        return pic.Wheel.copy(QRect(kWheelW - 120, 0, 120, 22));
+    };
+    const QImage none = corner(0, false), porphyry = corner('O', false), placidus = corner('P', false);
+    EXPECT_NE(porphyry, none);
+    EXPECT_NE(porphyry, placidus);
+    EXPECT_EQ(corner('O', true), none);  // no houses without a birth time
 }
 
 TEST_F(Wheel, LowGlyphsWriteQuaoarAsText) {
