@@ -4,12 +4,12 @@
 #include <climits>
 #include <cstring>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "core/format.h"
 #include "core/lang.h"
+#include "files/savefile.h"
 
 namespace zd {
 
@@ -58,6 +58,11 @@ std::string DropIncompleteTail(const std::string& s) {
 
 // A field is "not a number": reading stops with a message.
 struct tConvertError {
+    std::string text;
+};
+// A field holds a number the writer would refuse (latitude 91n00, longitude 181e00, the date
+// 30.2.2001): reading stops with a message.
+struct tValueError {
     std::string text;
 };
 
@@ -238,8 +243,14 @@ struct tReader {
         if (pos == std::string::npos) throw tConvertError{""};
         int deg = StrToInt(tok.substr(0, pos));
         int min = StrToInt(tok.substr(pos + 1));
-        int sec = fieldEnd ? 0 : StrToInt(ts.Next(tTokenStream::kGeneral));
-        return FormatGeoDMS(deg, min, sec, degSep, dir);
+        const std::string secTok = fieldEnd ? std::string("0") : ts.Next(tTokenStream::kGeneral);
+        int sec = StrToInt(secTok);
+        // Only what the input panel (and so the writer) accepts: nothing beyond the poles or
+        // the date line, minutes and seconds below 60.
+        const std::string text = FormatGeoDMS(deg, min, sec, degSep, dir);
+        if (deg < 0 || min < 0 || sec < 0 || ParseGeo(text, degSep, !latitude).Direction == dirInvalid)
+            throw tValueError{fieldEnd ? tok : tok + ":" + secTok};
+        return text;
     }
 
     // Standard zone and daylight-saving code -> zone code of the effective offset, state.
@@ -363,6 +374,7 @@ bool HasAny(const std::string& s, const char* chars) { return s.find_first_of(ch
 // A single-line free-text field: UTF-8 cut to 255 bytes, "*" when empty.
 std::string TextField(const std::string& value, const std::string& field, bool commaAllowed) {
     if (HasAny(value, "#{\r\n")) Refuse(field, "holds \"#\", \"{\" or a line break.");
+    if (!IsValidUtf8(value)) Refuse(field, "is not valid UTF-8 text.");
     if (!commaAllowed && HasAny(value, ",")) Refuse(field, "holds \",\".");
     std::string v = CutUtf8(TrimBlanks(value));
     return v.empty() ? std::string("*") : v;
@@ -393,6 +405,7 @@ std::vector<std::string> CommentFileLines(const std::vector<std::string>& commen
     std::vector<std::string> out;
     for (const std::string& line : raw) {
         if (line.find('#') != std::string::npos) Refuse("the comment", "holds \"#\".");
+        if (!IsValidUtf8(line)) Refuse("the comment", "is not valid UTF-8 text.");
         std::string rest = line;
         while (rest.size() > kAafFieldBytes) {
             size_t cut = CutUtf8(rest).size();
@@ -539,6 +552,7 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
         std::string dayTok = ts.Next(tTokenStream::kGeneral);
         std::string monthTok = ts.Next(tTokenStream::kGeneral);
         std::string yearTok = ts.Next(tTokenStream::kGeneral);
+        const std::string dateField = dayTok + "." + monthTok + "." + yearTok;
         bool julian = false, gregorian = false;
         for (int k = 0; k < 2 && !yearTok.empty(); ++k) {
             char c = LowerChar(yearTok.back());
@@ -553,6 +567,9 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
         if (!IsYearInRange(year)) throw tConvertError{yearTok};
         slot.Date = FormatDate(year, month, day, false, false, julian, gregorian);
         if (!julian && !gregorian && IsJulianCalendarDate(year, month, day, false, false)) slot.Date += "j";
+        // A day that does not exist in its calendar (30.2.2001) is refused as the writer does.
+        tDate checked;
+        if (!ParseDate(slot.Date, checked)) throw tValueError{dateField};
 
         // Time ("*" = unknown).
         std::string hourTok = ts.Next(tTokenStream::kHours);
@@ -626,6 +643,9 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
     } catch (const tConvertError& e) {
         if (messages) messages->push_back("\"" + DecodeAafField(e.text) + "\" " + Text("ErrNotInteger"));
         return kAafBadNumber;
+    } catch (const tValueError& e) {
+        if (messages) messages->push_back("\"" + DecodeAafField(e.text) + "\" " + Text("ErrNotValid"));
+        return kAafBadNumber;
     }
     return kAafOk;
 }
@@ -640,6 +660,7 @@ bool WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInpu
         // Name and first name: "name,first name," or "name,*,".
         std::string person = TrimBlanks(slot.Person);
         if (HasAny(person, "#{\r\n")) Refuse("the name", "holds \"#\", \"{\" or a line break.");
+        if (!IsValidUtf8(person)) Refuse("the name", "is not valid UTF-8 text.");
         size_t comma = person.find(',');
         std::string name = person.substr(0, comma), first;
         if (comma != std::string::npos) {
@@ -683,6 +704,7 @@ bool WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInpu
                           CutUtf8(SourceLongText(slot.Source)));
         if (!TrimBlanks(slot.Via).empty()) {
             if (HasAny(slot.Via, "#{\r\n")) Refuse("the source details", "hold \"#\", \"{\" or a line break.");
+            if (!IsValidUtf8(slot.Via)) Refuse("the source details", "are not valid UTF-8 text.");
             out.push_back("#VIA:" + CutUtf8(TrimBlanks(slot.Via)));
         }
 
@@ -736,12 +758,17 @@ bool WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInpu
     return true;
 }
 
+int ChartRecordCount(const std::string& bytes) {
+    int n = 0;
+    for (size_t at = bytes.find("#A93"); at != std::string::npos; at = bytes.find("#A93", at + 4)) ++n;
+    return n;
+}
+
 bool IsMultiChartAAF(const std::string& fileName) {
-    std::ifstream f(fileName, std::ios::binary);
-    if (!f) return false;
-    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    size_t first = text.find("#A93");
-    return first != std::string::npos && text.find("#A93", first + 4) != std::string::npos;
+    // Read with the same care as a chart: a folder, a device or a huge file is no group.
+    std::string bytes;
+    if (ReadWholeFile(fileName, bytes) != tReadStatus::Ok) return false;
+    return ChartRecordCount(bytes) >= 2;
 }
 
 }  // namespace zd

@@ -20,7 +20,8 @@ enum : int {
     kAafOk = 0,          // read
     kAafNoChart = 1,     // the first record is neither "A93" nor "SUB1_EV", or a relocation pair lacks its "B93"
     kAafNoPlace = 2,     // no "B93" record after the "A93" record
-    kAafBadNumber = 3,   // a number field (degrees, date, hours ...) is not an integer; reading stopped
+    kAafBadNumber = 3,   // a number field (degrees, date, hours ...) is not an integer, or its value
+                         // is one the writer refuses (91n00, 30.2.2001); reading stopped
 };
 
 // Longest free-text field in bytes.
@@ -47,8 +48,11 @@ bool WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInpu
               const tPlanetList& planets, int houseSys, std::string* error = nullptr,
               const std::string& degSep = GlyphSet(false).glDeg);
 
-// True when the file exists and holds "#A93" at least twice (a group of charts).
+// True when the file can be read as a chart file (a regular file within the size limit) and
+// holds "#A93" at least twice (a group of charts).
 bool IsMultiChartAAF(const std::string& fileName);
+// The number of charts ("#A93" records) in the bytes of a chart file.
+int ChartRecordCount(const std::string& bytes);
 
 // ---- Parts of the format, usable on their own -------------------------------------------------
 

@@ -3,12 +3,12 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 #include "core/format.h"
 #include "core/lang.h"
 #include "files/aaf.h"
+#include "files/savefile.h"
 
 namespace zd {
 
@@ -33,18 +33,7 @@ void EraseAt(std::vector<T>& v, int i) {
 // ---- loading ------------------------------------------------------------------------------------
 
 bool ReadFileBytes(const std::string& fileName, std::string& bytes, std::string* error) {
-    QFile f(QStr(fileName));
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = fileName + ": " + f.errorString().toStdString();
-        return false;
-    }
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error) *error = fileName + ": " + f.errorString().toStdString();
-        return false;
-    }
-    bytes.assign(data.constData(), static_cast<size_t>(data.size()));
-    return true;
+    return ReadWholeFile(fileName, bytes, error) == tReadStatus::Ok;
 }
 
 bool IsGroupChartFile(const std::string& fileName) {
@@ -55,15 +44,17 @@ std::string GroupFileMessage() { return Text("Err21*1") + "\r\n\r\n" + Text("Err
 
 tLoadResult LoadHoroscope(const std::string& fileName, tSlotInput& slot, const std::string& degSep) {
     tLoadResult r;
-    if (!QFileInfo::exists(QStr(fileName))) {
+    std::string bytes, why;
+    r.Read = ReadWholeFile(fileName, bytes, &why);
+    if (r.Read == tReadStatus::NotFound) {
         r.Errors.push_back(Text("File not found"));
         return r;
     }
-    std::string bytes, why;
-    if (!ReadFileBytes(fileName, bytes, &why)) {
+    if (r.Read != tReadStatus::Ok) {
         r.Errors.push_back(why);
         return r;
     }
+    r.Charts = ChartRecordCount(bytes);
     std::vector<std::string> lines = SplitAafLines(bytes);
     // A chart record without its place record: use 0 N, 0 E, zone 0.
     if (bytes.find("A93") != std::string::npos && bytes.find("B93") == std::string::npos) {
@@ -74,9 +65,15 @@ tLoadResult LoadHoroscope(const std::string& fileName, tSlotInput& slot, const s
             }
         }
         r.Errors.push_back(Text("Err04") + " " + Text("Err04c"));
+        r.PlaceMissing = true;
     }
     r.Loaded = true;
+    const size_t before = r.Errors.size();
     r.ReadCode = ReadAAF(lines, slot, &r.Errors, degSep);
+    // A latitude or longitude given as "*" was set to 0 by the reader.
+    const std::string coordinateMissing = Text("Err04") + " " + Text("Err04a");
+    for (size_t i = before; i < r.Errors.size(); ++i)
+        if (r.Errors[i] == coordinateMissing) r.PlaceMissing = true;
     if (r.ReadCode != kAafOk) r.Errors.push_back(Text("Err05"));
     RelocationOff(slot);
     return r;
@@ -109,21 +106,7 @@ bool ChartFileLines(const tSlotInput& slot, const tPlanetList& planets, int hous
 
 bool WriteChartFileLines(const std::string& fileName, const std::vector<std::string>& lines,
                          std::string* error) {
-    const std::string text = JoinAafLines(lines);
-    QSaveFile f(QStr(fileName));
-    auto fail = [&](const QString& why) {
-        if (error) *error = fileName + ": " + why.toStdString();
-        f.cancelWriting();
-        return false;
-    };
-    if (!f.open(QIODevice::WriteOnly)) return fail(f.errorString());
-    if (f.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-        return fail(f.errorString());
-    if (!f.commit()) {
-        if (error) *error = fileName + ": " + f.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return WriteFileAtomic(fileName, JoinAafLines(lines), error);
 }
 
 bool SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const tPlanetList& planets,
@@ -131,6 +114,17 @@ bool SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const tP
     std::vector<std::string> lines;
     if (!ChartFileLines(slot, planets, houseSys, lines, error, degSep)) return false;
     return WriteChartFileLines(fileName, lines, error);
+}
+
+int ChartsInFile(const std::string& fileName) {
+    std::string bytes;
+    if (ReadWholeFile(fileName, bytes) != tReadStatus::Ok) return 0;
+    return ChartRecordCount(bytes);
+}
+
+std::string SaveOverGroupQuestion(const std::string& fileName, int n) {
+    return fileName + "\r\n\r\n" + Text("ErrSaveGroupA") + " " + std::to_string(n) + " " +
+           Text("ErrSaveGroupB") + "\r\n\r\n" + Text("ErrSaveGroupC");
 }
 
 std::string SavedMessage(const std::string& fileName) {

@@ -10,6 +10,7 @@
 #include "core/catalogue.h"
 #include "core/chartcalc.h"
 #include "core/slotinput.h"
+#include "files/savefile.h"
 
 namespace zd {
 
@@ -28,11 +29,15 @@ struct tLoadResult {
     bool Loaded = false;    // the file was found and read (possibly with errors, see ReadCode)
     int ReadCode = -1;      // ReadAAF's result (-1 when the file could not be read)
     std::vector<std::string> Errors;  // messages for the user, in the order they arose
+    tReadStatus Read = tReadStatus::Failed;  // how reading the file went
+    int Charts = 0;         // "#A93" records in the file
+    bool PlaceMissing = false;  // no place record, or a coordinate "*" (set to 0 for the window)
 };
 
 // Reads a chart file into the slot: a file without "B93" gets a default place record (error
-// "Err04 Err04c"); a reader result other than 0 adds "Err05"; a missing or unreadable file
-// gives "File not found" (or the system's reason). The slot is left on its birth place.
+// "Err04 Err04c"); a reader result other than 0 adds "Err05"; a missing file gives
+// "File not found", a folder, device, huge or unreadable file a message naming it and the
+// reason (nothing is read from it). The slot is left on its birth place.
 tLoadResult LoadHoroscope(const std::string& fileName, tSlotInput& slot,
                           const std::string& degSep = GlyphSet(false).glDeg);
 
@@ -46,8 +51,8 @@ std::string WithAafExtension(const std::string& fileName);
 bool ChartFileLines(const tSlotInput& slot, const tPlanetList& planets, int houseSys,
                     std::vector<std::string>& lines, std::string* error = nullptr,
                     const std::string& degSep = GlyphSet(false).glDeg);
-// Writes lines (joined with CR LF) atomically: the old file stays untouched unless the whole
-// new file was written. False with a message naming the file and the reason.
+// Writes lines (joined with CR LF) atomically (WriteFileAtomic): the old file stays untouched
+// unless the whole new file was written. False with a message naming the file and the reason.
 bool WriteChartFileLines(const std::string& fileName, const std::vector<std::string>& lines,
                          std::string* error = nullptr);
 // ChartFileLines + WriteChartFileLines. The caller switches the slot to its birth place first
@@ -55,10 +60,16 @@ bool WriteChartFileLines(const std::string& fileName, const std::vector<std::str
 bool SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const tPlanetList& planets,
                    int houseSys, std::string* error = nullptr,
                    const std::string& degSep = GlyphSet(false).glDeg);
+// The number of charts a save to fileName would replace: the "#A93" records of the file there
+// (0 when there is no file or it cannot be read as a chart file).
+int ChartsInFile(const std::string& fileName);
+// The warning before one chart is saved over a file of several (n) charts: file name, the
+// number, and the question whether to replace the whole file.
+std::string SaveOverGroupQuestion(const std::string& fileName, int n);
 // The information after saving: file name without directory + " " + "saved".
 std::string SavedMessage(const std::string& fileName);
 
-// Reads a whole file as bytes; false with a message when it cannot be read.
+// Reads a whole file as bytes (ReadWholeFile); false with a message when it cannot be read.
 bool ReadFileBytes(const std::string& fileName, std::string& bytes, std::string* error = nullptr);
 
 // ---- daylight saving and source rating buttons ----------------------------------------------------

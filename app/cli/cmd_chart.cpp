@@ -4,12 +4,10 @@
 #include <sstream>
 
 #include "app/cli/chartopts.h"
+#include "app/cli/chartsource.h"
 #include "app/cli/cli.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
-#ifdef HAVE_ZODIARCH_FILES
-#include "files/chartfile.h"
-#endif
 
 namespace {
 
@@ -119,19 +117,10 @@ int RunChart(const zd::cli::Args& argsIn) {
         return zd::cli::kBadInput;
     }
     if (!aafFile.empty()) {
-#ifdef HAVE_ZODIARCH_FILES
         // Read after the language is loaded: the coordinate texts carry its direction words.
-        zd::tSlotInput slot;
-        zd::tChartInput fromFile;
-        if (!zd::LoadChartInput(aafFile, slot, fromFile, &error)) {
-            std::cerr << "bad --aaf: " << error << "\n";
-            return zd::cli::kBadInput;
-        }
-        opts.Input = fromFile;
-#else
-        std::cerr << "bad --aaf: this build cannot read chart files\n";
-        return zd::cli::kBadInput;
-#endif
+        zd::cli::tChartSource source;
+        if (const int status = zd::cli::ReadChartSource("--aaf", aafFile, source)) return status;
+        opts.Input = source.Birth;
     }
     // Derived charts: the chart options give the event (target) moment, the chart file the natal chart.
     std::string derived, natalAaf;
@@ -169,24 +158,15 @@ int RunChart(const zd::cli::Args& argsIn) {
             std::cerr << "missing --natal-aaf (chart file of the natal chart)\n";
             return zd::cli::kBadInput;
         }
-#ifdef HAVE_ZODIARCH_FILES
-        zd::tSlotInput slot;
-        const zd::tLoadResult lr = zd::LoadHoroscope(natalAaf, slot);
-        if (!lr.Loaded) {
-            std::cerr << "bad --natal-aaf: " << (lr.Errors.empty() ? "cannot read " + natalAaf : lr.Errors.front()) << "\n";
-            return zd::cli::kBadInput;
-        }
-        din.Natal = zd::cli::BirthInputOf(slot);
+        zd::cli::tChartSource source;
+        if (const int status = zd::cli::ReadChartSource("--natal-aaf", natalAaf, source)) return status;
+        din.Natal = source.Birth;
         natal = zd::ComputeChart(din.Natal, opts.Settings);
         if (natal.BadField != zd::tInputField::none) {
             std::cerr << "bad --natal-aaf: " << zd::InputFieldName(natal.BadField) << " of the chart file\n";
             return zd::cli::kBadInput;
         }
         din.NatalList = &natal.Planets;
-#else
-        std::cerr << "bad --natal-aaf: this build cannot read chart files\n";
-        return zd::cli::kBadInput;
-#endif
     }
     const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings, din);
     if (r.BadField != zd::tInputField::none) {

@@ -1,32 +1,34 @@
 // zodiarch-cli save: computes a chart and writes it as a chart file (".aaf") with its positions.
+#include <sys/stat.h>
+
 #include <iostream>
+#include <utility>
 
 #include "app/cli/chartopts.h"
 #include "app/cli/cli.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
+#include "core/lang.h"
 #include "core/slotinput.h"
 #include "files/aaf.h"
 #include "files/chartfile.h"
 
 namespace {
 
-const char* kUsage =
-    "usage: zodiarch-cli save --aaf FILE --date D.M.Y[j|g] [--time H:MM[:SS]] --zone Z --lon 8e33 --lat 47n22\n"
-    "       [--name TEXT] [--place TEXT] [--country TEXT] [--kind m|f|e|o|ko] [--dst 0|1|2|3]\n"
-    "       [--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] [--ephe DIR] [--lang CODE]\n"
-    "  --zone is the offset in effect (standard zone plus daylight saving); --dst tells how much of it\n"
-    "  is daylight saving. The file holds the birth place; relocation options are not used.";
-
 using zd::cli::Bad;
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 int RunSave(const zd::cli::Args& args) {
     zd::cli::tChartOptions opts;
     std::string error;
-    if (!zd::cli::ParseChartOptions(args, opts, error)) return Bad(error + "\n" + kUsage);
+    if (!zd::cli::ParseChartOptions(args, opts, error)) return Bad(error);
 
     std::string file, name, place, country, kind = "m", dst = "0";
-    bool haveName = false;
+    bool haveName = false, force = false;
     const zd::cli::Args& rest = opts.Rest;
     for (size_t i = 0; i < rest.size(); ++i) {
         const std::string& a = rest[i];
@@ -42,10 +44,17 @@ int RunSave(const zd::cli::Args& args) {
         else if (a == "--country") ok = value(country);
         else if (a == "--kind") ok = value(kind);
         else if (a == "--dst") ok = value(dst);
+        else if (a == "--force") force = true;
         else return Bad("unknown option: " + a);
         if (!ok) return Bad("missing value for " + a);
     }
     if (file.empty()) return Bad("missing --aaf FILE");
+    // A folder is no file name: the chart would land beside it as "folder.aaf".
+    if (IsFolder(file)) return Bad("--aaf", "'" + file + "' is a folder, not a chart file name");
+    // Texts of a chart file are UTF-8; anything else would be stored as it came.
+    for (const auto& [option, text] : {std::pair<const char*, const std::string*>{"--name", &name},
+                                       {"--place", &place}, {"--country", &country}})
+        if (!zd::IsValidUtf8(*text)) return Bad(option, "not valid UTF-8 text");
     if (dst.size() != 1 || dst[0] < '0' || dst[0] > '3') return Bad("bad --dst: '" + dst + "' (expected 0, 1, 2 or 3)");
     if (kind != "m" && kind != "f" && kind != "e" && kind != "o" && kind != "ko")
         return Bad("bad --kind: '" + kind + "' (expected m, f, e, o or ko)");
@@ -81,8 +90,16 @@ int RunSave(const zd::cli::Args& args) {
     slot.Country = country;
 
     const std::string target = zd::WithAafExtension(file);
+    if (IsFolder(target)) return Bad("--aaf", "'" + target + "' is a folder, not a chart file name");
     std::vector<std::string> out;
     if (!zd::ChartFileLines(slot, calc.Planets, opts.Settings.HouseSys, out, &error)) return Bad(error);
+    // One chart over a file of several would lose the others: only when asked for.
+    const int charts = zd::ChartsInFile(target);
+    if (charts >= 2 && !force) {
+        std::cerr << target << ": holds " << charts
+                  << " charts; saving one chart would replace them all (give --force to replace the file)\n";
+        return 1;
+    }
     if (!zd::WriteChartFileLines(target, out, &error)) {
         std::cerr << error << "\n";
         return 1;
@@ -93,4 +110,10 @@ int RunSave(const zd::cli::Args& args) {
 
 }  // namespace
 
-ZD_CLI_COMMAND("save", "compute a chart and write it as a chart file (.aaf)", RunSave);
+ZD_CLI_COMMAND("save",
+               "compute a chart and write it as a chart file: --aaf FILE --date D.M.Y[j|g] [--time H:MM[:SS]] "
+               "--zone Z --lon 8e33 --lat 47n22 [--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] "
+               "[--name TEXT] [--place TEXT] [--country TEXT] [--kind m|f|e|o|ko] [--dst 0|1|2|3] [--force]; "
+               "--zone is the offset in effect, --dst how much of it is daylight saving; texts are UTF-8; "
+               "a file of several charts is replaced only with --force",
+               RunSave);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/cli/chartopts.h"
+#include "app/cli/chartsource.h"
 #include "app/cli/cli.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
@@ -13,9 +14,6 @@
 #include "core/midpoints.h"
 #include "core/sabian.h"
 #include "core/transits.h"
-#ifdef HAVE_ZODIARCH_FILES
-#include "files/chartfile.h"
-#endif
 
 namespace {
 
@@ -82,17 +80,12 @@ int RunTransits(const zd::cli::Args& argsIn) {
     }
     if (birth == -999) return Bad("missing --birth (body code, e.g. 0 Sun, 120 All Houses, 150 All Planets)");
 
-#ifdef HAVE_ZODIARCH_FILES
     if (!aaf.empty()) {
-        zd::tSlotInput slot;
-        zd::tLoadResult lr = zd::LoadHoroscope(aaf, slot);
-        if (!lr.Loaded) return Bad("bad --aaf: " + (lr.Errors.empty() ? std::string("cannot read ") + aaf : lr.Errors.front()));
-        opts.Input = zd::cli::BirthInputOf(slot);
-        if (slot.Kind == zd::tChartKind::event) event = true;
+        zd::cli::tChartSource source;
+        if (const int status = zd::cli::ReadChartSource("--aaf", aaf, source)) return status;
+        opts.Input = source.Birth;
+        if (source.Slot.Kind == zd::tChartKind::event) event = true;
     }
-#else
-    if (!aaf.empty()) return Bad("bad --aaf: this build cannot read chart files");
-#endif
 
     const zd::tChartResult chart = zd::ComputeChart(opts.Input, opts.Settings);
     if (chart.BadField != zd::tInputField::none) return Bad(std::string("bad ") + zd::InputFieldName(chart.BadField));

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSaveFile>
 #include <QBuffer>
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +17,7 @@
 #include "app/cli/cli.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
+#include "files/savefile.h"
 #include "core/lang.h"
 
 #ifdef HAVE_ZODIARCH_RENDER
@@ -169,9 +169,16 @@ int RunWheel(const zd::cli::Args& args) {
                              : zd::ComposeSlotPicture(pic, view == "aspects"   ? zd::tWheelView::Aspects
                                                            : view == "dignity" ? zd::tWheelView::Dignity
                                                                                : zd::tWheelView::Wheel);
-    QSaveFile f(QString::fromStdString(png));
-    if (!f.open(QIODevice::WriteOnly) || !img.save(&f, "PNG") || !f.commit()) {
-        std::cerr << "png: cannot write " << png << "\n";
+    // Encoded in memory, then written whole or not at all.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "PNG")) {
+        std::cerr << "png: cannot encode the picture for " << png << "\n";
+        return 1;
+    }
+    std::string why;
+    if (!zd::WriteFileAtomic(png, encoded.toStdString(), &why)) {
+        std::cerr << "png: " << why << "\n";
         return 1;
     }
     zd::CloseEphemeris();

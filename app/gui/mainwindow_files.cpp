@@ -141,15 +141,28 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
     // 4.-5. The name.
     const QString proposed = Q(ProposedChartFileName(S(DataDir), S(p->person->text())));
     const QString filter = ChartFilter(false);
-    QString file = AskFileName ? AskFileName(true, proposed, filter)
-                               : QFileDialog::getSaveFileName(this, Tx("LabelSave"), proposed, filter,
-                                                              nullptr, QFileDialog::DontConfirmOverwrite);
-    if (file.isEmpty()) return false;
-    file = Q(WithAafExtension(S(file)));
-    // 6.
-    if (QFileInfo::exists(file)) {
-        std::string q = S(file) + " " + Text("exists.") + "\r\n\r\n" + Text("Replace it?");
-        if (Msg().Ask(q, tMsgButtons::YesNo) != tMsgAnswer::Yes) return false;
+    QString file;
+    for (;;) {
+        file = AskFileName ? AskFileName(true, proposed, filter)
+                           : QFileDialog::getSaveFileName(this, Tx("LabelSave"), proposed, filter,
+                                                          nullptr, QFileDialog::DontConfirmOverwrite);
+        if (file.isEmpty()) return false;
+        file = Q(WithAafExtension(S(file)));
+        // A file of several charts would keep only this one: a warning, replaced only on an
+        // explicit Yes; otherwise the user picks another name.
+        const int charts = ChartsInFile(S(file));
+        if (charts >= 2) {
+            if (Msg().Show(tMsgType::Warning, tMsgButtons::YesNoDefaultNo,
+                           SaveOverGroupQuestion(S(file), charts)) == tMsgAnswer::Yes)
+                break;
+            continue;
+        }
+        // 6.
+        if (QFileInfo::exists(file)) {
+            std::string q = S(file) + " " + Text("exists.") + "\r\n\r\n" + Text("Replace it?");
+            if (Msg().Ask(q, tMsgButtons::YesNo) != tMsgAnswer::Yes) return false;
+        }
+        break;
     }
     // 7. The body list of the slot as the fields give it now.
     QWidget* before = InBox->currentWidget();
@@ -170,7 +183,8 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
     LeftBox->setTabText(t, p->person->text());
     if (slot == tOneTwoCo::two) LeftBox->setTabVisible(t, true);
     Msg().Information(SavedMessage(S(file)));
-    // 11.
+    // 11. The charts once more, after the file is written.
+    RefreshAll(nullptr);
     p->SetModified(false);
     LeftBox->setTabVisible(LeftBox->indexOf(tabNow), true);
     if (before != page) InBox->setCurrentWidget(before);

@@ -16,6 +16,7 @@
 #include "core/format.h"
 #include "core/lang.h"
 #include "core/validate.h"
+#include "files/savefile.h"
 
 namespace zd {
 namespace {
@@ -305,8 +306,15 @@ bool TMainWindow::button_saveprefsClick() {
     tIniDocument doc;
     const QString path = PrefsPath();
     {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly)) doc.Parse(f.readAll().toStdString());
+        // The file keeps lines the page does not show (the quick actions, keys of later
+        // versions): a file that is there but cannot be read is not written over.
+        std::string bytes, why;
+        const tReadStatus read = ReadWholeFile(S(path), bytes, &why);
+        if (read != tReadStatus::Ok && read != tReadStatus::NotFound) {
+            Msg().Error(Text("PrefsNotSaved") + "\r\n\r\n" + why);
+            return false;
+        }
+        doc.Parse(bytes);
     }
     auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
     auto num = [](int n) { return std::to_string(n); };
@@ -347,7 +355,7 @@ bool TMainWindow::button_saveprefsClick() {
     doc.Set("Updates", "Verify", flag(p->LookForUpdates->Checked(0)));
     QString error;
     if (!WriteFileAtomically(path, QByteArray::fromStdString(doc.Text()), &error)) {
-        Msg().Error(Text("PrefsNotSaved") + "\r\n\r\n" + S(path) + "\r\n" + S(error));
+        Msg().Error(Text("PrefsNotSaved") + "\r\n\r\n" + S(error));
         return false;
     }
     Msg().Information(Text("PrefsSaved"));

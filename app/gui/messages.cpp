@@ -13,7 +13,8 @@ tMsgAnswer tScriptedMessages::Show(tMsgType kind, tMsgButtons buttons, const std
         return a;
     }
     ++Unanswered;
-    return buttons == tMsgButtons::YesNo ? tMsgAnswer::No : tMsgAnswer::Cancel;
+    return buttons == tMsgButtons::YesNo || buttons == tMsgButtons::YesNoDefaultNo ? tMsgAnswer::No
+                                                                                   : tMsgAnswer::Cancel;
 }
 
 int tScriptedMessages::Count(tMsgType kind) const {

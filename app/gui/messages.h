@@ -10,7 +10,8 @@
 namespace zd {
 
 enum class tMsgType { Error, Warning, Information, Confirmation };
-enum class tMsgButtons { OK, YesNo, YesNoCancel };
+// YesNoDefaultNo: a question where Yes would lose data; Enter and Escape answer No.
+enum class tMsgButtons { OK, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class tMsgAnswer { OK, Yes, No, Cancel };
 
 class tMessages {

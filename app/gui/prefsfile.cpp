@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "core/format.h"
 #include "core/lang.h"
+#include "files/savefile.h"
 
 namespace zd {
 namespace {
@@ -138,9 +138,9 @@ QString PrefsFilePath(const QString& programDirIn) {
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error) *error = f.errorString();
+    std::string why;
+    if (!WriteFileAtomic(path.toStdString(), bytes.toStdString(), &why)) {
+        if (error) *error = QString::fromStdString(why);
         return false;
     }
     return true;

@@ -48,7 +48,8 @@ std::string PlaceTextFromFile(const std::string& raw);
 // existing read-only program settings file) is copied there first.
 QString PrefsFilePath(const QString& programDir);
 
-// Writes bytes to path atomically (the old file stays whole when writing fails).
+// WriteFileAtomic for Qt texts, with the folder of path made first: the old file stays
+// byte-identical when writing fails, and *error names the file and the reason.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 }  // namespace zd

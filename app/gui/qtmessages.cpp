@@ -38,6 +38,11 @@ tMsgAnswer tQtMessages::Show(tMsgType kind, tMsgButtons buttons, const std::stri
         case tMsgButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
+        case tMsgButtons::YesNoDefaultNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::No);
+            box.setEscapeButton(QMessageBox::No);
+            break;
     }
     int r = box.exec();
     switch (r) {

@@ -33,7 +33,9 @@ TEST(TransitsCli, PlainJsonAndChartFile) {
     EXPECT_NE(json.out.find("\"style\":\"CourierAspect\",\"text\":\"w\\tWed 31.10.1979 14:47  23 vi 15\",\"Pos\":"),
               std::string::npos);
 
-    const std::string file = (std::filesystem::temp_directory_path() / "zd_transits_cli.aaf").string();
+    // A name of this process: other test runs on the machine use the same temporary folder.
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("zd_transits_cli_" + std::to_string(getpid()) + ".aaf")).string();
     ASSERT_EQ(Cli("save " + kChart + " --name \"Test, Anna\" --aaf " + file).status, 0);
     const zd::tCliRun fromFile = Cli("transits --aaf " + file + " --birth 0 --transit 6");
     EXPECT_EQ(fromFile.status, 0);

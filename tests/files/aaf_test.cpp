@@ -292,6 +292,9 @@ TEST_F(FilesTest, WriterRefusesFieldsItCannotStore) {
         {"place comma", [](tSlotInput& s) { s.Place = "Zurich, Altstadt"; }},
         {"hash in comment", [](tSlotInput& s) { s.Comment = {"#tag"}; }},
         {"two commas in name", [](tSlotInput& s) { s.Person = "a, b, c"; }},
+        {"name not UTF-8", [](tSlotInput& s) { s.Person = "D\xf6" "e"; }},
+        {"place not UTF-8", [](tSlotInput& s) { s.Place = "K\xf6ln"; }},
+        {"comment not UTF-8", [](tSlotInput& s) { s.Comment = {"ok", "gr\xfc" "\xdf"}; }},
         {"relocation latitude", [](tSlotInput& s) {
              s.RelocPlaces = {"X"};
              s.CountryList = {""};
@@ -440,6 +443,49 @@ TEST_F(FilesTest, ReaderResultCodes) {
     s = Read({"#SUB1_EV:Wedding,*,e,1.6.1985g,11:00,Bern,CH", "#B93:*,46n57,7e27,1e00,1"});
     EXPECT_EQ(s.Person, "Wedding");
     EXPECT_EQ(s.TZ, "+2");
+}
+
+// What the writer refuses is refused on reading too, with the reader's message naming the
+// field; the edges that are valid still read.
+TEST_F(FilesTest, ReaderRefusesValuesTheWriterRefuses) {
+    struct Case {
+        const char* date;
+        const char* coords;  // latitude, longitude
+        const char* bad;     // the field the message quotes; nullptr: reads
+    };
+    const Case cases[] = {
+        {"1.1.2000g", "91n00,8e33", "91n00"},
+        {"1.1.2000g", "90n00:01,8e33", "90n00:01"},
+        {"1.1.2000g", "47n60,8e33", "47n60"},
+        {"1.1.2000g", "47n22:60,8e33", "47n22:60"},
+        {"1.1.2000g", "47n22,181e00", "181e00"},
+        {"1.1.2000g", "47n22,180w00:30", "180w00:30"},
+        {"30.2.2001", "47n22,8e33", "30.2.2001"},
+        {"29.2.1900g", "47n22,8e33", "29.2.1900g"},
+        {"31.4.1980", "47n22,8e33", "31.4.1980"},
+        // Edges that exist.
+        {"29.2.2000", "90n00,180e00", nullptr},
+        {"29.2.1500", "90s00,180w00", nullptr},  // Julian before the reform: a leap year
+        {"1.1.2000g", "0n00,0e00", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.coords);
+        std::vector<std::string> lines{std::string("#A93:X,*,m,") + c.date + ",12:00,P,C",
+                                       std::string("#B93:*,") + c.coords + ",1e00,0", "#ZNAM:CET"};
+        tSlotInput s = JunkSlot();
+        std::vector<std::string> msg;
+        const int code = zd::ReadAAF(lines, s, &msg);
+        if (!c.bad) {
+            EXPECT_EQ(code, zd::kAafOk);
+            EXPECT_TRUE(msg.empty());
+            EXPECT_EQ(s.TZName, "CET");
+            continue;
+        }
+        EXPECT_EQ(code, zd::kAafBadNumber);
+        ASSERT_EQ(msg.size(), 1u);
+        EXPECT_EQ(msg[0], "\"" + std::string(c.bad) + "\" " + zd::Text("ErrNotValid"));
+        EXPECT_NE(s.TZName, "CET");  // reading stopped at the field
+    }
 }
 
 TEST_F(FilesTest, EventBlocksAreTakenOutOfTheLines) {

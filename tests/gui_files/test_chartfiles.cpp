@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
+#include <memory>
 
 #include "app/gui/atlasdialog.h"
 #include "tests/support/gui_app.h"
@@ -26,6 +28,7 @@
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "files/aaf.h"
 #include "files/chartfile.h"
 
 namespace zd {
@@ -36,6 +39,16 @@ QByteArray ReadAll(const QString& file) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     return f.readAll();
 }
+
+// Records like tScriptedMessages and lets a test look at the window while a message is up.
+class tWatchedMessages : public tScriptedMessages {
+public:
+    std::function<void(const std::string&)> OnShow;
+    tMsgAnswer Show(tMsgType kind, tMsgButtons buttons, const std::string& text) override {
+        if (OnShow) OnShow(text);
+        return tScriptedMessages::Show(kind, buttons, text);
+    }
+};
 
 class ChartFiles : public ::testing::Test {
 protected:
@@ -126,7 +139,7 @@ protected:
 
     QTemporaryDir dir;
     QString root;
-    tScriptedMessages msg;
+    tWatchedMessages msg;
     std::unique_ptr<TMainWindow> w;
     std::deque<QString> names;
     struct tAsked { bool Save; QString Start; };
@@ -342,6 +355,92 @@ TEST_F(ChartFiles, OverwriteAnsweredNoLeavesTheOldFile) {
     Save(w->One, anna);
     EXPECT_TRUE(w->SaveResult);
     EXPECT_TRUE(QString::fromUtf8(ReadAll(anna)).contains(",Potsdam,Germany\r\n"));
+}
+
+// One chart saved over a file of several would drop the others: a warning whose default is No;
+// No brings the save dialog back, Yes replaces the whole file.
+TEST_F(ChartFiles, SavingOverAFileOfSeveralChartsWarnsFirst) {
+    const QString anna = Anna();
+    const QByteArray one = ReadAll(anna);
+    const QString multi = root + "multi.aaf";
+    {
+        QFile f(multi);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(one + one + one), 3 * one.size());
+    }
+    const QByteArray before = ReadAll(multi);
+    Load(w->One, anna);
+    const QString proposed = w->DataDir + "Test, Anna.aaf";
+    struct Case {
+        const char* what;
+        std::deque<QString> names;  // the names chosen in the save dialogs, "" cancels
+        tMsgAnswer answer;          // to the warning
+        QString savedTo;            // "" when nothing is saved
+    };
+    const Case cases[] = {
+        {"No then cancel", {multi, ""}, tMsgAnswer::No, ""},
+        {"No then another name", {multi, root + "other.aaf"}, tMsgAnswer::No, root + "other.aaf"},
+        {"Yes", {multi}, tMsgAnswer::Yes, multi},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TypeAndLeave(w->One->place, QString("Potsdam ") + c.what);
+        ASSERT_TRUE(w->One->button_save->isVisible());
+        msg.Clear();
+        asked.clear();
+        names = c.names;
+        msg.Answers = {c.answer};
+        QTest::mouseClick(w->One->button_save, Qt::LeftButton);
+        ASSERT_GE(msg.Shown.size(), 1u) << Shown();
+        EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Warning);
+        EXPECT_EQ(msg.Shown[0].Buttons, tMsgButtons::YesNoDefaultNo);
+        EXPECT_EQ(msg.Shown[0].Text, SaveOverGroupQuestion(S(multi), 3));
+        EXPECT_NE(msg.Shown[0].Text.find(" 3 "), std::string::npos);
+        EXPECT_EQ(msg.Unanswered, 0);
+        EXPECT_TRUE(names.empty());
+        ASSERT_EQ(asked.size(), c.names.size());
+        for (const tAsked& a : asked) EXPECT_EQ(a.Start, proposed);
+        EXPECT_EQ(w->SaveResult, !c.savedTo.isEmpty());
+        if (c.savedTo != multi) {
+            EXPECT_EQ(ReadAll(multi), before);
+        } else {
+            const std::string now = ReadAll(multi).toStdString();
+            EXPECT_EQ(ChartRecordCount(now), 1);
+            EXPECT_NE(now.find(std::string(",Potsdam ") + c.what + ","), std::string::npos);
+        }
+        if (!c.savedTo.isEmpty()) {
+            EXPECT_TRUE(ReadAll(c.savedTo).contains(QByteArray(",Potsdam ") + c.what + ","));
+            EXPECT_EQ(msg.Shown.back().Text, SavedMessage(S(c.savedTo)));
+            EXPECT_FALSE(w->One->Modified());
+        } else {
+            EXPECT_EQ(msg.Shown.size(), 1u) << Shown();
+            EXPECT_TRUE(w->One->Modified());
+        }
+    }
+}
+
+// After the file is written the slot is computed once more (its chart is a new one).
+TEST_F(ChartFiles, SavingRecomputesTheSlotAfterWriting) {
+    Load(w->One, Anna());
+    TypeAndLeave(w->One->place, "Potsdam");
+    const QString file = root + "recomputed.aaf";
+    std::shared_ptr<const tChartResult> atSaved;
+    QByteArray fileAtSaved;
+    msg.OnShow = [&](const std::string& text) {
+        if (text != SavedMessage(S(file))) return;
+        atSaved = w->LastChart[0];
+        fileAtSaved = ReadAll(file);
+    };
+    msg.Clear();
+    Save(w->One, file);
+    msg.OnShow = nullptr;
+    ASSERT_TRUE(atSaved) << Shown();
+    EXPECT_FALSE(fileAtSaved.isEmpty());  // the message comes after the write
+    ASSERT_TRUE(w->LastChart[0]);
+    EXPECT_NE(w->LastChart[0], atSaved);
+    EXPECT_EQ(w->LastChart[0]->ChartData.JD, atSaved->ChartData.JD);
+    EXPECT_TRUE(w->SaveResult);
+    EXPECT_FALSE(w->One->Modified());
 }
 
 TEST_F(ChartFiles, ProposedNameAndUnnamedSlotTwo) {

@@ -2,6 +2,9 @@
 // window switching between English and German.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -14,7 +17,9 @@
 #include <QTest>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "app/gui/mainwindow.h"
@@ -184,6 +189,40 @@ TEST_F(Prefs, SaveThenRestoreRoundTripsEveryWrittenKey) {
     EXPECT_EQ(w->PlanetWeights[13], 13);  // Chiron: 13th field, catalogue order 13
     EXPECT_EQ(w->PlanetWeights[12], 0);   // Sedna has no weight
     EXPECT_EQ(w->PlanetWeights[20], 18);  // MC
+}
+
+// The disk refuses the settings file (a file-size limit for the program, as a full disk would):
+// an error naming the file and the reason, and the old file byte-identical, no leftovers.
+TEST_F(Prefs, SettingsThatCannotBeWrittenLeaveTheOldFile) {
+    Start();
+    const QByteArray before = ReadSettings();
+    ASSERT_GT(before.size(), 100);
+    const QStringList entries = QDir(root + "settings").entryList(QDir::Files | QDir::Hidden);
+    p->def_place->setText("Elsewhere");
+    w->RightArea->setCurrentWidget(w->PagePrefs);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) GTEST_SKIP() << "no file-size limit can be set here";
+    msg.Clear();
+    QTest::mouseClick(p->SavePreferences, Qt::LeftButton);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    ASSERT_EQ(msg.Shown.size(), 1u);
+    EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Error);
+    const std::string& text = msg.Shown[0].Text;
+    EXPECT_EQ(text.rfind(Text("PrefsNotSaved"), 0), 0u) << text;
+    EXPECT_NE(text.find(S(root) + "settings/zodiarch.ini: " + std::strerror(EFBIG)), std::string::npos) << text;
+    EXPECT_EQ(ReadSettings(), before);
+    EXPECT_EQ(QDir(root + "settings").entryList(QDir::Files | QDir::Hidden), entries);
+    // With room again the same click saves.
+    msg.Clear();
+    QTest::mouseClick(p->SavePreferences, Qt::LeftButton);
+    ASSERT_EQ(msg.Shown.size(), 1u);
+    EXPECT_EQ(msg.Shown[0].Text, Text("PrefsSaved"));
+    EXPECT_TRUE(ReadSettings().contains("Place=Elsewhere\r\n"));
 }
 
 TEST_F(Prefs, DefaultLocationAndDirectoriesFromTheFile) {

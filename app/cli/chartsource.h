@@ -1,0 +1,27 @@
+// The chart of a chart file named on the command line (--aaf FILE, --natal-aaf FILE): one
+// resolver for every subcommand, with the same refusals.
+#pragma once
+
+#include <string>
+
+#include "core/chartcalc.h"
+#include "core/slotinput.h"
+
+namespace zd::cli {
+
+struct tChartSource {
+    tSlotInput Slot;    // the fields as the window's panel would show them
+    tChartInput Birth;  // date, time, zone and birth place (display forms)
+};
+
+// Reads the single chart of file, given with option (e.g. "--aaf"). Returns 0 on success.
+// Otherwise prints one line on standard error, starting with the option and naming the file,
+// and returns kBadInput. Refused are: a file that is missing, unreadable, not a regular file or
+// larger than the limit; a file of several charts or a ".qck" list (a group, not one chart); a
+// chart without a complete place record (the window then works with 0 N, 0 E, zone 0, which
+// would only give a wrong chart here); and a chart that does not read cleanly (the reader's
+// message, e.g. a latitude beyond the pole or a day the calendar does not have).
+// The language must be loaded first: the coordinate texts carry its direction letters.
+int ReadChartSource(const std::string& option, const std::string& file, tChartSource& out);
+
+}  // namespace zd::cli

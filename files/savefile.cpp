@@ -1,0 +1,218 @@
+#include "files/savefile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "core/lang.h"
+
+namespace zd {
+
+namespace {
+
+std::string SystemError(int err) { return std::strerror(err); }
+
+// Closes a descriptor once, on every path out.
+class tFd {
+public:
+    explicit tFd(int fd = -1) : fd_(fd) {}
+    ~tFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    tFd(const tFd&) = delete;
+    tFd& operator=(const tFd&) = delete;
+    int get() const { return fd_; }
+    // Closes now and reports the result (a failed close can be a failed write).
+    int Close() {
+        int r = ::close(fd_);
+        fd_ = -1;
+        return r;
+    }
+
+private:
+    int fd_;
+};
+
+bool IsTempChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+std::string RandomSuffix() {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937 gen{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, 61);
+    std::string s(6, 'x');
+    for (char& c : s) c = kChars[pick(gen)];
+    return s;
+}
+
+// Splits a path into its folder ("." when it has none) and its last component.
+void SplitPath(const std::string& path, std::string& dir, std::string& base) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        dir = ".";
+        base = path;
+    } else {
+        dir = slash == 0 ? std::string("/") : path.substr(0, slash);
+        base = path.substr(slash + 1);
+    }
+}
+
+// Removes what killed saves of dir/base left behind: regular files of our own temporary name
+// that belong to this user and that no running save holds (a save keeps its temporary file
+// locked until it is renamed).
+void RemoveLeftovers(const std::string& dir, const std::string& base) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (!IsSaveTempOf(base, name)) continue;
+        const std::string path = dir + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        tFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        if (fd.get() < 0) continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // a save in progress
+        ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
+bool IsSaveTempOf(const std::string& baseName, const std::string& candidate) {
+    const std::string prefix = baseName + kSaveTempMark;
+    if (baseName.empty() || candidate.size() != prefix.size() + 6) return false;
+    if (candidate.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < candidate.size(); ++i)
+        if (!IsTempChar(candidate[i])) return false;
+    return true;
+}
+
+tReadStatus ReadWholeFile(const std::string& fileName, std::string& bytes, std::string* error,
+                          std::int64_t maxBytes) {
+    bytes.clear();
+    auto fail = [&](tReadStatus s, const std::string& why) {
+        if (error) *error = fileName + ": " + why;
+        bytes.clear();
+        return s;
+    };
+    // Non-blocking, so that opening a pipe does not wait for a writer.
+    tFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) return fail(tReadStatus::NotFound, Text("File not found"));
+        if (err == EISDIR) return fail(tReadStatus::NotRegular, Text("ErrNoFile"));
+        return fail(tReadStatus::Failed, SystemError(err));
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return fail(tReadStatus::Failed, SystemError(errno));
+    if (!S_ISREG(st.st_mode)) return fail(tReadStatus::NotRegular, Text("ErrNoFile"));
+    if (st.st_size > maxBytes) return fail(tReadStatus::TooLarge, Text("ErrFileTooLarge"));
+    // A file may grow while it is read: never take in more than the limit.
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(tReadStatus::Failed, SystemError(errno));
+        }
+        if (n == 0) break;
+        if (static_cast<std::int64_t>(bytes.size()) + n > maxBytes)
+            return fail(tReadStatus::TooLarge, Text("ErrFileTooLarge"));
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+    return tReadStatus::Ok;
+}
+
+bool WriteFileAtomic(const std::string& fileName, const std::string& bytes, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = fileName + ": " + why + ". " + Text("ErrNotSaved");
+        return false;
+    };
+    if (fileName.empty()) return fail(SystemError(ENOENT));
+
+    // The file to replace: a symbolic link stands for the file it names.
+    std::string target = fileName;
+    struct stat st;
+    if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(fileName.c_str(), resolved)) return fail(SystemError(errno));
+        target = resolved;
+    }
+    bool exists = false;
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            if (error) *error = fileName + ": " + Text("ErrNoFile") + " " + Text("ErrNotSaved");
+            return false;
+        }
+        exists = true;
+    } else if (errno != ENOENT) {
+        return fail(SystemError(errno));
+    }
+
+    std::string dir, base;
+    SplitPath(target, dir, base);
+    if (base.empty()) return fail(SystemError(EISDIR));
+    RemoveLeftovers(dir, base);
+
+    // The temporary file beside the target (the rename must not cross file systems), locked
+    // while it is written so that no other save takes it for a leftover.
+    const mode_t mode = exists ? (st.st_mode & 0777) : 0666;
+    std::string temp;
+    int rawFd = -1;
+    for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
+        temp = dir + "/" + base + kSaveTempMark + RandomSuffix();
+        rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (rawFd < 0 && errno != EEXIST) return fail(SystemError(errno));
+    }
+    if (rawFd < 0) return fail(SystemError(EEXIST));
+    tFd fd(rawFd);
+    ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    auto failTemp = [&](int err) {
+        ::unlink(temp.c_str());
+        return fail(SystemError(err));
+    };
+    if (exists) {
+        // Keep the owner and the permissions of the file being replaced where the system lets us
+        // (the umask applied at creation may have taken some away).
+        if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0) {
+            // Another user's file: the new one is ours.
+        }
+        ::fchmod(fd.get(), st.st_mode & 07777);
+    }
+
+    // Every write checked: a short write is continued, an error ends the save.
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd.get(), p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return failTemp(errno);
+        }
+        if (n == 0) return failTemp(EIO);
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    // On the disk before the rename; a file system that cannot sync reports it here too.
+    if (::fsync(fd.get()) != 0) return failTemp(errno);
+    if (fd.Close() != 0) return failTemp(errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0) return failTemp(errno);
+    // The rename itself to the disk (best effort: some file systems cannot sync a folder; the
+    // new file is in place either way).
+    tFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.get() >= 0) ::fsync(dirFd.get());
+    return true;
+}
+
+}  // namespace zd

@@ -1,0 +1,45 @@
+// Whole files read and written safely. Every file the program writes (chart files, group files,
+// the settings file, pictures) goes through WriteFileAtomic: the new content is written to a
+// temporary file beside the target, each write and the flush to the disk are checked, and only
+// then is the temporary file renamed over the target. Any failure leaves the old file
+// byte-identical and gives a message naming the file and the system's reason.
+//
+// Files are read only when they are regular files of a sensible size: a folder, a device, a pipe
+// or a file of gigabytes is refused before anything is read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zd {
+
+// The largest file read as a chart, group or settings file: far above any real one.
+constexpr std::int64_t kMaxReadBytes = 64LL * 1024 * 1024;
+
+enum class tReadStatus {
+    Ok,
+    NotFound,    // no such file
+    NotRegular,  // a folder, a device, a pipe ...
+    TooLarge,    // larger than the limit
+    Failed,      // the system refused to open or read it (permissions, an I/O error)
+};
+
+// Reads a whole file into bytes. On failure *error holds a message naming the file and the
+// reason ("File not found", the system's error text ...); bytes is left empty.
+tReadStatus ReadWholeFile(const std::string& fileName, std::string& bytes,
+                          std::string* error = nullptr, std::int64_t maxBytes = kMaxReadBytes);
+
+// Writes bytes as the whole new content of fileName, all or nothing. A symbolic link is
+// followed (the file it names is replaced, the link stays); the old file's permissions are kept.
+// A folder or another file that is not a regular file is refused. Leftover temporary files of
+// an earlier save of the same file that was killed half-way are removed first. False with a
+// message in *error naming the file, the system's reason and that nothing was changed.
+bool WriteFileAtomic(const std::string& fileName, const std::string& bytes,
+                     std::string* error = nullptr);
+
+// The temporary files of a save of the file named baseName (no folder): baseName + ".zdtmp-" +
+// six letters or digits. Only names of exactly this form are ever removed as leftovers.
+constexpr const char* kSaveTempMark = ".zdtmp-";
+bool IsSaveTempOf(const std::string& baseName, const std::string& candidate);
+
+}  // namespace zd
