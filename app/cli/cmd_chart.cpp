@@ -1,11 +1,14 @@
 // zodiarch-cli chart: computes one chart and prints its positions-and-houses list or JSON.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 
 #include "app/cli/chartopts.h"
 #include "app/cli/cli.h"
+#include "app/cli/partner.h"
 #include "core/chartcalc.h"
+#include "core/composite.h"
 #include "core/ephemeris.h"
 #ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
@@ -21,7 +24,8 @@ std::string Num(double v) {
 
 std::string Bool(bool b) { return b ? "true" : "false"; }
 
-std::string ChartJson(const zd::tChartResult& r) {
+// extra: further members ("\"name\":value") put after the chart's own.
+std::string ChartJson(const zd::tChartResult& r, const std::string& extra = "") {
     using zd::cli::JsonString;
     std::ostringstream o;
     const zd::tChartData& cd = r.ChartData;
@@ -45,8 +49,76 @@ std::string ChartJson(const zd::tChartResult& r) {
     }
     o << "],\"lines\":[";
     for (size_t i = 0; i < r.Lines.size(); ++i) o << (i ? "," : "") << JsonString(r.Lines[i]);
-    o << "]}";
+    o << "]";
+    if (!extra.empty()) o << "," << extra;
+    o << "}";
     return o.str();
+}
+
+void PrintChart(const zd::tChartResult& r, const zd::cli::tChartOptions& opts, const std::string& extra = "") {
+    if (opts.Json) {
+        std::cout << ChartJson(r, extra) << "\n";
+        return;
+    }
+    std::vector<std::string> lines = r.Lines;
+    if (opts.Extended) {
+        const std::vector<std::string> ext = zd::BodyLines(r.Planets, true);
+        for (size_t i = 0; i < ext.size() && i < lines.size(); ++i) lines[i] = ext[i];
+    }
+    for (const std::string& l : lines) std::cout << l << "\n";
+}
+
+// The composite of the two charts, or the Davison chart of their mean moment and place.
+int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partnerInput, bool davison) {
+    using zd::cli::JsonString;
+    const zd::tChartResult one = zd::ComputeChart(opts.Input, opts.Settings);
+    if (one.BadField != zd::tInputField::none) {
+        std::cerr << "bad " << zd::InputFieldName(one.BadField) << "\n";
+        return zd::cli::kBadInput;
+    }
+    const zd::tChartResult two = zd::ComputeChart(partnerInput, opts.Settings);
+    if (two.BadField != zd::tInputField::none) {
+        std::cerr << "bad partner " << zd::InputFieldName(two.BadField) << "\n";
+        return zd::cli::kBadInput;
+    }
+    const bool unknown = one.Moment.TimeUnknown || two.Moment.TimeUnknown;
+    if (!davison) {
+        // The composite on chart One's moment and place.
+        zd::tComposite c = zd::CompositeList(one.Planets, two.Planets);
+        zd::tChartResult r = one;
+        r.Planets = c.Planets;
+        std::copy(std::begin(c.hcusps), std::end(c.hcusps), r.hcusps);
+        r.ChartData.TimeUnknown = unknown;
+        r.Lines = zd::CompositeListLines(r.Planets, c.hcusps, unknown);
+        PrintChart(r, opts);
+        return 0;
+    }
+    const zd::tDavison d = zd::CalcDavison(opts.Input, partnerInput, unknown, zd::GlyphSet(opts.Settings.LowGlyphs).glDeg);
+    if (d.BadField != zd::tInputField::none) {
+        std::cerr << "bad " << (d.BadChart == 2 ? "partner " : "") << zd::InputFieldName(d.BadField) << "\n";
+        return zd::cli::kBadInput;
+    }
+    // Computed from the texts the Composite page shows, as when they are loaded into a slot.
+    zd::tChartInput in;
+    in.Date = d.Date;
+    in.Time = d.Time;
+    in.Zone = d.Zone;
+    in.Lon = d.LonText;
+    in.Lat = d.LatText;
+    const zd::tChartResult r = zd::ComputeChart(in, opts.Settings);
+    if (r.BadField != zd::tInputField::none) {
+        std::cerr << "davison: cannot compute the mean chart (" << zd::InputFieldName(r.BadField) << ")\n";
+        return 1;
+    }
+    if (opts.Json) {
+        PrintChart(r, opts, "\"davison\":{\"date\":" + JsonString(d.Date) + ",\"time\":" + JsonString(d.Time) +
+                                ",\"zone\":" + JsonString(d.Zone) + ",\"lon\":" + JsonString(d.LonText) +
+                                ",\"lat\":" + JsonString(d.LatText) + "}");
+    } else {
+        std::cout << d.Date << " " << d.Time << " " << d.Zone << " " << d.LonText << " " << d.LatText << "\n";
+        PrintChart(r, opts);
+    }
+    return 0;
 }
 
 int RunChart(const zd::cli::Args& argsIn) {
@@ -96,20 +168,47 @@ int RunChart(const zd::cli::Args& argsIn) {
         return zd::cli::kBadInput;
 #endif
     }
+    // A second chart to combine with: --partner-aaf or the --partner-date ... options.
+    zd::cli::tPartner partner;
+    if (!zd::cli::TakePartnerOptions(opts.Rest, partner, error)) {
+        std::cerr << error << "\n";
+        return zd::cli::kBadInput;
+    }
     // Derived charts: the chart options give the event (target) moment, the chart file the natal chart.
-    std::string derived, natalAaf;
+    std::string derived, natalAaf, combine;
     for (size_t i = 0; i < opts.Rest.size(); ++i) {
         const std::string& a = opts.Rest[i];
-        if ((a == "--derived" || a == "--natal-aaf") && i + 1 >= opts.Rest.size()) {
+        if ((a == "--derived" || a == "--natal-aaf" || a == "--combine") && i + 1 >= opts.Rest.size()) {
             std::cerr << "missing value for " << a << "\n";
             return zd::cli::kBadInput;
         }
         if (a == "--derived") derived = opts.Rest[++i];
         else if (a == "--natal-aaf") natalAaf = opts.Rest[++i];
+        else if (a == "--combine") combine = opts.Rest[++i];
         else {
             std::cerr << "unknown option: " << a << "\n";
             return zd::cli::kBadInput;
         }
+    }
+    if (!combine.empty() || partner.Given) {
+        if (combine != "composite" && combine != "davison") {
+            std::cerr << (combine.empty() ? std::string("missing --combine composite|davison for the partner chart")
+                                          : "bad --combine: '" + combine + "' (expected composite or davison)")
+                      << "\n";
+            return zd::cli::kBadInput;
+        }
+        if (!partner.Given) {
+            std::cerr << "bad --combine: needs a partner chart (--partner-aaf FILE or --partner-date, "
+                         "--partner-time, --partner-zone, --partner-lon, --partner-lat)\n";
+            return zd::cli::kBadInput;
+        }
+        if (!derived.empty() || !natalAaf.empty()) {
+            std::cerr << "bad --combine: cannot be given with --derived or --natal-aaf\n";
+            return zd::cli::kBadInput;
+        }
+        const int rc = RunCombined(opts, partner.Input, combine == "davison");
+        zd::CloseEphemeris();
+        return rc;
     }
     zd::tDerivedInput din;
     zd::tChartResult natal;
@@ -168,5 +267,7 @@ int RunChart(const zd::cli::Args& argsIn) {
 ZD_CLI_COMMAND("chart",
                "compute a chart: --date D.M.Y[j|g] [--time H:MM[:SS]] --zone Z --lon 8e33 --lat 47n22 "
                "[--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] [--extended] [--json] [--ephe DIR] [--lang CODE] "
-               "[--derived pr|trpr|dir --natal-aaf FILE]; or --aaf FILE in place of date, time, zone and place",
+               "[--derived pr|trpr|dir --natal-aaf FILE] [--combine composite|davison --partner-aaf FILE | "
+               "--partner-date D.M.Y --partner-time H:MM --partner-zone Z --partner-lon 8e33 --partner-lat 47n22]; "
+               "or --aaf FILE in place of date, time, zone and place",
                RunChart);
