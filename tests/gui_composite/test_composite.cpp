@@ -32,6 +32,21 @@ int NonWhite(const QImage& img) {
     return n;
 }
 
+// Coloured pixels between 60 and 150 pixels from the wheel's centre: the aspect chords (the hub,
+// the house lines and the scale are not in that ring or are grey).
+int ChordPixels(const QImage& wheel) {
+    const QPoint c(wheel.width() / 2, wheel.height() / 2);
+    int n = 0;
+    for (int y = c.y() - 150; y <= c.y() + 150; ++y)
+        for (int x = c.x() - 150; x <= c.x() + 150; ++x) {
+            const int dx = x - c.x(), dy = y - c.y(), r2 = dx * dx + dy * dy;
+            if (r2 < 60 * 60 || r2 > 150 * 150) continue;
+            const QColor col = wheel.pixelColor(x, y);
+            if (col.hsvSaturation() > 80 && col.value() > 60) ++n;
+        }
+    return n;
+}
+
 std::vector<double> Positions(const tPlanetList* l) {
     std::vector<double> v;
     if (l)
@@ -80,6 +95,11 @@ protected:
     void Click(QAbstractButton* b) {
         ASSERT_TRUE(b->isEnabled());
         QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    // A check box is clicked on its indicator.
+    void Tick(QCheckBox* c) {
+        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
         QApplication::processEvents();
     }
     void ShowPage(QWidget* page) {
@@ -272,6 +292,11 @@ TEST_F(Composite, SynastryButtonsSwitchTheSecondRing) {
     EXPECT_GE(PlacedLabels(two, 1), 12);
     EXPECT_EQ(two->Picture().Labels[1][0].Color, kColSynastry);
     EXPECT_EQ(two->Picture().Labels[1][0].Pos, (*w->PlanetLists[0])[0].PlanetPos);
+    // Ticking the aspect groups draws the chords between the two charts.
+    EXPECT_EQ(ChordPixels(two->Picture().Wheel), 0);
+    for (QCheckBox* box : {two->AspectBoxes[0], two->AspectBoxes[1], two->AspectBoxes[2]}) Tick(box);
+    EXPECT_EQ(w->TwoHasSyn, 1);
+    EXPECT_GT(ChordPixels(two->Picture().Wheel), 1000);
     Shot("synastry_wheel_two.png");
     Click(w->SynButtonTwo);
     EXPECT_EQ(w->TwoHasSyn, 0);
@@ -305,6 +330,10 @@ TEST_F(Composite, SynastryButtonsSwitchTheSecondRing) {
     EXPECT_EQ(w->CompHasSyn, 1);
     EXPECT_TRUE(w->SynButtonCompOne->isChecked());
     EXPECT_FALSE(w->SynButtonCompTwo->isChecked());
+    for (QCheckBox* box : {comp->AspectBoxes[0], comp->AspectBoxes[1]}) Tick(box);
+    EXPECT_EQ(w->CompHasSyn, 1);
+    EXPECT_GT(ChordPixels(comp->Picture().Wheel), 500);
+    EXPECT_GE(PlacedLabels(comp, 1), 12);
     Shot("composite_with_chart_one.png");
 }
 
