@@ -224,6 +224,28 @@ TEST_F(Composite, CompListRunsTheTransitsOfTheComposite) {
     EXPECT_TRUE(w->TransitList[2].empty());
 }
 
+TEST_F(Composite, CompRadixListsTheCompositesMidpointsAndSabianSymbols) {
+    w->combo_Birthplanet->setCurrentIndex(BirthMenuItem(body::Sun, false));
+    w->InBox->setCurrentWidget(w->PageComp);
+    Click(w->comp_button_radix);
+    const int tab = w->RightBox->indexOf(w->tabText[2]);
+    EXPECT_TRUE(w->RightBox->isTabVisible(tab));
+    EXPECT_TRUE(w->RightBox->tabText(tab).startsWith("(C)"));
+    EXPECT_GT(w->reText[2]->LinesWritten(), 15);
+
+    const int sabian = BirthMenuItem(body::SabianSymbols, false);
+    ASSERT_GE(sabian, 0);
+    ASSERT_TRUE(w->Sabians.Enabled());
+    w->combo_Birthplanet->setCurrentIndex(sabian);
+    w->InBox->setCurrentWidget(w->PageComp);
+    Click(w->comp_button_radix);
+    // The symbol of the composite Sun's degree, not of either chart's Sun.
+    const QStringList lines = w->reText[2]->AllLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1], Q(w->Sabians.OfLongitude((*w->PlanetLists[2])[0].PlanetPos)));
+    EXPECT_NE(lines[1], Q(w->Sabians.OfLongitude((*w->PlanetLists[0])[0].PlanetPos)));
+}
+
 TEST_F(Composite, DavisonLoadAsksAboutTheUnsavedChartFirst) {
     const std::vector<double> comp = Positions(w->PlanetLists[2].get());
     const QString date = w->comp_date->text(), time = w->comp_time->text(), lon = w->comp_lon->text(),
