@@ -359,6 +359,30 @@ TEST_F(Composite, SynastryButtonsSwitchTheSecondRing) {
     Shot("composite_with_chart_one.png");
 }
 
+TEST_F(Composite, MultipleAspectLabelsFollowTheOverlay) {
+    ShowPage(w->PageWheelTwo);
+    TWheelPage* two = w->WheelPages[1];
+    Click(w->SynButtonTwo);
+    two->tbShowMultipleAspects->setValue(1);
+    QApplication::processEvents();
+    ASSERT_EQ(w->SelPlanet[1], kSelMultiple);
+    QTest::mouseClick(two->Label(0, 1), Qt::LeftButton);
+    QTest::mouseClick(two->Label(1, 1), Qt::LeftButton);  // the Sun of the second ring
+    QApplication::processEvents();
+    EXPECT_FALSE(two->Ui().Mult2.empty());
+    // With a second chart the own glyphs stand without blanks and the first label does not wrap.
+    const std::string sun = two->Ui().Mult1;
+    ASSERT_FALSE(sun.empty());
+    EXPECT_NE(sun.back(), ' ');
+    EXPECT_FALSE(two->l1MultPlanets->wordWrap());
+    // Without it the labels are written again: a blank after each glyph, wrapping on.
+    Click(w->SynButtonTwo);
+    EXPECT_EQ(w->TwoHasSyn, 0);
+    EXPECT_EQ(two->Ui().Mult1, sun + " ");
+    EXPECT_EQ(two->l1MultPlanets->property("Glyphs").toString(), Q(sun + " "));
+    EXPECT_TRUE(two->l1MultPlanets->wordWrap());
+}
+
 TEST_F(Composite, EventChartIsShownAroundTheNatalChart) {
     w->One->SetKind(tChartKind::event);
     ShowPage(w->PageWheelOne);
