@@ -441,6 +441,18 @@ tInputField CheckChartInput(const tChartInput& in) {
     return bad;
 }
 
+tInputField ReadBirthMoment(const tChartInput& in, double* lon, double* lat, tParsedMoment* moment) {
+    tInputField bad = tInputField::none;
+    double lo = 0, la = 0;
+    if (!ReadPlace(in, false, lo, la, bad)) return bad;
+    const tParsedMoment m = MomentOf(in, lo, &bad);
+    if (bad != tInputField::none) return bad;
+    if (lon) *lon = lo;
+    if (lat) *lat = la;
+    if (moment) *moment = m;
+    return bad;
+}
+
 const char* InputFieldName(tInputField f) {
     switch (f) {
         case tInputField::date: return "date";

@@ -113,6 +113,9 @@ tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
 // Reads the place and moment texts of an input without computing anything: the first field
 // that cannot be read, or tInputField::none.
 tInputField CheckChartInput(const tChartInput& in);
+// The birth place (east and north positive, no relocation) and the moment of an input; the
+// first field that cannot be read, or tInputField::none.
+tInputField ReadBirthMoment(const tChartInput& in, double* lon, double* lat, tParsedMoment* moment);
 // English name of a field for messages ("date", "time", "zone", "longitude", ...).
 const char* InputFieldName(tInputField f);
 

@@ -86,7 +86,7 @@ struct tTransitRequest {
     bool Win9x = false;         // the transiting Moon lists conjunctions only
     bool IsEvent = false;       // the slot's chart is an event chart
     int CurrentYear = 2026;     // scroll year of a non-event chart
-    const tChartResult* Chart = nullptr;    // the slot's computed chart (for slot co: slot Two's place)
+    const tChartResult* Chart = nullptr;    // the slot's computed chart (for slot co: chart One's)
     const tPlanetList* CompList = nullptr;  // slot co: the composite list (31 entries)
     tCalcSettings Settings;
 };

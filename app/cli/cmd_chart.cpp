@@ -1,4 +1,5 @@
 // zodiarch-cli chart: computes one chart and prints its positions-and-houses list or JSON.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -6,7 +7,9 @@
 #include "app/cli/chartopts.h"
 #include "app/cli/chartsource.h"
 #include "app/cli/cli.h"
+#include "app/cli/partner.h"
 #include "core/chartcalc.h"
+#include "core/composite.h"
 #include "core/ephemeris.h"
 
 namespace {
@@ -53,7 +56,8 @@ std::string DignitiesJson(const zd::tChartResult& r, zd::tRulerSystem system) {
     return o.str();
 }
 
-std::string ChartJson(const zd::tChartResult& r, zd::tRulerSystem system) {
+// extra: further members ("\"name\":value") put after the chart's own.
+std::string ChartJson(const zd::tChartResult& r, zd::tRulerSystem system, const std::string& extra = "") {
     using zd::cli::JsonString;
     std::ostringstream o;
     const zd::tChartData& cd = r.ChartData;
@@ -80,8 +84,84 @@ std::string ChartJson(const zd::tChartResult& r, zd::tRulerSystem system) {
     for (size_t i = 0; i < r.Lines.size(); ++i) o << (i ? "," : "") << JsonString(r.Lines[i]);
     o << "],\"night\":" << Bool(r.Night) << ",\"rulership\":\""
       << (system == zd::tRulerSystem::Modern ? "modern" : "classical") << "\",\"dignities\":"
-      << DignitiesJson(r, system) << "}";
+      << DignitiesJson(r, system);
+    if (!extra.empty()) o << "," << extra;
+    o << "}";
     return o.str();
+}
+
+void PrintChart(const zd::tChartResult& r, const zd::cli::tChartOptions& opts, zd::tRulerSystem rulership,
+                const std::string& extra = "") {
+    if (opts.Json) {
+        std::cout << ChartJson(r, rulership, extra) << "\n";
+        return;
+    }
+    std::vector<std::string> lines = r.Lines;
+    if (opts.Extended) {
+        const std::vector<std::string> ext = zd::BodyLines(r.Planets, true);
+        for (size_t i = 0; i < ext.size() && i < lines.size(); ++i) lines[i] = ext[i];
+    }
+    for (const std::string& l : lines) std::cout << l << "\n";
+}
+
+// The composite of the two charts, or the Davison chart of their mean moment and place.
+int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partnerInput, bool davison,
+                zd::tRulerSystem rulership) {
+    using zd::cli::JsonString;
+    const zd::tChartResult one = zd::ComputeChart(opts.Input, opts.Settings);
+    if (one.BadField != zd::tInputField::none) {
+        std::cerr << "bad " << zd::InputFieldName(one.BadField) << "\n";
+        return zd::cli::kBadInput;
+    }
+    const zd::tChartResult two = zd::ComputeChart(partnerInput, opts.Settings);
+    if (two.BadField != zd::tInputField::none) {
+        std::cerr << "bad partner " << zd::InputFieldName(two.BadField) << "\n";
+        return zd::cli::kBadInput;
+    }
+    const bool unknown = one.Moment.TimeUnknown || two.Moment.TimeUnknown;
+    if (!davison) {
+        // The composite on chart One's moment and place.
+        zd::tComposite c = zd::CompositeList(one.Planets, two.Planets);
+        zd::tChartResult r = one;
+        r.Planets = c.Planets;
+        std::copy(std::begin(c.hcusps), std::end(c.hcusps), r.hcusps);
+        r.ChartData.TimeUnknown = unknown;
+        r.Lines = zd::CompositeListLines(r.Planets, c.hcusps, unknown);
+        // The composite has no house positions of its own: its sect follows the Sun's side of
+        // the ascendant, as on the composite wheel.
+        double sun = 0, ac = 0;
+        const bool known = zd::HolderPosition(zd::body::Sun, r.Planets, sun) &&
+                           zd::HolderPosition(zd::body::AC, r.Planets, ac);
+        r.Night = zd::IsNightChart(sun, ac, unknown || !known);
+        PrintChart(r, opts, rulership);
+        return 0;
+    }
+    const zd::tDavison d = zd::CalcDavison(opts.Input, partnerInput, unknown, zd::GlyphSet(opts.Settings.LowGlyphs).glDeg);
+    if (d.BadField != zd::tInputField::none) {
+        std::cerr << "bad " << (d.BadChart == 2 ? "partner " : "") << zd::InputFieldName(d.BadField) << "\n";
+        return zd::cli::kBadInput;
+    }
+    // Computed from the texts the Composite page shows, as when they are loaded into a slot.
+    zd::tChartInput in;
+    in.Date = d.Date;
+    in.Time = d.Time;
+    in.Zone = d.Zone;
+    in.Lon = d.LonText;
+    in.Lat = d.LatText;
+    const zd::tChartResult r = zd::ComputeChart(in, opts.Settings);
+    if (r.BadField != zd::tInputField::none) {
+        std::cerr << "davison: cannot compute the mean chart (" << zd::InputFieldName(r.BadField) << ")\n";
+        return 1;
+    }
+    if (opts.Json) {
+        PrintChart(r, opts, rulership, "\"davison\":{\"date\":" + JsonString(d.Date) + ",\"time\":" + JsonString(d.Time) +
+                                ",\"zone\":" + JsonString(d.Zone) + ",\"lon\":" + JsonString(d.LonText) +
+                                ",\"lat\":" + JsonString(d.LatText) + "}");
+    } else {
+        std::cout << d.Date << " " << d.Time << " " << d.Zone << " " << d.LonText << " " << d.LatText << "\n";
+        PrintChart(r, opts, rulership);
+    }
+    return 0;
 }
 
 int RunChart(const zd::cli::Args& argsIn) {
@@ -122,12 +202,19 @@ int RunChart(const zd::cli::Args& argsIn) {
         if (const int status = zd::cli::ReadChartSource("--aaf", aafFile, source)) return status;
         opts.Input = source.Birth;
     }
+    // A second chart to combine with: --partner-aaf or the --partner-date ... options.
+    zd::cli::tPartner partner;
+    if (!zd::cli::TakePartnerOptions(opts.Rest, partner, error)) {
+        std::cerr << error << "\n";
+        return zd::cli::kBadInput;
+    }
     // Derived charts: the chart options give the event (target) moment, the chart file the natal chart.
-    std::string derived, natalAaf;
+    std::string derived, natalAaf, combine;
     zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
     for (size_t i = 0; i < opts.Rest.size(); ++i) {
         const std::string& a = opts.Rest[i];
-        if ((a == "--derived" || a == "--natal-aaf" || a == "--rulership") && i + 1 >= opts.Rest.size()) {
+        if ((a == "--derived" || a == "--natal-aaf" || a == "--rulership" || a == "--combine") &&
+            i + 1 >= opts.Rest.size()) {
             std::cerr << "missing value for " << a << "\n";
             return zd::cli::kBadInput;
         }
@@ -139,10 +226,32 @@ int RunChart(const zd::cli::Args& argsIn) {
                 std::cerr << "bad --rulership: '" << v << "' (expected classical or modern)\n";
                 return zd::cli::kBadInput;
             }
+        } else if (a == "--combine") {
+            combine = opts.Rest[++i];
         } else {
             std::cerr << "unknown option: " << a << "\n";
             return zd::cli::kBadInput;
         }
+    }
+    if (!combine.empty() || partner.Given) {
+        if (combine != "composite" && combine != "davison") {
+            std::cerr << (combine.empty() ? std::string("missing --combine composite|davison for the partner chart")
+                                          : "bad --combine: '" + combine + "' (expected composite or davison)")
+                      << "\n";
+            return zd::cli::kBadInput;
+        }
+        if (!partner.Given) {
+            std::cerr << "bad --combine: needs a partner chart (--partner-aaf FILE or --partner-date, "
+                         "--partner-time, --partner-zone, --partner-lon, --partner-lat)\n";
+            return zd::cli::kBadInput;
+        }
+        if (!derived.empty() || !natalAaf.empty()) {
+            std::cerr << "bad --combine: cannot be given with --derived or --natal-aaf\n";
+            return zd::cli::kBadInput;
+        }
+        const int rc = RunCombined(opts, partner.Input, combine == "davison", rulership);
+        zd::CloseEphemeris();
+        return rc;
     }
     zd::tDerivedInput din;
     zd::tChartResult natal;
@@ -173,16 +282,7 @@ int RunChart(const zd::cli::Args& argsIn) {
         std::cerr << "bad " << zd::InputFieldName(r.BadField) << "\n";
         return zd::cli::kBadInput;
     }
-    if (opts.Json) {
-        std::cout << ChartJson(r, rulership) << "\n";
-    } else {
-        std::vector<std::string> lines = r.Lines;
-        if (opts.Extended) {
-            const std::vector<std::string> ext = zd::BodyLines(r.Planets, true);
-            for (size_t i = 0; i < ext.size() && i < lines.size(); ++i) lines[i] = ext[i];
-        }
-        for (const std::string& l : lines) std::cout << l << "\n";
-    }
+    PrintChart(r, opts, rulership);
     zd::CloseEphemeris();
     return 0;
 }
@@ -193,5 +293,7 @@ ZD_CLI_COMMAND("chart",
                "compute a chart: --date D.M.Y[j|g] [--time H:MM[:SS]] --zone Z --lon 8e33 --lat 47n22 "
                "[--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] [--extended] [--json [--rulership classical|modern]] "
                "[--ephe DIR] [--lang CODE] "
-               "[--derived pr|trpr|dir --natal-aaf FILE]; or --aaf FILE in place of date, time, zone and place",
+               "[--derived pr|trpr|dir --natal-aaf FILE] [--combine composite|davison --partner-aaf FILE | "
+               "--partner-date D.M.Y --partner-time H:MM --partner-zone Z --partner-lon 8e33 --partner-lat 47n22]; "
+               "or --aaf FILE in place of date, time, zone and place",
                RunChart);

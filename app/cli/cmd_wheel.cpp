@@ -15,6 +15,7 @@
 
 #include "app/cli/chartopts.h"
 #include "app/cli/cli.h"
+#include "app/cli/partner.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
 #include "files/savefile.h"
@@ -62,8 +63,11 @@ int RunWheel(const zd::cli::Args& args) {
     std::string error;
     if (!zd::cli::ParseChartOptions(args, opts, error)) return Bad(error);
 
+    zd::cli::tPartner partner;
+    if (!zd::cli::TakePartnerOptions(opts.Rest, partner, error)) return Bad(error);
+
     std::string png, view = "wheel", aspects, harmonics, selectName;
-    bool print = false, minors = false, bw = false;
+    bool print = false, minors = false, bw = false, overlay = false;
     zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
     const zd::cli::Args& rest = opts.Rest;
     for (size_t i = 0; i < rest.size(); ++i) {
@@ -94,11 +98,16 @@ int RunWheel(const zd::cli::Args& args) {
             minors = true;
         } else if (a == "--bw") {
             bw = true;
+        } else if (a == "--overlay") {
+            overlay = true;
         } else {
             return Bad("unknown option: " + a);
         }
     }
     if (png.empty()) return Bad("png: --png FILE is required");
+    if (overlay && !partner.Given)
+        return Bad("overlay: needs a partner chart (--partner-aaf FILE or --partner-date ... options)");
+    if (partner.Given && !overlay) return Bad("partner: the partner chart is drawn with --overlay");
 
     zd::tAspectSwitches sw;
     sw.ShowMinors = minors;
@@ -114,6 +123,8 @@ int RunWheel(const zd::cli::Args& args) {
             else return Bad("aspects: unknown group \"" + g + "\" (use \"w r\", \"y u\", \"e\", \"t o\")");
         }
     }
+    // The overlay shows the synastry chords unless other aspect groups were chosen.
+    if (overlay && aspects.empty()) sw.Aspects = {true, true, true, true};
     if (!harmonics.empty()) {
         std::vector<int> hs;
         if (!ParseIntList(harmonics, hs)) return Bad("harmonics: expected a list such as 5,7,9");
@@ -128,6 +139,13 @@ int RunWheel(const zd::cli::Args& args) {
     const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings);
     if (r.BadField != zd::tInputField::none)
         return Bad(std::string("bad ") + zd::InputFieldName(r.BadField));
+
+    zd::tChartResult second;
+    if (overlay) {
+        second = zd::ComputeChart(partner.Input, opts.Settings);
+        if (second.BadField != zd::tInputField::none)
+            return Bad(std::string("bad partner ") + zd::InputFieldName(second.BadField));
+    }
 
     zd::tSelection sel;
     if (!selectName.empty()) {
@@ -160,6 +178,14 @@ int RunWheel(const zd::cli::Args& args) {
     in.Selection = sel;
     in.Name = opts.Input.Date + (opts.Input.Time.empty() ? "" : " " + opts.Input.Time);
     in.HouseSysUsed = r.HouseSysUsed;
+    if (overlay) {
+        // The partner's bodies as the second ring in the synastry colour.
+        in.SynList = &second.Planets;
+        in.IsSyn = true;
+        in.SynColor = zd::kColSynastry;
+        in.SynUnknown = second.Moment.TimeUnknown;
+        in.SynName = partner.Name;
+    }
     in.Printing = print;
     in.ColorPrint = print && !bw;
     in.GlyphsIntoBitmap = true;
@@ -189,6 +215,8 @@ int RunWheel(const zd::cli::Args& args) {
 
 ZD_CLI_COMMAND("wheel",
                "render a chart wheel to PNG: <chart options> --png FILE [--view wheel|aspects|dignity] [--print] "
-               "[--rulership classical|modern] [--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select NAME] [--bw]",
+               "[--rulership classical|modern] [--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select NAME] [--bw] "
+               "[--overlay --partner-aaf FILE | --partner-date D.M.Y --partner-time H:MM --partner-zone Z "
+               "--partner-lon 8e33 --partner-lat 47n22]",
                RunWheel);
 #endif

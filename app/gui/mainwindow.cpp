@@ -485,10 +485,7 @@ QWidget* TMainWindow::BuildCompPage() {
     comp_button_list->setObjectName("comp_button_list");
     g->addWidget(comp_button_radix, r, 0);
     g->addWidget(comp_button_list, r, 1);
-    auto* help = new QLabel(Tx("HelpOnComposites"), page);
-    help->setWordWrap(true);
-    g->addWidget(help, r + 1, 0, 1, 2);
-    g->setRowStretch(r + 2, 1);
+    BuildDavisonControls(page, g, r + 1);
     connect(comp_button_radix, &QPushButton::clicked, this, [this] { CompCalcClick(comp_button_radix); });
     connect(comp_button_list, &QPushButton::clicked, this, [this] { ListCalcClick(comp_button_list); });
     return page;
@@ -690,10 +687,12 @@ QWidget* TMainWindow::BuildWheelPage(int slot) {
         SynButtonOne = new QPushButton(Tx("SynOn"), page);
         SynButtonOne->setObjectName("SynButtonOne");
         SynButtonOne->hide();
+        connect(SynButtonOne, &QPushButton::clicked, this, &TMainWindow::SynButtonOneClick);
         bar->addWidget(SynButtonOne);
     } else if (slot == 1) {
         SynButtonTwo = new QPushButton(Tx("SynOn"), page);
         SynButtonTwo->setObjectName("SynButtonTwo");
+        connect(SynButtonTwo, &QPushButton::clicked, this, &TMainWindow::SynButtonTwoClick);
         bar->addWidget(SynButtonTwo);
         ClearButtonTwo = new QPushButton(page);
         ClearButtonTwo->setObjectName("ClearButtonTwo");
@@ -708,6 +707,7 @@ QWidget* TMainWindow::BuildWheelPage(int slot) {
         LockButtonComp->setToolTip(Tx("LockCompHint"));
         LockButtonComp->setCheckable(true);
         bar->addWidget(LockButtonComp);
+        BuildCompSynButtons(page, bar);
     }
     bar->addStretch();
     v->addLayout(bar);
@@ -1020,8 +1020,8 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
     SelByClick[s] = false;
     LastSelPlanet[s] = SelPlanet[s];
 
-    // 5. Fresh lists and panes.
-    PlanetLists[s].reset();
+    // 5. Fresh lists and panes (the composite's list is the composite computation's own).
+    if (slot != tOneTwoCo::co) PlanetLists[s].reset();
     reNatal[s]->Clear();
     if (!SynOnly && !Lock[s]->isChecked()) {
         if (winVista && UseVistaWorkAround) reText[s]->hide();
@@ -1041,7 +1041,19 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
                      combo_midpoint->currentIndex(), button_mundane->property("Tag").toInt() == 1};
     tChartResult r;
     bool computed = false;
-    if (slot != tOneTwoCo::co) {
+    bool compositeDone = false;
+    if (slot == tOneTwoCo::co) {
+        // The combined chart takes chart One's moment and place: chart One is computed afresh
+        // from its fields, then the composite of One and Two.
+        if (PlanetLists[1]) {
+            InBox->setCurrentWidget(PageOne);
+            CalcAll(nullptr, true, true, true, CompSyn);
+            InBox->setCurrentWidget(PageComp);
+            CalcComposite(CompSyn);
+            compositeDone = true;
+            if (PlanetLists[s] && NatalOnly && !SynOnly) WriteMidpointList(slot);
+        }
+    } else {
         // 7. Place and time: the fields are checked as when the user leaves them.
         if (slot == tOneTwoCo::two && Two->person->text() == "???") {
             Two->Filling = true;
@@ -1171,7 +1183,7 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
         CalcTransitList(slot);
     }
     // 23. The combined chart follows its two sources.
-    if (!ReCalc) CalcComposite(CompSyn);
+    if (!ReCalc && !compositeDone) CalcComposite(CompSyn);
 
     // 24. Pages.
     if (error) SetRight(s, Q(SlotMark(s)));
@@ -1382,7 +1394,6 @@ void TMainWindow::ClearButtonTwoClick() {
 void TMainWindow::DrawWheelPage(tOneTwoCo slot) {
     if (TWheelPage* p = WheelPages[Idx(slot)]) p->Draw();
 }
-void TMainWindow::CalcComposite(int) {}
 void TMainWindow::TurnGlobeTo(tOneTwoCo, double, double) {}
 void TMainWindow::ClearACG() {}
 bool TMainWindow::SaveSlotChart(tOneTwoCo slot) { return SaveChartFile(slot); }

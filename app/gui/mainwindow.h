@@ -27,6 +27,8 @@
 #include "core/sabian.h"
 #include "core/transits.h"
 
+class QGridLayout;
+class QHBoxLayout;
 class QProgressDialog;
 
 namespace zd {
@@ -190,6 +192,18 @@ public:
     void reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPoint pos);
     void DerivedModeClick(tOneTwoCo pressed, QObject* Sender);
 
+    // ---- Composite, Davison and synastry (mainwindow_composite.cpp) ---------------------------
+    std::array<double, 13> CompCusps{};       // the composite's cusps 1..12 (hcusps of slot co)
+    const tPlanetList* SynListComp = nullptr; // the chart overlaid on the composite wheel
+    void comp_button_gen1Click();
+    void comp_button_gen2Click();
+    void LoadDavison(tOneTwoCo slot);         // the Davison data into slot one or two
+    void SynButtonOneClick();
+    void SynButtonTwoClick();
+    void SynButtonCompOneClick();
+    void SynButtonCompTwoClick();
+    void RefreshMultipleLabels(int slot);     // after an overlay switch, with SelPlanet 200
+
     // ---- Chart files, stored relocation places and events (mainwindow_files.cpp) ------------
     // Asks for a chart file name: save = false with the directory to open in, save = true with
     // the proposed name. Returns the chosen name, empty when cancelled. Unset: the file dialogs.
@@ -227,6 +241,9 @@ public:
     QLineEdit *comp_date = nullptr, *comp_time = nullptr, *comp_lon = nullptr, *comp_lat = nullptr,
               *comp_tz = nullptr;
     QPushButton *comp_button_radix = nullptr, *comp_button_list = nullptr;
+    QPushButton *comp_button_gen1 = nullptr, *comp_button_gen2 = nullptr;
+    QLabel *laPerson1 = nullptr, *laPerson2 = nullptr, *CompLabelGen1 = nullptr,
+           *CompLabelGen2 = nullptr, *HelpOnComposites = nullptr, *HelpOnDavison = nullptr;
     QComboBox *combo_Birthplanet = nullptr, *combo_transits = nullptr, *combo_midpoint = nullptr;
     QLabel *LabelBirthPlanetCombo = nullptr, *LabelTransitCombo = nullptr,
            *LabelMidpointCombo = nullptr;
@@ -249,6 +266,7 @@ public:
     std::array<class TWheelPage*, 3> WheelPages{};  // picture, labels and controls (wheelpage.cpp)
     QPushButton *ClearButtonTwo = nullptr, *SynButtonOne = nullptr, *SynButtonTwo = nullptr;
     QToolButton* LockButtonComp = nullptr;
+    QPushButton *SynButtonCompOne = nullptr, *SynButtonCompTwo = nullptr;
     QTextBrowser* Tutorial = nullptr;
 
     tMessages& Msg() { return *messages_; }
@@ -271,6 +289,8 @@ private:
     QWidget* BuildDataPage();
     QWidget* BuildWheelPage(int slot);
     QWidget* BuildCompPage();
+    void BuildDavisonControls(QWidget* page, QGridLayout* g, int row);
+    void BuildCompSynButtons(QWidget* page, QHBoxLayout* bar);
     QWidget* EmptyPage(const char* name, const char* captionKey);
     void FillMenus();
     void RefillMenusKeepingChoice();  // FillMenus with the three body menus' selections kept

@@ -173,14 +173,15 @@ void TMainWindow::CalcTransitList(tOneTwoCo slot) {
     rq.Settings.LowGlyphs = Settings.LowGlyphs;
     rq.Settings.EphDir = S(EphDir);
 
-    // The combined chart: its own list and houses once it has been computed; until then the
-    // run refuses it after the caption.
+    // The combined chart: its own list and cusps as birth points on chart One's moment and
+    // place; until it has been computed the run refuses it after the caption.
     tChartResult comp;
     if (slot == tOneTwoCo::co) {
-        if (const tPlanetList* cl = PlanetLists[2].get()) {
-            if (LastChart[1]) comp = *LastChart[1];
-            comp.ChartData = ChartData[2];
+        if (const tPlanetList* cl = PlanetLists[2].get(); cl && LastChart[0]) {
+            comp = *LastChart[0];
+            comp.ChartData = ChartData[0];
             comp.Planets = *cl;
+            std::copy(CompCusps.begin(), CompCusps.end(), comp.hcusps);
             rq.CompList = cl;
             rq.Chart = &comp;
         } else {

@@ -478,6 +478,16 @@ void TWheelPage::SetMultipleTexts() {
     put(l2MultPlanets, ui_.Mult2);
 }
 
+void TWheelPage::RefreshMultipleLabels() {
+    const bool syn = IsSynOn() && PartnerList();
+    const auto texts = MultipleSelectionTexts(ui_.Sel.SelPlanetSet, syn, w_->Settings.LowGlyphs,
+                                              w_->Settings.Lilith == 1);
+    ui_.Mult1 = texts.first;
+    ui_.Mult2 = texts.second;
+    l1MultPlanets->setWordWrap(!syn);
+    SetMultipleTexts();
+}
+
 void TWheelPage::PlanetClick(int tag) {
     ui_.Sel.SelPlanet = w_->SelPlanet[Slot];
     const tUiEffect e = zd::PlanetClick(ui_, tag, w_->TouchHintMode, IsSynOn() && PartnerList(),

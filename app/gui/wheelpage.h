@@ -73,6 +73,10 @@ public:
     // The preferences the drawing reads (the preferences page and the window's settings).
     tWheelSettings Settings() const;
 
+    // The multiple-aspect selection labels again, after the second ring was switched on or
+    // off (the selection's second-ring bodies count only with a second ring).
+    void RefreshMultipleLabels();
+
     // Handlers of the page's controls.
     void PlanetClick(int tag);
     void cgAHClick();

@@ -304,7 +304,7 @@ TEST_F(TransitLists, BirthMenuOffersSabianListOnlyWhenSymbolsLoad) {
 }
 
 
-TEST_F(TransitLists, CombinedSlotWithoutCompositeIsRefusedCleanly) {
+TEST_F(TransitLists, CombinedSlotListsItsOwnTransits) {
     Menus(body::Sun, body::Saturn);
     w->InBox->setCurrentWidget(w->PageTwo);
     w->Two->button_radix->click();
@@ -312,9 +312,11 @@ TEST_F(TransitLists, CombinedSlotWithoutCompositeIsRefusedCleanly) {
     msg.Clear();
     w->comp_button_list->click();
     QApplication::processEvents();
-    // No list without the combined chart's own positions; the window stays usable.
-    EXPECT_TRUE(w->TransitList[2].empty());
-    EXPECT_EQ(w->reText[2]->LinesWritten(), 0);
+    // The combined chart lists with one record per line; the window stays usable.
+    ASSERT_NE(w->PlanetLists[2], nullptr);
+    EXPECT_FALSE(w->TransitList[2].empty());
+    EXPECT_EQ(static_cast<int>(w->TransitList[2].size()), w->reText[2]->LinesWritten());
+    EXPECT_TRUE(msg.Shown.empty());
     List();
     EXPECT_EQ(static_cast<int>(w->TransitList[0].size()), Pane()->LinesWritten());
     EXPECT_GT(Pane()->LinesWritten(), 20);
