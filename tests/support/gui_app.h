@@ -54,4 +54,15 @@ inline void TypeAndLeave(TMainWindow& w, QLineEdit* e, const QString& text) {
     QApplication::sendEvent(e, &out);
 }
 
+// Clicks a control where a user's mouse would, through its window: the click lands on
+// whatever lies uppermost at the control's centre. False when that is not the control.
+inline bool ClickThroughWindow(QWidget* control, Qt::MouseButton button = Qt::LeftButton) {
+    QWidget* top = control->window();
+    const QPoint at = control->mapTo(top, control->rect().center());
+    QWidget* hit = top->childAt(at);
+    if (hit != control && !control->isAncestorOf(hit)) return false;
+    QTest::mouseClick(top->windowHandle(), button, {}, at);
+    return true;
+}
+
 }  // namespace zd
