@@ -147,7 +147,9 @@ std::string DecodeTextBytes(const std::string& bytes) {
     return Cp1252ToUtf8(bytes);
 }
 
-void tLanguage::LoadBytes(const std::string& bytes) {
+namespace {
+
+std::map<std::string, std::string> ParseLanguageBytes(const std::string& bytes) {
     std::map<std::string, std::string> texts;
     std::istringstream in(DecodeTextBytes(bytes));
     std::string line;
@@ -157,7 +159,19 @@ void tLanguage::LoadBytes(const std::string& bytes) {
         if (eq == std::string::npos) continue;
         texts.emplace(LowerAscii(line.substr(0, eq)), line.substr(eq + 1));  // first line wins
     }
-    texts_.swap(texts);
+    return texts;
+}
+
+}  // namespace
+
+void tLanguage::LoadBytes(const std::string& bytes) { texts_ = ParseLanguageBytes(bytes); }
+
+void tLanguage::SetFallbackBytes(const std::string& bytes) { fallback_ = ParseLanguageBytes(bytes); }
+
+size_t tLanguage::MissingKeys() const {
+    size_t n = 0;
+    for (const auto& [k, v] : fallback_) n += texts_.count(k) == 0;
+    return n;
 }
 
 bool tLanguage::LoadFile(const std::string& path, std::string* error) {
@@ -177,11 +191,16 @@ bool tLanguage::LoadFile(const std::string& path, std::string* error) {
 }
 
 std::string tLanguage::Text(const std::string& key) const {
-    auto it = texts_.find(LowerAscii(key));
-    return it == texts_.end() ? std::string("N/A") : it->second;
+    const std::string k = LowerAscii(key);
+    if (auto it = texts_.find(k); it != texts_.end()) return it->second;
+    if (auto it = fallback_.find(k); it != fallback_.end()) return it->second;
+    return "N/A";
 }
 
-bool tLanguage::Has(const std::string& key) const { return texts_.count(LowerAscii(key)) != 0; }
+bool tLanguage::Has(const std::string& key) const {
+    const std::string k = LowerAscii(key);
+    return texts_.count(k) != 0 || fallback_.count(k) != 0;
+}
 
 tLanguage& CurrentLanguage() {
     static tLanguage lang;

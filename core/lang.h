@@ -14,13 +14,20 @@ public:
     bool LoadFile(const std::string& path, std::string* error = nullptr);
     // Same from bytes already in memory.
     void LoadBytes(const std::string& bytes);
-    // The value for key; the first line with the key wins; "N/A" when no line has it.
+    // The texts that stand in, key by key, for the keys the loaded file lacks (the program's
+    // built-in English texts); kept across loads.
+    void SetFallbackBytes(const std::string& bytes);
+    // The value for key; the first line with the key wins; a key the loaded texts lack comes
+    // from the fallback texts; "N/A" when neither has it.
     std::string Text(const std::string& key) const;
     bool Has(const std::string& key) const;
     size_t Size() const { return texts_.size(); }
+    // How many keys of the fallback texts the loaded texts lack.
+    size_t MissingKeys() const;
 
 private:
-    std::map<std::string, std::string> texts_;  // lower-case key -> UTF-8 value
+    std::map<std::string, std::string> texts_;     // lower-case key -> UTF-8 value
+    std::map<std::string, std::string> fallback_;  // the same for the stand-in texts
 };
 
 // The language in use by the whole program (one user-interface thread).

@@ -40,7 +40,8 @@ tValidation CheckIfValidGeo(const std::string& text, const std::string& hint, bo
     return v;
 }
 
-tValidation CheckIfValidDate(const std::string& text, const tLocalNow& now, const tDateFormat& fs) {
+tValidation CheckIfValidDate(const std::string& text, const std::string& hint, const tLocalNow& now,
+                             const tDateFormat& fs) {
     tDate d;
     if (ParseDate(text, d, now, fs)) {
         tValidation v = Accept(text);
@@ -55,9 +56,9 @@ tValidation CheckIfValidDate(const std::string& text, const tLocalNow& now, cons
     tValidation v;
     v.Accepted = false;
     v.Kind = tMsgKind::error;
-    v.Keys = {"Err06", "Err06a", "Err06b", "BCStr"};
+    v.Keys = {"Input", "Err06", "Err06a", "Err06b", "BCStr"};
     const std::string today = FormatDate(now.Year, now.Month, now.Day, false, false, false, false, fs);
-    v.Message = Text("Err06") + kCrLf + Text("Err06a") + kCrLf + kCrLf + today + kCrLf + kCrLf +
+    v.Message = Text("Input") + " " + hint + kCrLf + kCrLf + Text("Err06") + kCrLf + Text("Err06a") + kCrLf + kCrLf + today + kCrLf + kCrLf +
                 Text("Err06b") + kCrLf + FormatDate(40, 4, 5, false, false, false, false, fs) +
                 Text("BCStr");
     ResetTo(v, text, today);

@@ -30,8 +30,9 @@ struct tValidation {
 tValidation CheckIfValidGeo(const std::string& text, const std::string& hint, bool longitude,
                             const std::string& glDeg);
 // Date field: ParseDate must succeed; an unmarked date of the Julian era gets "j" appended.
-// Reset: today's date.
-tValidation CheckIfValidDate(const std::string& text, const tLocalNow& now = LocalNow(),
+// The message names the field by its hint, as the time field's does. Reset: today's date.
+tValidation CheckIfValidDate(const std::string& text, const std::string& hint,
+                             const tLocalNow& now = LocalNow(),
                              const tDateFormat& fs = CurrentDateFormat());
 // Time field: ParseTime must succeed (empty passes). Reset: the current time.
 tValidation CheckIfValidTime(const std::string& text, const std::string& hint,

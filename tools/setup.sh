@@ -4,6 +4,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="$ROOT/build"
+ZD_CMAKE_ARGS=()  # further configure options of the build in $BUILD
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
@@ -39,8 +40,8 @@ zd_install_packages() {
 
 zd_build() {
   local type="${ZD_BUILD_TYPE:-RelWithDebInfo}"
-  if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="$type"
+  if [ ! -f "$BUILD/CMakeCache.txt" ] || [ ${#ZD_CMAKE_ARGS[@]} -gt 0 ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="$type" ${ZD_CMAKE_ARGS[@]+"${ZD_CMAKE_ARGS[@]}"}
   fi
   cmake --build "$BUILD" -j "$(nproc)"
 }

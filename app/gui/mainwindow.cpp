@@ -52,6 +52,12 @@ void DropStoredPlacesAndEvents(tSlotInput& in) {
 
 const char* const kSlotSuffix[3] = {"One", "Two", "Comp"};
 
+// Margins, frames and spacing around the right panel's pages, in pixels.
+constexpr int kWindowChrome = 14;
+
+// Top of a list's title in its heading, alone and above a subtitle.
+constexpr int kListTitleTop = 16, kListTitleTopWithSubtitle = 12;
+
 // The program's own font files, registered for this process only.
 QList<int> gFontIds;
 
@@ -89,9 +95,18 @@ TMainWindow::TMainWindow(const tStartOptions& options) : options_(options) {
 }
 
 TMainWindow::~TMainWindow() {
-    // Widgets going away lose their focus: no field checks from here on.
+    // Widgets going away lose their focus and their pages: no field checks and no handlers of
+    // the window from here on, while the window is still whole. Afterwards the child widgets are
+    // destroyed with nothing left that reaches back into the window.
     closing_ = true;
+    for (QObject* o : findChildren<QObject*>()) {
+        o->removeEventFilter(this);
+        QObject::disconnect(o, nullptr, this, nullptr);
+    }
+    delete prefsWatch_;
+    prefsWatch_ = nullptr;
     FormDestroy();
+    delete takeCentralWidget();
 }
 
 void TMainWindow::FormCreate() {
@@ -115,14 +130,19 @@ void TMainWindow::FormCreate() {
         else if (!a.startsWith('-') && chartFileArg_.isEmpty()) chartFileArg_ = a;
     }
 
-    // Language texts (the language choice itself belongs to the preferences).
-    CurrentLanguage().LoadFile(S(CurrDir + "res.lng"));
+    // Language texts (the language choice itself belongs to the preferences). The built-in
+    // English texts stand in for whatever the file lacks.
+    {
+        QFile builtIn(":/zodiarch/res.lng");
+        if (builtIn.open(QIODevice::ReadOnly)) CurrentLanguage().SetFallbackBytes(builtIn.readAll().toStdString());
+    }
+    LoadLanguageFile(CurrDir + "res.lng");
 
     // Settings needed at start-up.
     tIniFile ini;
     ini.Load(S(PrefsPath()));
     Settings = ReadStartSettings(ini, S(CurrDir));
-    DataDir = Q(Settings.DataDir);
+    DataDir = UsableDataDir(Q(Settings.DataDir));
     HelpDir = Q(Settings.HelpDir);
     ImgDir = Q(Settings.ImgDir);
     AtlasDir = Q(Settings.AtlasDir);
@@ -212,6 +232,12 @@ void TMainWindow::FormCreate() {
 }
 
 void TMainWindow::FormShow() {
+    // Language files found unusable while the window was built.
+    for (const auto& [unreadable, m] : languagePending_) {
+        if (unreadable) Msg().Error(S(m));
+        else Msg().Warning(S(m));
+    }
+    languagePending_.clear();
     // 2. Without the globe the geography page stays hidden.
     if (!OpenGL) RightArea->setTabVisible(RightArea->indexOf(PageGeo), false);
     // 3.
@@ -333,6 +359,11 @@ void TMainWindow::BuildTopPanel() {
     combo_midpoint = new QComboBox(MidpointPanel);
     combo_midpoint->setObjectName("combo_midpoint");
     combo_midpoint->setMaxVisibleItems(24);
+    // The menus take the width of a usual item; the longest show in full in the open list.
+    for (QComboBox* c : {combo_Birthplanet, combo_transits, combo_midpoint}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(12);
+    }
     mp->addWidget(LabelMidpointCombo);
     mp->addWidget(combo_midpoint);
     button_mundane = new QPushButton(TopPanel);
@@ -634,17 +665,34 @@ QWidget* TMainWindow::BuildDataPage() {
         tv->setContentsMargins(2, 2, 2, 2);
         tv->setSpacing(2);
         auto* row = new QHBoxLayout;
-        auto* titles = new QVBoxLayout;
+        // The list's title and subtitle: the title stands 16 pixels from the top alone and
+        // moves up to 12 when a subtitle goes below it (ListHeading).
+        auto* head = new QWidget(tab);
+        head->setObjectName(QString("ListHead") + kSlotSuffix[s]);
+        auto* titles = new QVBoxLayout(head);
+        titles->setContentsMargins(0, kListTitleTop, 0, 0);
         titles->setSpacing(0);
-        LabelListhead[s] = new QLabel(tab);
+        LabelListhead[s] = new QLabel(head);
         LabelListhead[s]->setObjectName(QString("LabelListhead") + kSlotSuffix[s]);
         LabelListhead[s]->setStyleSheet("font-weight: bold;");
-        LabelListsub[s] = new QLabel(tab);
+        LabelListsub[s] = new QLabel(head);
         LabelListsub[s]->setObjectName(QString("LabelListsub") + kSlotSuffix[s]);
         LabelListsub[s]->hide();
+        // Long titles are cut at the pane's width rather than widening the window.
+        for (QLabel* l : {LabelListhead[s], LabelListsub[s]}) {
+            l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            l->setMinimumWidth(0);
+        }
         titles->addWidget(LabelListhead[s]);
         titles->addWidget(LabelListsub[s]);
-        row->addLayout(titles, 1);
+        titles->addStretch();
+        LabelListhead[s]->setText("Xy");
+        LabelListsub[s]->setText("Xy");
+        head->setFixedHeight(kListTitleTopWithSubtitle + LabelListhead[s]->sizeHint().height() +
+                             LabelListsub[s]->sizeHint().height() + 1);
+        LabelListhead[s]->clear();
+        LabelListsub[s]->clear();
+        row->addWidget(head, 1);
         Lock[s] = new QToolButton(tab);
         Lock[s]->setObjectName(QString("Lock") + kSlotSuffix[s]);
         Lock[s]->setText(Tx("LockButton"));
@@ -758,6 +806,11 @@ void TMainWindow::ApplyLayout(QSize screen) {
     }
     if (auto* t = TopPanel->findChild<QToolButton*>("ToggleCommandsTop"))
         t->setVisible(Layout != tLayout::Full);
+    // The wheel's controls go above the picture when the right panel is too narrow for both
+    // side by side (a docked input panel on a screen below some 1140 pixels).
+    const int rightWidth = width() - (Layout == tLayout::Compact ? 0 : LeftPanel->width()) - kWindowChrome;
+    for (TWheelPage* p : WheelPages)
+        if (p) p->SetControlsAbove(rightWidth < TWheelPage::SideBySideWidth());
     PlaceLeftPanel();
 }
 
@@ -844,7 +897,14 @@ void TMainWindow::ListHeading(QLabel* title, QLabel* subtitle, const QString& ti
                               const QString& subtitleText, QWidget* further, bool visible) {
     title->setText(titleText);
     subtitle->setText(subtitleText);
-    subtitle->setVisible(!subtitleText.isEmpty());
+    const bool withSubtitle = !subtitleText.isEmpty();
+    // The title moves up to make room for the subtitle below it.
+    if (QLayout* l = title->parentWidget() ? title->parentWidget()->layout() : nullptr) {
+        QMargins m = l->contentsMargins();
+        m.setTop(withSubtitle ? kListTitleTopWithSubtitle : kListTitleTop);
+        l->setContentsMargins(m);
+    }
+    subtitle->setVisible(withSubtitle);
     if (further) further->setVisible(visible);
 }
 
@@ -921,7 +981,7 @@ bool TMainWindow::CheckField(QWidget* field) {
         std::string t = S(e->text());
         if (e == p->lon || e == p->lon_reloc) v = CheckIfValidGeo(t, hint, true, glDeg);
         else if (e == p->lat || e == p->lat_reloc) v = CheckIfValidGeo(t, hint, false, glDeg);
-        else if (e == p->date) v = CheckIfValidDate(t);
+        else if (e == p->date) v = CheckIfValidDate(t, hint);
         else if (e == p->time) v = CheckIfValidTime(t, hint);
         else if (e == p->tz) v = CheckIfValidTimezone(t, hint);
         else if (e == p->person) v = CheckIfValidName(t, hint);
@@ -1122,6 +1182,9 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
                 }
             }
             panel->SetCalcWhat(calcWhat);
+            // The positions tab is captioned with the name the chart now has (a derived chart
+            // is renamed after its kind above).
+            LeftBox->setTabText(LeftBox->indexOf(tabNatal[s]), panel->person->text());
             if (slot == tOneTwoCo::one) OneUnknown = r.Moment.TimeUnknown;
             else TwoUnknown = r.Moment.TimeUnknown;
             if (!LockButtonComp->isChecked()) CompUnknown = OneUnknown || TwoUnknown;
@@ -1365,9 +1428,21 @@ void TMainWindow::ClearButtonTwoClick() {
     // 6. Back to the birth place; the charts of slot one are recomputed.
     Two->SetRelocOn(false);
     RefreshAll(nullptr);
-    // 7. Everything built on chart two goes.
+    // 7. Everything built on chart two goes, the records behind the lines of its lists too:
+    // a click on a line left in a pane finds no list to act on.
     PlanetLists[1].reset();
     PlanetLists[2].reset();
+    for (int s : {1, 2}) {
+        TransitList[s].clear();
+        TransitList[s].shrink_to_fit();
+        TransitListChart[s] = tChartData{};
+        LastChart[s].reset();
+        ListNewChartMode[s] = 0;
+        Midpoints[s] = tMidpoint{};
+        MidpointString[s].clear();
+        SabiansActive[s] = -2;
+        reText[s]->viewport()->setCursor(Qt::ArrowCursor);
+    }
     reNatal[1]->Clear();
     reNatal[2]->Clear();
     LockButtonComp->setChecked(false);

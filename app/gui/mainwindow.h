@@ -93,6 +93,9 @@ public:
     void rgLanguageClick();
     void TranslateWithCare();
     void ShowTextMessage(const std::string& key, int count, tMsgType kind);
+    // Loads a language file over the built-in English texts; a file that cannot be read or
+    // lacks texts is reported once (false when it could not be read: the old texts stay).
+    bool LoadLanguageFile(const QString& file);
     QString PrefsPath() const;               // the settings file in use
     QString AboutFileName() const;           // the about text of the language, in HelpDir
     // The settings the computations and drawings read, taken from the page's controls.
@@ -187,7 +190,8 @@ public:
     tSabians Sabians;
     QString SabiansLoadedFor = "-";           // language suffix the symbols were loaded for
     bool CalcStop = false;                    // set by the progress dialog's Cancel
-    QProgressDialog* Calculating = nullptr;   // progress of the running list
+    QProgressDialog* Calculating = nullptr;   // progress of the running list; nil between runs
+    void EndProgress();                       // closes the progress dialog for good
     bool LoadSabians();                       // for LanSabSuffix; false when not available
     void reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPoint pos);
     void DerivedModeClick(tOneTwoCo pressed, QObject* Sender);
@@ -311,9 +315,18 @@ private:
     bool shown_ = false, firstPaint_ = false, destroyed_ = false, closing_ = false;
     bool checking_ = false;
     std::string epheDirChecked_, minorDirChecked_;  // folders already checked (and warned about)
+    QObject* prefsWatch_ = nullptr;  // checks the preference fields when they are left
+    QStringList languageReported_;   // language files already reported as unusable
+    std::vector<std::pair<bool, QString>> languagePending_;  // (unreadable, message) to show
+                                                             // once the window is up
     bool noBrowser_ = false;
     QString chartFileArg_;
 };
+
+// The chart data directory to use for wanted (ending in "/"): wanted itself, created when
+// missing; when it cannot be made or written, "charts" in the user's documents (or data)
+// location, created likewise. Falls back to wanted when nothing can be made.
+QString UsableDataDir(const QString& wanted);
 
 // Registers the program's own font files of dir (fonts in the program directory) for this
 // process; returns the number registered.

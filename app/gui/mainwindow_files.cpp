@@ -6,10 +6,12 @@
 // file library's operation on it and copies the record back, then shows the library's messages
 // and asks the questions it names.
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QPalette>
+#include <QStandardPaths>
 
 #include "app/gui/atlasdialog.h"
 #include "app/gui/mainwindow.h"
@@ -22,6 +24,25 @@
 #endif
 
 namespace zd {
+
+QString UsableDataDir(const QString& wanted) {
+    auto usable = [](const QString& dir) {
+        QFileInfo fi(dir);
+        if (!fi.isDir() && !QDir().mkpath(dir)) return false;
+        fi.refresh();
+        return fi.isDir() && fi.isWritable();
+    };
+    if (usable(wanted)) return wanted;
+    for (auto where : {QStandardPaths::DocumentsLocation, QStandardPaths::AppDataLocation}) {
+        QString base = QStandardPaths::writableLocation(where);
+        if (base.isEmpty()) continue;
+        if (where == QStandardPaths::DocumentsLocation) base += "/Zodiarch";
+        const QString dir = base + "/charts/";
+        if (usable(dir)) return dir;
+    }
+    return wanted;
+}
+
 namespace {
 
 // The file-dialog filter: the language text names the files, the patterns are the dialog's own

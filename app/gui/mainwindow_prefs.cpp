@@ -99,6 +99,7 @@ void TMainWindow::BuildPrefsPage() {
     Prefs = new TPrefsPage(PagePrefs);
     PagePrefs->layout()->addWidget(Prefs);
     auto* watch = new tPrefsFieldWatch(this);
+    prefsWatch_ = watch;
     for (QLineEdit* e : Prefs->findChildren<QLineEdit*>()) e->installEventFilter(watch);
     connect(Prefs->SavePreferences, &QPushButton::clicked, this, [this] { button_saveprefsClick(); });
     connect(Prefs->RestorePreferences, &QPushButton::clicked, this, [this] { LoadPrefsClick(Prefs->RestorePreferences); });
@@ -163,7 +164,7 @@ void TMainWindow::LoadPrefsClick(QObject* Sender) {
         tIniFile ini;
         ini.Parse(doc.Text());
         tStartSettings dirs = ReadStartSettings(ini, S(CurrDir));
-        DataDir = Q(dirs.DataDir);
+        DataDir = UsableDataDir(Q(dirs.DataDir));
         HelpDir = Q(dirs.HelpDir);
         ImgDir = Q(dirs.ImgDir);
         AtlasDir = Q(dirs.AtlasDir);

@@ -234,16 +234,13 @@ void TMainWindow::CalcTransitList(tOneTwoCo slot) {
     } catch (const std::exception& e) {
         // The lines written so far stay; the window stays usable.
         QApplication::restoreOverrideCursor();
-        if (Calculating) Calculating->hide();
+        EndProgress();
         pane->show();
         Msg().Error(e.what());
         return;
     }
     QApplication::restoreOverrideCursor();
-    if (Calculating) {
-        Calculating->setValue(Calculating->maximum());
-        Calculating->hide();
-    }
+    EndProgress();
     pane->show();
     if (!run.Done) return;  // the locked pane was kept
 
@@ -272,12 +269,24 @@ void TMainWindow::CalcTransitList(tOneTwoCo slot) {
     }
 }
 
+void TMainWindow::EndProgress() {
+    if (!Calculating) return;
+    // The dialog would show itself once its delay has passed if a run ended before that:
+    // stop that timer and let the dialog go with the run.
+    Calculating->reset();
+    Calculating->hide();
+    Calculating->deleteLater();
+    Calculating = nullptr;
+}
+
 // ---- Clicks on the lines of a list --------------------------------------------------------------
 
 void TMainWindow::reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPoint pos) {
     const int s = sender == reText[0] ? 0 : sender == reText[1] ? 1 : 2;
     const tOneTwoCo slot = static_cast<tOneTwoCo>(s);
     if (SabiansActive[s] == -2 || sender->textCursor().hasSelection()) return;
+    // Any other button than the left one acts on the list's line, not on the pane's text.
+    if (button != Qt::LeftButton) sender->SkipContextMenu();
     const int k = sender->cursorForPosition(pos).blockNumber();
     std::vector<std::string> lines = PaneLines(sender);
     if (k < 0 || k >= static_cast<int>(lines.size())) return;

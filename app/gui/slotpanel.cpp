@@ -130,7 +130,11 @@ TSlotPanel::TSlotPanel(const QString& pfx, QWidget* parent) : QWidget(parent), p
     button_dir->setProperty("Tag", 3);
     button_atlas = btn("button_atlas", Tx("Atlas"));
     button_atlas_reloc = btn("button_atlas_reloc", Tx("Atlas"));
+    // The hint line of the tablet mode stays hidden until that mode shows it: it belongs to no
+    // layout, and shown it would lie over the Now button and take its clicks.
     LabelHint = new QLabel(this);
+    LabelHint->setObjectName(prefix + "_LabelHint");
+    LabelHint->hide();
 
     // Layout: label column and field column, compact rows.
     auto* grid = new QGridLayout;

@@ -1,6 +1,16 @@
 #include "app/gui/sysclock.h"
 
 namespace zd {
+namespace {
+
+std::time_t SystemClock() { return std::time(nullptr); }
+tClock gClock = SystemClock;
+
+}  // namespace
+
+void SetClock(tClock clock) { gClock = clock ? clock : SystemClock; }
+
+std::time_t ClockNow() { return gClock(); }
 
 int ZoneCodeFromOffset(long secondsEast) {
     long minutes = secondsEast / 60;

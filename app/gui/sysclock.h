@@ -14,7 +14,12 @@ struct tLocalMoment {
 
 // Local date, time and zone of the moment t in the process's time zone (TZ).
 tLocalMoment LocalMoment(std::time_t t);
-inline tLocalMoment LocalMomentNow() { return LocalMoment(std::time(nullptr)); }
+// The computer's clock: the present moment the program works with ("Now").
+using tClock = std::time_t (*)();
+// Replaces the clock (a test's own); null restores the computer's clock.
+void SetClock(tClock clock);
+std::time_t ClockNow();
+inline tLocalMoment LocalMomentNow() { return LocalMoment(ClockNow()); }
 
 // Zone code of an offset east of Greenwich in seconds: whole hours * 100 plus the remaining
 // minutes, both with the sign of the offset (+5:30 -> 530, -3:30 -> -330).

@@ -1,5 +1,6 @@
 #include "app/gui/textpane.h"
 
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -100,8 +101,18 @@ QStringList TTextPane::AllLines() const {
 }
 
 void TTextPane::mousePressEvent(QMouseEvent* e) {
+    skipMenu_ = false;
     QTextEdit::mousePressEvent(e);
     emit MouseDown(this, e->button(), e->position().toPoint());
+}
+
+void TTextPane::contextMenuEvent(QContextMenuEvent* e) {
+    if (skipMenu_) {
+        skipMenu_ = false;
+        e->accept();
+        return;
+    }
+    QTextEdit::contextMenuEvent(e);
 }
 
 void LineOut(TTextPane* fld, tOutStyle outstyle, const QString& what) {

@@ -27,16 +27,21 @@ public:
     QStringList AllLines() const;
     // Takes the line count from the document after lines were inserted or removed directly.
     void SyncLineCount();
+    // The mouse press being handled acts on a line of a list: the pane's own context menu does
+    // not open for it.
+    void SkipContextMenu() { skipMenu_ = true; }
 
 signals:
     void MouseDown(TTextPane* pane, Qt::MouseButton button, QPoint pos);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     friend void LineOut(TTextPane* fld, tOutStyle outstyle, const QString& what);
     int lines_ = 0;
+    bool skipMenu_ = false;
 };
 
 // The symbol shown for an aspect character of the symbol font ("q" conjunction ... "u"

@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <map>
+#include <set>
 
 #include "app/gui/mainwindow.h"
 #include "app/gui/panelogic.h"
@@ -103,7 +104,13 @@ bool HasLetter(const QString& t) {
 class tKeyFinder {
 public:
     explicit tKeyFinder(const QString& path) {
-        for (auto& [k, v] : LanguagePairs(path)) {
+        // The file's own texts, then the built-in English ones that stood in for keys it lacks.
+        std::vector<std::pair<QString, QString>> pairs = LanguagePairs(path);
+        std::set<QString> own;
+        for (auto& [k, v] : pairs) own.insert(k.toLower());
+        for (auto& [k, v] : LanguagePairs(":/zodiarch/res.lng"))
+            if (!own.count(k.toLower())) pairs.emplace_back(k, v);
+        for (auto& [k, v] : pairs) {
             if (v.isEmpty() || !HasLetter(v)) continue;
             Add(k, v);
             // The items of a list are captions too (radio and check boxes): "key#index".
@@ -224,6 +231,20 @@ void TMainWindow::ShowTextMessage(const std::string& key, int count, tMsgType ki
     Msg().Show(kind, tMsgButtons::OK, text);
 }
 
+bool TMainWindow::LoadLanguageFile(const QString& file) {
+    std::string error;
+    const bool read = CurrentLanguage().LoadFile(S(file), &error);
+    if (read && CurrentLanguage().MissingKeys() == 0) return true;
+    if (!languageReported_.contains(file)) {
+        languageReported_ << file;
+        const QString m = Tx("LanguageFileBad") + "\r\n" + QDir::toNativeSeparators(file);
+        if (!shown_) languagePending_.emplace_back(!read, m);
+        else if (!read) Msg().Error(S(m));
+        else Msg().Warning(S(m));
+    }
+    return read;
+}
+
 void TMainWindow::rgLanguageClick() {
     int i = Prefs->rgLanguage->ItemIndex();
     if (i < 0 || i >= LanList.size()) return;
@@ -256,11 +277,9 @@ void TMainWindow::rgLanguageClick() {
                             {Prefs->def_lon, true}, {Prefs->def_lat, false}})
         coords.emplace_back(e, ParseGeo(S(e->text()), glDeg, isLon));
 
-    std::string error;
-    if (!CurrentLanguage().LoadFile(S(file), &error)) {
+    if (!LoadLanguageFile(file)) {
         // The old texts stay, and so does the choice in the language box.
         Prefs->rgLanguage->SetItemIndex(LanList.indexOf(LanSuffix.isEmpty() ? "_en" : LanSuffix));
-        Msg().Error(error.empty() ? Text("File not found") + " " + S(file) : error);
         return;
     }
     LanSuffix = suffix;

@@ -24,6 +24,9 @@ namespace {
 
 const char* const kSuffix[3] = {"One", "Two", "Comp"};
 
+// The control column right of the picture and the gap between them.
+constexpr int kControlColumnWidth = 126, kControlGap = 6;
+
 // The item of a code in a mode menu (-1 when the menu does not hold it).
 template <class F>
 int MenuItemOf(int code, int count, F codeOf) {
@@ -68,8 +71,11 @@ QPixmap GlyphPixmap(const std::string& glyphs, int points, const QColor& color =
 TBodyLabel::TBodyLabel(int tag, QWidget* parent) : QLabel(parent), tag_(tag) {
     setProperty("Tag", tag);
     setCursor(Qt::PointingHandCursor);
+    // A label paints no background of its own, so the wheel shows through around the glyph.
+    // (No style sheet here: the hint window is made as a child of the label and would inherit
+    // a transparent background, which shows as an empty black box.)
     setAttribute(Qt::WA_TranslucentBackground);
-    setStyleSheet("background: transparent;");
+    setAutoFillBackground(false);
     setContentsMargins(0, 0, 0, 0);
     setToolTipDuration(5000);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -143,7 +149,8 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
     Space->setFixedSize(kPictureW, kPictureH);
     Space->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     Space->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Space->setStyleSheet("background: white;");
+    // Only the picture itself is white; its labels and their hints keep their own look.
+    Space->setStyleSheet(QString("QLabel#%1 { background: white; }").arg(Space->objectName()));
     Space->installEventFilter(this);
     for (int ring = 0; ring < 2; ++ring)
         for (int i = 0; i < 22; ++i) {
@@ -208,6 +215,7 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
         auto* v = new QVBoxLayout(f);
         v->setContentsMargins(4, 3, 4, 3);
         v->setSpacing(1);
+        groupLayouts_.push_back(v);
         col->addWidget(f);
         return f;
     };
@@ -278,6 +286,7 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
     RulerSwitch->setFrameShape(QFrame::StyledPanel);
     {
         auto* rv = new QVBoxLayout(RulerSwitch);
+        groupLayouts_.push_back(rv);
         rv->setContentsMargins(4, 3, 4, 3);
         auto items = CommaTextToList(Text("RulerSwitch.Items"));
         while (items.size() < 2) items.push_back(items.empty() ? "Classical" : "Modern");
@@ -295,19 +304,42 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
     auto* colWidget = new QWidget(page);
     colWidget->setObjectName("WheelControls" + sfx);
     colWidget->setLayout(col);
-    colWidget->setFixedWidth(126);
+    colWidget->setFixedWidth(kControlColumnWidth);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    row->addWidget(Space, 0, Qt::AlignTop);
-    row->addWidget(colWidget, 0, Qt::AlignTop);
+    row->setSpacing(kControlGap);
+    row->addWidget(Space, 0, Qt::AlignTop | Qt::AlignLeft);
+    row->addWidget(colWidget, 0, Qt::AlignTop | Qt::AlignLeft);
     row->addStretch(1);
+    row_ = row;
+    controls_ = col;
+    controlsWidget_ = colWidget;
     if (pageLayout) {
         pageLayout->addLayout(row);
         pageLayout->addStretch(1);
     }
     ApplyViewControls();
+}
+
+int TWheelPage::SideBySideWidth() { return kPictureW + kControlGap + kControlColumnWidth; }
+
+void TWheelPage::SetControlsAbove(bool above) {
+    if (above == above_ || !row_) return;
+    above_ = above;
+    // Above the picture the controls follow each other in one row, each group's boxes side
+    // by side; right of it they stand in a column, each group's boxes one below the other.
+    row_->setDirection(above ? QBoxLayout::BottomToTop : QBoxLayout::LeftToRight);
+    controls_->setDirection(above ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    controls_->setSpacing(above ? 4 : 6);
+    for (QBoxLayout* g : groupLayouts_) g->setDirection(above ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (above) {
+        controlsWidget_->setMinimumWidth(0);
+        controlsWidget_->setMaximumWidth(kPictureW);
+    } else {
+        controlsWidget_->setFixedWidth(kControlColumnWidth);
+    }
+    row_->invalidate();
 }
 
 bool TWheelPage::IsSynOn() const {

@@ -6,6 +6,7 @@
 // once (Draw); a view change only composes the picture again and shows or hides the labels.
 #pragma once
 
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -18,6 +19,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <vector>
 
 #include "render/selection.h"
 #include "render/wheel.h"
@@ -81,6 +83,13 @@ public:
     void PlanetClick(int tag);
     void cgAHClick();
     void tbShowMultipleAspectsChange(int value);
+    // Where the controls stand: in a column right of the picture, or in a strip above it when
+    // the page is too narrow for picture and column side by side.
+    void SetControlsAbove(bool above);
+    bool ControlsAbove() const { return above_; }
+    // The width picture and control column need side by side.
+    static int SideBySideWidth();
+
     // The context menu of a label, rebuilt each time: the body as birth planet or as the moving
     // body of its ring's list, the midpoints it stands on, and "Reset".
     void FillLabelMenu(const TBodyLabel* label, QMenu* menu);
@@ -115,6 +124,11 @@ private:
     tSlotUi ui_;
     bool drawn_ = false;
     bool hasSecond_ = false;  // the last drawing placed a second ring
+    bool above_ = false;      // the controls stand in a strip above the picture
+    QBoxLayout* row_ = nullptr;       // picture and controls
+    QBoxLayout* controls_ = nullptr;  // the controls one after the other
+    QWidget* controlsWidget_ = nullptr;
+    std::vector<QBoxLayout*> groupLayouts_;  // the check groups' own rows
 
     void ActivateInputPage();
     void Recompute();

@@ -48,18 +48,20 @@ TEST_F(FormatTest, DateFieldCheck) {
         {"", false, "05.06.2026"},
     };
     for (const auto& c : cases) {
-        tValidation v = CheckIfValidDate(c.text, kNow);
+        tValidation v = CheckIfValidDate(c.text, "Date", kNow);
         EXPECT_EQ(v.Accepted, c.accepted) << c.text;
         EXPECT_EQ(v.FieldText, c.after) << c.text;
         EXPECT_EQ(v.Changed, std::string(c.text) != c.after) << c.text;
         EXPECT_EQ(v.Kind, c.accepted ? tMsgKind::none : tMsgKind::error) << c.text;
     }
-    tValidation v = CheckIfValidDate("31.2.2020", kNow);
-    EXPECT_EQ(v.Message, Text("Err06") + "\r\n" + Text("Err06a") + "\r\n\r\n05.06.2026\r\n\r\n" +
-                             Text("Err06b") + "\r\n05.04.0040B");
+    tValidation v = CheckIfValidDate("31.2.2020", "Date", kNow);
+    // The same header as the other fields' messages: the field named by its hint.
+    EXPECT_EQ(v.Message, "Invalid input in field Date\r\n\r\n" + Text("Err06") + "\r\n" +
+                             Text("Err06a") + "\r\n\r\n05.06.2026\r\n\r\n" + Text("Err06b") +
+                             "\r\n05.04.0040B");
     // The suggested forms are accepted themselves.
-    EXPECT_TRUE(CheckIfValidDate("05.04.0040B", kNow).Accepted);
-    EXPECT_TRUE(CheckIfValidDate(v.FieldText, kNow).Accepted);
+    EXPECT_TRUE(CheckIfValidDate("05.04.0040B", "Date", kNow).Accepted);
+    EXPECT_TRUE(CheckIfValidDate(v.FieldText, "Date", kNow).Accepted);
 }
 
 TEST_F(FormatTest, TimeFieldCheck) {

@@ -39,6 +39,33 @@ TEST(Language, FailedLoadKeepsTheOldTexts) {
     EXPECT_EQ(lang.Text("One"), "One");
 }
 
+TEST(Language, MissingKeysComeFromTheFallbackKeyByKey) {
+    tLanguage lang;
+    lang.SetFallbackBytes("One=One\nTwo=Two\nEast=E\n");
+    struct Case {
+        const char* file;      // the loaded language file's bytes
+        const char* two;       // Text("Two") afterwards
+        const char* east;      // Text("East") afterwards
+        size_t missing;        // keys of the fallback the file lacks
+    } cases[] = {
+        {"One=Eins\nTwo=Zwei\nEast=O\n", "Zwei", "O", 0},
+        {"One=Eins\nTwo=Zw", "Zw", "E", 1},                 // cut off in the middle
+        {"", "Two", "E", 3},                                 // empty
+        {"\x01\x02garbage\xff\n\n", "Two", "E", 3},         // no line with a key
+        {"one=Eins\nEAST=O\nExtra=x\n", "Two", "O", 1},      // keys in any case
+    };
+    for (const Case& c : cases) {
+        lang.LoadBytes(c.file);
+        EXPECT_EQ(lang.Text("Two"), c.two) << c.file;
+        EXPECT_EQ(lang.Text("east"), c.east) << c.file;
+        EXPECT_EQ(lang.MissingKeys(), c.missing) << c.file;
+        EXPECT_TRUE(lang.Has("Two")) << c.file;
+    }
+    // Neither has it.
+    EXPECT_EQ(lang.Text("Nowhere"), "N/A");
+    EXPECT_FALSE(lang.Has("Nowhere"));
+}
+
 TEST(Language, CommaText) {
     const auto items = CommaTextToList("Sun,Moon,\"North Node\"");
     ASSERT_EQ(items.size(), 3u);

@@ -2,11 +2,24 @@
 // right-pane lock and copy buttons, Clear, layouts and closing with an unsaved chart.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
+#include <QSlider>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -14,6 +27,7 @@
 
 #include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
+#include "app/gui/prefspage.h"
 #include "app/gui/qtstr.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/sysclock.h"
@@ -128,7 +142,7 @@ TEST_F(Window, InvalidFieldsAreReportedAndReset) {
         {"one_tz", "+1:x", tMsgType::Warning, "Err09", true, "0"},
         {"two_TZ", "abc", tMsgType::Warning, "Err09", true, "0"},
         {"one_time", "25:99", tMsgType::Error, "Err07a", true, ""},
-        {"one_date", "45.13.2000x", tMsgType::Error, "Err06b", false, ""},
+        {"one_date", "45.13.2000x", tMsgType::Error, "Err06b", true, ""},
         {"one_person", "Doe, Jane, Jr.", tMsgType::Warning, "Err10", true, "Doe, Jane, Jr."},
         {"two_person", "A#B", tMsgType::Warning, "# not allowed here.", true, "A#B"},
         {"one_place", "Paris, France", tMsgType::Warning, "Err17", true, "Paris, France"},
@@ -379,6 +393,37 @@ TEST_F(Window, ChartTwoAndClear) {
     EXPECT_EQ(w->Two->person->text(), "Keep");
 }
 
+TEST_F(Window, PositionsTabCaptionFollowsTheDerivedMode) {
+    // Chart One a birth chart, chart Two an event: the derived charts are made in slot Two.
+    TypeAndLeave(w->One->date, QString::fromStdString(FormatDate(1970, 3, 21)));
+    TypeAndLeave(w->One->time, "06:00");
+    w->One->male->click();
+    QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+    w->InBox->setCurrentWidget(w->PageTwo);
+    TypeAndLeave(w->Two->date, QString::fromStdString(FormatDate(2020, 6, 15)));
+    QTest::mouseClick(w->Two->button_radix, Qt::LeftButton);
+    ASSERT_TRUE(w->PlanetLists[1]);
+    const QString date = w->Two->date->text();
+    struct Case {
+        QPushButton* TSlotPanel::*button;
+        int calcWhat;
+        QString name;
+    } cases[] = {
+        {&TSlotPanel::button_progr, 1, "Pr " + date},
+        {&TSlotPanel::button_prtr, 2, "Tr/Pr " + date},
+        {&TSlotPanel::button_dir, 3, "Dir " + date},
+        {&TSlotPanel::button_progr, 1, "Pr " + date},
+        {&TSlotPanel::button_radix, 0, "Tr " + date},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(S(c.name));
+        QTest::mouseClick(w->Two->*c.button, Qt::LeftButton);
+        EXPECT_EQ(w->CalcWhatTwo, c.calcWhat);
+        EXPECT_EQ(w->Two->person->text(), c.name);
+        EXPECT_EQ(w->LeftBox->tabText(w->LeftBox->indexOf(w->tabNatal[1])), c.name);
+    }
+}
+
 TEST_F(Window, DerivedChartNeedsOneEventSlot) {
     // Both slots are events at start: progressions are refused with the three-part message.
     msg.Clear();
@@ -431,6 +476,58 @@ TEST_F(Window, NowTakesTheZoneAndDaylightSavingOfTheSystem) {
     if (old) setenv("TZ", saved.c_str(), 1);
     else unsetenv("TZ");
     tzset();
+}
+
+// A clock of the test's own, moved on by the test.
+std::time_t gTestNow = 0;
+std::time_t TestClock() { return gTestNow; }
+struct tTestClock {
+    explicit tTestClock(std::time_t t) {
+        gTestNow = t;
+        SetClock(TestClock);
+    }
+    ~tTestClock() { SetClock(nullptr); }
+};
+
+TEST_F(Window, NowButtonsTakeThePresentMomentInBothSlotsAndLanguages) {
+    const std::time_t start = 1781000000;  // June 2026
+    tTestClock clock(start);
+    for (const char* language : {"_en", "_de"}) {
+        const int item = w->LanList.indexOf(language);
+        ASSERT_GE(item, 0) << language;
+        QTest::mouseClick(w->Prefs->rgLanguage->Button(item), Qt::LeftButton);
+        ASSERT_EQ(w->LanSuffix, QString(language) == "_en" ? "" : language);
+        for (int slot : {0, 1}) {
+            SCOPED_TRACE(std::string(language) + (slot == 0 ? " One" : " Two"));
+            TSlotPanel* p = slot == 0 ? w->One : w->Two;
+            // The user brings the slot's input page forward and clicks its Now button where it
+            // is seen: nothing else may lie over it.
+            QTabBar* tabs = w->InBox->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {},
+                              tabs->tabRect(w->InBox->indexOf(slot == 0 ? w->PageOne : w->PageTwo)).center());
+            QApplication::processEvents();
+            gTestNow = start;
+            ASSERT_TRUE(ClickThroughWindow(p->button_now)) << "something lies over the Now button";
+            ASSERT_TRUE(w->PlanetLists[slot]);
+            const QString date = p->date->text(), time = p->time->text();
+            const double moon = (*w->PlanetLists[slot])[1].PlanetPos;
+            // Three days and a minute later.
+            gTestNow = start + 3 * 86400 + 61;
+            ASSERT_TRUE(ClickThroughWindow(p->button_now));
+            const tLocalMoment m = LocalMoment(gTestNow);
+            EXPECT_EQ(p->person->text(), Tx("Now"));
+            EXPECT_EQ(p->date->text(), Q(FormatDate(m.Year, m.Month, m.Day)));
+            EXPECT_EQ(p->time->text(), Q(FormatTime(m.Hour, m.Minute, m.Second)));
+            EXPECT_NE(p->date->text(), date);
+            EXPECT_NE(p->time->text(), time);
+            ASSERT_TRUE(w->PlanetLists[slot]);
+            // The Moon moved on by some 40 degrees.
+            const double moved = std::fmod((*w->PlanetLists[slot])[1].PlanetPos - moon + 720.0, 360.0);
+            EXPECT_GT(moved, 25.0);
+            EXPECT_LT(moved, 55.0);
+            EXPECT_NEAR(w->ChartData[slot].JD, 2440587.5 + gTestNow / 86400.0, 1e-6);
+        }
+    }
 }
 
 TEST_F(Window, DataCyclingButtonsAndModeSwitch) {
@@ -501,6 +598,117 @@ TEST_F(Window, LayoutByScreenSize) {
     EXPECT_FALSE(w->LeftPanel->isVisible());
 }
 
+// Controls of the window that are shown but cut off by the window or one of their parents;
+// controls in scrolling areas (the input panels scroll by design) are left out.
+QStringList CutOffControls(QWidget* top) {
+    QStringList out;
+    for (QWidget* c : top->findChildren<QWidget*>()) {
+        if (!c->isVisible()) continue;
+        if (!qobject_cast<QAbstractButton*>(c) && !qobject_cast<QComboBox*>(c) &&
+            !qobject_cast<QLineEdit*>(c) && !qobject_cast<QSlider*>(c) &&
+            !qobject_cast<QAbstractScrollArea*>(c) && c->objectName() != "WheelSpaceOne")
+            continue;
+        if (qobject_cast<QLineEdit*>(c) && qobject_cast<QComboBox*>(c->parentWidget())) continue;
+        const QRect r(c->mapTo(top, QPoint(0, 0)), c->size());
+        for (QWidget* a = c->parentWidget(); a; a = a->parentWidget()) {
+            if (qobject_cast<QAbstractScrollArea*>(a) ||
+                (a->parentWidget() && qobject_cast<QAbstractScrollArea*>(a->parentWidget())))
+                break;
+            const QRect ar(a->mapTo(top, QPoint(0, 0)), a->size());
+            if (!ar.contains(r)) {
+                out << QString("%1 (%2,%3 %4x%5) outside %6").arg(c->objectName()).arg(r.x()).arg(r.y())
+                           .arg(r.width()).arg(r.height()).arg(a->objectName());
+                break;
+            }
+            if (a == top) break;
+        }
+    }
+    return out;
+}
+
+// Shown buttons that a click at their centre does not reach (something else lies over them).
+QStringList CoveredButtons(QWidget* top) {
+    QStringList out;
+    for (QAbstractButton* b : top->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible()) continue;
+        // A button scrolled out of its scrolling area is out of reach by design.
+        bool scrolledAway = false;
+        for (QWidget* a = b->parentWidget(); a; a = a->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(a)) {
+                QWidget* view = area->viewport();
+                scrolledAway = !view->rect().contains(b->mapTo(view, b->rect().center()));
+                break;
+            }
+        if (scrolledAway) continue;
+        QWidget* hit = top->childAt(b->mapTo(top, b->rect().center()));
+        if (hit != b && !b->isAncestorOf(hit))
+            out << b->objectName() + " under " + (hit ? hit->objectName() + " (" + hit->metaObject()->className() + ")" : "nothing");
+    }
+    return out;
+}
+
+TEST_F(Window, EveryLayoutFitsItsScreenWithNoControlCutOff) {
+    struct Case {
+        QSize screen;
+        tLayout layout;
+    } cases[] = {{QSize(1024, 768), tLayout::Full}, {QSize(800, 600), tLayout::Compact}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen.width());
+        Start({}, c.screen);
+        ASSERT_EQ(w->Layout, c.layout);
+        QApplication::processEvents();
+        EXPECT_LE(w->width(), c.screen.width());
+        EXPECT_LE(w->height(), c.screen.height());
+        EXPECT_LE(w->minimumSizeHint().width(), c.screen.width());
+        EXPECT_LE(w->minimumSizeHint().height(), c.screen.height());
+        // A transit list with its long title in the right pane, then each page of a chart.
+        QTest::mouseClick(w->One->button_list, Qt::LeftButton);
+        for (QWidget* page : {w->PageData, w->PageWheelOne}) {
+            SCOPED_TRACE(S(page->objectName()));
+            w->RightArea->setCurrentWidget(page);
+            QApplication::processEvents();
+            EXPECT_LE(w->width(), c.screen.width());
+            const QStringList cut = CutOffControls(w.get());
+            EXPECT_TRUE(cut.isEmpty()) << S(cut.join("\n"));
+            const QStringList covered = CoveredButtons(w.get());
+            EXPECT_TRUE(covered.isEmpty()) << S(covered.join("\n"));
+            if (c.layout == tLayout::Compact) {
+                // The floating input panel, opened over the right area.
+                QTest::mouseClick(Find<QToolButton>("ControlPanel8x6_ToggleInputPanel"), Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_TRUE(w->LeftPanel->isVisible());
+                const QStringList cutOpen = CutOffControls(w.get());
+                EXPECT_TRUE(cutOpen.isEmpty()) << S(cutOpen.join("\n"));
+                QTest::mouseClick(Find<QToolButton>("LeftPanelClose"), Qt::LeftButton);
+            }
+        }
+        // The wheel's controls: view buttons, aspect boxes; the logo in the full layout.
+        TWheelPage* p = w->WheelPages[0];
+        for (QWidget* wanted : {static_cast<QWidget*>(p->ShowRadix), static_cast<QWidget*>(p->ShowDignity),
+                                static_cast<QWidget*>(p->AspectBoxes[3]), static_cast<QWidget*>(p->HarmonicBoxes[2])})
+            EXPECT_TRUE(wanted->isVisible()) << S(wanted->objectName());
+        if (c.layout == tLayout::Full) {
+            EXPECT_TRUE(w->Logo->isVisible());
+        }
+        // Pictures of the screen for looking at the layout: ZD_LAYOUT_SHOTS=<folder> (under a
+        // real display server; offscreen shows the window alone).
+        if (const char* dir = std::getenv("ZD_LAYOUT_SHOTS")) {
+            for (QWidget* page : {w->PageData, w->PageWheelOne}) {
+                w->RightArea->setCurrentWidget(page);
+                QTest::qWait(300);
+                QScreen* screen = w->screen();
+                const QPixmap shot = QGuiApplication::platformName() == "offscreen" || !screen
+                                         ? w->grab()
+                                         : screen->grabWindow(0);
+                shot.save(QDir(dir).filePath(QString("window_%1x%2_%3.png")
+                                                 .arg(c.screen.width())
+                                                 .arg(c.screen.height())
+                                                 .arg(page->objectName())));
+            }
+        }
+    }
+}
+
 TEST_F(Window, InputAndRightPagesFollowEachOther) {
     w->RightArea->setCurrentWidget(w->PageWheelOne);
     EXPECT_EQ(w->LabelRightHead->text(), w->WheelHeadline);
@@ -566,8 +774,7 @@ TEST_F(Window, SettingsFileGivesDirectoriesDefaultPlaceAndGlobeSwitch) {
     ASSERT_TRUE(dir.isValid());
     const QString root = dir.path() + "/";
     ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/res.lng", root + "res.lng"));
-    ASSERT_TRUE(QDir(root).mkpath("ephe"));
-    ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/ephe/minorbodies.bin", root + "ephe/minorbodies.bin"));
+    ASSERT_TRUE(CopyMinorBodyEphemeris(root));
     ASSERT_TRUE(QDir(root).mkpath("settings"));
     QFile ini(root + "settings/zodiarch.ini");
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -597,6 +804,108 @@ TEST_F(Window, SettingsFileGivesDirectoriesDefaultPlaceAndGlobeSwitch) {
     EXPECT_FALSE(TabVisible(w->RightArea, w->PageGeo));
     EXPECT_FALSE(TabVisible(w->RightArea, w->PageTutorial));
     EXPECT_FALSE(w->ShowTutorial);
+    EXPECT_TRUE(msg.Shown.empty());
+}
+
+TEST_F(Window, MissingDataFolderIsCreatedAndTheFileDialogsOpenThere) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + "/";
+    ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/res.lng", root + "res.lng"));
+    // Below the program directory when it can be made there; where a file stands in its way,
+    // in the user's documents.
+    struct Case {
+        bool blocked;
+        QString expect;
+    } cases[] = {
+        {false, root + "charts/"},
+        {true, root + "home/Documents/Zodiarch/charts/"},
+    };
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", (root + "home").toUtf8());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked ? "blocked" : "free");
+        QDir(root + "charts").removeRecursively();
+        if (c.blocked) {
+            QFile f(root + "charts");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        w.reset();
+        msg.Clear();
+        w = std::make_unique<TMainWindow>(TestStartOptionsIn(root, &msg));
+        w->show();
+        QApplication::processEvents();
+        EXPECT_EQ(w->DataDir, c.expect);
+        EXPECT_TRUE(QFileInfo(c.expect).isDir());
+        QString asked;
+        w->AskFileName = [&](bool, const QString& start, const QString&) {
+            asked = start;
+            return QString();
+        };
+        QTest::mouseClick(w->One->button_load, Qt::LeftButton);
+        EXPECT_EQ(asked, c.expect);
+        QFile::remove(root + "charts");
+    }
+    qputenv("HOME", oldHome);
+}
+
+TEST_F(Window, BrokenLanguageFileFallsBackToTheBuiltInTexts) {
+    QFile english(QString(ZD_BIN_DIR) + "/res.lng");
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    const QByteArray full = english.readAll();
+    struct Case {
+        const char* what;
+        bool exists;
+        QByteArray bytes;
+        tMsgType kind;
+    } cases[] = {
+        {"missing", false, {}, tMsgType::Error},
+        {"empty", true, {}, tMsgType::Warning},
+        {"truncated", true, full.left(full.size() / 3), tMsgType::Warning},
+        {"garbage", true, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16).repeated(50),
+         tMsgType::Warning},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString root = dir.path() + "/";
+        ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/zodiarch.default.ini", root + "zodiarch.default.ini"));
+        ASSERT_TRUE(CopyMinorBodyEphemeris(root));
+        if (c.exists) {
+            QFile f(root + "res.lng");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        w.reset();
+        msg.Clear();
+        w = std::make_unique<TMainWindow>(TestStartOptionsIn(root, &msg));
+        w->show();
+        QApplication::processEvents();
+        // One message, naming the file.
+        std::string shown;
+        for (const auto& m : msg.Shown) shown += m.Text + "\n---\n";
+        ASSERT_EQ(msg.Shown.size(), 1u) << shown;
+        EXPECT_EQ(msg.Shown[0].Kind, c.kind);
+        EXPECT_NE(msg.Shown[0].Text.find(S(root + "res.lng")), std::string::npos) << msg.Shown[0].Text;
+        // Every text is there: captions, direction letters, and the chart computes.
+        EXPECT_EQ(w->One->button_now->text(), "Now");
+        EXPECT_EQ(Text("East"), "E");
+        EXPECT_EQ(w->One->person->text(), "Now");
+        EXPECT_TRUE(w->One->lon->text().endsWith(" E")) << S(w->One->lon->text());
+        ASSERT_TRUE(w->PlanetLists[0]);
+        EXPECT_TRUE((*w->PlanetLists[0])[0].Valid);
+        EXPECT_FALSE(w->reNatal[0]->Line(0).contains("./."));
+        for (QLabel* l : w->findChildren<QLabel*>())
+            EXPECT_FALSE(l->text().contains("N/A")) << S(l->objectName());
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            EXPECT_NE(b->text(), "N/A") << S(b->objectName());
+        msg.Clear();
+        QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+        EXPECT_TRUE(msg.Shown.empty());
+    }
+    // The next window with the program's own file says nothing.
+    Start({});
     EXPECT_TRUE(msg.Shown.empty());
 }
 

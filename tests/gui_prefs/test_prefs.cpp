@@ -43,8 +43,7 @@ protected:
         for (const char* f : {"res.lng", "res_de.lng", "languages.idx", "zodiarch.default.ini"})
             ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/" + f, root + f)) << f;
         // The program's own minor-body ephemeris, as beside the program.
-        ASSERT_TRUE(QDir(root).mkpath("ephe"));
-        ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/ephe/minorbodies.bin", root + "ephe/minorbodies.bin"));
+        ASSERT_TRUE(CopyMinorBodyEphemeris(root));
     }
     void WriteSettings(const QByteArray& bytes) {
         ASSERT_TRUE(QDir(root).mkpath("settings"));
@@ -464,8 +463,7 @@ TEST_F(Prefs, MissingEphemerisFoldersAreReportedOnceEach) {
     QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
     EXPECT_TRUE(msg.Shown.empty()) << msg.Shown.front().Text;
     // A folder with the data gives no message.
-    ASSERT_TRUE(QDir(root).mkpath("ephe"));
-    ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/ephe/minorbodies.bin", root + "ephe/minorbodies.bin"));
+    ASSERT_TRUE(CopyMinorBodyEphemeris(root));
     WriteSettings(location + "[Directories]\r\nEpheDir=" + QByteArray(ZD_SWE_EPHE_DIR) + "\r\n");
     Start();
     EXPECT_TRUE(msg.Shown.empty()) << msg.Shown.front().Text;

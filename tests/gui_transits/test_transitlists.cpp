@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTextBlock>
@@ -194,6 +196,122 @@ TEST_F(TransitLists, RightClickMakesChartTwoOfTheMoment) {
     EXPECT_EQ(w->RightArea->currentWidget(), w->PageWheelTwo);
     // The One list stays.
     EXPECT_EQ(static_cast<int>(w->TransitList[0].size()), Pane()->LinesWritten());
+}
+
+TEST_F(TransitLists, RightClickOnALineOpensNoTextMenu) {
+    Menus(body::Sun, body::Saturn);
+    List();
+    const int k = FirstEventLine();
+    ASSERT_GE(k, 0);
+    w->RightArea->setCurrentWidget(w->PageData);
+    QApplication::processEvents();
+    TTextPane* pane = Pane();
+    QTextCursor c(pane->document()->findBlockByNumber(k));
+    pane->setTextCursor(c);
+    pane->ensureCursorVisible();
+    const QPoint at = pane->viewport()->mapTo(w.get(), pane->cursorRect(c).center() + QPoint(3, 0));
+    // The click goes through the window as a user's does, where a right press also asks for
+    // the context menu. A menu that opens is noted and closed.
+    QWidget* opened = nullptr;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            opened = popup;
+            popup->close();
+        }
+    });
+    watch.start();
+    QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, at);
+    QTest::qWait(200);
+    watch.stop();
+    EXPECT_EQ(opened, nullptr);
+    // The click made the chart of the line's moment.
+    EXPECT_EQ(S(w->Two->person->text()).rfind("Tr ", 0), 0u);
+    EXPECT_EQ(w->RightArea->currentWidget(), w->PageWheelTwo);
+    // A pane without a list keeps its own menu.
+    w->RightArea->setCurrentWidget(w->PageData);
+    w->RightBox->setCurrentWidget(w->tabText[1]);
+    QApplication::processEvents();
+    TTextPane* two = w->reText[1];
+    ASSERT_EQ(w->SabiansActive[1], -2);
+    opened = nullptr;
+    watch.start();
+    QTest::mouseClick(w->windowHandle(), Qt::RightButton, {},
+                      two->viewport()->mapTo(w.get(), QPoint(10, 10)));
+    QTest::qWait(200);
+    watch.stop();
+    EXPECT_NE(opened, nullptr);
+}
+
+TEST_F(TransitLists, NoProgressDialogAfterTheRun) {
+    // A short run and a long one (a progressed body): the dialog is gone for good afterwards,
+    // also once its delay has passed.
+    for (auto [birth, transit] : {std::pair<int, int>{body::Sun, body::Saturn},
+                                  std::pair<int, int>{body::Sun, body::ProgrFirst + 1}}) {
+        SCOPED_TRACE(transit);
+        Menus(birth, transit);
+        QTest::mouseClick(w->One->button_list, Qt::LeftButton);
+        ASSERT_GT(Pane()->LinesWritten(), 5);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            QTest::qWait(50);
+        }
+        EXPECT_EQ(w->Calculating, nullptr);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QProgressDialog*>(top) && top->isVisible())
+                << S(top->objectName());
+        EXPECT_TRUE(w->isEnabled());
+    }
+}
+
+TEST_F(TransitLists, ListTitleStandsHigherAboveASubtitle) {
+    w->RightArea->setCurrentWidget(w->PageData);
+    // A transit list has a subtitle; the midpoint list of a plain computation has none.
+    Menus(body::Sun, body::Saturn);
+    QTest::mouseClick(w->One->button_list, Qt::LeftButton);
+    QApplication::processEvents();
+    QLabel* title = w->LabelListhead[0];
+    QLabel* sub = w->LabelListsub[0];
+    ASSERT_FALSE(sub->text().isEmpty());
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_EQ(title->y(), 12);
+    EXPECT_GE(sub->y(), title->geometry().bottom());
+    QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+    w->RightArea->setCurrentWidget(w->PageData);
+    QApplication::processEvents();
+    ASSERT_FALSE(title->text().isEmpty());
+    EXPECT_FALSE(sub->isVisible());
+    EXPECT_EQ(title->y(), 16);
+}
+
+TEST_F(TransitLists, ClearFreesTheListsOfSlotsTwoAndComp) {
+    // Chart Two an event with a list of its own.
+    w->InBox->setCurrentWidget(w->PageTwo);
+    QTest::mouseClick(w->Two->button_radix, Qt::LeftButton);
+    ASSERT_TRUE(w->PlanetLists[1]);
+    Menus(body::Sun, body::Saturn);
+    QTest::mouseClick(w->Two->button_list, Qt::LeftButton);
+    ASSERT_GT(w->TransitList[1].size(), 5u);
+    ASSERT_EQ(w->SabiansActive[1], -1);
+    msg.Answers = {tMsgAnswer::No};
+    QTest::mouseClick(w->ClearButtonTwo, Qt::LeftButton);
+    const QString one = w->One->person->text();
+    const double jd = w->ChartData[0].JD;
+    EXPECT_TRUE(w->TransitList[1].empty());
+    EXPECT_TRUE(w->TransitList[2].empty());
+    EXPECT_EQ(w->SabiansActive[1], -2);
+    EXPECT_EQ(w->SabiansActive[2], -2);
+    EXPECT_FALSE(w->LastChart[1]);
+    // A click on a line left in the pane acts on nothing.
+    TTextPane* pane = w->reText[1];
+    QTest::mouseClick(pane->viewport(), Qt::RightButton, {}, QPoint(10, 10));
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(w->One->person->text(), one);
+    EXPECT_EQ(w->ChartData[0].JD, jd);
+    EXPECT_FALSE(w->PlanetLists[1]);
 }
 
 TEST_F(TransitLists, LockedPaneAsksAndNoKeepsTheList) {

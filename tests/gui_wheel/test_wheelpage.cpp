@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QDir>
 #include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <cstdlib>
 
@@ -321,6 +324,47 @@ TEST_F(WheelPage, SmallScreensShowThePictureAndControlsWhole) {
         // The controls stay clear of the picture.
         EXPECT_FALSE(inPage(p->Space).intersects(inPage(p->cgHarmonics)));
         Shot(QString("_%1").arg(screen.width()));
+    }
+}
+
+TEST_F(WheelPage, BodyHintShowsItsTextInBothLanguages) {
+    for (const char* language : {"_en", "_de"}) {
+        SCOPED_TRACE(language);
+        const int item = w->LanList.indexOf(language);
+        ASSERT_GE(item, 0);
+        QTest::mouseClick(w->Prefs->rgLanguage->Button(item), Qt::LeftButton);
+        QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+        w->RightArea->setCurrentWidget(w->PageWheelOne);
+        QApplication::processEvents();
+        TBodyLabel* l = page->Label(0, 1);  // the Sun
+        ASSERT_TRUE(l->isVisible());
+        ASSERT_FALSE(l->toolTip().isEmpty());
+        // The mouse rests on the glyph: the label is asked for its hint.
+        const QPoint at = l->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, at, l->mapToGlobal(at));
+        QApplication::sendEvent(l, &rest);
+        QLabel* tip = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible()) tip = qobject_cast<QLabel*>(top);
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(tip->text(), l->toolTip());
+        // An opaque box in the hint colour with the text drawn on it.
+        const QImage img = tip->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(img.isNull());
+        const QRgb ground = img.pixel(img.width() / 2, 2);
+        EXPECT_EQ(qAlpha(ground), 255);
+        EXPECT_EQ(QColor(ground).rgb(), tip->palette().color(QPalette::ToolTipBase).rgb());
+        int ink = 0, transparent = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                transparent += qAlpha(c) < 255;
+                ink += qGray(c) + 60 < qGray(ground);
+            }
+        EXPECT_EQ(transparent, 0);
+        EXPECT_GT(ink, 30);
+        QToolTip::hideText();
+        QApplication::processEvents();
     }
 }
 

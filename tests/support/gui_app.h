@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QSize>
@@ -35,6 +37,13 @@ inline tStartOptions TestStartOptionsIn(const QString& programDir, tMessages* me
     return o;
 }
 
+// Puts the program's own minor-body ephemeris into a test's program directory, as it lies beside
+// the program (without it the window warns once at the first computation).
+inline bool CopyMinorBodyEphemeris(const QString& programDir) {
+    return QDir(programDir).mkpath("ephe") &&
+           QFile::copy(QString(ZD_BIN_DIR) + "/ephe/minorbodies.bin", programDir + "/ephe/minorbodies.bin");
+}
+
 // The built program's directory, the tests' settings file, messages answered by the test.
 inline tStartOptions TestStartOptions(tMessages* messages, QSize screen = QSize(1280, 800)) {
     tStartOptions o = TestStartOptionsIn(ZD_BIN_DIR, messages, screen);
@@ -52,6 +61,17 @@ inline void TypeAndLeave(TMainWindow& w, QLineEdit* e, const QString& text) {
     QTest::keyClicks(e, text);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(e, &out);
+}
+
+// Clicks a control where a user's mouse would, through its window: the click lands on
+// whatever lies uppermost at the control's centre. False when that is not the control.
+inline bool ClickThroughWindow(QWidget* control, Qt::MouseButton button = Qt::LeftButton) {
+    QWidget* top = control->window();
+    const QPoint at = control->mapTo(top, control->rect().center());
+    QWidget* hit = top->childAt(at);
+    if (hit != control && !control->isAncestorOf(hit)) return false;
+    QTest::mouseClick(top->windowHandle(), button, {}, at);
+    return true;
 }
 
 }  // namespace zd
