@@ -16,6 +16,7 @@
 #include "core/sabian.h"
 #include "core/transitclick.h"
 #include "core/transits.h"
+#include "tests/core_transits/moving_birth_check.h"
 #include "tests/core_transits/transit_chart.h"
 
 using namespace zd;
@@ -246,97 +247,13 @@ TEST_F(Transits, LunationListWithEclipseMarks) {
 
 namespace {
 
-struct tSignedAspect {
-    char Glyph;
-    double Tau;
-};
-const tSignedAspect kSignedAspects[] = {{'q', 0},    {'w', 180},  {'e', 120},  {'e', -120}, {'r', 90},
-                                        {'r', -90},  {'t', 60},   {'t', -60},  {'o', 150},  {'o', -150},
-                                        {'y', 45},   {'y', -45},  {'u', 135},  {'u', -135}};
+using check::ProgressedBirthLon;
 
-// The progressed birth point of a chart born at base, computed here from the bare library:
-// progressed bodies one day per tropical year, progressed AC and MC interpolated between the
-// houses of the progressed birthdays (the whole-year split towards the past).
-double ProgressedBirthLon(int B, double t, double base, double lat, double lon) {
-    const double y = (t - base) / 365.2422454;
-    if (B >= 200 && B <= 204) return Lon(B - 200, base + y);
-    const double k = std::floor(y);
-    const double f = y - k;
-    double c1[13], a1[10], c2[13], a2[10];
-    swe_houses(base + k, lat, lon, 'P', c1, a1);
-    swe_houses(base + k + 1, lat, lon, 'P', c2, a2);
-    double early = B == body::ProgrAC ? a1[0] : a1[1];
-    double late = B == body::ProgrAC ? a2[0] : a2[1];
-    if (late < early) late += 360;
-    return std::fmod(early + f * (late - early), 360.0);
-}
-
-// Longitude of a moving point that is not progressed: a body, or a directed point (the chart's
-// point plus the solar arc of the progressed Sun).
-double MovingLon(const tChartResult& ch, int T, double t) {
-    if (T < 300) return Lon(T, t);
-    const double arc = Lon(SE_SUN, ch.ChartData.JD + (t - ch.ChartData.JD) / 365.2422454) - ch.Planets[0].PlanetPos;
-    double natal;
-    if (T == body::ArcAC) natal = ch.hcusps[1];
-    else if (T == body::ArcMC) natal = ch.hcusps[10];
-    else natal = ch.Planets[T - 300].PlanetPos;
-    return std::fmod(natal + arc + 720, 360.0);
-}
-
-// Checks one list of a progressed birth point B against every exact aspect found here by
-// scanning and bisection: each root listed once with its glyph within a minute, no aspect line
-// without a root, no line written twice, events in time order. Returns the roots found.
-int CheckMovingBirthList(const tChartResult& ch, const tTransitRun& run, int B, int T, double base) {
-    SCOPED_TRACE("B=" + std::to_string(B) + " T=" + std::to_string(T));
-    const double lat = ch.ChartData.Lat, lon = ch.ChartData.Lon;
-    struct tLine { double When; char Glyph; bool Exact; std::string Text; };
-    std::vector<tLine> lines;
-    std::vector<std::string> texts;
-    double last = 0;
-    for (size_t i = 0; i < run.List.size(); ++i) {
-        const std::string& text = run.Lines[i].Text;
-        const tTransit& r = run.List[i];
-        if (r.When <= 0) continue;
-        EXPECT_GE(r.When, last - 1e-9) << "out of order: " << text;
-        last = r.When;
-        texts.push_back(text);
-        if (text.size() > 1 && text[1] == '\t') lines.push_back({r.When, text[0], r.Dir != 0, text});
-    }
-    std::vector<std::string> sorted = texts;
-    std::sort(sorted.begin(), sorted.end());
-    for (size_t i = 1; i < sorted.size(); ++i) EXPECT_NE(sorted[i], sorted[i - 1]) << "repeated line";
-    if (texts.empty()) return 0;
-
-    // Every exact aspect from shortly after the search's start to the last listed event.
-    const double from = run.List[1].When > 0 ? run.List[1].When : base - 170;
-    const double to = last - 1;
-    const double step = T == body::Moon ? 1.0 / 48 : 0.5;
-    std::vector<int> used(lines.size(), 0);
-    int roots = 0;
-    auto elong = [&](double jd) { return ProgressedBirthLon(B, jd, base, lat, lon) - MovingLon(ch, T, jd); };
-    double prevE = elong(from);
-    for (double jd = from + step; jd < to; jd += step) {
-        const double curE = elong(jd);
-        for (const tSignedAspect& sa : kSignedAspects) {
-            const double prev = Wrap(prevE - sa.Tau), cur = Wrap(curE - sa.Tau);
-            if ((cur < 0) == (prev < 0) || std::fabs(cur) > 5 || std::fabs(prev) > 5) continue;
-            const double root = Bisect([&](double x) { return Wrap(elong(x) - sa.Tau); }, jd - step, jd);
-            ++roots;
-            int matches = 0;
-            for (size_t i = 0; i < lines.size(); ++i) {
-                if (lines[i].Exact && lines[i].Glyph == sa.Glyph && std::fabs(lines[i].When - root) < kMinute) {
-                    ++matches;
-                    ++used[i];
-                }
-            }
-            EXPECT_EQ(matches, 1) << "aspect " << sa.Tau << " exact at JD " << root;
-        }
-        prevE = curE;
-    }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].Exact && lines[i].When > from + 1 && lines[i].When < to) EXPECT_EQ(used[i], 1) << lines[i].Text;
-    }
-    return roots;
+// The independent check of one list; its faults are the test's failures.
+int CheckMovingBirthList(const tChartResult& ch, const tTransitRun& run, int B, int T, bool event) {
+    const check::tListCheck c = check::CheckMovingBirthList(ch, run, B, T, ch.ChartData.JD, event);
+    for (const std::string& f : c.Faults) ADD_FAILURE() << "B=" << B << " T=" << T << ": " << f;
+    return c.Roots;
 }
 
 }  // namespace
@@ -349,7 +266,7 @@ TEST_F(Transits, ProgressedBirthPointListsEveryExactAspectOnce) {
     for (int T : {body::Jupiter, body::Chiron}) {
         const tTransitRun run = Run(ch, 201, T);
         ASSERT_EQ(run.Lines.size(), run.List.size());
-        EXPECT_GT(CheckMovingBirthList(ch, run, 201, T, ch.ChartData.JD), 40);
+        EXPECT_GT(CheckMovingBirthList(ch, run, 201, T, false), 40);
         EXPECT_LT(run.Lines.size(), 1000u);
         if (T != body::Jupiter) continue;
         int squares = 0;
@@ -388,5 +305,22 @@ TEST_F(Transits, ProgressedAnglesOfAnEventChartProgressFromItsOwnMoment) {
     EXPECT_EQ(sextiles2012, 1);
 
     const tTransitRun ac = Run(ch, body::ProgrAC, body::Saturn, -1, false, true);
-    EXPECT_GT(CheckMovingBirthList(ch, ac, body::ProgrAC, body::Saturn, J0), 10);
+    EXPECT_GT(CheckMovingBirthList(ch, ac, body::ProgrAC, body::Saturn, true), 10);
+}
+
+// Every progressed birth point against a body and a directed point, each list against the
+// exact aspects found here: nothing repeated, nothing lost. (The scan tool tools/transit_scan
+// runs every pair of the menus.)
+TEST_F(Transits, EveryProgressedBirthPointAgainstMovingPoints) {
+    const tChartResult ch = TransitTestChart("15.6.1980", "14:30");
+    int roots = 0;
+    for (int B : {200, 201, 202, 203, 204, body::ProgrAC, body::ProgrMC}) {
+        for (int T : {body::Mars, body::ArcMC}) {
+            const tTransitRun run = Run(ch, B, T, -1, false, true);
+            const check::tListCheck c = check::CheckMovingBirthList(ch, run, B, T, ch.ChartData.JD, true);
+            for (const std::string& f : c.Faults) ADD_FAILURE() << "B=" << B << " T=" << T << ": " << f;
+            roots += c.Roots;
+        }
+    }
+    EXPECT_GT(roots, 100);
 }
