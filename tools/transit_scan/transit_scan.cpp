@@ -1,12 +1,15 @@
 // Scan of the lists over a progressed birth point: every progressed birth point of the
-// birth-planet menu against every moving point of the transit menu the menu checks allow, for a
-// birth chart and the same moment as an event chart. Each list is checked against the exact
-// aspects found on the bare library (repeated lines, order, lost or extra aspects).
-// Usage: zodiarch-transit-scan [DATE TIME]   (default 15.6.1980 14:30, zone +1, 8e33 47n22)
-// Exit status 1 when any list has a fault.
+// birth-planet menu against the moving points of the transit menu the menu checks allow. Each
+// list is checked against the exact aspects found on the bare library (repeated lines, order,
+// lost or extra aspects).
+// Usage: zodiarch-transit-scan [--all] [--event] [DATE TIME]
+//   default: the slow moving points and the directed points over a birth chart of
+//   15.6.1980 14:30, zone +1, 8e33 47n22; --all every moving point; --event the chart as an
+//   event chart as well. Exit status 1 when any list has a fault.
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
@@ -17,7 +20,15 @@
 using namespace zd;
 
 int main(int argc, char** argv) {
-    const std::string date = argc > 2 ? argv[1] : "15.6.1980", time = argc > 2 ? argv[2] : "14:30";
+    bool all = false, withEvent = false;
+    std::vector<std::string> rest;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--all") all = true;
+        else if (a == "--event") withEvent = true;
+        else rest.push_back(a);
+    }
+    const std::string date = rest.size() == 2 ? rest[0] : "15.6.1980", time = rest.size() == 2 ? rest[1] : "14:30";
     CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
     SetEphePath(ZD_SWE_EPHE_DIR);
     tChartInput in;
@@ -35,6 +46,7 @@ int main(int argc, char** argv) {
     long roots = 0, lines = 0;
     const auto start = std::chrono::steady_clock::now();
     for (bool event : {false, true}) {
+        if (event && !withEvent) continue;
         for (int B : {200, 201, 202, 203, 204, body::ProgrAC, body::ProgrMC}) {
             for (int item = 0; item < 52; ++item) {
                 tListMenus menus;
@@ -46,6 +58,7 @@ int main(int argc, char** argv) {
                 // Moving points the independent check computes: bodies of the library's own
                 // numbering, progressed bodies and directed points.
                 if (T == body::ProgrAC || T == body::ProgrMC) continue;
+                if (!all && !IsSlowMover(T) && !IsDirectedCode(T)) continue;
                 tTransitRequest rq;
                 rq.Menus = menus;
                 rq.IsEvent = event;
