@@ -392,28 +392,6 @@ private:
         }
         nearFlag = count >= 20;
     }
-    void RefineTransitMoving() {
-        double h = delta / 2;
-        int s = ClassifyAspect(1);
-        int count = 0, guard = 0;
-        while (s != 0 && count < 20 && ++guard < 20000) {
-            const int s0 = s;
-            StepSearchTime(StepToward(s, h));
-            UpdateTransit(true, false);
-            if (station) ++count;
-            if (ClassifyAspect(0) == 0) {
-                ++count;
-                s = -s;
-            } else {
-                s = ClassifyAspect(1);
-                if (s != s0) h /= 2;
-            }
-            if (count > 6 && station) h /= 2;
-            if (h < 1e-9) break;
-        }
-        nearFlag = count >= 20;
-    }
-
     std::string DateText(bool withWeekday) {
         return FormatTransitDate(t, zone, lon, greg, withWeekday, allPlanets || allHouses, &lastYear);
     }
@@ -653,6 +631,7 @@ void tSearch::MainLoop() {
     const bool moon = T == body::Moon;
     const bool lunation = cycle && B == body::Sun && T == body::Moon;
     const bool meanNode = T == body::MeanNode;
+    // A birth point that moves itself has a search of its own.
     if (bProg) {
         MovingBirthLoop();
         return;
@@ -684,8 +663,7 @@ void tSearch::MainLoop() {
             // 21.
             bool nonAspect = true;
             if (a > 0) {
-                if (bProg) RefineTransitMoving();
-                else RefineTransit();
+                RefineTransit();
                 PT = xx[0];
                 nonAspect = false;
             }
@@ -695,18 +673,10 @@ void tSearch::MainLoop() {
             // 23.
             std::string D = DateText(!allPlanets);
             std::string X = FormatZodiac(PT, Out(), true);
-            int rememberedA = 0;
-            double rememberedPT = 0;
             if (allPlanets) X += " ";
             else if (evStation && !nearNow) X += sdir == 1 ? "   S" : " R S";
             else if (xx[3] < 0 && !nearNow) X += " R";
-            if (nearNow) {
-                if (bProg) {
-                    rememberedA = a;
-                    rememberedPT = PT;
-                }
-                X += " " + Text("near");
-            }
+            if (nearNow) X += " " + Text("near");
             // 24.
             if (lunation && a == 1) {
                 ++run.EphemerisCalls;
@@ -768,30 +738,15 @@ void tSearch::MainLoop() {
                     bool lastStation = false;
                     do {
                         StepSearchTime(delta);
-                        PT = UpdateTransit(bProg, false);
+                        PT = UpdateTransit(false, false);
                         aIdx = a;
                         la = ClassifyAspect(0);
                         lastStation = station;
                     } while (la != 0 && (!lastStation || nearNow) && ++guard < 100000);
-                    // Where the aspect was left (in the search's own time scale).
-                    const double leaveX = tProgOrDir ? p : t;
                     double stationT = t, stationPT = PT;
                     const int stationDir = sdir;
-                    if (lastStation) {
-                        stationLeaving = true;
-                        if (bProg) {
-                            StepSearchTime(-delta);
-                            UpdateTransit(true, false);
-                            StepSearchTime(delta);
-                            UpdateTransit(false, false);
-                            stationT = t;
-                            stationPT = xx[0];
-                        } else {
-                            StepSearchTime(-delta);
-                        }
-                    } else {
-                        StepSearchTime(-delta);
-                    }
+                    if (lastStation) stationLeaving = true;
+                    StepSearchTime(-delta);
                     if (cycle && !duplicate) {
                         StepSearchTime(-delta);
                         UpdateTransit(false, false);
@@ -807,27 +762,9 @@ void tSearch::MainLoop() {
                         int g = 0;
                         do {
                             StepSearchTime(delta);
-                            UpdateTransit(bProg, false);
+                            UpdateTransit(false, false);
                             la = ClassifyAspect(0);
-                        } while ((meanNode || (nearNow && bProg)) && la != 0 && ++g < 100000);
-                    }
-                    if (nearNow && bProg) {
-                        PT = UpdateTransit(true, false);
-                        aIdx = rememberedA;
-                        RefineTransitMoving();
-                        PT = xx[0];
-                        if (std::fabs(PT - rememberedPT) > 1e-9) {
-                            std::string l2 = std::string(1, kGlyphs[rememberedA - 1]) + "\t" + DateText(true) +
-                                             FormatZodiac(PT, false, true) + " " + Text("end");
-                            Write(tOutStyle::CourierAspect, l2, PT, 0, t);
-                        }
-                        // The refinement walked back towards the turn; the search goes on from
-                        // where the aspect was left, or it would find the same contact again.
-                        const double x = tProgOrDir ? p : t;
-                        if (x < leaveX) {
-                            StepSearchTime(leaveX - x);
-                            UpdateTransit(true, false);
-                        }
+                        } while (meanNode && la != 0 && ++g < 100000);
                     }
                 }
             }
