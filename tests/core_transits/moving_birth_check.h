@@ -49,7 +49,7 @@ inline double ProgressedBirthLon(int B, double t, double base, double lat, doubl
 inline double MovingLon(const tChartResult& ch, int T, double t) {
     const double J0 = ch.ChartData.JD;
     if (T >= 200 && T <= 214) return BareLon(CatalogueBody(T - 200, false), J0 + (t - J0) / 365.2422454);
-    if (T < 300) return BareLon(T, t);
+    if (!IsDirectedCode(T)) return BareLon(T, t);
     const double arc = BareLon(SE_SUN, J0 + (t - J0) / 365.2422454) - ch.Planets[0].PlanetPos;
     double natal;
     if (T == body::ArcAC) natal = ch.hcusps[1];
