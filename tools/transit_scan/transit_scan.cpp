@@ -2,18 +2,20 @@
 // birth-planet menu against the moving points of the transit menu the menu checks allow. Each
 // list is checked against the exact aspects found on the bare library (repeated lines, order,
 // lost or extra aspects).
-// Usage: zodiarch-transit-scan [--all] [--event] [DATE TIME]
+// Usage: zodiarch-transit-scan [--all] [--event] [--transit CODE] [DATE TIME]
 //   default: the slow moving points and the directed points over a birth chart of
-//   15.6.1980 14:30, zone +1, 8e33 47n22; --all every moving point; --event the chart as an
-//   event chart as well. Exit status 1 when any list has a fault.
+//   15.6.1980 14:30, zone +1, 8e33 47n22; --all every moving point; --transit only that one;
+//   --event the chart as an event chart as well. Exit status 1 when any list has a fault.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
 #include "core/lang.h"
+#include "core/minorbodies.h"
 #include "core/transits.h"
 #include "tests/core_transits/moving_birth_check.h"
 
@@ -21,16 +23,19 @@ using namespace zd;
 
 int main(int argc, char** argv) {
     bool all = false, withEvent = false;
+    int only = -1;
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--all") all = true;
         else if (a == "--event") withEvent = true;
+        else if (a == "--transit" && i + 1 < argc) only = std::atoi(argv[++i]);
         else rest.push_back(a);
     }
     const std::string date = rest.size() == 2 ? rest[0] : "15.6.1980", time = rest.size() == 2 ? rest[1] : "14:30";
     CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
     SetEphePath(ZD_SWE_EPHE_DIR);
+    SetMinorBodyDataDir(std::string(ZD_BIN_DIR) + "/ephe");
     tChartInput in;
     in.CodeForm = true;
     in.Date = date;
@@ -59,6 +64,7 @@ int main(int argc, char** argv) {
                 // numbering, progressed bodies and directed points.
                 if (T == body::ProgrAC || T == body::ProgrMC) continue;
                 if (!all && !IsSlowMover(T) && !IsDirectedCode(T)) continue;
+                if (only >= 0 && T != only) continue;
                 tTransitRequest rq;
                 rq.Menus = menus;
                 rq.IsEvent = event;
