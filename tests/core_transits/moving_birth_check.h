@@ -13,14 +13,18 @@
 
 #include "core/catalogue.h"
 #include "core/chartcalc.h"
+#include "core/ephemeris.h"
 #include "core/transits.h"
 
 namespace zd::check {
 
+// Longitude of a body: from the library itself for the bodies it numbers; the minor bodies
+// of the program's own file (Quaoar, Sedna, Nessus, Asbolus) through the program's access.
 inline double BareLon(int body, double jd) {
-    double x[6];
+    double x[6] = {0}, equ[6] = {0};
     char err[256];
-    swe_calc_ut(jd, body, SEFLG_SPEED, x, err);
+    if (body < 100) swe_calc_ut(jd, body, SEFLG_SPEED, x, err);
+    else CalcEphemeris(body, SEFLG_SPEED, jd, x, equ);
     return x[0];
 }
 
