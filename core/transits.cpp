@@ -555,6 +555,11 @@ void tSearch::Run() {
     if (bProg) {
         delta *= 0.3;
         small *= 0.3;
+        // Searching in progressed days, a progressed birth point can be much faster than the
+        // moving point (the progressed Moon over progressed Saturn): the step suits both, or
+        // aspects are stepped over.
+        const int bItem = TransitMenuItem(B);
+        if (tProgOrDir && bItem >= 0) delta = std::min(delta, TransitPeriod(bItem) / 360.0 * 0.3);
     }
 
     // 11. "All Houses": start with the next cusp the point reaches.

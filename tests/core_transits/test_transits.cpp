@@ -308,14 +308,15 @@ TEST_F(Transits, ProgressedAnglesOfAnEventChartProgressFromItsOwnMoment) {
     EXPECT_GT(CheckMovingBirthList(ch, ac, body::ProgrAC, body::Saturn, true), 10);
 }
 
-// Every progressed birth point against a body and a directed point, each list against the
+// Every progressed birth point against a body, a progressed body (searched in progressed days,
+// where the progressed Moon is the faster) and a directed point, each list against the
 // exact aspects found here: nothing repeated, nothing lost. (The scan tool tools/transit_scan
 // runs every pair of the menus.)
 TEST_F(Transits, EveryProgressedBirthPointAgainstMovingPoints) {
     const tChartResult ch = TransitTestChart("15.6.1980", "14:30");
     int roots = 0;
     for (int B : {200, 201, 202, 203, 204, body::ProgrAC, body::ProgrMC}) {
-        for (int T : {body::Mars, body::ArcMC}) {
+        for (int T : {body::Mars, 206, body::ArcMC}) {
             const tTransitRun run = Run(ch, B, T, -1, false, true);
             const check::tListCheck c = check::CheckMovingBirthList(ch, run, B, T, ch.ChartData.JD, true);
             for (const std::string& f : c.Faults) ADD_FAILURE() << "B=" << B << " T=" << T << ": " << f;
