@@ -547,14 +547,10 @@ int ProgressedHouses(double natalJD, double age, int32_t flags, double lat, doub
 double ProgressedAngle(int which, double t, double base, double lat, double lon,
                        const tCalcSettings& settings) {
     const double y = (t - base) / kTropicalYear;
-    double k, f;
-    if (y >= 0) {
-        k = std::trunc(y);
-        f = y - k;
-    } else {
-        k = -1;
-        f = Frac(y) + 1;
-    }
+    // The whole-year split goes towards the past, also more than a year before the base (a
+    // search of an event chart starts years before it): the angle stays continuous.
+    const double k = std::floor(y);
+    const double f = y - k;
     const int32_t flags = ChartFlags(settings.Sidereal);
     const char hsys = HouseSysLetter(settings.HouseSys);
     double c1[13], a1[10], c2[13], a2[10];

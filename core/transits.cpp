@@ -176,7 +176,7 @@ private:
     int B = -1, T = -1, M = -1;
     bool allHouses = false, allPlanets = false, cycle = false, sunMV = false;
     bool bProg = false, tProgOrDir = false, tDir = false;
-    double J0 = 0, tStart = 0, delta = 1, small = 0.01;
+    double J0 = 0, delta = 1, small = 0.01;
     double lat = 0, lon = 0, zone = 0;
     int greg = 1;
     int32_t flags = 256;
@@ -208,9 +208,12 @@ private:
         if (speed) *speed = x[3];
         return x[0];
     }
+    // Progressed AC or MC of the slot's chart: its own moment is the birth the angle progresses
+    // from, as for the progressed bodies (an event chart's search starts years earlier, which
+    // is no birth of anything).
     double ProgAngle(int which) {
         run.EphemerisCalls += 2;
-        return ProgressedAngle(which, t, tStart, lat, lon, req.Settings);
+        return ProgressedAngle(which, t, J0, lat, lon, req.Settings);
     }
     double ProgressedBirth() {
         if (B >= 200 && B <= 204) return CalcLon(CatalogueBody(B - 200, req.Menus.LilithOsculating), p);
@@ -389,28 +392,6 @@ private:
         }
         nearFlag = count >= 20;
     }
-    void RefineTransitMoving() {
-        double h = delta / 2;
-        int s = ClassifyAspect(1);
-        int count = 0, guard = 0;
-        while (s != 0 && count < 20 && ++guard < 20000) {
-            const int s0 = s;
-            StepSearchTime(StepToward(s, h));
-            UpdateTransit(true, false);
-            if (station) ++count;
-            if (ClassifyAspect(0) == 0) {
-                ++count;
-                s = -s;
-            } else {
-                s = ClassifyAspect(1);
-                if (s != s0) h /= 2;
-            }
-            if (count > 6 && station) h /= 2;
-            if (h < 1e-9) break;
-        }
-        nearFlag = count >= 20;
-    }
-
     std::string DateText(bool withWeekday) {
         return FormatTransitDate(t, zone, lon, greg, withWeekday, allPlanets || allHouses, &lastYear);
     }
@@ -434,6 +415,29 @@ private:
         B = list21[cursor].PlanetNo;
     }
     void MainLoop();
+
+    // ---- A birth point that moves itself (progressed Sun ... Mars, AC, MC) ----
+    // Both points move, so the contact turns where their speeds meet, not at the moving
+    // point's station: every exact aspect is found as a sign change of its deviation between
+    // two search steps and bisected; a contact that turns within the orb without perfecting is
+    // listed "near" at its closest approach.
+    double X() const { return tProgOrDir ? p : t; }
+    // Real days covered by a span of search time.
+    double RealDays(double span) const { return tProgOrDir ? span * kTropicalYear : span; }
+    // Puts both points at search time x (moving point's full state in xx/dd; sdir untouched).
+    void MoveTo(double x) {
+        StepSearchTime(x - X());
+        CalcTransitPoint();
+    }
+    double Elongation() const { return std::remainder(PB - xx[0], 360.0); }
+    bool AspectListed(int a) const {
+        if (a != 1 && req.ShortOutput) return false;
+        if (T == body::Moon && a != 1 && (req.Win9x || a == 3 || a == 6 || a == 7)) return false;
+        return true;
+    }
+    void WriteMovingBirthAspect(int a, bool nearMiss);
+    void WriteMovingBirthEvent(bool evStation, bool evIngress, bool evBounds, bool evIngrBounds, bool quiet);
+    void MovingBirthLoop();
 };
 
 void tSearch::Run() {
@@ -480,7 +484,6 @@ void tSearch::Run() {
     } else {
         run.ScrollYear = req.CurrentYear;
     }
-    tStart = t;
     endYear = TransitEndYear(T, chartYear, req.IsEvent, req.ShortOutput);
     allHouses = B == body::AllHouses;
     allPlanets = B == body::AllPlanets;
@@ -552,6 +555,11 @@ void tSearch::Run() {
     if (bProg) {
         delta *= 0.3;
         small *= 0.3;
+        // Searching in progressed days, a progressed birth point can be much faster than the
+        // moving point (the progressed Moon over progressed Saturn): the step suits both, or
+        // aspects are stepped over.
+        const int bItem = TransitMenuItem(B);
+        if (tProgOrDir && bItem >= 0) delta = std::min(delta, TransitPeriod(bItem) / 360.0 * 0.3);
     }
 
     // 11. "All Houses": start with the next cusp the point reaches.
@@ -628,6 +636,11 @@ void tSearch::MainLoop() {
     const bool moon = T == body::Moon;
     const bool lunation = cycle && B == body::Sun && T == body::Moon;
     const bool meanNode = T == body::MeanNode;
+    // A birth point that moves itself has a search of its own.
+    if (bProg) {
+        MovingBirthLoop();
+        return;
+    }
     long iter = 0;
     int progressPos = 0;
     double lastEnd = -1e300;
@@ -655,8 +668,7 @@ void tSearch::MainLoop() {
             // 21.
             bool nonAspect = true;
             if (a > 0) {
-                if (bProg) RefineTransitMoving();
-                else RefineTransit();
+                RefineTransit();
                 PT = xx[0];
                 nonAspect = false;
             }
@@ -666,18 +678,10 @@ void tSearch::MainLoop() {
             // 23.
             std::string D = DateText(!allPlanets);
             std::string X = FormatZodiac(PT, Out(), true);
-            int rememberedA = 0;
-            double rememberedPT = 0;
             if (allPlanets) X += " ";
             else if (evStation && !nearNow) X += sdir == 1 ? "   S" : " R S";
             else if (xx[3] < 0 && !nearNow) X += " R";
-            if (nearNow) {
-                if (bProg) {
-                    rememberedA = a;
-                    rememberedPT = PT;
-                }
-                X += " " + Text("near");
-            }
+            if (nearNow) X += " " + Text("near");
             // 24.
             if (lunation && a == 1) {
                 ++run.EphemerisCalls;
@@ -739,30 +743,15 @@ void tSearch::MainLoop() {
                     bool lastStation = false;
                     do {
                         StepSearchTime(delta);
-                        PT = UpdateTransit(bProg, false);
+                        PT = UpdateTransit(false, false);
                         aIdx = a;
                         la = ClassifyAspect(0);
                         lastStation = station;
                     } while (la != 0 && (!lastStation || nearNow) && ++guard < 100000);
-                    // Where the aspect was left (in the search's own time scale).
-                    const double leaveX = tProgOrDir ? p : t;
                     double stationT = t, stationPT = PT;
                     const int stationDir = sdir;
-                    if (lastStation) {
-                        stationLeaving = true;
-                        if (bProg) {
-                            StepSearchTime(-delta);
-                            UpdateTransit(true, false);
-                            StepSearchTime(delta);
-                            UpdateTransit(false, false);
-                            stationT = t;
-                            stationPT = xx[0];
-                        } else {
-                            StepSearchTime(-delta);
-                        }
-                    } else {
-                        StepSearchTime(-delta);
-                    }
+                    if (lastStation) stationLeaving = true;
+                    StepSearchTime(-delta);
                     if (cycle && !duplicate) {
                         StepSearchTime(-delta);
                         UpdateTransit(false, false);
@@ -778,27 +767,9 @@ void tSearch::MainLoop() {
                         int g = 0;
                         do {
                             StepSearchTime(delta);
-                            UpdateTransit(bProg, false);
+                            UpdateTransit(false, false);
                             la = ClassifyAspect(0);
-                        } while ((meanNode || (nearNow && bProg)) && la != 0 && ++g < 100000);
-                    }
-                    if (nearNow && bProg) {
-                        PT = UpdateTransit(true, false);
-                        aIdx = rememberedA;
-                        RefineTransitMoving();
-                        PT = xx[0];
-                        if (std::fabs(PT - rememberedPT) > 1e-9) {
-                            std::string l2 = std::string(1, kGlyphs[rememberedA - 1]) + "\t" + DateText(true) +
-                                             FormatZodiac(PT, false, true) + " " + Text("end");
-                            Write(tOutStyle::CourierAspect, l2, PT, 0, t);
-                        }
-                        // The refinement walked back towards the turn; the search goes on from
-                        // where the aspect was left, or it would find the same contact again.
-                        const double x = tProgOrDir ? p : t;
-                        if (x < leaveX) {
-                            StepSearchTime(leaveX - x);
-                            UpdateTransit(true, false);
-                        }
+                        } while (meanNode && la != 0 && ++g < 100000);
                     }
                 }
             }
@@ -825,6 +796,156 @@ void tSearch::MainLoop() {
             }
         }
         // 29.
+        if (!(lastYear < startYear + 100 && lastYear <= endYear)) break;
+        if (t > tLimit) break;
+    }
+}
+
+
+// Aspect line at the current state: exact (direction and " R" from the moving point's speed)
+// or "near".
+void tSearch::WriteMovingBirthAspect(int a, bool nearMiss) {
+    static const char kGlyphs[] = "qwer toyu";
+    const double PT = xx[0];
+    std::string X = FormatZodiac(PT, Out(), true);
+    if (nearMiss) X += " " + Text("near");
+    else if (xx[3] < 0) X += " R";
+    const int d = nearMiss ? 0 : SpeedSign();
+    Write(tOutStyle::CourierAspect, std::string(1, kGlyphs[a - 1]) + "\t" + DateText(true) + X, PT, d, t);
+}
+
+// Station, ingress or bounds-change line of the moving point at the current state. quiet: an
+// aspect just listed is still within its orb, where ingresses and bounds changes are not listed.
+void tSearch::WriteMovingBirthEvent(bool evStation, bool evIngress, bool evBounds, bool evIngrBounds, bool quiet) {
+    if (!evStation && quiet) return;
+    if (!evStation && !evIngress && !evBounds) return;
+    const double PT = xx[0];
+    const std::string D = DateText(true);
+    std::string X = FormatZodiac(PT, Out(), true);
+    if (evStation) X += sdir == 1 ? "   S" : " R S";
+    else if (xx[3] < 0) X += " R";
+    const std::string prefix = evIngress ? "-  " : "   ";
+    std::string line;
+    const bool boundsLine = evBounds && !evStation && !evIngress;
+    if (boundsLine) {
+        std::string d2 = D;
+        if (!d2.empty()) d2.pop_back();
+        line = prefix + d2 + "~" + "   " + FormatGeo(dd[1], false, GlyphSet(req.Settings.LowGlyphs).glDeg, true);
+    } else {
+        line = prefix + D + X;
+    }
+    if (boundsLine || (evIngress && evIngrBounds)) line += nowOut ? " +" : " -";
+    Write(tOutStyle::CourierGray, line, PT, 0, t);
+}
+
+void tSearch::MovingBirthLoop() {
+    struct tTarget {
+        int a;         // aspect index
+        double angle;  // birth - moving, degrees in (-180, 180]
+    };
+    static const tTarget kTargets[] = {{1, 0},    {2, 180},  {3, 120},  {3, -120}, {4, 90},
+                                       {4, -90},  {6, 60},   {6, -60},  {7, 150},  {7, -150},
+                                       {8, 45},   {8, -45},  {9, 135},  {9, -135}};
+    constexpr int kN = static_cast<int>(sizeof kTargets / sizeof kTargets[0]);
+    const double kOrb = 1.0;
+    const double kSecond = 1.0 / 86400.0;
+    auto dev = [&](double e, int k) { return std::remainder(e - kTargets[k].angle, 360.0); };
+
+    long iter = 0;
+    int progressPos = 0;
+    const double tLimit = JulDay(std::min(endYear, startYear + 100) + 2, 1, 1, 0, 1);
+    // Deviations at the last two states, for the closest approach of a contact that turns.
+    double x1 = X(), x2 = x1;
+    double d1[kN], d2[kN];
+    for (int k = 0; k < kN; ++k) d1[k] = d2[k] = dev(Elongation(), k);
+    bool fresh = true;   // no earlier state yet for d2
+    int quietTarget = -1;  // target of the last aspect line while it stays within the orb
+    for (;;) {
+        ++iter;
+        StepSearchTime(delta);
+        UpdateTransit(false, true);
+        const bool evStation = station, evIngress = ingress, evBounds = bounds, evIngrBounds = ingressBounds;
+        const double x0 = X();
+        const int dir0 = sdir;
+        const bool out0 = nowOut;
+        double d0[kN];
+        const double e0 = Elongation();
+        for (int k = 0; k < kN; ++k) d0[k] = dev(e0, k);
+
+        // Contacts between the last state and this one, in time order.
+        struct tHit { double x; int k; bool nearMiss; };
+        std::vector<tHit> hits;
+        for (int k = 0; k < kN; ++k) {
+            if (!AspectListed(kTargets[k].a)) continue;
+            if (std::fabs(d0[k]) < 10 && std::fabs(d1[k]) < 10 && (d1[k] < 0) != (d0[k] < 0)) {
+                // Exact: bisect the sign change down to a second.
+                double lo = x1, hi = x0;
+                const bool loNeg = d1[k] < 0;
+                while (RealDays(hi - lo) > kSecond) {
+                    const double mid = (lo + hi) / 2;
+                    MoveTo(mid);
+                    if ((dev(Elongation(), k) < 0) == loNeg) lo = mid;
+                    else hi = mid;
+                }
+                hits.push_back({(lo + hi) / 2, k, false});
+            } else if (!fresh && std::fabs(d1[k]) <= kOrb && std::fabs(d1[k]) < std::fabs(d2[k]) &&
+                       std::fabs(d1[k]) <= std::fabs(d0[k]) && (d2[k] < 0) == (d1[k] < 0) &&
+                       (d1[k] < 0) == (d0[k] < 0)) {
+                // Closest approach without perfecting: golden-section search for the minimum.
+                const double g = 0.3819660112501051;
+                double lo = x2, hi = x0;
+                double a = lo + g * (hi - lo), b = hi - g * (hi - lo);
+                MoveTo(a);
+                double fa = std::fabs(dev(Elongation(), k));
+                MoveTo(b);
+                double fb = std::fabs(dev(Elongation(), k));
+                while (RealDays(hi - lo) > kSecond) {
+                    if (fa < fb) {
+                        hi = b; b = a; fb = fa;
+                        a = lo + g * (hi - lo);
+                        MoveTo(a);
+                        fa = std::fabs(dev(Elongation(), k));
+                    } else {
+                        lo = a; a = b; fa = fb;
+                        b = hi - g * (hi - lo);
+                        MoveTo(b);
+                        fb = std::fabs(dev(Elongation(), k));
+                    }
+                }
+                if (std::min(fa, fb) <= kOrb) hits.push_back({(lo + hi) / 2, k, true});
+            }
+        }
+        std::sort(hits.begin(), hits.end(), [](const tHit& l, const tHit& r) { return l.x < r.x; });
+        for (const tHit& h : hits) {
+            MoveTo(h.x);
+            WriteMovingBirthAspect(kTargets[h.k].a, h.nearMiss);
+            quietTarget = h.k;
+        }
+        if (!hits.empty()) {
+            // Back to this step's state for the moving point's own events and the next step.
+            MoveTo(x0);
+            sdir = dir0;
+            nowOut = out0;
+        }
+        if (quietTarget >= 0 && std::fabs(d0[quietTarget]) > kOrb) quietTarget = -1;
+        WriteMovingBirthEvent(evStation, evIngress, evBounds, evIngrBounds, quietTarget >= 0);
+
+        x2 = x1;
+        x1 = x0;
+        for (int k = 0; k < kN; ++k) {
+            d2[k] = d1[k];
+            d1[k] = d0[k];
+        }
+        fresh = false;
+
+        if (iter % 100 == 0) UpdateDeclLimit();
+        if (lastYear - startYear > progressPos) {
+            progressPos = lastYear - startYear;
+            if (hooks.Progress && !hooks.Progress(progressPos)) {
+                run.Cancelled = true;
+                break;
+            }
+        }
         if (!(lastYear < startYear + 100 && lastYear <= endYear)) break;
         if (t > tLimit) break;
     }

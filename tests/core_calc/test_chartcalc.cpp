@@ -477,6 +477,13 @@ TEST_F(DerivedChart, ProgressedHousesInterpolateBetweenBirthdays) {
     EXPECT_NEAR(AngleDiff(ProgressedAngle(1, t, natal.ChartData.JD, natal.Lat, natal.Lon, st),
                           a1[1] + 0.5 * AngleDiff(a2[1], a1[1])),
                 0, 1e-9);
+    // ... also years before it, between the progressed days of the two birthdays around t.
+    const double t3 = natal.ChartData.JD - 2.25 * 365.2422454;
+    Houses(natal.ChartData.JD - 3, ChartFlags(false), natal.Lat, natal.Lon, hs, c1, a1);
+    Houses(natal.ChartData.JD - 2, ChartFlags(false), natal.Lat, natal.Lon, hs, c2, a2);
+    EXPECT_NEAR(AngleDiff(ProgressedAngle(0, t3, natal.ChartData.JD, natal.Lat, natal.Lon, st),
+                          c1[1] + 0.75 * AngleDiff(c2[1], c1[1])),
+                0, 1e-9);
 }
 
 TEST_F(DerivedChart, DirectedChartAddsTheSolarArcToEveryEntry) {

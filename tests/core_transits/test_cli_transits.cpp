@@ -1,8 +1,10 @@
 // zodiarch-cli transits and chart --derived, end to end through the executable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/cli_run.h"
 
@@ -64,4 +66,23 @@ TEST(TransitsCli, BadInputNamesTheField) {
         EXPECT_EQ(o.status, 2) << c.args;
         EXPECT_NE(o.out.find(c.field), std::string::npos) << c.args << " -> " << o.out;
     }
+}
+
+// A list over the progressed Moon through the executable: no line twice, the semi-square at
+// Jupiter's station of January 2016 and the two squares of July 2077 each listed once, exact.
+TEST(TransitsCli, ProgressedBirthPointListHasEachLineOnce) {
+    const zd::tCliRun o = Cli("transits --date 15.6.1980 --time 14:30 --zone +1 --lon 8e33 --lat 47n22"
+                              " --birth 201 --transit 5 --current-year 2026");
+    ASSERT_EQ(o.status, 0) << o.out.substr(0, 400);
+    std::vector<std::string> lines;
+    for (size_t a = 0, b; (b = o.out.find('\n', a)) != std::string::npos; a = b + 1) lines.push_back(o.out.substr(a, b - a));
+    EXPECT_GT(lines.size(), 300u);
+    std::vector<std::string> sorted = lines;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (!sorted[i].empty()) EXPECT_NE(sorted[i], sorted[i - 1]);
+    for (const char* line : {"y\tFri 18.12.2015 12:18  22 vi 34", "y\tFri 08.01.2016  1:41  23 vi 14",
+                             "   Fri 08.01.2016  5:40  23 vi 14 R S", "r\tSat 03.07.2077  4:01   4 sc 41",
+                             "r\tSat 24.07.2077 21:03   5 sc 30"})
+        EXPECT_EQ(Count(o.out, std::string(line) + "\n"), 1) << line;
 }

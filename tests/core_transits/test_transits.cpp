@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <swephexp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/sabian.h"
 #include "core/transitclick.h"
 #include "core/transits.h"
+#include "tests/core_transits/moving_birth_check.h"
 #include "tests/core_transits/transit_chart.h"
 
 using namespace zd;
@@ -241,4 +243,85 @@ TEST_F(Transits, LunationListWithEclipseMarks) {
     }
     EXPECT_GE(count, 2 * 24);
     EXPECT_EQ(static_cast<size_t>(count), listed.size());
+}
+
+namespace {
+
+using check::ProgressedBirthLon;
+
+// The independent check of one list; its faults are the test's failures.
+int CheckMovingBirthList(const tChartResult& ch, const tTransitRun& run, int B, int T, bool event) {
+    const check::tListCheck c = check::CheckMovingBirthList(ch, run, B, T, ch.ChartData.JD, event);
+    for (const std::string& f : c.Faults) ADD_FAILURE() << "B=" << B << " T=" << T << ": " << f;
+    return c.Roots;
+}
+
+}  // namespace
+
+// The progressed Moon of a birth chart against Jupiter and Chiron: both points move, and the
+// contact turns where their speeds meet. Every exact aspect is listed once at its moment; the
+// square of July 2077 perfects twice and is not a near miss.
+TEST_F(Transits, ProgressedBirthPointListsEveryExactAspectOnce) {
+    const tChartResult ch = TransitTestChart("15.6.1980", "14:30");
+    for (int T : {body::Jupiter, body::Chiron}) {
+        const tTransitRun run = Run(ch, 201, T);
+        ASSERT_EQ(run.Lines.size(), run.List.size());
+        EXPECT_GT(CheckMovingBirthList(ch, run, 201, T, false), 40);
+        EXPECT_LT(run.Lines.size(), 1000u);
+        if (T != body::Jupiter) continue;
+        int squares = 0;
+        for (size_t i = 0; i < run.Lines.size(); ++i) {
+            const std::string& text = run.Lines[i].Text;
+            if (text.find(".07.2077") == std::string::npos) continue;
+            EXPECT_EQ(text.find(Text("near")), std::string::npos) << text;
+            if (text[0] == 'r' && run.List[i].Dir != 0 &&
+                (text.find("03.07.2077") != std::string::npos || text.find("24.07.2077") != std::string::npos))
+                ++squares;
+        }
+        EXPECT_EQ(squares, 2);
+    }
+}
+
+// The progressed AC and MC of an event chart progress from the event's own moment, although
+// the search starts four years before it: as moving points (every aspect line exact against the
+// MC progressed from the event, the sextile of October 2012 on its day) and as birth points,
+// also in the years before the event.
+TEST_F(Transits, ProgressedAnglesOfAnEventChartProgressFromItsOwnMoment) {
+    const tChartResult ch = TransitTestChart("15.6.1980", "14:30");
+    const double J0 = ch.ChartData.JD, lat = ch.ChartData.Lat, lon = ch.ChartData.Lon;
+    const double sun = ch.Planets[0].PlanetPos;
+
+    const tTransitRun mc = Run(ch, body::Sun, body::ProgrMC, -1, false, true);
+    int exact = 0, sextiles2012 = 0;
+    for (size_t i = 0; i < mc.List.size(); ++i) {
+        const std::string& text = mc.Lines[i].Text;
+        if (text.size() < 2 || text[1] != '\t') continue;
+        ++exact;
+        const double d = Wrap(sun - ProgressedBirthLon(body::ProgrMC, mc.List[i].When, J0, lat, lon));
+        EXPECT_LT(std::fabs(std::fabs(d) - AspectAngle(text[0])), 0.0001) << text;
+        if (text[0] == 't' && text.find("04.10.2012") != std::string::npos) ++sextiles2012;
+    }
+    EXPECT_GT(exact, 3);
+    EXPECT_EQ(sextiles2012, 1);
+
+    const tTransitRun ac = Run(ch, body::ProgrAC, body::Saturn, -1, false, true);
+    EXPECT_GT(CheckMovingBirthList(ch, ac, body::ProgrAC, body::Saturn, true), 10);
+}
+
+// Every progressed birth point against a body, a progressed body (searched in progressed days,
+// where the progressed Moon is the faster) and a directed point, each list against the
+// exact aspects found here: nothing repeated, nothing lost. (The scan tool tools/transit_scan
+// runs every pair of the menus.)
+TEST_F(Transits, EveryProgressedBirthPointAgainstMovingPoints) {
+    const tChartResult ch = TransitTestChart("15.6.1980", "14:30");
+    int roots = 0;
+    for (int B : {200, 201, 202, 203, 204, body::ProgrAC, body::ProgrMC}) {
+        for (int T : {body::Mars, 206, body::ArcMC}) {
+            const tTransitRun run = Run(ch, B, T, -1, false, true);
+            const check::tListCheck c = check::CheckMovingBirthList(ch, run, B, T, ch.ChartData.JD, true);
+            for (const std::string& f : c.Faults) ADD_FAILURE() << "B=" << B << " T=" << T << ": " << f;
+            roots += c.Roots;
+        }
+    }
+    EXPECT_GT(roots, 100);
 }
