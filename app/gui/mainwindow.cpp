@@ -234,6 +234,10 @@ void TMainWindow::FormShow() {
     RightBox->setTabVisible(RightBox->indexOf(tabText[1]), false);
     RightBox->setTabVisible(RightBox->indexOf(tabText[2]), false);
     RightBox->setCurrentWidget(tabText[0]);
+    // 8. Tablet mode from the preferences.
+    rgTabletClick();
+    // 9. The check for a newer build, when the user asked for it.
+    if (Settings.LookForUpdates) StartUpdateCheck();
 }
 
 void TMainWindow::PrepareSlotTwo() {
@@ -310,9 +314,12 @@ void TMainWindow::BuildTopPanel() {
     TopPanel = new QFrame(Central);
     TopPanel->setObjectName("TopPanel");
     TopPanel->setFrameShape(QFrame::StyledPanel);
-    auto* h = new QHBoxLayout(TopPanel);
-    h->setContentsMargins(4, 2, 4, 2);
+    auto* rows = new QVBoxLayout(TopPanel);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    auto* h = new QHBoxLayout;
     h->setSpacing(6);
+    rows->addLayout(h);
 
     LabelBirthPlanetCombo = new QLabel(TopPanel);
     LabelBirthPlanetCombo->setObjectName("LabelBirthPlanetCombo");
@@ -365,6 +372,7 @@ void TMainWindow::BuildTopPanel() {
     h->addStretch();
     h->addWidget(Logo);
     h->addWidget(toggleTop);
+    BuildQuickActions(rows);
     // The mode captions follow the mode switch; start in birth-chart mode.
     button_mundane->setProperty("Tag", 1);
     button_mundaneClick();
@@ -961,7 +969,8 @@ void TMainWindow::CalcError(tOneTwoCo slot, const std::string& key, bool* error)
 
 void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool SynOnly, int CompSyn) {
     bool error = false;
-    // 1. Ephemeris path, house system, flags.
+    // 1. The touch keyboard goes; ephemeris path, house system, flags.
+    DeactivateTouchKeyboard();
     tCalcSettings cs;
     cs.HouseSys = iHouseSys;
     cs.Sidereal = Settings.ZodiacMode == 1;

@@ -100,6 +100,7 @@ void TMainWindow::ConnectChartFileButtons() {
 // =============================================================================================
 
 void TMainWindow::button_loadClick() {
+    DeactivateTouchKeyboard();
     // 1. Unsaved changes of the active slot first.
     if (AskSaveChart(false)) return;
     // 2. The file.
@@ -122,6 +123,7 @@ void TMainWindow::button_loadClick() {
 void TMainWindow::button_saveClick() { SaveChartFile(ActiveSlot()); }
 
 bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
+    DeactivateTouchKeyboard();
     // 1.
     SaveResult = false;
     TSlotPanel* p = Panel(slot);
@@ -351,6 +353,8 @@ void TMainWindow::CreateAtlasDialog() {
     atlas->SetGerman(german);
     atlas->SetDegreeChar(GlyphSet(Settings.LowGlyphs).glDeg);
     atlas->SetTabletMode(Settings.Tablet == 0);
+    connect(atlas, &TAtlasDialog::TouchKeyboardWanted, this,
+            [this](QWidget* field) { ActivateTouchKeyboardAt(field, QPoint(116, 410)); });
     atlas->setProperty("AtlasConfig", config);
 }
 
@@ -379,7 +383,10 @@ void TMainWindow::button_atlasClick(tAtlasCaller caller) {
             // The geography page has no place fields in this window yet.
             return;
     }
-    if (!atlas->Open(caller, in, this)) return;
+    DeactivateTouchKeyboard();
+    const bool accepted = atlas->Open(caller, in, this);
+    DeactivateTouchKeyboard();  // closing the dialog closes the keyboard
+    if (!accepted) return;
     const tAtlasResult& r = atlas->Result();
     if (caller == tAtlasCaller::Default) {
         Prefs->def_place->setText(r.Place);
