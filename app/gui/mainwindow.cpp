@@ -58,8 +58,13 @@ QList<int> gFontIds;
 }  // namespace
 
 int RegisterProgramFonts(const QString& dir) {
-    for (const char* f : {"HamburgSymbols.ttf", "moon_phases.ttf", "strfnsan.ttf"}) {
-        QString path = dir + f;
+    QStringList files;
+    for (const char* f : {"HamburgSymbols.ttf", "moon_phases.ttf", "strfnsan.ttf"}) files << dir + f;
+    // The fonts shipped in "fonts/" (glyphs and text of the wheel).
+    const QDir shipped(dir + "fonts");
+    for (const QString& f : shipped.entryList({"*.ttf", "*.otf"}, QDir::Files, QDir::Name))
+        files << shipped.filePath(f);
+    for (const QString& path : files) {
         if (!QFile::exists(path)) continue;
         int id = QFontDatabase::addApplicationFont(path);
         if (id >= 0) gFontIds << id;

@@ -106,7 +106,7 @@ void TMainWindow::button_loadClick() {
     // 2. The file.
     const QString filter = ChartFilter(true);
     QString file = AskFileName ? AskFileName(false, DataDir, filter)
-                               : QFileDialog::getOpenFileName(this, Tx("LabelLoad"), DataDir, filter);
+                               : QFileDialog::getOpenFileName(this, Tx("OpenTitle"), DataDir, filter);
     if (file.isEmpty()) return;
 #ifdef HAVE_ZODIARCH_FILES
     // 3. Several charts in one file (or the other program's list format) are a group.
@@ -144,7 +144,7 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
     const QString proposed = Q(ProposedChartFileName(S(DataDir), S(p->person->text())));
     const QString filter = ChartFilter(false);
     QString file = AskFileName ? AskFileName(true, proposed, filter)
-                               : QFileDialog::getSaveFileName(this, Tx("LabelSave"), proposed, filter,
+                               : QFileDialog::getSaveFileName(this, Tx("SaveTitle"), proposed, filter,
                                                               nullptr, QFileDialog::DontConfirmOverwrite);
     if (file.isEmpty()) return false;
     file = Q(WithAafExtension(S(file)));

@@ -205,7 +205,8 @@ void TMainWindow::StartUpdateCheck() {
         check->deleteLater();
         if (!offer || closing_ || destroyed_) return;
         if (Msg().Ask(S(UpdateQuestion(*offer)), tMsgButtons::YesNo) != tMsgAnswer::Yes) return;
-        Msg().OpenUrl(S(offer->Page.toString()));
+        // Without a browser that opened the page the program keeps running.
+        if (!Msg().OpenUrl(S(offer->Page.toString()))) return;
         // The program ends the usual way (unsaved charts are asked for).
         QTimer::singleShot(0, this, [this] { close(); });
     });

@@ -19,6 +19,7 @@
 #include "app/gui/quickactions.h"
 #include "app/gui/shortcutsdialog.h"
 #include "core/lang.h"
+#include "tests/gui_shell/shots.h"
 #include "tests/support/gui_app.h"
 
 namespace zd {
@@ -148,6 +149,7 @@ TEST_F(QuickActions, WithoutStoredActionsTheDefaultsShow) {
         EXPECT_TRUE(w->btn[i]->isVisible()) << i;
     }
     EXPECT_EQ(w->ActionList[5], (tActionRecord{Text(")]6"), 41, 10, 0, akNatal, false}));
+    Shot(w->TopPanel, "quick_actions_bar");
 }
 
 TEST_F(QuickActions, GermanCaptions) {
@@ -157,6 +159,7 @@ TEST_F(QuickActions, GermanCaptions) {
         EXPECT_EQ(d.windowTitle(), "Schnellaktionen bearbeiten");
         EXPECT_EQ(d.sd_free->text(), "Unbenutzt");
         EXPECT_EQ(d.sd_name->text(), "Lunationen");
+        Shot(&d, "shortcut_dialog_de");
     });
 }
 
@@ -251,6 +254,7 @@ TEST_F(QuickActions, ClosingWithoutChangesAsksNothingAndWritesNothing) {
         d.sd_choosebutton->setCurrentIndex(5);
         EXPECT_EQ(d.sd_name->text(), Tx(")]6"));
         EXPECT_TRUE(d.sd_natal->isChecked());
+        Shot(&d, "shortcut_dialog_action6");
         d.reject();
     });
     EXPECT_EQ(msg.Shown.size(), 0u);

@@ -12,10 +12,12 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include "app/gui/atlasdialog.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/shortcutsdialog.h"
 #include "app/gui/touchkeyboard.h"
+#include "tests/gui_shell/shots.h"
 #include "tests/support/gui_app.h"
 
 namespace zd {
@@ -24,13 +26,14 @@ namespace {
 class Tablet : public ::testing::Test {
 protected:
     void SetUp() override { TestApp("test_gui_shell"); }
-    void Start(bool tablet, QSize screen = QSize(1366, 768)) {
+    void Start(bool tablet, QSize screen = QSize(1366, 768), const QByteArray& atlasDir = {}) {
         w.reset();
         msg.Clear();
         QFile def(QString(ZD_BIN_DIR) + "/zodiarch.default.ini");
         ASSERT_TRUE(def.open(QIODevice::ReadOnly));
         QByteArray ini = def.readAll();
         ini.replace("OnOff=1", tablet ? "OnOff=0" : "OnOff=1");
+        if (!atlasDir.isEmpty()) ini.replace("AtlasDir=atlas", "AtlasDir=" + atlasDir);
         QFile f(dir.filePath("zodiarch.ini"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(ini);
@@ -156,6 +159,36 @@ TEST_F(Tablet, ShortcutEditorPlacesItselfAndTypesAboveTheModalDialog) {
     QTest::mouseClick(w->Prefs->button_editshortcuts, Qt::LeftButton);
     EXPECT_TRUE(ran);
     EXPECT_FALSE(w->Keyboard->isVisible());  // closing the dialog closes the keyboard
+}
+
+TEST_F(Tablet, KeyboardOverTheAtlasDialog) {
+    QTemporaryDir atlas;
+    QFile countries(atlas.filePath("countries.idx"));
+    ASSERT_TRUE(countries.open(QIODevice::WriteOnly));
+    countries.write("|ZZ|Zedland~Zedland<");
+    countries.close();
+    QFile places(atlas.filePath("places_zz.db3"));  // listed by name; no search runs here
+    ASSERT_TRUE(places.open(QIODevice::WriteOnly));
+    places.close();
+    Start(true, QSize(1366, 768), atlas.path().toUtf8());
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        TAtlasDialog* d = w->atlas;
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        ran = true;
+        d->atlas_place->clear();
+        Tap(d->atlas_place);
+        ASSERT_TRUE(w->Keyboard->isVisible());
+        EXPECT_EQ(w->Keyboard->pos(), Corner() + QPoint(116, 410));
+        for (const char* k : {"Shift", "z", "u", "g"}) Key(k);
+        EXPECT_EQ(d->atlas_place->text(), "Zug");
+        Shot(d, "keyboard_over_atlas_dialog", true);
+        d->reject();
+    });
+    QTest::mouseClick(w->One->button_atlas, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(w->Keyboard->isVisible());
 }
 
 }  // namespace
