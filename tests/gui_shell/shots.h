@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
 #include <QString>
 #include <QWidget>
 
@@ -16,8 +17,10 @@ inline void Shot(QWidget* w, const QString& name, bool wholeScreen = false) {
     const char* dir = std::getenv("ZD_SHELL_SHOTS");
     if (!dir || !w) return;
     QPixmap p;
-    if (wholeScreen && QGuiApplication::platformName() != "offscreen")
+    if (wholeScreen && QGuiApplication::platformName() != "offscreen") {
+        QTest::qWait(500);  // every window painted on the display first
         p = QGuiApplication::primaryScreen()->grabWindow(0);
+    }
     if (p.isNull()) p = w->grab();
     p.save(QString(dir) + "/" + name + ".png");
 }
