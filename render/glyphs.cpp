@@ -2,6 +2,9 @@
 
 #include "render/surface.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -39,7 +42,11 @@ tFamilies& Families() {
 }
 
 QString AddFont(const char* file, const QString& fallback, bool* ok = nullptr) {
-    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+    // The copy shipped in the program's "fonts" folder first, so every machine draws the same.
+    const QString name = QFileInfo(QString::fromUtf8(file)).fileName();
+    const QString own = QCoreApplication::applicationDirPath() + "/fonts/" + name;
+    int id = QFile::exists(own) ? QFontDatabase::addApplicationFont(own) : -1;
+    if (id < 0) id = QFontDatabase::addApplicationFont(QString::fromUtf8(file));
     if (ok) *ok = id >= 0;
     if (id < 0) return fallback;
     const QStringList fams = QFontDatabase::applicationFontFamilies(id);

@@ -64,8 +64,13 @@ QList<int> gFontIds;
 }  // namespace
 
 int RegisterProgramFonts(const QString& dir) {
-    for (const char* f : {"HamburgSymbols.ttf", "moon_phases.ttf", "strfnsan.ttf"}) {
-        QString path = dir + f;
+    QStringList files;
+    for (const char* f : {"HamburgSymbols.ttf", "moon_phases.ttf", "strfnsan.ttf"}) files << dir + f;
+    // The fonts shipped in "fonts/" (glyphs and text of the wheel).
+    const QDir shipped(dir + "fonts");
+    for (const QString& f : shipped.entryList({"*.ttf", "*.otf"}, QDir::Files, QDir::Name))
+        files << shipped.filePath(f);
+    for (const QString& path : files) {
         if (!QFile::exists(path)) continue;
         int id = QFontDatabase::addApplicationFont(path);
         if (id >= 0) gFontIds << id;
@@ -260,6 +265,10 @@ void TMainWindow::FormShow() {
     RightBox->setTabVisible(RightBox->indexOf(tabText[1]), false);
     RightBox->setTabVisible(RightBox->indexOf(tabText[2]), false);
     RightBox->setCurrentWidget(tabText[0]);
+    // 8. Tablet mode from the preferences.
+    rgTabletClick();
+    // 9. The check for a newer build, when the user asked for it.
+    if (Settings.LookForUpdates) StartUpdateCheck();
 }
 
 void TMainWindow::PrepareSlotTwo() {
@@ -336,9 +345,12 @@ void TMainWindow::BuildTopPanel() {
     TopPanel = new QFrame(Central);
     TopPanel->setObjectName("TopPanel");
     TopPanel->setFrameShape(QFrame::StyledPanel);
-    auto* h = new QHBoxLayout(TopPanel);
-    h->setContentsMargins(4, 2, 4, 2);
+    auto* rows = new QVBoxLayout(TopPanel);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    auto* h = new QHBoxLayout;
     h->setSpacing(6);
+    rows->addLayout(h);
 
     LabelBirthPlanetCombo = new QLabel(TopPanel);
     LabelBirthPlanetCombo->setObjectName("LabelBirthPlanetCombo");
@@ -396,6 +408,7 @@ void TMainWindow::BuildTopPanel() {
     h->addStretch();
     h->addWidget(Logo);
     h->addWidget(toggleTop);
+    BuildQuickActions(rows);
     // The mode captions follow the mode switch; start in birth-chart mode.
     button_mundane->setProperty("Tag", 1);
     button_mundaneClick();
@@ -1034,7 +1047,8 @@ void TMainWindow::CheckEphemerisDirs(const std::string& epheDir) {
 
 void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool SynOnly, int CompSyn) {
     bool error = false;
-    // 1. Ephemeris path, house system, flags.
+    // 1. The touch keyboard goes; ephemeris path, house system, flags.
+    DeactivateTouchKeyboard();
     tCalcSettings cs;
     cs.HouseSys = iHouseSys;
     cs.Sidereal = Settings.ZodiacMode == 1;

@@ -18,6 +18,7 @@
 
 #include "app/gui/messages.h"
 #include "app/gui/modemenus.h"
+#include "app/gui/quickactions.h"
 #include "app/gui/settings.h"
 #include "app/gui/slotpanel.h"
 #include "app/gui/textpane.h"
@@ -27,13 +28,17 @@
 #include "core/sabian.h"
 #include "core/transits.h"
 
+class QBoxLayout;
 class QGridLayout;
 class QHBoxLayout;
 class QProgressDialog;
+class QSslConfiguration;
 
 namespace zd {
 
 struct tChartResult;
+class TKeyboardForm;
+class TUpdateCheck;
 class TAtlasDialog;
 enum class tAtlasCaller;
 
@@ -44,6 +49,7 @@ struct tStartOptions {
     tMessages* Messages = nullptr;  // null = message boxes on screen
     QSize Screen;               // screen size for the layout; empty = the primary screen's
     QString SettingsFile;       // settings file to use; empty = the usual place (PrefsFilePath)
+    std::shared_ptr<QSslConfiguration> UpdateSsl;  // TLS of the update check; null = the system's
 };
 
 enum class tLayout { Full, Medium, Compact };
@@ -233,6 +239,32 @@ public:
     void CreateAtlasDialog();
     void button_atlasClick(tAtlasCaller caller);
 
+    // ---- Quick actions (mainwindow_shell.cpp) -------------------------------------------------
+    tActionList ActionList;                    // played by btn0 .. btn7
+    std::array<QPushButton*, kActionCount> btn{};
+    void BuildQuickActions(QBoxLayout* into);
+    void LoadActions();                        // from the settings file; sets the captions
+    void ShowActionCaptions();
+    bool SaveActions();                        // all eight into the settings file
+    void btnClick(int n);
+    void button_editshortcutsClick();
+
+    // ---- Touch keyboard and tablet mode (mainwindow_shell.cpp) ---------------------------------
+    TKeyboardForm* Keyboard = nullptr;  // made by the first rgTabletClick, then hidden/shown
+    bool TabletMode() const;
+    void rgTabletClick();                     // tablet mode from the preference "Tablet"
+    // Tablet mode only: shows the keyboard for a tapped field, placed by the field's class
+    // (TouchPlacementClass) or at offset from the main window's top-left corner.
+    void ActivateTouchKeyboard(QWidget* field);
+    void ActivateTouchKeyboardAt(QWidget* field, QPoint offset);
+    void DeactivateTouchKeyboard();
+    // The text fields of a dialog below root open the keyboard at offset when tapped.
+    void WatchTouchFields(QWidget* root, QPoint offset);
+
+    // ---- Update check (mainwindow_shell.cpp) -------------------------------------------------
+    TUpdateCheck* UpdateCheck = nullptr;  // the running check; null when none runs
+    void StartUpdateCheck();  // in the background; silent unless a newer build is found
+
     // ---- Widgets ---------------------------------------------------------------------------
     QWidget* Central = nullptr;
     QFrame *TopPanel = nullptr, *LeftPanel = nullptr, *RightPanel = nullptr;
@@ -327,6 +359,12 @@ private:
 // missing; when it cannot be made or written, "charts" in the user's documents (or data)
 // location, created likewise. Falls back to wanted when nothing can be made.
 QString UsableDataDir(const QString& wanted);
+
+// Where the touch keyboard goes for a field of the main window: 0 chart input, comments and
+// search fields, 1 weights, default location and relocation, 2 directory fields, 3 the
+// geography page's coordinates, 4 the orbs; -1 for a widget that is no text field.
+int TouchPlacementClass(const QWidget* field);
+QPoint TouchPlacementOffset(int placementClass);
 
 // Registers the program's own font files of dir (fonts in the program directory) for this
 // process; returns the number registered.

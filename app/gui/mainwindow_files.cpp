@@ -121,12 +121,13 @@ void TMainWindow::ConnectChartFileButtons() {
 // =============================================================================================
 
 void TMainWindow::button_loadClick() {
+    DeactivateTouchKeyboard();
     // 1. Unsaved changes of the active slot first.
     if (AskSaveChart(false)) return;
     // 2. The file.
     const QString filter = ChartFilter(true);
     QString file = AskFileName ? AskFileName(false, DataDir, filter)
-                               : QFileDialog::getOpenFileName(this, Tx("LabelLoad"), DataDir, filter);
+                               : QFileDialog::getOpenFileName(this, Tx("OpenTitle"), DataDir, filter);
     if (file.isEmpty()) return;
 #ifdef HAVE_ZODIARCH_FILES
     // 3. Several charts in one file (or the other program's list format) are a group.
@@ -143,6 +144,7 @@ void TMainWindow::button_loadClick() {
 void TMainWindow::button_saveClick() { SaveChartFile(ActiveSlot()); }
 
 bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
+    DeactivateTouchKeyboard();
     // 1.
     SaveResult = false;
     TSlotPanel* p = Panel(slot);
@@ -165,7 +167,7 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
     QString file;
     for (;;) {
         file = AskFileName ? AskFileName(true, proposed, filter)
-                           : QFileDialog::getSaveFileName(this, Tx("LabelSave"), proposed, filter,
+                           : QFileDialog::getSaveFileName(this, Tx("SaveTitle"), proposed, filter,
                                                           nullptr, QFileDialog::DontConfirmOverwrite);
         if (file.isEmpty()) return false;
         file = Q(WithAafExtension(S(file)));
@@ -386,6 +388,8 @@ void TMainWindow::CreateAtlasDialog() {
     atlas->SetGerman(german);
     atlas->SetDegreeChar(GlyphSet(Settings.LowGlyphs).glDeg);
     atlas->SetTabletMode(Settings.Tablet == 0);
+    connect(atlas, &TAtlasDialog::TouchKeyboardWanted, this,
+            [this](QWidget* field) { ActivateTouchKeyboardAt(field, QPoint(116, 410)); });
     atlas->setProperty("AtlasConfig", config);
 }
 
@@ -414,7 +418,10 @@ void TMainWindow::button_atlasClick(tAtlasCaller caller) {
             // The geography page has no place fields in this window yet.
             return;
     }
-    if (!atlas->Open(caller, in, this)) return;
+    DeactivateTouchKeyboard();
+    const bool accepted = atlas->Open(caller, in, this);
+    DeactivateTouchKeyboard();  // closing the dialog closes the keyboard
+    if (!accepted) return;
     const tAtlasResult& r = atlas->Result();
     if (caller == tAtlasCaller::Default) {
         Prefs->def_place->setText(r.Place);

@@ -110,6 +110,8 @@ void TMainWindow::BuildPrefsPage() {
     connect(Prefs->rgSkin, &TRadioGroup::Clicked, this, [this] { rgSkinClick(); });
     connect(Prefs->rgLanguage, &TRadioGroup::Clicked, this, [this] { rgLanguageClick(); });
     connect(Prefs->LowGlyphs, &TCheckGroup::Clicked, this, [this] { LowGlyphsChange(); });
+    connect(Prefs->rgTablet, &TRadioGroup::Clicked, this, [this] { rgTabletClick(); });
+    connect(Prefs->button_editshortcuts, &QPushButton::clicked, this, [this] { button_editshortcutsClick(); });
     for (TRadioGroup* g : {Prefs->rgZodiacMode, Prefs->rgColor, Prefs->rgTablet, Prefs->rgRulership})
         connect(g, &TRadioGroup::Clicked, this, [this] { PrefsToSettings(); });
     connect(Prefs->rgLilith, &TRadioGroup::Clicked, this, [this] {
@@ -283,6 +285,8 @@ void TMainWindow::LoadPrefsClick(QObject* Sender) {
 
     OpenGL = readFlag("OpenGL", "Enabled", true);
     p->LookForUpdates->SetChecked(0, readFlag("Updates", "Verify", false));
+    Settings.UpdateAddress = doc.Get("Updates", "Address");
+    p->ShowUpdateAddress(Q(Settings.UpdateAddress).trimmed());
 
     PrefsToSettings();
     if (lilithChanged) emit Prefs->rgLilith->Clicked(lilith);

@@ -26,6 +26,8 @@ public:
     tMsgAnswer Ask(const std::string& text, tMsgButtons buttons) {
         return Show(tMsgType::Confirmation, buttons, text);
     }
+    // Opens a web address with the system's handler (the browser); false when that failed.
+    virtual bool OpenUrl(const std::string& url) = 0;
 };
 
 // Records every message and answers questions from a script (first in, first out).
@@ -41,9 +43,11 @@ public:
     std::vector<tShown> Shown;
     std::deque<tMsgAnswer> Answers;
     int Unanswered = 0;
+    std::vector<std::string> Opened;  // addresses that would have been opened
 
     tMsgAnswer Show(tMsgType kind, tMsgButtons buttons, const std::string& text) override;
-    void Clear() { Shown.clear(); Answers.clear(); Unanswered = 0; }
+    bool OpenUrl(const std::string& url) override { Opened.push_back(url); return true; }
+    void Clear() { Shown.clear(); Answers.clear(); Opened.clear(); Unanswered = 0; }
     int Count(tMsgType kind) const;
 };
 

@@ -174,6 +174,8 @@ TPrefsPage::TPrefsPage(QWidget* parent) : QWidget(parent) {
     rgRulership = new TRadioGroup("rgRulership", this);
     cgShowMinors = new TCheckGroup("cgShowMinors", this);
     LookForUpdates = new TCheckGroup("LookForUpdates", this);
+    lUpdateAddress = named(new QLabel(this), "lUpdateAddress");
+    lUpdateAddress->setWordWrap(true);
     LowGlyphs = new TCheckGroup("LowGlyphs", this);
     // The appearance themes keep their names in every language.
     rgSkin->SetItems({"XP", "Snow", "Aqua", "Silver", "Vista"});
@@ -221,7 +223,7 @@ TPrefsPage::TPrefsPage(QWidget* parent) : QWidget(parent) {
     };
     column({DefLocPanel, HousePanel, WeightPanel});
     column({rgLanguage, rgSkin, rgZodiacMode, rgColor, rgTablet});
-    auto* third = column({rgLilith, rgRulership, gbOrbs, cgShowMinors, LookForUpdates, LowGlyphs,
+    auto* third = column({rgLilith, rgRulership, gbOrbs, cgShowMinors, LookForUpdates, lUpdateAddress, LowGlyphs,
                           gbShortcuts});
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(SavePreferences);
@@ -282,6 +284,7 @@ void TPrefsPage::Retranslate() {
     cgShowMinors->SetItems(Items("cgShowMinors.Items"));
     LookForUpdates->setTitle(Tx("LookForUpdates"));
     LookForUpdates->SetItems(Items("LookForUpdates.Items"));
+    ShowUpdateAddress(lUpdateAddress->property("Address").toString());
     LowGlyphs->setTitle(Tx("LowGlyphs"));
     LowGlyphs->SetItems(Items("LowGlyphs.Items"));
     LowGlyphs->setToolTip(Tx("LowGlyphs.Hint"));
@@ -289,6 +292,11 @@ void TPrefsPage::Retranslate() {
     button_editshortcuts->setText(Tx("button_editshortcuts"));
     SavePreferences->setText(Tx("SavePreferences"));
     RestorePreferences->setText(Tx("RestorePreferences"));
+}
+
+void TPrefsPage::ShowUpdateAddress(const QString& address) {
+    lUpdateAddress->setProperty("Address", address);
+    lUpdateAddress->setText(address.isEmpty() ? Tx("UpdateNoAddress") : address);
 }
 
 }  // namespace zd

@@ -1,7 +1,9 @@
 #include "app/gui/qtmessages.h"
 
+#include <QDesktopServices>
 #include <QMessageBox>
 #include <QString>
+#include <QUrl>
 
 #include "core/lang.h"
 
@@ -51,6 +53,10 @@ tMsgAnswer tQtMessages::Show(tMsgType kind, tMsgButtons buttons, const std::stri
         case QMessageBox::Cancel: return tMsgAnswer::Cancel;
         default: return buttons == tMsgButtons::OK ? tMsgAnswer::OK : tMsgAnswer::Cancel;
     }
+}
+
+bool tQtMessages::OpenUrl(const std::string& url) {
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
 }  // namespace zd

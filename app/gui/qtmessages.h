@@ -11,6 +11,7 @@ class tQtMessages : public tMessages {
 public:
     explicit tQtMessages(QWidget* parent) : parent_(parent) {}
     tMsgAnswer Show(tMsgType kind, tMsgButtons buttons, const std::string& text) override;
+    bool OpenUrl(const std::string& url) override;
 
 private:
     QWidget* parent_;

@@ -115,6 +115,7 @@ tStartSettings ReadStartSettings(const tIniFile& ini, const std::string& program
     s.OpenGL = ini.Get("OpenGL", "Enabled", "1") == "1";
     s.Tablet = ini.GetInt("Tablet", "OnOff", 1);
     s.LookForUpdates = ini.Get("Updates", "Verify", "0") == "1";
+    s.UpdateAddress = ini.Get("Updates", "Address");
     return s;
 }
 

@@ -41,6 +41,7 @@ struct tStartSettings {
     bool OpenGL = true;
     int Tablet = 1;              // 0 on, 1 off
     bool LookForUpdates = false;
+    std::string UpdateAddress;   // the version file's https address; empty: none set
 };
 
 // Resolves a directory value: an absolute path stays as it is, any other value (also an empty

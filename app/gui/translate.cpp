@@ -394,6 +394,8 @@ void TMainWindow::TranslateWithCare() {
     button_mundane->setText(Tx(cycle ? "Mundane" : "Birthchart"));
     InBoxChange(false);
     RightAreaChange();
+    // 16. The quick actions: captions that are language keys follow the language.
+    LoadActions();
 }
 
 }  // namespace zd
