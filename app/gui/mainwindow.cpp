@@ -39,17 +39,6 @@
 namespace zd {
 namespace {
 
-// A slot's input without its list of stored relocation places and its stored events.
-void DropStoredPlacesAndEvents(tSlotInput& in) {
-    in.RelocPlaces.clear();
-    in.CountryList.clear();
-    in.LonList.clear();
-    in.LatList.clear();
-    in.RelocIndex = -1;
-    in.Events.clear();
-    in.EventIndex = -1;
-}
-
 const char* const kSlotSuffix[3] = {"One", "Two", "Comp"};
 
 // Margins, frames and spacing around the right panel's pages, in pixels.
@@ -62,6 +51,17 @@ constexpr int kListTitleTop = 16, kListTitleTopWithSubtitle = 12;
 QList<int> gFontIds;
 
 }  // namespace
+
+// Drops a slot input's list of stored relocation places and its stored events.
+void DropStoredPlacesAndEvents(tSlotInput& in) {
+    in.RelocPlaces.clear();
+    in.CountryList.clear();
+    in.LonList.clear();
+    in.LatList.clear();
+    in.RelocIndex = -1;
+    in.Events.clear();
+    in.EventIndex = -1;
+}
 
 int RegisterProgramFonts(const QString& dir) {
     QStringList files;

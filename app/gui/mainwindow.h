@@ -366,6 +366,9 @@ QString UsableDataDir(const QString& wanted);
 int TouchPlacementClass(const QWidget* field);
 QPoint TouchPlacementOffset(int placementClass);
 
+// Drops a slot input's list of stored relocation places and its stored events.
+void DropStoredPlacesAndEvents(tSlotInput& in);
+
 // Registers the program's own font files of dir (fonts in the program directory) for this
 // process; returns the number registered.
 int RegisterProgramFonts(const QString& dir);

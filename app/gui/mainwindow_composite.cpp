@@ -168,13 +168,7 @@ void TMainWindow::LoadDavison(tOneTwoCo slot) {
     in.LatReloc.clear();
     in.LonReloc.clear();
     in.CountryReloc.clear();
-    in.RelocPlaces.clear();
-    in.CountryList.clear();
-    in.LonList.clear();
-    in.LatList.clear();
-    in.RelocIndex = -1;
-    in.Events.clear();
-    in.EventIndex = -1;
+    DropStoredPlacesAndEvents(in);
     p->FromInput(in);
     p->Filling = false;
     (slot == tOneTwoCo::two ? CalcWhatTwo : CalcWhatOne) = 0;

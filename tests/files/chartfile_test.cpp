@@ -15,18 +15,6 @@
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::string bytes;
-    EXPECT_TRUE(zd::ReadFileBytes(path, bytes)) << path;
-    return bytes;
-}
-
-void Spit(const std::string& path, const std::string& bytes) {
-    QFile f(QString::fromStdString(path));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
-
 std::string RefDir() { return std::string(ZD_SHARED_REFERENCE) + "/aaf"; }
 
 // The charts of a group file, each as the bytes from its "#A93:" line to the next.

@@ -22,23 +22,6 @@ namespace {
 
 const std::string kChart = "--date 5.4.1970 --time 14:30 --zone +1 --lon 8e33 --lat 47n22";
 
-std::string Slurp(const std::string& path) {
-    std::string bytes;
-    EXPECT_EQ(zd::ReadWholeFile(path, bytes), zd::tReadStatus::Ok) << path;
-    return bytes;
-}
-
-void Spit(const std::string& path, const std::string& bytes) {
-    QFile f(QString::fromStdString(path));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
-
-QStringList Entries(const std::string& dir) {
-    return QDir(QString::fromStdString(dir)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                                       QDir::Name);
-}
-
 size_t LineCount(const std::string& s) { return static_cast<size_t>(std::count(s.begin(), s.end(), '\n')); }
 
 class CliFiles : public FilesTest {

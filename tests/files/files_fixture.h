@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include "core/catalogue.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "core/slotinput.h"
+#include "files/savefile.h"
 
 class FilesTest : public ::testing::Test {
 public:
@@ -63,3 +68,21 @@ public:
         return std::vector<std::string>(l.begin(), l.end());
     }
 };
+
+// Whole-file helpers of the tests: read a file (it must be readable), write one, list a folder.
+inline std::string Slurp(const std::string& path) {
+    std::string bytes;
+    EXPECT_EQ(zd::ReadWholeFile(path, bytes), zd::tReadStatus::Ok) << path;
+    return bytes;
+}
+
+inline void Spit(const std::string& path, const std::string& bytes) {
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+}
+
+inline QStringList Entries(const std::string& dir) {
+    return QDir(QString::fromStdString(dir)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                       QDir::Name);
+}

@@ -25,23 +25,6 @@
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::string bytes;
-    EXPECT_EQ(zd::ReadWholeFile(path, bytes), zd::tReadStatus::Ok) << path;
-    return bytes;
-}
-
-void Spit(const std::string& path, const std::string& bytes) {
-    QFile f(QString::fromStdString(path));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
-
-QStringList Entries(const std::string& dir) {
-    return QDir(QString::fromStdString(dir)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                                       QDir::Name);
-}
-
 // Runs fn in a child process (limits and a changed user stay there) and hands back what it
 // returned and its message. Status -1 when the child did not report.
 struct tChildResult {
