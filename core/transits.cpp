@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "core/ephemeris.h"
 #include "core/format.h"
@@ -435,8 +436,16 @@ private:
         if (T == body::Moon && a != 1 && (req.Win9x || a == 3 || a == 6 || a == 7)) return false;
         return true;
     }
+    // A line composed at one state and written later, at search time x.
+    struct tHeldLine {
+        double x;
+        std::string text;
+        double pos;
+        double when;
+    };
     void WriteMovingBirthAspect(int a, bool nearMiss);
-    void WriteMovingBirthEvent(bool evStation, bool evIngress, bool evBounds, bool evIngrBounds, bool quiet);
+    std::optional<tHeldLine> MovingBirthEventLine(bool evStation, bool evIngress, bool evBounds, bool evIngrBounds,
+                                                  bool quiet);
     void MovingBirthLoop();
 };
 
@@ -814,11 +823,13 @@ void tSearch::WriteMovingBirthAspect(int a, bool nearMiss) {
     Write(tOutStyle::CourierAspect, std::string(1, kGlyphs[a - 1]) + "\t" + DateText(true) + X, PT, d, t);
 }
 
-// Station, ingress or bounds-change line of the moving point at the current state. quiet: an
-// aspect just listed is still within its orb, where ingresses and bounds changes are not listed.
-void tSearch::WriteMovingBirthEvent(bool evStation, bool evIngress, bool evBounds, bool evIngrBounds, bool quiet) {
-    if (!evStation && quiet) return;
-    if (!evStation && !evIngress && !evBounds) return;
+// Station, ingress or bounds-change line of the moving point at the current state, if any. quiet:
+// an aspect just listed is still within its orb, where ingresses and bounds changes are not listed.
+std::optional<tSearch::tHeldLine> tSearch::MovingBirthEventLine(bool evStation, bool evIngress, bool evBounds,
+                                                                bool evIngrBounds, bool quiet) {
+    if (!evStation && quiet) return std::nullopt;
+    if (!evStation && !evIngress && !evBounds) return std::nullopt;
+    const double at = X();
     const double PT = xx[0];
     const std::string D = DateText(true);
     std::string X = FormatZodiac(PT, Out(), true);
@@ -835,7 +846,7 @@ void tSearch::WriteMovingBirthEvent(bool evStation, bool evIngress, bool evBound
         line = prefix + D + X;
     }
     if (boundsLine || (evIngress && evIngrBounds)) line += nowOut ? " +" : " -";
-    Write(tOutStyle::CourierGray, line, PT, 0, t);
+    return tHeldLine{at, line, PT, t};
 }
 
 void tSearch::MovingBirthLoop() {
@@ -860,6 +871,13 @@ void tSearch::MovingBirthLoop() {
     for (int k = 0; k < kN; ++k) d1[k] = d2[k] = dev(Elongation(), k);
     bool fresh = true;   // no earlier state yet for d2
     int quietTarget = -1;  // target of the last aspect line while it stays within the orb
+    // The moving point's own line of the last step waits for this step's contacts: a closest
+    // approach is seen one step after it, and may lie before that line.
+    std::optional<tHeldLine> held;
+    auto writeHeld = [&] {
+        if (held) Write(tOutStyle::CourierGray, held->text, held->pos, 0, held->when);
+        held.reset();
+    };
     for (;;) {
         ++iter;
         StepSearchTime(delta);
@@ -917,6 +935,7 @@ void tSearch::MovingBirthLoop() {
         }
         std::sort(hits.begin(), hits.end(), [](const tHit& l, const tHit& r) { return l.x < r.x; });
         for (const tHit& h : hits) {
+            if (held && held->x <= h.x) writeHeld();
             MoveTo(h.x);
             WriteMovingBirthAspect(kTargets[h.k].a, h.nearMiss);
             quietTarget = h.k;
@@ -928,7 +947,8 @@ void tSearch::MovingBirthLoop() {
             nowOut = out0;
         }
         if (quietTarget >= 0 && std::fabs(d0[quietTarget]) > kOrb) quietTarget = -1;
-        WriteMovingBirthEvent(evStation, evIngress, evBounds, evIngrBounds, quietTarget >= 0);
+        writeHeld();
+        held = MovingBirthEventLine(evStation, evIngress, evBounds, evIngrBounds, quietTarget >= 0);
 
         x2 = x1;
         x1 = x0;
@@ -949,6 +969,7 @@ void tSearch::MovingBirthLoop() {
         if (!(lastYear < startYear + 100 && lastYear <= endYear)) break;
         if (t > tLimit) break;
     }
+    writeHeld();
 }
 
 }  // namespace

@@ -308,6 +308,32 @@ TEST_F(Transits, ProgressedAnglesOfAnEventChartProgressFromItsOwnMoment) {
     EXPECT_GT(CheckMovingBirthList(ch, ac, body::ProgrAC, body::Saturn, true), 10);
 }
 
+// Progressed Venus against Uranus: the trine of autumn 2000 turns within the orb without
+// perfecting, and its closest approach lies before the step in which the search sees it turn,
+// where the moving point has a line of its own. The "near" line keeps its place in time, in the
+// birth chart's list and in the event chart's (whose search starts four years earlier).
+TEST_F(Transits, NearMissOfAProgressedBirthPointKeepsItsPlaceInTime) {
+    const tChartResult ch = TransitTestChart("15.6.1980", "14:30");
+    for (bool event : {false, true}) {
+        const tTransitRun run = Run(ch, 203, body::Uranus, -1, false, event);
+        ASSERT_EQ(run.Lines.size(), run.List.size());
+        EXPECT_GT(CheckMovingBirthList(ch, run, 203, body::Uranus, event), 40);
+        int nearLines = 0;
+        for (size_t i = 0; i < run.Lines.size(); ++i) {
+            const std::string& text = run.Lines[i].Text;
+            if (text.find("26.10.2000") == std::string::npos || text.find(Text("near")) == std::string::npos) continue;
+            ++nearLines;
+            EXPECT_EQ(text[0], 'e') << text;
+            EXPECT_EQ(run.List[i].Dir, 0) << text;
+            // Neighbours in time on both sides.
+            if (i > 0) EXPECT_LE(run.List[i - 1].When, run.List[i].When) << run.Lines[i - 1].Text << " / " << text;
+            if (i + 1 < run.List.size())
+                EXPECT_GE(run.List[i + 1].When, run.List[i].When) << text << " / " << run.Lines[i + 1].Text;
+        }
+        EXPECT_EQ(nearLines, 1) << (event ? "event" : "birth");
+    }
+}
+
 // Every progressed birth point against a body, a progressed body (searched in progressed days,
 // where the progressed Moon is the faster) and a directed point, each list against the
 // exact aspects found here: nothing repeated, nothing lost. (The scan tool tools/transit_scan
