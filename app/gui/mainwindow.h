@@ -253,6 +253,7 @@ public:
     TKeyboardForm* Keyboard = nullptr;  // made by the first rgTabletClick, then hidden/shown
     bool TabletMode() const;
     void rgTabletClick();                     // tablet mode from the preference "Tablet"
+    void TouchHintsClick();                   // any of the three touch-hint buttons
     // Tablet mode only: shows the keyboard for a tapped field, placed by the field's class
     // (TouchPlacementClass) or at offset from the main window's top-left corner.
     void ActivateTouchKeyboard(QWidget* field);
