@@ -95,6 +95,8 @@ public:
     void updateweightsum();
     void def_combo_hsysChange();
     void rgSkinClick();
+    // The logo of the top panel: the picture file, or the name in text when it cannot be read.
+    void ShowLogo(const QString& file);
     void LowGlyphsChange();
     void rgLanguageClick();
     void TranslateWithCare();
