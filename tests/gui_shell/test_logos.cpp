@@ -12,6 +12,7 @@
 
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
+#include "tests/gui_shell/shots.h"
 #include "tests/support/gui_app.h"
 
 namespace zd {
@@ -75,6 +76,7 @@ TEST_F(Logos, EachThemeShowsItsLogo) {
             EXPECT_NE(shown, previous) << c.item;
         }
         previous = shown;
+        Shot(w->TopPanel, QString("logo_%1").arg(c.item));
     }
     // The preferences page shows its own picture.
     EXPECT_FALSE(w->Prefs->PrefsLogo->isHidden());

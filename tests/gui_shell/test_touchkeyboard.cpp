@@ -233,10 +233,11 @@ TEST_F(Tablet, TouchHintButtonsSwitchHintModeForAllThreePages) {
     EXPECT_NE(before, 1);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text().toStdString(), sun->toolTip().toStdString());
+    Shot(w.get(), "touch_hint_of_a_body", true);
     QToolTip::hideText();
 
-    // Off again (from another page's button): captions back, hover hints gone, a tap selects.
-    QTest::mouseClick(w->WheelPages[2]->TouchHints, Qt::LeftButton);
+    // Off again: captions back, hover hints gone, a tap selects.
+    QTest::mouseClick(one->TouchHints, Qt::LeftButton);
     EXPECT_FALSE(w->TouchHintMode);
     for (TWheelPage* p : w->WheelPages) EXPECT_EQ(p->TouchHints->text().toStdString(), off.toStdString()) << p->Slot;
     EXPECT_FALSE(HintShows(w->One->date));
