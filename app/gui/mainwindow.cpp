@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,6 +23,7 @@
 #include <map>
 
 #include "app/gui/panelogic.h"
+#include "app/gui/prefspage.h"
 #include "app/gui/qtmessages.h"
 #include "app/gui/qtstr.h"
 #include "app/gui/sysclock.h"
@@ -211,6 +213,12 @@ void TMainWindow::FormCreate() {
     BuildLanguageList();
     LoadPrefsClick(nullptr);
     InitGlyphs = InitLanguage = false;
+    // 9. The picture of the preferences page.
+    {
+        const QPixmap pic(ImgDir + "prefslogo.png");
+        Prefs->PrefsLogo->setPixmap(pic);
+        Prefs->PrefsLogo->setVisible(!pic.isNull());
+    }
 
     // 10. The system's time zone.
     tLocalMoment m = LocalMomentNow();

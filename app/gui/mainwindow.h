@@ -95,6 +95,8 @@ public:
     void updateweightsum();
     void def_combo_hsysChange();
     void rgSkinClick();
+    // The logo of the top panel: the picture file, or the name in text when it cannot be read.
+    void ShowLogo(const QString& file);
     void LowGlyphsChange();
     void rgLanguageClick();
     void TranslateWithCare();
@@ -253,6 +255,7 @@ public:
     TKeyboardForm* Keyboard = nullptr;  // made by the first rgTabletClick, then hidden/shown
     bool TabletMode() const;
     void rgTabletClick();                     // tablet mode from the preference "Tablet"
+    void TouchHintsClick();                   // any of the three touch-hint buttons
     // Tablet mode only: shows the keyboard for a tapped field, placed by the field's class
     // (TouchPlacementClass) or at offset from the main window's top-left corner.
     void ActivateTouchKeyboard(QWidget* field);

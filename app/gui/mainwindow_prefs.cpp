@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QIcon>
 #include <QLayout>
+#include <QPixmap>
 #include <QRadioButton>
 #include <QStyleFactory>
 
@@ -38,13 +40,14 @@ bool ToInt(const std::string& text, int& out) {
 struct tSkin {
     const char* Name;
     unsigned GridHeader, Background, MapBorder;
+    const char* Logo;  // picture in the image folder
 };
 constexpr tSkin kSkins[5] = {
-    {"XP", 15725559, 15725559, 0xFFFFFF},
-    {"Snow", 14145495, 14145495, 14145495},
-    {"Aqua", 14737632, 14737632, 0xFFFFFF},
-    {"Silver", 14800333, 15393500, 14737632},
-    {"Vista", 15395562, 16053492, 16053492},
+    {"XP", 15725559, 15725559, 0xFFFFFF, "logo_white.png"},
+    {"Snow", 14145495, 14145495, 14145495, "logo_grey.png"},
+    {"Aqua", 14737632, 14737632, 0xFFFFFF, "logo_grey.png"},
+    {"Silver", 14800333, 15393500, 14737632, "logo_blue.png"},
+    {"Vista", 15395562, 16053492, 16053492, "logo_grey.png"},
 };
 
 QColor FromColorNumber(unsigned c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -429,6 +432,22 @@ void TMainWindow::rgSkinClick() {
     pal.setColor(QPalette::AlternateBase, FromColorNumber(skin.MapBorder));
     setPalette(pal);  // the children inherit it
     setProperty("Skin", QString(skin.Name));
+    ShowLogo(ImgDir + skin.Logo);
+}
+
+void TMainWindow::ShowLogo(const QString& file) {
+    if (!Logo) return;
+    const QPixmap pic(file);
+    Logo->setProperty("LogoFile", pic.isNull() ? QString() : file);
+    if (pic.isNull()) {
+        // Without its picture the logo is the program's name in text.
+        Logo->setIcon(QIcon());
+        Logo->setText("Zodiarch");
+        return;
+    }
+    Logo->setText(QString());
+    Logo->setIcon(QIcon(pic));
+    Logo->setIconSize(pic.size());
 }
 
 void TMainWindow::LowGlyphsChange() {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QSslConfiguration>
 #include <QTimer>
+#include <QToolTip>
 
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefsfile.h"
@@ -16,6 +17,7 @@
 #include "app/gui/shortcutsdialog.h"
 #include "app/gui/touchkeyboard.h"
 #include "app/gui/updatecheck.h"
+#include "app/gui/wheelpage.h"
 
 namespace zd {
 namespace {
@@ -88,7 +90,21 @@ void TMainWindow::rgTabletClick() {
     }
     const int item = Prefs ? Prefs->rgTablet->ItemIndex() : Settings.Tablet;
     Keyboard->fTouchMode = item == 0;
-    if (!Keyboard->fTouchMode) Keyboard->hide();
+    if (!Keyboard->fTouchMode) {
+        Keyboard->hide();
+        // Leaving tablet mode hides the touch-hint buttons, so their mode ends with it: a
+        // click on a body label selects it again.
+        TouchHintMode = false;
+    }
+    for (TWheelPage* p : WheelPages)
+        if (p) p->ShowTouchHints();
+}
+
+void TMainWindow::TouchHintsClick() {
+    TouchHintMode = !TouchHintMode;
+    QToolTip::hideText();
+    for (TWheelPage* p : WheelPages)
+        if (p) p->ShowTouchHints();
 }
 
 void TMainWindow::WatchTouchFields(QWidget* root, QPoint offset) {

@@ -221,7 +221,10 @@ TPrefsPage::TPrefsPage(QWidget* parent) : QWidget(parent) {
         cols->addLayout(v);
         return v;
     };
-    column({DefLocPanel, HousePanel, WeightPanel});
+    // The page's picture; it stays hidden until the window loads it.
+    PrefsLogo = named(new QLabel(this), "PrefsLogo");
+    PrefsLogo->hide();
+    column({PrefsLogo, DefLocPanel, HousePanel, WeightPanel});
     column({rgLanguage, rgSkin, rgZodiacMode, rgColor, rgTablet});
     auto* third = column({rgLilith, rgRulership, gbOrbs, cgShowMinors, LookForUpdates, lUpdateAddress, LowGlyphs,
                           gbShortcuts});

@@ -75,6 +75,7 @@ public:
     QLabel *lSum, *wSum, *lHelpWeight2;
     TRadioGroup *rgLanguage, *rgSkin, *rgZodiacMode, *rgColor, *rgTablet, *rgLilith, *rgRulership;
     TCheckGroup *cgShowMinors, *LookForUpdates, *LowGlyphs;
+    QLabel* PrefsLogo;       // the page's picture, hidden when it cannot be read
     QLabel* lUpdateAddress;  // the version file's address, or that none is set
     void ShowUpdateAddress(const QString& address);
     QLineEdit *se4, *se8, *se3, *seQ, *seH;

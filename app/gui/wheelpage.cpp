@@ -201,6 +201,14 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
     ShowRadix = viewButton("ShowRadix", "\xC3\x99", "ShowRadix.Hint", tWheelView::Wheel);
     ShowAspects = viewButton("ShowAspects", "q", "ShowAspects.Hint", tWheelView::Aspects);
     ShowDignity = viewButton("ShowDignity", "Y", "ShowDignity.Hint", tWheelView::Dignity);
+    // The touch-hint switch of tablet mode: while on, a tap on a body label shows its hint.
+    TouchHints = new QToolButton(page);
+    TouchHints->setObjectName("TouchHints" + sfx);
+    TouchHints->setFocusPolicy(Qt::NoFocus);
+    TouchHints->hide();
+    connect(TouchHints, &QToolButton::clicked, w_, &TMainWindow::TouchHintsClick);
+    viewRow->addWidget(TouchHints);
+    ShowTouchHints();
     viewRow->addStretch();
     ShowRadix->setChecked(true);
     connect(views_, &QButtonGroup::idClicked, this,
@@ -476,6 +484,12 @@ void TWheelPage::ApplyViewControls() {
         if (w_->ClearButtonTwo) w_->ClearButtonTwo->setVisible(c.WheelOnly);
     }
     if (Slot == 2 && w_->LockButtonComp) w_->LockButtonComp->setVisible(c.WheelOnly);
+    ShowTouchHints();
+}
+
+void TWheelPage::ShowTouchHints() {
+    TouchHints->setText(w_->TouchHintMode ? QString::fromUtf8("\u2261") : QString::fromUtf8("\u2206"));
+    TouchHints->setVisible(ui_.View == tWheelView::Wheel && w_->TabletMode());
 }
 
 void TWheelPage::SetView(tWheelView v) {
@@ -525,6 +539,14 @@ void TWheelPage::PlanetClick(int tag) {
     const tUiEffect e = zd::PlanetClick(ui_, tag, w_->TouchHintMode, IsSynOn() && PartnerList(),
                                         w_->Settings.LowGlyphs, w_->Settings.Lilith == 1);
     if (e.HideHints) QToolTip::hideText();
+    if (w_->TouchHintMode) {
+        // A tap in hint mode shows the body's hint where the label is.
+        if (tag / 100 < 2 && tag % 100 >= 1 && tag % 100 <= 22) {
+            TBodyLabel* l = labels_[tag / 100][tag % 100 - 1];
+            QToolTip::showText(l->mapToGlobal(l->rect().center()), l->toolTip(), l);
+        }
+        return;
+    }
     if (e.ResetMidpointChoice && w_->combo_midpoint && w_->combo_midpoint->count() > 0)
         w_->combo_midpoint->setCurrentIndex(0);
     w_->SelPlanet[Slot] = ui_.Sel.SelPlanet;

@@ -110,6 +110,9 @@ public:
     QSlider* tbShowMultipleAspects;
     QLabel *l1MultPlanets, *l2MultPlanets;
     QToolButton *ShowRadix, *ShowAspects, *ShowDignity;
+    QToolButton* TouchHints;  // tablet mode only, on the wheel view
+    // Caption and visibility of the touch-hint button from the window's modes.
+    void ShowTouchHints();
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;

@@ -17,6 +17,7 @@
 #include "app/gui/prefspage.h"
 #include "app/gui/shortcutsdialog.h"
 #include "app/gui/touchkeyboard.h"
+#include "app/gui/wheelpage.h"
 #include "tests/gui_shell/shots.h"
 #include "tests/support/gui_app.h"
 
@@ -189,6 +190,76 @@ TEST_F(Tablet, KeyboardOverTheAtlasDialog) {
     QTest::mouseClick(w->One->button_atlas, Qt::LeftButton);
     EXPECT_TRUE(ran);
     EXPECT_FALSE(w->Keyboard->isVisible());
+}
+
+// The touch-hint buttons of the three wheel pages: shown only in tablet mode, one switch for
+// all three; while on, hints show and a tapped body label shows its hint instead of being
+// selected.
+TEST_F(Tablet, TouchHintButtonsSwitchHintModeForAllThreePages) {
+    const QString off = QString::fromUtf8("\u2206"), on = QString::fromUtf8("\u2261");
+    Start(false);
+    w->RightArea->setCurrentWidget(w->PageWheelOne);
+    QApplication::processEvents();
+    TWheelPage* one = w->WheelPages[0];
+    ASSERT_NE(one, nullptr);
+    for (TWheelPage* p : w->WheelPages) {
+        EXPECT_TRUE(p->TouchHints->isHidden()) << p->Slot;  // desktop mode
+        EXPECT_EQ(p->TouchHints->text().toStdString(), off.toStdString());
+    }
+    auto tablet = [&](bool yes) {
+        w->RightArea->setCurrentWidget(w->PagePrefs);
+        QTest::mouseClick(w->Prefs->rgTablet->findChild<QRadioButton*>(yes ? "rgTablet_0" : "rgTablet_1"),
+                          Qt::LeftButton);
+        w->RightArea->setCurrentWidget(w->PageWheelOne);
+        QApplication::processEvents();
+    };
+    tablet(true);
+    for (TWheelPage* p : w->WheelPages) EXPECT_FALSE(p->TouchHints->isHidden()) << p->Slot;
+    ASSERT_TRUE(one->TouchHints->isVisible());
+    EXPECT_FALSE(HintShows(w->One->date));
+
+    // On: every caption changes, hints show again, and a tapped body shows its hint only.
+    QTest::mouseClick(one->TouchHints, Qt::LeftButton);
+    EXPECT_TRUE(w->TouchHintMode);
+    for (TWheelPage* p : w->WheelPages) EXPECT_EQ(p->TouchHints->text().toStdString(), on.toStdString()) << p->Slot;
+    EXPECT_TRUE(HintShows(w->One->date));
+    TBodyLabel* sun = one->Label(0, 1);
+    ASSERT_TRUE(sun->isVisible());
+    ASSERT_FALSE(sun->toolTip().isEmpty());
+    const int before = w->SelPlanet[0];
+    QTest::mouseClick(sun, Qt::LeftButton, {}, sun->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(w->SelPlanet[0], before);
+    EXPECT_NE(before, 1);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text().toStdString(), sun->toolTip().toStdString());
+    Shot(w.get(), "touch_hint_of_a_body", true);
+    QToolTip::hideText();
+
+    // Off again: captions back, hover hints gone, a tap selects.
+    QTest::mouseClick(one->TouchHints, Qt::LeftButton);
+    EXPECT_FALSE(w->TouchHintMode);
+    for (TWheelPage* p : w->WheelPages) EXPECT_EQ(p->TouchHints->text().toStdString(), off.toStdString()) << p->Slot;
+    EXPECT_FALSE(HintShows(w->One->date));
+    QTest::mouseClick(sun, Qt::LeftButton, {}, sun->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(w->SelPlanet[0], 1);
+
+    // The button belongs to the wheel view.
+    QTest::mouseClick(one->ShowAspects, Qt::LeftButton);
+    EXPECT_TRUE(one->TouchHints->isHidden());
+    QTest::mouseClick(one->ShowRadix, Qt::LeftButton);
+    EXPECT_FALSE(one->TouchHints->isHidden());
+
+    // Leaving tablet mode ends hint mode with the buttons, so labels select again.
+    QTest::mouseClick(one->TouchHints, Qt::LeftButton);
+    ASSERT_TRUE(w->TouchHintMode);
+    tablet(false);
+    EXPECT_FALSE(w->TouchHintMode);
+    for (TWheelPage* p : w->WheelPages) {
+        EXPECT_TRUE(p->TouchHints->isHidden()) << p->Slot;
+        EXPECT_EQ(p->TouchHints->text().toStdString(), off.toStdString());
+    }
 }
 
 }  // namespace
