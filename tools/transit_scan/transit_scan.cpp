@@ -18,6 +18,7 @@
 #include "core/minorbodies.h"
 #include "core/transits.h"
 #include "tests/core_transits/moving_birth_check.h"
+#include "tests/core_transits/transit_chart.h"
 
 using namespace zd;
 
@@ -36,16 +37,9 @@ int main(int argc, char** argv) {
     CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
     SetEphePath(ZD_SWE_EPHE_DIR);
     SetMinorBodyDataDir(std::string(ZD_BIN_DIR) + "/ephe");
-    tChartInput in;
-    in.CodeForm = true;
-    in.Date = date;
-    in.Time = time;
-    in.Zone = "+1";
-    in.Lon = "8e33";
-    in.Lat = "47n22";
-    tCalcSettings settings;
+    const tChartResult ch = TransitTestChart(date, time);
+    tCalcSettings settings;  // the settings the chart was computed with
     settings.EphDir = ZD_SWE_EPHE_DIR;
-    const tChartResult ch = ComputeChart(in, settings);
 
     int pairs = 0, faulty = 0;
     long roots = 0, lines = 0;
