@@ -415,6 +415,19 @@ private:
         cursor = backwards ? (cursor == 0 ? n - 1 : cursor - 1) : (cursor + 1 >= n ? 0 : cursor + 1);
         B = list21[cursor].PlanetNo;
     }
+    // The end of one search step: the declination limit now and then, the progress (true when
+    // the user cancels) and the end of the period searched.
+    bool StepEnds(long iter, double t, int& progressPos, double tLimit) {
+        if (iter % 100 == 0) UpdateDeclLimit();
+        if (lastYear - startYear > progressPos) {
+            progressPos = lastYear - startYear;
+            if (hooks.Progress && !hooks.Progress(progressPos)) {
+                run.Cancelled = true;
+                return true;
+            }
+        }
+        return !(lastYear < startYear + 100 && lastYear <= endYear) || t > tLimit;
+    }
     void MainLoop();
 
     // ---- A birth point that moves itself (progressed Sun ... Mars, AC, MC) ----
@@ -795,18 +808,8 @@ void tSearch::MainLoop() {
             stalled = 0;
         }
         lastEnd = std::max(lastEnd, tProgOrDir ? p : t);
-        // 28.
-        if (iter % 100 == 0) UpdateDeclLimit();
-        if (lastYear - startYear > progressPos) {
-            progressPos = lastYear - startYear;
-            if (hooks.Progress && !hooks.Progress(progressPos)) {
-                run.Cancelled = true;
-                break;
-            }
-        }
-        // 29.
-        if (!(lastYear < startYear + 100 && lastYear <= endYear)) break;
-        if (t > tLimit) break;
+        // 28.-29.
+        if (StepEnds(iter, t, progressPos, tLimit)) break;
     }
 }
 
@@ -958,16 +961,7 @@ void tSearch::MovingBirthLoop() {
         }
         fresh = false;
 
-        if (iter % 100 == 0) UpdateDeclLimit();
-        if (lastYear - startYear > progressPos) {
-            progressPos = lastYear - startYear;
-            if (hooks.Progress && !hooks.Progress(progressPos)) {
-                run.Cancelled = true;
-                break;
-            }
-        }
-        if (!(lastYear < startYear + 100 && lastYear <= endYear)) break;
-        if (t > tLimit) break;
+        if (StepEnds(iter, t, progressPos, tLimit)) break;
     }
     writeHeld();
 }
