@@ -24,6 +24,14 @@ struct Registrar {
     }
 };
 
+// The drawing subcommands live in a second program beside this one (zodiarch-cli-draw), so
+// that commands which draw nothing never load a graphics library. True in that program.
+bool IsDrawingProgram();
+
+// Hands this command line over to the drawing program (replacing this process). Returns only
+// when that program cannot be started: the message is printed and the exit status returned.
+int RunInDrawingProgram(const std::string& command, const Args& args);
+
 // Exit status for bad input: a one-line message naming the field was printed to stderr.
 constexpr int kBadInput = 2;
 

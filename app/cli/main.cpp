@@ -1,13 +1,75 @@
 #include "app/cli/cli.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 namespace zd::cli {
+
+namespace {
+
+constexpr const char* kDrawingProgram = "zodiarch-cli-draw";
+
+// The folder of the running program (from /proc, so it does not depend on the working folder).
+std::string OwnPath() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
 std::map<std::string, Command>& Registry() {
     static std::map<std::string, Command> registry;
     return registry;
 }
+
+bool IsDrawingProgram() {
+    static const bool drawing = BaseName(OwnPath()) == kDrawingProgram;
+    return drawing;
+}
+
+std::string DrawingProgramPath() {
+    const std::string self = OwnPath();
+    if (self.empty()) return {};
+    return self.substr(0, self.rfind('/') + 1) + kDrawingProgram;
+}
+
+// Replaces this process by the drawing program with the given arguments; returns errno when
+// that fails.
+int ExecDrawing(const std::string& exe, std::vector<std::string> words) {
+    words.insert(words.begin(), exe);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::cout.flush();
+    std::cerr.flush();
+    execv(exe.c_str(), argv.data());
+    return errno;
+}
+
+int RunInDrawingProgram(const std::string& command, const Args& args) {
+    const std::string exe = DrawingProgramPath();
+    if (IsDrawingProgram() || exe.empty()) {
+        std::cerr << command << ": this program cannot draw\n";
+        return 1;
+    }
+    std::vector<std::string> words{command};
+    words.insert(words.end(), args.begin(), args.end());
+    const int err = ExecDrawing(exe, words);
+    std::cerr << command << ": cannot start " << exe << ": " << std::strerror(err) << "\n";
+    return 1;
+}
+
 }  // namespace zd::cli
 
 static void Usage(std::ostream& out) {
@@ -19,19 +81,32 @@ static void Usage(std::ostream& out) {
 }
 
 int main(int argc, char** argv) {
+    const bool drawing = zd::cli::IsDrawingProgram();
     // The usage only when asked for (or without any argument); bad input gets one line.
+    // The drawing program knows every command, so the usage comes from there.
+    const std::string name = argc < 2 ? std::string() : argv[1];
+    const bool help = name == "--help" || name == "-h" || name == "help";
+    if (!drawing && (argc < 2 || help)) {
+        const std::string exe = zd::cli::DrawingProgramPath();
+        if (!exe.empty() && access(exe.c_str(), X_OK) == 0)
+            zd::cli::ExecDrawing(exe, zd::cli::Args(argv + 1, argv + argc));
+        // Without the drawing program: the commands of this one.
+    }
     if (argc < 2) {
         Usage(std::cerr);
         return zd::cli::kBadInput;
     }
-    const std::string name = argv[1];
-    if (name == "--help" || name == "-h" || name == "help") {
+    if (help) {
         Usage(std::cout);
         return 0;
     }
     auto& reg = zd::cli::Registry();
     auto it = reg.find(name);
     if (it == reg.end()) {
+        // A drawing command: the other program has it.
+        const std::string exe = zd::cli::DrawingProgramPath();
+        if (!drawing && !exe.empty() && access(exe.c_str(), X_OK) == 0)
+            return zd::cli::RunInDrawingProgram(name, zd::cli::Args(argv + 2, argv + argc));
         std::cerr << "unknown command: " << name << " (zodiarch-cli --help lists the commands)\n";
         return zd::cli::kBadInput;
     }

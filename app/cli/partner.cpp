@@ -2,9 +2,7 @@
 
 #include <map>
 
-#ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
-#endif
 
 namespace zd::cli {
 namespace {
@@ -59,7 +57,6 @@ bool TakePartnerOptions(Args& rest, tPartner& partner, std::string& error) {
         return false;
     }
     if (!aaf.empty()) {
-#ifdef HAVE_ZODIARCH_FILES
         tSlotInput slot;
         tChartInput in;
         std::string why;
@@ -71,10 +68,6 @@ bool TakePartnerOptions(Args& rest, tPartner& partner, std::string& error) {
         in.RelocOn = false;
         partner.Input = in;
         partner.Name = slot.Person;
-#else
-        error = "bad --partner-aaf: this build cannot read chart files";
-        return false;
-#endif
     } else {
         for (const char* k : {"--partner-date", "--partner-zone", "--partner-lon", "--partner-lat"})
             if (!inline_.count(k)) {

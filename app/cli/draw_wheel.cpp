@@ -1,4 +1,4 @@
-// zodiarch-cli wheel: computes a chart and renders its slot picture (wheel or harmonic strips
+// zodiarch-cli wheel (in the drawing program): computes a chart and renders its slot picture (wheel or harmonic strips
 // beside the text column) to a PNG file, with the body glyphs drawn into the image.
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -21,7 +21,6 @@
 #include "files/savefile.h"
 #include "core/lang.h"
 
-#ifdef HAVE_ZODIARCH_RENDER
 #include "render/selection.h"
 #include "render/wheel.h"
 
@@ -219,4 +218,3 @@ ZD_CLI_COMMAND("wheel",
                "[--overlay --partner-aaf FILE | --partner-date D.M.Y --partner-time H:MM --partner-zone Z "
                "--partner-lon 8e33 --partner-lat 47n22]",
                RunWheel);
-#endif
