@@ -8,7 +8,8 @@ ZD_CMAKE_ARGS=()  # further configure options of the build in $BUILD
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev libqt6opengl6-dev libgl-dev libqt6svg6-dev
+  poppler-utils marble-qt-data
   libswe-dev swe-basic-data swetest
   libsqlite3-dev sqlite3
   libgtest-dev libbenchmark-dev
