@@ -1,9 +1,11 @@
 // zodiarch-cli wheel (in the drawing program): computes a chart and renders its slot picture (wheel or harmonic strips
-// beside the text column) to a PNG file, with the body glyphs drawn into the image.
+// beside the text column) to a PNG file, with the body glyphs drawn into the image; or writes the
+// print page of the chart as a PDF or SVG document.
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QBuffer>
+#include <QDate>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -18,9 +20,11 @@
 #include "app/cli/partner.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
+#include "core/format.h"
 #include "files/savefile.h"
 #include "core/lang.h"
 
+#include "render/printpage.h"
 #include "render/selection.h"
 #include "render/wheel.h"
 
@@ -57,6 +61,29 @@ bool ParseIntList(const std::string& text, std::vector<int>& out) {
 
 using zd::cli::Bad;
 
+// The page texts of a chart given on the command line: the name (or date and time) as the
+// title, the data block from the options, the zodiac and the house system in use, today's date.
+zd::tPrintPage PageOf(const zd::cli::tChartOptions& opts, const zd::tChartResult& r,
+                      const zd::tSlotDrawing& in, const std::string& name, bool dignity) {
+    zd::tPrintPage page;
+    page.Title = in.Name;
+    zd::tSlotInput s;
+    s.Person = name;
+    s.Date = opts.Input.Date;
+    s.Time = r.Moment.TimeUnknown ? std::string() : opts.Input.Time;
+    s.TZ = opts.Input.Zone;
+    s.Lat = zd::FormatGeo(r.Lat, false, "\xC2\xB0");
+    s.Lon = zd::FormatGeo(r.Lon, true, "\xC2\xB0");
+    page.Data = zd::ChartDataBlock(s);
+    const std::vector<std::string> zodiac = zd::CommaTextToList(zd::Text("rgZodiacMode.Items"));
+    const size_t z = opts.Settings.Sidereal ? 1 : 0;
+    if (z < zodiac.size()) page.ZodiacMode = zodiac[z];
+    if (!r.Moment.TimeUnknown) page.HouseSystem = zd::HouseSystemName(r.HouseSysUsed);
+    page.PrintedOn = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
+    page.ShowDignity = dignity;
+    return page;
+}
+
 int RunWheel(const zd::cli::Args& args) {
     zd::cli::tChartOptions opts;
     std::string error;
@@ -65,7 +92,7 @@ int RunWheel(const zd::cli::Args& args) {
     zd::cli::tPartner partner;
     if (!zd::cli::TakePartnerOptions(opts.Rest, partner, error)) return Bad(error);
 
-    std::string png, view = "wheel", aspects, harmonics, selectName;
+    std::string png, pdf, svg, paper, name, view = "wheel", aspects, harmonics, selectName;
     bool print = false, minors = false, bw = false, overlay = false;
     zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
     const zd::cli::Args& rest = opts.Rest;
@@ -78,6 +105,15 @@ int RunWheel(const zd::cli::Args& args) {
         };
         if (a == "--png") {
             if (!value(png)) return Bad("png: file name missing");
+        } else if (a == "--pdf") {
+            if (!value(pdf)) return Bad("pdf: file name missing");
+        } else if (a == "--svg") {
+            if (!value(svg)) return Bad("svg: file name missing");
+        } else if (a == "--paper") {
+            if (!value(paper) || (paper != "a4" && paper != "letter"))
+                return Bad("paper: expected a4 or letter");
+        } else if (a == "--name") {
+            if (!value(name)) return Bad("name: text missing");
         } else if (a == "--view") {
             if (!value(view) || (view != "wheel" && view != "aspects" && view != "dignity"))
                 return Bad("view: expected wheel, aspects or dignity");
@@ -103,7 +139,10 @@ int RunWheel(const zd::cli::Args& args) {
             return Bad("unknown option: " + a);
         }
     }
-    if (png.empty()) return Bad("png: --png FILE is required");
+    const int outputs = (png.empty() ? 0 : 1) + (pdf.empty() ? 0 : 1) + (svg.empty() ? 0 : 1);
+    if (outputs == 0) return Bad("png: --png FILE, --pdf FILE or --svg FILE is required");
+    if (outputs > 1) return Bad("output: give one of --png, --pdf and --svg");
+    if (!paper.empty() && pdf.empty()) return Bad("paper: only with --pdf");
     if (overlay && !partner.Given)
         return Bad("overlay: needs a partner chart (--partner-aaf FILE or --partner-date ... options)");
     if (partner.Given && !overlay) return Bad("partner: the partner chart is drawn with --overlay");
@@ -175,7 +214,7 @@ int RunWheel(const zd::cli::Args& args) {
     in.RulerSystem = rulership;
     in.Switches = sw;
     in.Selection = sel;
-    in.Name = opts.Input.Date + (opts.Input.Time.empty() ? "" : " " + opts.Input.Time);
+    in.Name = !name.empty() ? name : opts.Input.Date + (opts.Input.Time.empty() ? "" : " " + opts.Input.Time);
     in.HouseSysUsed = r.HouseSysUsed;
     if (overlay) {
         // The partner's bodies as the second ring in the synastry colour.
@@ -184,6 +223,38 @@ int RunWheel(const zd::cli::Args& args) {
         in.SynColor = zd::kColSynastry;
         in.SynUnknown = second.Moment.TimeUnknown;
         in.SynName = partner.Name;
+    }
+    if (!pdf.empty() || !svg.empty()) {
+        // The print page: the wheel, the text column, the strips or the dignity table, the
+        // title, the chart data and the footer, drawn to a document in memory, then written.
+        zd::tPrintSource src;
+        src.In = in;
+        src.Settings = ws;
+        src.Page = PageOf(opts, r, in, name, view == "dignity");
+        if (overlay) {
+            src.Page.TitleSuffix = " / " + partner.Name;
+            src.Page.SuffixColor = zd::kColSynastry;
+        }
+        std::string why;
+        const QByteArray bytes = !pdf.empty()
+                                     ? zd::PrintPagePdf(src,
+                                                        paper.empty()     ? zd::DefaultPaper()
+                                                        : paper == "a4"   ? QPageSize(QPageSize::A4)
+                                                                          : QPageSize(QPageSize::Letter),
+                                                        &why)
+                                     : zd::PrintPageSvg(src, &why);
+        const std::string& file = !pdf.empty() ? pdf : svg;
+        const char* what = !pdf.empty() ? "pdf: " : "svg: ";
+        if (bytes.isEmpty()) {
+            std::cerr << what << "cannot draw the page for " << file << ": " << why << "\n";
+            return 1;
+        }
+        if (!zd::WriteFileAtomic(file, bytes.toStdString(), &why)) {
+            std::cerr << what << why << "\n";
+            return 1;
+        }
+        zd::CloseEphemeris();
+        return 0;
     }
     in.Printing = print;
     in.ColorPrint = print && !bw;
@@ -213,7 +284,8 @@ int RunWheel(const zd::cli::Args& args) {
 }  // namespace
 
 ZD_CLI_COMMAND("wheel",
-               "render a chart wheel to PNG: <chart options> --png FILE [--view wheel|aspects|dignity] [--print] "
+               "render a chart wheel to PNG, or its print page to PDF or SVG: <chart options> (--png FILE | --pdf FILE "
+               "[--paper a4|letter] | --svg FILE) [--name TEXT] [--view wheel|aspects|dignity] [--print] "
                "[--rulership classical|modern] [--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select NAME] [--bw] "
                "[--overlay --partner-aaf FILE | --partner-date D.M.Y --partner-time H:MM --partner-zone Z "
                "--partner-lon 8e33 --partner-lat 47n22]",

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "render/surface.h"
 
@@ -81,3 +84,102 @@ TEST(CliWheel, BadInputNamesTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+// Output of a shell command (standard output only).
+std::string Capture(const std::string& cmd) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+bool HavePoppler() { return std::system("pdfinfo -v >/dev/null 2>&1") == 0; }
+
+}  // namespace
+
+TEST(CliWheel, PdfIsOnePrintPageWithTextAndVectorLines) {
+    if (!std::filesystem::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli")) GTEST_SKIP() << "no zodiarch-cli";
+    if (!HavePoppler()) GTEST_SKIP() << "no poppler-utils";
+    const auto dir = std::filesystem::temp_directory_path() / "zd_cli_wheel_pdf";
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* paper;
+        const char* size;  // pdfinfo's page size in points
+    } cases[] = {{"a4", "595 x 842 pts (A4)"}, {"letter", "612 x 792 pts (letter)"}};
+    for (const Case& c : cases) {
+        const std::string pdf = (dir / (std::string(c.paper) + ".pdf")).string();
+        ASSERT_EQ(RunWheelCli(std::string(kChart) + " --name \"Ulm 1879\" --aspects \"w r,e\" --pdf " + pdf +
+                              " --paper " + c.paper),
+                  0);
+        const std::string info = Capture("pdfinfo " + pdf);
+        EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
+        EXPECT_NE(info.find(c.size), std::string::npos) << info;
+        // Every font embedded (the "emb" column, fifth from the end of a font's row).
+        const std::string fonts = Capture("pdffonts " + pdf);
+        std::stringstream rows(fonts.substr(fonts.find("---")));
+        std::string row;
+        std::getline(rows, row);
+        int embedded = 0;
+        while (std::getline(rows, row)) {
+            std::vector<std::string> cols;
+            std::stringstream cs(row);
+            for (std::string c; cs >> c;) cols.push_back(c);
+            ASSERT_GE(cols.size(), 6u) << row;
+            EXPECT_EQ(cols[cols.size() - 5], "yes") << row;
+            ++embedded;
+        }
+        EXPECT_GE(embedded, 1) << fonts;
+        // The texts read back: title, data block, legend, positions, houses, footer.
+        const std::string text = Capture("pdftotext -layout " + pdf + " -");
+        for (const char* want : {"Ulm 1879", "14.3.1879", "11:30 UT+0:40", "Aspects drawn", "Printed on",
+                                 "Zodiarch 3.7", "Elements", "Tropical"})
+            EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+        // Lines as vector paths (separators, bars): a converted SVG has paths, not only pictures.
+        const std::string svg = Capture("pdftocairo -svg " + pdf + " -");
+        size_t paths = 0;
+        for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++paths;
+        EXPECT_GT(paths, 10u);
+    }
+    // The dignity view prints the table instead of the strips: its headings are text.
+    const std::string dig = (dir / "dignity.pdf").string();
+    ASSERT_EQ(RunWheelCli(std::string(kChart) + " --view dignity --pdf " + dig), 0);
+    const std::string text = Capture("pdftotext " + dig + " -");
+    EXPECT_NE(text.find("Exalt."), std::string::npos) << text;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CliWheel, SvgIsTheSamePageAndBadOutputsAreRefused) {
+    if (!std::filesystem::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli")) GTEST_SKIP() << "no zodiarch-cli";
+    const auto dir = std::filesystem::temp_directory_path() / "zd_cli_wheel_svg";
+    std::filesystem::create_directories(dir);
+    const std::string svg = (dir / "page.svg").string();
+    ASSERT_EQ(RunWheelCli(std::string(kChart) + " --name Ulm --svg " + svg), 0);
+    const std::string doc = Capture("cat " + svg);
+    EXPECT_NE(doc.find("<svg"), std::string::npos);
+    EXPECT_NE(doc.find("viewBox=\"0 0 2200 3170\""), std::string::npos);
+    EXPECT_NE(doc.find(">Ulm<"), std::string::npos);
+
+    // Bad input: exit 2, nothing written.
+    const std::string none = (dir / "none.pdf").string();
+    EXPECT_EQ(RunWheelCli(std::string(kChart) + " --pdf " + none + " --svg " + svg), 2);
+    EXPECT_EQ(RunWheelCli(std::string(kChart) + " --pdf " + none + " --paper a3"), 2);
+    EXPECT_EQ(RunWheelCli(std::string(kChart) + " --svg " + svg + " --paper a4"), 2);
+    EXPECT_FALSE(std::filesystem::exists(none));
+    // A file that cannot be written: exit 1, and an existing file stays as it was.
+    EXPECT_EQ(RunWheelCli(std::string(kChart) + " --pdf " + (dir / "no" / "such" / "x.pdf").string()), 1);
+    const std::string before = doc;
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const int rc = RunWheelCli(std::string(kChart) + " --name Other --svg " + svg);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+    if (rc != 0) {
+        EXPECT_EQ(rc, 1);
+        EXPECT_EQ(Capture("cat " + svg), before);
+    }
+    std::filesystem::remove_all(dir);
+}
