@@ -22,6 +22,7 @@
 
 #include <map>
 
+#include "app/gui/atlaslink.h"
 #include "app/gui/panelogic.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/qtmessages.h"
@@ -607,6 +608,7 @@ void TMainWindow::BuildRightPanel() {
     PageSearch = EmptyPage("Search", "Search");
     PagePrefs = EmptyPage("Preferences", "Prefs");
     PageTutorial = EmptyPage("TutorialPage", "Tutorial");
+    new TPersonMouseDown(this);  // right click on the input and geography frames
     connect(RightArea, &QTabWidget::currentChanged, this, &TMainWindow::RightAreaChange);
 }
 

@@ -14,6 +14,7 @@
 #include "app/gui/mainwindow.h"
 #include "app/gui/modemenus.h"
 #include "app/gui/qtstr.h"
+#include "app/gui/wheeltools.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/glyphs.h"
@@ -214,6 +215,7 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
     connect(views_, &QButtonGroup::idClicked, this,
             [this](int id) { SetView(static_cast<tWheelView>(id)); });
     col->addLayout(viewRow);
+    Tools = new TWheelTools(w_, this, page, col);
 
     auto group = [&](const char* name, const char* hintKey) {
         auto* f = new QFrame(page);
@@ -377,13 +379,13 @@ tAspectSwitches TWheelPage::Switches() const {
     return sw;
 }
 
-void TWheelPage::Draw() {
+bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
     const tPlanetList* own = w_->PlanetLists[Slot].get();
-    if (!own) return;
+    if (!own) return false;
     const tPlanetList* partner = PartnerList();
     const bool overlay = IsSynOn() && partner;
 
-    tSlotDrawing in;
+    in = tSlotDrawing{};
     in.Slot = static_cast<tOneTwoCo>(Slot);
     in.PlanetList = own;
     in.SynList = overlay ? partner : nullptr;
@@ -434,11 +436,20 @@ void TWheelPage::Draw() {
     in.Printing = false;
     in.ColorPrint = false;
     // The houses as computed: near the poles Placidus and Koch become Porphyry.
-    tWheelSettings ws = Settings();
+    ws = Settings();
     if (Slot < 2 && w_->LastChart[Slot]) {
         in.HouseSysUsed = w_->LastChart[Slot]->HouseSysUsed;
         ws.HouseSystem = in.HouseSysUsed;
     }
+
+    return true;
+}
+
+void TWheelPage::Draw() {
+    tSlotDrawing in;
+    tWheelSettings ws;
+    if (!DrawingInput(in, ws)) return;
+    const bool overlay = in.IsSyn;
 
     DrawSlot(in, ws, pic_);
     drawn_ = true;
@@ -484,6 +495,7 @@ void TWheelPage::ApplyViewControls() {
         if (w_->ClearButtonTwo) w_->ClearButtonTwo->setVisible(c.WheelOnly);
     }
     if (Slot == 2 && w_->LockButtonComp) w_->LockButtonComp->setVisible(c.WheelOnly);
+    if (Tools) Tools->ApplyView(ui_.View);
     ShowTouchHints();
 }
 

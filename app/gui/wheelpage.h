@@ -64,6 +64,8 @@ public:
     // Draws the slot from the window's state (list, overlay, switches, selection, names,
     // preferences), then composes the picture and places the labels.
     void Draw();
+    // What a drawing of the slot reads from the window (false when the slot has no chart).
+    bool DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const;
     // Composes the picture of the current view and shows the labels it allows.
     void Compose();
     // View change: switches picture and controls, never draws.
@@ -111,6 +113,7 @@ public:
     QLabel *l1MultPlanets, *l2MultPlanets;
     QToolButton *ShowRadix, *ShowAspects, *ShowDignity;
     QToolButton* TouchHints;  // tablet mode only, on the wheel view
+    class TWheelTools* Tools = nullptr;  // print, copy, export and the step panel
     // Caption and visibility of the touch-hint button from the window's modes.
     void ShowTouchHints();
 

@@ -1,0 +1,38 @@
+#include "app/gui/atlaslink.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include "app/gui/mainwindow.h"
+
+namespace zd {
+
+QString OnlineAtlasAddress(const QString& siteAddress, const QString& lanSuffix) {
+    const QUrl site(siteAddress.trimmed());
+    if (!site.isValid() || site.scheme() != "https" || site.host().isEmpty()) return {};
+    QUrl page;
+    page.setScheme("https");
+    page.setHost(site.host());
+    if (site.port() != -1) page.setPort(site.port());
+    page.setPath(lanSuffix == "_de" ? "/atlas/horoskop" : "/atlas/horoscope");
+    return page.toString();
+}
+
+TPersonMouseDown::TPersonMouseDown(TMainWindow* window) : QObject(window), w_(window) {
+    for (QWidget* frame : {w_->PageOne, w_->PageTwo, w_->PageComp, w_->PageGeo})
+        if (frame) frame->installEventFilter(this);
+}
+
+bool TPersonMouseDown::eventFilter(QObject* obj, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        const QString address =
+            OnlineAtlasAddress(QString::fromStdString(w_->Settings.UpdateAddress), w_->LanSuffix);
+        if (!address.isEmpty()) w_->Msg().OpenUrl(address.toStdString());
+        return true;
+    }
+    return QObject::eventFilter(obj, e);
+}
+
+}  // namespace zd

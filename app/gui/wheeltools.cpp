@@ -1,0 +1,311 @@
+#include "app/gui/wheeltools.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QFileDialog>
+#include <QGestureEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QSwipeGesture>
+
+#include "app/gui/mainwindow.h"
+#include "app/gui/prefsfile.h"
+#include "app/gui/prefspage.h"
+#include "app/gui/qtstr.h"
+#include "app/gui/slotpanel.h"
+#include "app/gui/wheelpage.h"
+#include "core/format.h"
+#include "core/lang.h"
+
+namespace zd {
+namespace {
+
+const char* const kSuffix[3] = {"One", "Two", "Comp"};
+const char* const kUnitKeys[4] = {"MoveMonth", "MoveDay", "MoveHour", "MoveMinute"};
+const char* const kUnitNames[4] = {"Month", "Day", "Hour", "Minute"};
+
+// Restores the normal cursor however the print leaves.
+struct tWaitCursor {
+    tWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~tWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+TWheelTools::TWheelTools(TMainWindow* window, TWheelPage* page, QWidget* parent, QBoxLayout* column)
+    : QObject(page), w_(window), page_(page), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    const QString sfx = kSuffix[page->Slot];
+    setObjectName("WheelTools" + sfx);
+    // Without a system printer the paper follows the locale (A4, or Letter in the US).
+    if (printer_->printerName().isEmpty()) printer_->setPageSize(DefaultPaper());
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    auto button = [&](const QString& name, const QString& caption, const QString& hint) {
+        auto* b = new QPushButton(caption, parent);
+        b->setObjectName(name + sfx);
+        b->setToolTip(hint);
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        return b;
+    };
+    PrintButton = button("PrintButton", Tx("PrintButton"), Tx("PrintButton.Hint"));
+    CopyWheel = button("CopyWheel", Tx("CopyButton"), Tx("CopyWheel.Hint"));
+    column->addLayout(row);
+    row = new QHBoxLayout;
+    ExportButton = button("ExportButton", Tx("ExportButton"), Tx("ExportButton.Hint"));
+    connect(PrintButton, &QPushButton::clicked, this, [this] { PrintButtonClick(false); });
+    connect(CopyWheel, &QPushButton::clicked, this, [this] { PrintButtonClick(true); });
+    connect(ExportButton, &QPushButton::clicked, this, &TWheelTools::ExportClick);
+    column->addLayout(row);
+
+    if (page->Slot < 2) {
+        ShowMoveButtons = new QToolButton(parent);
+        ShowMoveButtons->setObjectName("ShowMoveButtons" + sfx);
+        ShowMoveButtons->setText("< >");
+        ShowMoveButtons->setToolTip(Tx("MoveButtons"));
+        connect(ShowMoveButtons, &QToolButton::clicked, this, &TWheelTools::ShowMoveButtonsClick);
+        column->addWidget(ShowMoveButtons, 0, Qt::AlignLeft);
+
+        MoveButtons = new QFrame(parent);
+        MoveButtons->setObjectName("MoveButtons" + sfx);
+        MoveButtons->setFrameShape(QFrame::StyledPanel);
+        MoveButtons->setToolTip(Tx("MoveButtons"));
+        auto* grid = new QGridLayout(MoveButtons);
+        grid->setContentsMargins(4, 3, 4, 3);
+        grid->setHorizontalSpacing(2);
+        grid->setVerticalSpacing(1);
+        auto* caption = new QLabel(Tx("MoveButtons"), MoveButtons);
+        caption->setWordWrap(true);
+        grid->addWidget(caption, 0, 0, 1, 3);
+        for (int u = 0; u < 4; ++u) {
+            auto* l = new QLabel(Tx(kUnitKeys[u]), MoveButtons);
+            l->setObjectName(QString("LabelMove%1%2").arg(kUnitNames[u], sfx));
+            grid->addWidget(l, u + 1, 0);
+            for (int k = 0; k < 2; ++k) {
+                auto* b = new QToolButton(MoveButtons);
+                b->setObjectName(QString("Move%1%2%3").arg(kUnitNames[u], k ? "More" : "Less", sfx));
+                b->setText(k ? ">" : "<");
+                b->setAutoRepeat(false);
+                const int delta = k ? 1 : -1;
+                connect(b, &QToolButton::clicked, this, [this, u, delta] { MoveClick(u, delta); });
+                grid->addWidget(b, u + 1, k + 1);
+                Move[u][k] = b;
+            }
+        }
+        MoveButtons->hide();
+        column->addWidget(MoveButtons);
+    }
+
+    // Swipes on the page switch the views (touch screens).
+    parent->grabGesture(Qt::SwipeGesture);
+    parent->installEventFilter(this);
+}
+
+void TWheelTools::ApplyView(tWheelView view) {
+    const bool wheel = view == tWheelView::Wheel;
+    for (QWidget* b : {static_cast<QWidget*>(PrintButton), static_cast<QWidget*>(CopyWheel),
+                       static_cast<QWidget*>(ExportButton)})
+        b->setVisible(wheel);
+    if (ShowMoveButtons) ShowMoveButtons->setVisible(wheel);
+    if (MoveButtons) MoveButtons->hide();
+}
+
+bool TWheelTools::PrintSource(tPrintSource& src) const {
+    if (!page_->DrawingInput(src.In, src.Settings)) return false;
+    const int slot = page_->Slot;
+    const tSlotDrawing& in = src.In;
+    tPrintPage& pg = src.Page;
+    auto name = [](TSlotPanel* p) { return p->person->text().toStdString(); };
+    const int compSyn = w_->CompHasSyn;
+    if (slot == 0) pg.Title = name(w_->One);
+    else if (slot == 1) pg.Title = name(w_->Two);
+    else if (compSyn == 1 || compSyn == 2) pg.Title = Text("Composite");
+    else pg.Title = name(w_->One) + " " + Text("and") + " " + name(w_->Two);
+    // The overlaid chart's name follows in the second ring's colour (decided by its ninth body).
+    if (in.IsSyn && in.SynList && !in.SynList->empty()) {
+        const TSlotPanel* other = slot == 0 ? w_->Two : slot == 1 ? w_->One : compSyn == 2 ? w_->Two : w_->One;
+        pg.TitleSuffix = " / " + other->person->text().toStdString();
+        const tPlanet& p = in.SynList->size() > 8 ? (*in.SynList)[8] : in.SynList->front();
+        pg.SuffixColor = p.Progressed ? kColProgressed : p.Directed ? kColDirected : kColSynastry;
+    }
+    // The data block: the chart's own fields, unless a second chart other than an event is
+    // overlaid; the composite shows its caption, or both names when it carries an overlay.
+    const bool otherIsEvent = slot == 0 ? w_->Two->IsEvent() : slot == 1 ? w_->One->IsEvent() : false;
+    pg.HasDataBlock = otherIsEvent || !in.IsSyn || slot == 2;
+    if (slot < 2) {
+        pg.Data = ChartDataBlock((slot == 0 ? w_->One : w_->Two)->ToInput());
+    } else if (compSyn == 1 || compSyn == 2) {
+        pg.Data = tPrintDataBlock{};
+        pg.Data.TopLeft = name(w_->One);
+        pg.Data.BottomLeft = name(w_->Two);
+        pg.Data.BoldBottomLeft = true;
+    } else {
+        pg.Data = tPrintDataBlock{};
+        pg.Data.TopLeft = Text("Composite");
+        pg.Data.BigTopLeft = true;
+    }
+    if (w_->Prefs && w_->Prefs->rgZodiacMode) {
+        const QStringList items = w_->Prefs->rgZodiacMode->Items();
+        const int i = w_->Prefs->rgZodiacMode->ItemIndex();
+        if (i >= 0 && i < items.size()) pg.ZodiacMode = items[i].toStdString();
+    }
+    pg.HouseSystem = HouseSystemName(src.Settings.HouseSystem);
+    pg.Mult1 = page_->Ui().Mult1;
+    pg.Mult2 = page_->Ui().Mult2;
+    pg.PrintedOn = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
+    pg.ShowDignity = page_->View() == tWheelView::Dignity;
+    return true;
+}
+
+void TWheelTools::PrintButtonClick(bool copying) {
+    if (printing_) {
+        w_->Msg().Information(Text("Already printing"));
+        return;
+    }
+    tPrintSource src;
+    if (!PrintSource(src)) return;
+    if (copying) {
+        QImage img;
+        {
+            tWaitCursor wait;
+            img = PrintPageImage(src, true);
+        }
+        QGuiApplication::clipboard()->setImage(img);
+        w_->Msg().Information(Text("TheChart") + " " + Text("copied"));
+        return;
+    }
+    QPrinter& printer = *printer_;
+    {
+        QPrintDialog dialog(&printer, page_->Space->window());
+        if (dialog.exec() != QDialog::Accepted) return;
+    }
+    printing_ = true;
+    bool ok = false;
+    {
+        tWaitCursor wait;
+        printer.setDocName(Q("Zodiarch - " + src.Page.Title));
+        QPainter p;
+        if (p.begin(&printer)) {
+            const int res = printer.resolution();
+            const QSize printable = printer.pageLayout().paintRectPixels(res).size();
+            const tPrintPlacement at = PrintPlacement(res, res, printable);
+            p.translate(at.OffsetX, at.OffsetY);
+            p.scale(at.ScaleX, at.ScaleY);
+            PaintPrintPage(p, src, false);
+            ok = p.end();
+            if (!ok) printer.abort();
+        }
+    }
+    printing_ = false;
+    if (!ok) w_->Msg().Error(Text("Error while printing"));
+}
+
+void TWheelTools::ExportClick() {
+    tPrintSource src;
+    if (!PrintSource(src)) return;
+    const QString pdf = "PDF (*.pdf)", svg = "SVG (*.svg)", png = "PNG (*.png)";
+    QString filter = pdf;
+    QString start = w_->DataDir;
+    QString proposed = QString::fromStdString(src.Page.Title).trimmed();
+    proposed.remove(QRegularExpression("[\\\\/:*?\"<>|]"));
+    if (proposed.isEmpty()) proposed = "chart";
+    start = QDir(start).filePath(proposed + ".pdf");
+    QString file;
+    if (AskExportName) {
+        file = AskExportName(start, &filter);
+    } else {
+        file = QFileDialog::getSaveFileName(page_->Space->window(), Tx("ExportButton.Hint"), start,
+                                            pdf + ";;" + svg + ";;" + png, &filter);
+    }
+    if (file.isEmpty()) return;
+    // The type by the name's ending, else by the chosen filter (and the ending added).
+    QString kind = QFileInfo(file).suffix().toLower();
+    if (kind != "pdf" && kind != "svg" && kind != "png") {
+        kind = filter.startsWith("SVG") ? "svg" : filter.startsWith("PNG") ? "png" : "pdf";
+        file += "." + kind;
+    }
+    std::string why;
+    QByteArray bytes;
+    {
+        tWaitCursor wait;
+        bytes = kind == "svg" ? PrintPageSvg(src, &why)
+                : kind == "png" ? PrintPagePng(src, &why)
+                                : PrintPagePdf(src, printer_->pageLayout().pageSize(), &why);
+    }
+    QString error;
+    if (bytes.isEmpty()) error = Q(why);
+    else if (!WriteFileAtomically(file, bytes, &error) && error.isEmpty()) error = file;
+    if (!error.isEmpty()) w_->Msg().Error(Text("Error while printing") + "\n\n" + S(error));
+}
+
+void TWheelTools::ShowMoveButtonsClick() {
+    if (MoveButtons) MoveButtons->show();
+}
+
+void TWheelTools::MoveClick(int unit, int delta) {
+    if (page_->Slot > 1) return;
+    TSlotPanel* p = page_->Slot == 0 ? w_->One : w_->Two;
+    // The computation works on the slot of the input page in front.
+    w_->InBox->setCurrentWidget(page_->Slot == 0 ? w_->PageOne : w_->PageTwo);
+    const std::string date = p->date->text().toStdString(), time = p->time->text().toStdString();
+    // The field texts as they stand: what cannot be read stays and the computation reports it.
+    if (unit <= 1) {
+        const tStepResult r = unit == 0 ? StepMonth(date, delta) : StepDay(date, delta);
+        p->date->setText(Q(r.Text));
+    } else {
+        const tStepResult r = unit == 2 ? StepHour(time, delta) : StepMinute(time, delta);
+        p->time->setText(Q(r.Text));
+        if (r.Ok && r.DayChange != 0) p->date->setText(Q(StepDay(date, r.DayChange).Text));
+    }
+    if (page_->Slot == 0) w_->MarkMovedOne();
+    else w_->MarkMovedTwo();
+    QWidget* wheel = page_->Space->parentWidget();
+    w_->RefreshAll(nullptr);
+    // The stepped chart stays in view.
+    if (wheel && w_->RightArea->indexOf(wheel) >= 0) w_->RightArea->setCurrentWidget(wheel);
+}
+
+void TWheelTools::GestureExecute(tWheelGesture g) {
+    switch (g) {
+        case tWheelGesture::Left:
+        case tWheelGesture::Right:
+            page_->SetView(NextView(page_->View(), g == tWheelGesture::Left));
+            break;
+        case tWheelGesture::Down:
+            if (w_->TabletMode()) w_->TouchHintsClick();
+            break;
+        case tWheelGesture::Up: {
+            QPushButton* syn = page_->Slot == 0 ? w_->SynButtonOne : page_->Slot == 1 ? w_->SynButtonTwo : nullptr;
+            if (syn && syn->isVisible()) syn->click();
+            break;
+        }
+    }
+}
+
+bool TWheelTools::eventFilter(QObject* obj, QEvent* e) {
+    if (e->type() == QEvent::Gesture) {
+        auto* ge = static_cast<QGestureEvent*>(e);
+        if (auto* swipe = static_cast<QSwipeGesture*>(ge->gesture(Qt::SwipeGesture))) {
+            if (swipe->state() == Qt::GestureFinished) {
+                if (swipe->horizontalDirection() == QSwipeGesture::Left) GestureExecute(tWheelGesture::Left);
+                else if (swipe->horizontalDirection() == QSwipeGesture::Right) GestureExecute(tWheelGesture::Right);
+                else if (swipe->verticalDirection() == QSwipeGesture::Down) GestureExecute(tWheelGesture::Down);
+                else if (swipe->verticalDirection() == QSwipeGesture::Up) GestureExecute(tWheelGesture::Up);
+            }
+            ge->accept(swipe);
+            return true;
+        }
+    }
+    return QObject::eventFilter(obj, e);
+}
+
+}  // namespace zd
