@@ -97,14 +97,17 @@ void PaintDignityTable(QPainter& p, const tPrintSource& src) {
     if (in.Slot != tOneTwoCo::co)
         std::stable_sort(own.begin(), own.end(),
                          [](const tPlanet& a, const tPlanet& b) { return a.OrderNo < b.OrderNo; });
+    // The table's band (header to caption) fills the space between the wheel and the footer.
+    constexpr int kTop = 50, kBottom = 475, kRoom = 3070 - kPageStripsY;
     const double scale = std::min(static_cast<double>(kPrintAspectW) / kWheelW,
-                                  static_cast<double>(kPrintAspectH) / kWheelH);
+                                  static_cast<double>(kRoom) / (kBottom - kTop));
     tSlotPicture scratch;
     tWheelDrawer d(src.Settings, scratch, false);
     p.save();
     p.translate((kPrintAspectW - kWheelW * scale) / 2.0, 0);
     p.scale(scale, scale);
-    p.setClipRect(QRect(0, 0, kWheelW, kWheelH));
+    p.translate(0, -kTop);
+    p.setClipRect(QRect(0, kTop, kWheelW, kBottom - kTop));
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     d.WriteDignityFrame(p);

@@ -234,6 +234,8 @@ int RunWheel(const zd::cli::Args& args) {
         if (overlay) {
             src.Page.TitleSuffix = " / " + partner.Name;
             src.Page.SuffixColor = zd::kColSynastry;
+            // With a second chart the names head the page instead of the chart's data.
+            src.Page.HasDataBlock = false;
         }
         std::string why;
         const QByteArray bytes = !pdf.empty()

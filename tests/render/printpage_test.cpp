@@ -190,6 +190,9 @@ TEST_F(PrintPage, PaperPageAndCopyPictureHoldTheirParts) {
     const QImage dignity = PrintPageImage(src, false);
     EXPECT_NE(dignity.copy(0, 1886, 2200, 1150), page.copy(0, 1886, 2200, 1150));
     EXPECT_GT(Ink(dignity, QRect(0, 1886, 2200, 1200)), 5000);
+    // It ends above the footer.
+    EXPECT_EQ(Ink(dignity, QRect(0, 3072, 2200, 16)), 0);
+    EXPECT_EQ(Ink(dignity, QRect(0, 3090, 2200, 50)), Ink(page, QRect(0, 3090, 2200, 50)));
 }
 
 TEST_F(PrintPage, BlackAndWhiteStaysInColourWithAspects) {
