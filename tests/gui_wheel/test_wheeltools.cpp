@@ -103,6 +103,7 @@ TEST_F(WheelTools, PrintingToAPdfPrinterGivesThePrintPage) {
     Click(tools->PrintButton);
     ASSERT_TRUE(dialogSeen);
     ASSERT_TRUE(QFile::exists(printed));
+    if (const char* shots = std::getenv("ZD_WHEEL_SHOTS")) QFile::copy(printed, QDir(shots).filePath("printed.pdf"));
     const std::string info = Capture("pdfinfo " + printed.toStdString());
     EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
 

@@ -146,6 +146,14 @@ TEST(CliWheel, PdfIsOnePrintPageWithTextAndVectorLines) {
         for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++paths;
         EXPECT_GT(paths, 10u);
     }
+    // Without --paper the locale decides: Letter in the US, A4 elsewhere.
+    for (const Case& c : {Case{"de_DE.UTF-8", "(A4)"}, Case{"en_US.UTF-8", "(letter)"}}) {
+        const std::string pdf = (dir / "locale.pdf").string();
+        ASSERT_EQ(std::system(("LC_ALL=" + std::string(c.paper) + " " + ZD_BIN_DIR + "/zodiarch-cli wheel " +
+                               kChart + " --pdf " + pdf + " 2>/dev/null").c_str()),
+                  0);
+        EXPECT_NE(Capture("pdfinfo " + pdf).find(c.size), std::string::npos) << c.paper;
+    }
     // The dignity view prints the table instead of the strips: its headings are text.
     const std::string dig = (dir / "dignity.pdf").string();
     ASSERT_EQ(RunWheelCli(std::string(kChart) + " --view dignity --pdf " + dig), 0);
