@@ -264,6 +264,13 @@ bool ReadGroupEntries(const std::string& zgp, std::vector<std::string>& entries,
 }
 
 bool WriteGroupFile(const std::string& zgp, const std::vector<std::string>& entries, std::string* why) {
+    // One entry a line: a file name with a line break in it cannot be stored.
+    for (const std::string& e : entries) {
+        if (e.find_first_of("\r\n") != std::string::npos) {
+            if (why) *why = zgp + ": the file name \"" + e + "\" holds a line break. " + Text("ErrNotSaved");
+            return false;
+        }
+    }
     return WriteFileAtomic(zgp, GroupFileBytes(entries), why);
 }
 

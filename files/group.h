@@ -43,7 +43,8 @@ std::vector<std::string> GroupEntriesOfBytes(const std::string& bytes);
 // Reads the entries of a group file as they are stored. False with the reason in *why when the
 // file is missing ("File not found") or cannot be read.
 bool ReadGroupEntries(const std::string& zgp, std::vector<std::string>& entries, std::string* why = nullptr);
-// Writes a group file atomically; the old file stays byte-identical on failure.
+// Writes a group file atomically; the old file stays byte-identical on failure. An entry with a
+// line break in it (a file name no group file can hold) is refused.
 bool WriteGroupFile(const std::string& zgp, const std::vector<std::string>& entries,
                     std::string* why = nullptr);
 

@@ -89,6 +89,10 @@ TEST_F(Groups, EntriesInsideTheDataFolderAreRelativeAndAGroupHoldsEachOnce) {
     EXPECT_EQ(files[3], dir + "elsewhere/dora.aaf");
     // Blank lines, blanks around entries and repeated entries of a hand-made file are dropped.
     EXPECT_EQ(zd::GroupEntriesOfBytes(" a.aaf \n\nb.aaf\r\na.aaf\r"), (std::vector<std::string>{"a.aaf", "b.aaf"}));
+    // A file name with a line break would split into two entries: refused, the file unchanged.
+    const std::string stored = Slurp(zgp);
+    EXPECT_FALSE(zd::WriteGroupFile(zgp, {"a.aaf", "b\r\nc.aaf"}, &why));
+    EXPECT_EQ(Slurp(zgp), stored);
     EXPECT_FALSE(zd::ReadGroupFile(dir + "none.zgp", files, &why));
     EXPECT_NE(why.find(zd::Text("File not found")), std::string::npos) << why;
 }
