@@ -240,6 +240,7 @@ void TMainWindow::FormCreate() {
     RightAreaChange();
     ConnectChartFileButtons();
     CreateAtlasDialog();
+    CreateGroupDialog();
     // Hints stay visible for five seconds.
     for (QWidget* c : findChildren<QWidget*>())
         if (!c->toolTip().isEmpty()) c->setToolTipDuration(5000);

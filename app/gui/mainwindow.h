@@ -241,6 +241,23 @@ public:
     void CreateAtlasDialog();
     void button_atlasClick(tAtlasCaller caller);
 
+    // ---- Chart groups (mainwindow_groups.cpp) -------------------------------------------------
+    class TGroupDialog* GroupDialog = nullptr;
+    // The groups of the search page, the analysis page and the name search (entries relative to
+    // DataDir where inside it), and the source texts of those pages: DataDir or "Group" + name.
+    QStringList GroupSearch, GroupAnalyze, GroupLeftbox;
+    QString SearchSource, AnalyzeSource, IncSearchSource;
+    QPushButton *IncSearchGroup = nullptr, *button_selgroups = nullptr;
+    void CreateGroupDialog();
+    void ShowGroupCaptions();
+    // Shows the group dialog with the group (and a file of several charts ready to import);
+    // true with the new group when closed with OK.
+    bool ShowGroupDialog(QStringList& group, const QString& importFile = {});
+    QString GroupSourceText() const;   // "Group" + " " + group file name; empty for no group
+    QStringList GroupChartFiles(const QStringList& group) const;  // absolute file names
+    void button_selgroupsClick(bool analysis);
+    void IncSearchGroupClick(const QString& importFile = {});
+
     // ---- Quick actions (mainwindow_shell.cpp) -------------------------------------------------
     tActionList ActionList;                    // played by btn0 .. btn7
     std::array<QPushButton*, kActionCount> btn{};
@@ -314,6 +331,8 @@ public:
 
 signals:
     void FirstPainted();
+    // A group was chosen in the group dialog: 0 name search, 1 search page, 2 analysis page.
+    void GroupsSelected(int page);
 
 protected:
     void showEvent(QShowEvent* e) override;

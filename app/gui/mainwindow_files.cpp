@@ -134,6 +134,7 @@ void TMainWindow::button_loadClick() {
     if (file.contains(".qck", Qt::CaseInsensitive) || IsGroupChartFile(S(file))) {
         Msg().Information(GroupFileMessage());
         InBox->setCurrentWidget(PageIncSearch);
+        IncSearchGroupClick(file);
         return;
     }
 #endif

@@ -329,6 +329,7 @@ void TMainWindow::TranslateWithCare() {
     InBox->setTabText(InBox->indexOf(PageTwo), Tx("Person2"));
     InBox->setTabText(InBox->indexOf(PageComp), Tx("Composite"));
     InBox->setTabText(InBox->indexOf(PageIncSearch), Tx("IncSearch"));
+    ShowGroupCaptions();
     LeftBox->setTabText(LeftBox->indexOf(tabNatal[2]), Tx("tabComp"));
     LeftBox->setTabText(LeftBox->indexOf(tabNow), Tx("tabNow"));
     if (auto* head = findChild<QLabel*>("LabelHead")) head->setText(Tx("LabelHead"));

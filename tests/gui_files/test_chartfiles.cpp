@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "app/gui/atlasdialog.h"
+#include "app/gui/groupdialog.h"
 #include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
@@ -514,7 +515,15 @@ TEST_F(ChartFiles, GroupFilesAreRefused) {
         SCOPED_TRACE(S(f));
         msg.Clear();
         w->InBox->setCurrentWidget(w->PageOne);
+        // The group dialog opens with the file ready to import; Cancel closes it.
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            opened = w->GroupDialog->isVisible() && w->GroupDialog->ImportFile() == f;
+            QTest::mouseClick(w->GroupDialog->button_cancel, Qt::LeftButton);
+        });
         Load(w->One, f);
+        EXPECT_TRUE(opened);
+        EXPECT_FALSE(w->GroupDialog->isVisible());
         ASSERT_EQ(msg.Shown.size(), 1u) << Shown();
         EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Information);
         EXPECT_EQ(msg.Shown[0].Text, Text("Err21*1") + "\r\n\r\n" + Text("Err21*2"));

@@ -1,0 +1,239 @@
+// zodiarch-cli group: chart groups (".zgp" files) made, extended and listed; files of several
+// charts (multi-chart ".aaf", Quick*Chart ".qck") split into single chart files; a group
+// written into one multi-chart ".aaf" file or one ".qck" list.
+//
+// Entries of a group file inside the data folder are relative to it. The data folder is
+// --data DIR, or else the folder of the group file.
+#include <sys/stat.h>
+
+#include <iostream>
+#include <sstream>
+
+#include "app/cli/chartopts.h"
+#include "app/cli/cli.h"
+#include "core/lang.h"
+#include "files/group.h"
+
+namespace {
+
+using zd::cli::Bad;
+using zd::cli::JsonString;
+
+struct tGroupOptions {
+    std::string Action, Zgp, Data, From, Into, To, Lang;
+    bool Json = false, Force = false;
+    std::vector<std::string> Charts;
+};
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string Folder(const std::string& file) {
+    const std::string abs = zd::AbsoluteFileName(file);
+    return abs.substr(0, abs.rfind('/') + 1);
+}
+
+std::string DataDirOf(const tGroupOptions& o) { return o.Data.empty() ? Folder(o.Zgp) : o.Data; }
+
+std::string ProblemsJson(const std::vector<zd::tGroupProblem>& problems) {
+    std::string out = "[";
+    for (size_t i = 0; i < problems.size(); ++i)
+        out += std::string(i ? "," : "") + "{\"file\":" + JsonString(problems[i].File) +
+               ",\"reason\":" + JsonString(problems[i].Reason) + "}";
+    return out + "]";
+}
+
+void PrintProblems(const std::vector<zd::tGroupProblem>& problems) {
+    if (problems.empty()) return;
+    std::cout << problems.size() << " " << zd::Text("gSkipped") << "\n";
+    for (const zd::tGroupProblem& p : problems) std::cout << "  " << p.File << ": " << p.Reason << "\n";
+}
+
+std::string StringsJson(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) out += std::string(i ? "," : "") + JsonString(items[i]);
+    return out + "]";
+}
+
+// The group file's entries, or none when it does not exist yet; false (message printed) when it
+// exists but cannot be read.
+bool ReadExistingGroup(const std::string& zgp, std::vector<std::string>& entries) {
+    entries.clear();
+    if (!Exists(zgp)) return true;
+    std::string why;
+    if (zd::ReadGroupEntries(zgp, entries, &why)) return true;
+    std::cerr << why << "\n";
+    return false;
+}
+
+int CreateOrAdd(const tGroupOptions& o) {
+    if (o.Zgp.empty()) return Bad("missing --zgp FILE");
+    const bool create = o.Action == "create";
+    if (!create && o.Charts.empty()) return Bad("add: no chart files given");
+    // Every chart file named must be one: a typing error should not end up in the group.
+    std::vector<zd::tGroupProblem> problems;
+    zd::ReadGroupCharts(o.Charts, problems);
+    if (!problems.empty()) return Bad(problems.front().File, problems.front().Reason);
+
+    std::vector<std::string> entries;
+    if (create) {
+        if (Exists(o.Zgp) && !o.Force) {
+            std::cerr << o.Zgp << ": " << zd::Text("exists.") << " (give --force to replace it)\n";
+            return 1;
+        }
+    } else if (!ReadExistingGroup(o.Zgp, entries)) {
+        return 2;
+    }
+    const std::string dataDir = DataDirOf(o);
+    int added = 0;
+    for (const std::string& c : o.Charts) added += zd::AddToGroup(entries, c, dataDir) ? 1 : 0;
+    std::string why;
+    if (!zd::WriteGroupFile(o.Zgp, entries, &why)) {
+        std::cerr << why << "\n";
+        return 1;
+    }
+    if (o.Json) {
+        std::cout << "{\"zgp\":" << JsonString(zd::AbsoluteFileName(o.Zgp)) << ",\"added\":" << added
+                  << ",\"entries\":" << StringsJson(entries) << "}\n";
+    } else {
+        std::cout << o.Zgp << " " << zd::Text("saved") << " " << entries.size() << " charts"
+                  << " (+" << added << ")\n";
+    }
+    return 0;
+}
+
+int List(const tGroupOptions& o) {
+    if (o.Zgp.empty()) return Bad("missing --zgp FILE");
+    std::vector<std::string> files;
+    std::string why;
+    if (!zd::ReadGroupFile(o.Zgp, DataDirOf(o), files, &why)) return Bad("--zgp", why);
+    std::vector<zd::tGroupProblem> problems;
+    const std::vector<zd::tGroupChart> charts = zd::ReadGroupCharts(files, problems);
+    if (o.Json) {
+        std::cout << "{\"zgp\":" << JsonString(zd::AbsoluteFileName(o.Zgp)) << ",\"charts\":[";
+        for (size_t i = 0; i < charts.size(); ++i)
+            std::cout << (i ? "," : "") << "{\"file\":" << JsonString(charts[i].File)
+                      << ",\"name\":" << JsonString(charts[i].Name) << "}";
+        std::cout << "],\"skipped\":" << ProblemsJson(problems) << "}\n";
+    } else {
+        for (const zd::tGroupChart& c : charts) std::cout << c.Name << "\t" << c.File << "\n";
+        PrintProblems(problems);
+    }
+    return 0;
+}
+
+int Import(const tGroupOptions& o) {
+    if (o.From.empty()) return Bad("missing --from FILE.aaf|FILE.qck");
+    if (o.Into.empty()) return Bad("missing --into DIR");
+    if (!Exists(o.From)) return Bad("--from", o.From + ": " + zd::Text("File not found"));
+    std::vector<std::string> entries;
+    if (!o.Zgp.empty() && !ReadExistingGroup(o.Zgp, entries)) return 2;
+    zd::tImportResult r;
+    std::string why;
+    if (!zd::ImportCharts(o.From, o.Into, r, &why)) {
+        std::cerr << why << "\n";
+        return 1;
+    }
+    if (!o.Zgp.empty()) {
+        const std::string dataDir = DataDirOf(o);
+        for (const std::string& f : r.Files) zd::AddToGroup(entries, f, dataDir);
+        if (!zd::WriteGroupFile(o.Zgp, entries, &why)) {
+            std::cerr << why << "\n";
+            return 1;
+        }
+    }
+    if (o.Json) {
+        std::cout << "{\"folder\":" << JsonString(r.Folder) << ",\"written\":" << r.Written
+                  << ",\"files\":" << StringsJson(r.Files) << ",\"renamed\":[";
+        for (size_t i = 0; i < r.Renamed.size(); ++i)
+            std::cout << (i ? "," : "") << "{\"wanted\":" << JsonString(r.Renamed[i].first)
+                      << ",\"file\":" << JsonString(r.Renamed[i].second) << "}";
+        std::cout << "],\"skipped\":" << ProblemsJson(r.Skipped);
+        if (!o.Zgp.empty()) std::cout << ",\"zgp\":" << JsonString(zd::AbsoluteFileName(o.Zgp));
+        std::cout << "}\n";
+    } else {
+        std::cout << r.Written << " " << zd::Text("ImportsSaved") << "\n"
+                  << zd::Text("gImportFolder") << " " << r.Folder << "\n";
+        for (const auto& [wanted, file] : r.Renamed)
+            std::cout << "  " << wanted << " " << zd::Text("gRenamed") << " " << file << "\n";
+        PrintProblems(r.Skipped);
+    }
+    return 0;
+}
+
+int Export(const tGroupOptions& o) {
+    if (o.Zgp.empty()) return Bad("missing --zgp FILE");
+    if (o.To.empty()) return Bad("missing --to FILE.aaf|FILE.qck");
+    std::string lower = o.To;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.size() < 4 || (lower.compare(lower.size() - 4, 4, ".aaf") != 0 && lower.compare(lower.size() - 4, 4, ".qck") != 0))
+        return Bad("--to", "'" + o.To + "' must end in .aaf or .qck");
+    std::vector<std::string> files;
+    std::string why;
+    if (!zd::ReadGroupFile(o.Zgp, DataDirOf(o), files, &why)) return Bad("--zgp", why);
+    if (Exists(o.To) && !o.Force) {
+        std::cerr << o.To << ": " << zd::Text("exists.") << " (give --force to replace it)\n";
+        return 1;
+    }
+    zd::tExportResult r;
+    if (!zd::ExportGroup(files, o.To, r, &why)) {
+        std::cerr << why << "\n";
+        if (!o.Json) PrintProblems(r.Skipped);
+        return 1;
+    }
+    if (o.Json) {
+        std::cout << "{\"to\":" << JsonString(zd::AbsoluteFileName(o.To)) << ",\"charts\":" << r.Charts
+                  << ",\"skipped\":" << ProblemsJson(r.Skipped) << "}\n";
+    } else {
+        std::cout << o.To << " " << zd::Text("saved") << " " << r.Charts << " charts" << "\n";
+        PrintProblems(r.Skipped);
+    }
+    return 0;
+}
+
+int RunGroup(const zd::cli::Args& args) {
+    tGroupOptions o;
+    if (args.empty()) return Bad("group: missing action (create, add, list, import or export)");
+    o.Action = args[0];
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        bool ok = true;
+        if (a == "--zgp") ok = value(o.Zgp);
+        else if (a == "--data") ok = value(o.Data);
+        else if (a == "--from") ok = value(o.From);
+        else if (a == "--into") ok = value(o.Into);
+        else if (a == "--to") ok = value(o.To);
+        else if (a == "--lang") ok = value(o.Lang);
+        else if (a == "--json") o.Json = true;
+        else if (a == "--force") o.Force = true;
+        else if (a.rfind("--", 0) == 0) return Bad("unknown option: " + a);
+        else o.Charts.push_back(a);
+        if (!ok) return Bad("missing value for " + a);
+    }
+    std::string error;
+    if (!zd::cli::LoadLanguage(o.Lang, error)) return Bad(error);
+    const bool takesCharts = o.Action == "create" || o.Action == "add";
+    if (!takesCharts && !o.Charts.empty()) return Bad("unexpected argument: " + o.Charts.front());
+    if (takesCharts) return CreateOrAdd(o);
+    if (o.Action == "list") return List(o);
+    if (o.Action == "import") return Import(o);
+    if (o.Action == "export") return Export(o);
+    return Bad("group: unknown action '" + o.Action + "' (create, add, list, import or export)");
+}
+
+}  // namespace
+
+ZD_CLI_COMMAND("group",
+               "chart groups: create|add --zgp FILE CHART.aaf...; list --zgp FILE; "
+               "import --from FILE.aaf|FILE.qck --into DIR [--zgp FILE]; export --zgp FILE --to FILE.aaf|FILE.qck; "
+               "[--data DIR] (entries inside it are stored relative to it; default the group file's folder) "
+               "[--force] (replace an existing group or export file) [--json] [--lang CODE]; "
+               "an import never replaces an existing chart file",
+               RunGroup);
