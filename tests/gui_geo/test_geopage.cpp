@@ -99,7 +99,7 @@ TEST_F(GeoPage, ShowDrawsChartOneThenBothChartsAndClearHidesThem) {
     ASSERT_TRUE(M().AxisVisible[0]);
     EXPECT_FALSE(M().AxisVisible[1]);  // chart Two not computed yet
     ASSERT_EQ(M().AxisLines[0].Pieces.size(), 1u);
-    const auto& one = M().AxisLines[0].Pieces[0];
+    const std::vector<tGeoPoint> one = M().AxisLines[0].Pieces[0];
     ASSERT_EQ(one.size(), 10u);
     // The Sun's culmination: right ascension equals the local sidereal time (bare library).
     const tChartData& cd = w->ChartData[0];
