@@ -133,7 +133,8 @@ TGeoPage::TGeoPage(TMainWindow* window, tGlobeModel* model, QWidget* parent)
         v->addWidget(l);
     }
     v->addStretch(1);
-    setMinimumSize(panel->geometry().right() + 12, kGlobeY + kGlobeH + 12);
+    // No minimum size of its own: on small screens the window keeps its layout and the page
+    // shows what fits.
 
     connect(button_showACG, &QPushButton::clicked, this, &TGeoPage::ShowACG);
     connect(button_clearACG, &QPushButton::clicked, this, &TGeoPage::ClearACG);
