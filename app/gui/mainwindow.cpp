@@ -23,6 +23,7 @@
 #include <map>
 
 #include "app/gui/atlaslink.h"
+#include "app/gui/geopage.h"
 #include "app/gui/panelogic.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/qtmessages.h"
@@ -605,7 +606,9 @@ void TMainWindow::BuildRightPanel() {
     RightArea->addTab(PageWheelTwo, Tx("WheelTwo"));
     PageWheelComp = BuildWheelPage(2);
     RightArea->addTab(PageWheelComp, Tx("WheelComp"));
-    PageGeo = EmptyPage("Geography", "Geo");
+    GeoPage = new TGeoPage(this, &Globe, RightArea);
+    PageGeo = GeoPage;
+    RightArea->addTab(PageGeo, Tx("Geo"));
     PageSearch = EmptyPage("Search", "Search");
     PagePrefs = EmptyPage("Preferences", "Prefs");
     PageTutorial = EmptyPage("TutorialPage", "Tutorial");
@@ -1219,6 +1222,8 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
                 TurnGlobeTo(slot, r.Lon, r.Lat);
                 ClearACG();
             }
+            // 15. A solar eclipse at the chart's moment: the page turns to its central point.
+            if (!SynOnly && r.Eclipse.Found) GeoPage->GoTo(r.Eclipse.Lon, r.Eclipse.Lat);
         }
     }
 
@@ -1494,8 +1499,10 @@ void TMainWindow::ClearButtonTwoClick() {
 void TMainWindow::DrawWheelPage(tOneTwoCo slot) {
     if (TWheelPage* p = WheelPages[Idx(slot)]) p->Draw();
 }
-void TMainWindow::TurnGlobeTo(tOneTwoCo, double, double) {}
-void TMainWindow::ClearACG() {}
+void TMainWindow::TurnGlobeTo(tOneTwoCo slot, double lon, double lat) {
+    GeoPage->GLTurnTo(lon, lat, slot == tOneTwoCo::one ? tArrowStyle::red : tArrowStyle::blue);
+}
+void TMainWindow::ClearACG() { GeoPage->ClearACG(); }
 bool TMainWindow::SaveSlotChart(tOneTwoCo slot) { return SaveChartFile(slot); }
 void TMainWindow::LoadHoroscope(const QString& file) {
 #ifdef HAVE_ZODIARCH_FILES

@@ -27,6 +27,7 @@
 #include "core/midpoints.h"
 #include "core/sabian.h"
 #include "core/transits.h"
+#include "geo/globemodel.h"
 
 class QBoxLayout;
 class QGridLayout;
@@ -186,6 +187,10 @@ public:
     void CalcComposite(int compSyn);
     void TurnGlobeTo(tOneTwoCo slot, double lon, double lat);
     void ClearACG();
+
+    // ---- Geography (geopage.cpp) -------------------------------------------------------------
+    tGlobeModel Globe;                         // what the globe view draws
+    class TGeoPage* GeoPage = nullptr;         // the "Geography" page
     bool SaveSlotChart(tOneTwoCo slot);  // the chart-file save; returns SaveResult
     void LoadHoroscope(const QString& file);
 

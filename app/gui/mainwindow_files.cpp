@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include "app/gui/atlasdialog.h"
+#include "app/gui/geopage.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/qtstr.h"
@@ -415,15 +416,19 @@ void TMainWindow::button_atlasClick(tAtlasCaller caller) {
             in = {Prefs->def_place->text(), Prefs->def_country->text(), One->date->text(),
                   One->time->text()};
             break;
-        default:
-            // The geography page has no place fields in this window yet.
-            return;
+        case tAtlasCaller::Geo:
+            in = {QString(), QString(), One->date->text(), One->time->text()};
+            break;
     }
     DeactivateTouchKeyboard();
     const bool accepted = atlas->Open(caller, in, this);
     DeactivateTouchKeyboard();  // closing the dialog closes the keyboard
     if (!accepted) return;
     const tAtlasResult& r = atlas->Result();
+    if (caller == tAtlasCaller::Geo) {
+        GeoPage->GoTo(r.LonDeg, r.LatDeg);
+        return;
+    }
     if (caller == tAtlasCaller::Default) {
         Prefs->def_place->setText(r.Place);
         Prefs->def_country->setText(r.Country);

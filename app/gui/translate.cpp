@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 
+#include "app/gui/geopage.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/panelogic.h"
 #include "app/gui/prefspage.h"
@@ -274,7 +275,8 @@ void TMainWindow::rgLanguageClick() {
                                 {p->lon_reloc, true}, {p->lat_reloc, false}})
             coords.emplace_back(e, ParseGeo(S(e->text()), glDeg, isLon));
     for (auto [e, isLon] : {std::pair<QLineEdit*, bool>{comp_lon, true}, {comp_lat, false},
-                            {Prefs->def_lon, true}, {Prefs->def_lat, false}})
+                            {Prefs->def_lon, true}, {Prefs->def_lat, false},
+                            {GeoPage->geo_lon, true}, {GeoPage->geo_lat, false}})
         coords.emplace_back(e, ParseGeo(S(e->text()), glDeg, isLon));
 
     if (!LoadLanguageFile(file)) {
@@ -321,6 +323,7 @@ void TMainWindow::TranslateWithCare() {
         }
     }
     if (Prefs) Prefs->Retranslate();
+    if (GeoPage) GeoPage->Retranslate();
     InboxHeadline = Tx("LeftPanel");
     WheelHeadline = Tx("RightPanel");
     PlanetPhaseShort.clear();

@@ -1,0 +1,171 @@
+// zodiarch-cli acg: the astro-cartography line of a body (or a midpoint) on an angle or a house
+// cusp of a chart, written as a GeoJSON FeatureCollection for any map program.
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+#include "app/cli/chartopts.h"
+#include "app/cli/chartsource.h"
+#include "app/cli/cli.h"
+#include "core/catalogue.h"
+#include "core/chartcalc.h"
+#include "core/ephemeris.h"
+#include "core/format.h"
+#include "core/lang.h"
+#include "files/savefile.h"
+#include "geo/acg.h"
+
+namespace {
+
+using zd::cli::Bad;
+using zd::cli::JsonNumber;
+using zd::cli::JsonString;
+
+// A body of the planet list (0..18) from its number (0 Sun, 1 Moon, ... 17066 Nessus, 11 True
+// Node, 12 or 21 Lilith) or its two-letter code ("so", "mo", ...); -1 when unknown.
+int BodyEntry(const std::string& text, bool lilithOsculating) {
+    if (text.empty()) return -1;
+    if (text.find_first_not_of("0123456789") == std::string::npos && text.size() < 9) {
+        const int no = std::stoi(text);
+        for (int i = 0; i < zd::kBodyCount; ++i)
+            if (zd::CatalogueBody(i, lilithOsculating) == no) return i;
+        // Either Lilith number names the Lilith entry of the list.
+        if (no == zd::body::MeanLilith || no == zd::body::OscuLilith) return zd::kBodyCount - 1;
+        return -1;
+    }
+    const int i = zd::BodyCodeIndex(text);
+    return i < zd::kBodyCount ? i : -1;
+}
+
+// A line's pieces as GeoJSON line strings. A piece that crosses the antimeridian is cut there
+// (with the crossing point on both sides), so that map programs do not draw it across the map.
+std::vector<std::vector<zd::tGeoPoint>> CutAtAntimeridian(const std::vector<zd::tGeoPoint>& piece) {
+    std::vector<std::vector<zd::tGeoPoint>> out(1);
+    for (size_t i = 0; i < piece.size(); ++i) {
+        if (i > 0) {
+            const zd::tGeoPoint a = piece[i - 1], b = piece[i];
+            if (std::fabs(b.Lon - a.Lon) > 180) {
+                const double edge = a.Lon > 0 ? 180.0 : -180.0;
+                const double bLon = b.Lon + (a.Lon > 0 ? 360.0 : -360.0);
+                const double t = (edge - a.Lon) / (bLon - a.Lon);
+                const double lat = a.Lat + t * (b.Lat - a.Lat);
+                out.back().push_back({edge, lat});
+                out.push_back({{-edge, lat}});
+            }
+        }
+        out.back().push_back(piece[i]);
+    }
+    return out;
+}
+
+int RunAcg(const zd::cli::Args& argsIn) {
+    // --aaf FILE supplies the chart fields; placeholders satisfy the option parser.
+    zd::cli::Args args;
+    std::string aaf;
+    for (size_t i = 0; i < argsIn.size(); ++i) {
+        if (argsIn[i] == "--aaf") {
+            if (i + 1 >= argsIn.size()) return Bad("missing value for --aaf");
+            aaf = argsIn[++i];
+        } else {
+            args.push_back(argsIn[i]);
+        }
+    }
+    if (!aaf.empty()) args.insert(args.begin(), {"--date", "1.1.2000", "--time", "12:00", "--zone", "0", "--lon", "0e00", "--lat", "0n00"});
+
+    zd::cli::tChartOptions opts;
+    std::string error;
+    if (!zd::cli::ParseChartOptions(args, opts, error)) return Bad(error);
+
+    std::string bodyText, midpointText, axisText, file;
+    bool dense = false;
+    const zd::cli::Args& rest = opts.Rest;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const std::string& a = rest[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= rest.size()) return false;
+            out = rest[++i];
+            return true;
+        };
+        bool ok = true;
+        if (a == "--body") ok = value(bodyText);
+        else if (a == "--midpoint") ok = value(midpointText);
+        else if (a == "--axis") ok = value(axisText);
+        else if (a == "--geojson") ok = value(file);
+        else if (a == "--dense") dense = true;
+        else return Bad("unknown option: " + a);
+        if (!ok) return Bad("missing value for " + a);
+    }
+    if (bodyText.empty()) return Bad("missing --body (body code, e.g. 0 Sun, 1 Moon, or a two-letter code: so, mo)");
+    if (axisText.empty()) return Bad("missing --axis (0..15: 0 AC, 3 IC, 6 DC, 9 MC, 12..15 the A*C*G angles)");
+    if (file.empty()) return Bad("missing --geojson FILE");
+    const bool osc = opts.Settings.LilithOsculating;
+    const int body = BodyEntry(bodyText, osc);
+    if (body < 0) return Bad("--body", "unknown body code '" + bodyText + "'");
+    int partner = -1;
+    if (!midpointText.empty()) {
+        partner = BodyEntry(midpointText, osc);
+        if (partner < 0) return Bad("--midpoint", "unknown body code '" + midpointText + "'");
+    }
+    int axis = -1;
+    if (axisText.size() <= 2 && axisText.find_first_not_of("0123456789") == std::string::npos)
+        axis = std::stoi(axisText);
+    if (axis < 0 || axis >= zd::kAcgAxisCount) return Bad("--axis", "'" + axisText + "' is not 0..15");
+
+    std::string chartName;
+    if (!aaf.empty()) {
+        zd::cli::tChartSource source;
+        if (const int status = zd::cli::ReadChartSource("--aaf", aaf, source)) return status;
+        opts.Input = source.Birth;
+        chartName = source.Slot.Person;
+    }
+    const zd::tChartResult chart = zd::ComputeChart(opts.Input, opts.Settings);
+    if (chart.BadField != zd::tInputField::none) return Bad(std::string("bad ") + zd::InputFieldName(chart.BadField));
+    if (chartName.empty()) chartName = opts.Input.Date + (opts.Input.Time.empty() ? "" : " " + opts.Input.Time);
+    if (chart.ChartData.TimeUnknown) return Bad("--time", "the chart " + zd::Text("Err14"));
+
+    const zd::tAcgChart acgChart = zd::AcgChartOf(chart, zd::HouseSysLetter(opts.Settings.HouseSys));
+    const auto point = zd::AcgBodyPoint(chart.Planets, body, partner, axis, acgChart.Ayanamsa);
+    if (!point) return Bad("--body", "not in the chart's list");
+    const zd::tAcgLine line =
+        zd::ComputeAcgLine(acgChart, *point, axis, dense ? zd::tAcgDensity::dense : zd::tAcgDensity::samples);
+    if (line.Status != zd::tAcgStatus::ok) return Bad("--axis", "no line for this axis");
+
+    const std::vector<std::string> axisNames = zd::CommaTextToList(zd::Text("combo_GeoAxis.Items"));
+    auto name = [osc](int entry) { return zd::BodyName(zd::CatalogueBody(entry, osc)); };
+    std::ostringstream props;
+    props << "\"body\":" << zd::CatalogueBody(body, osc) << ",\"bodyName\":" << JsonString(name(body))
+          << ",\"midpoint\":" << (partner < 0 ? std::string("null") : std::to_string(zd::CatalogueBody(partner, osc)))
+          << ",\"midpointName\":" << (partner < 0 ? std::string("null") : JsonString(name(partner)))
+          << ",\"axis\":" << axis << ",\"axisName\":"
+          << JsonString(axis < static_cast<int>(axisNames.size()) ? axisNames[axis] : std::string())
+          << ",\"chart\":" << JsonString(chartName);
+    std::ostringstream o;
+    o << "{\"type\":\"FeatureCollection\",\"features\":[";
+    bool first = true;
+    for (const auto& piece : line.Line.Pieces) {
+        for (const auto& part : CutAtAntimeridian(piece)) {
+            if (part.size() < 2) continue;
+            o << (first ? "" : ",") << "\n{\"type\":\"Feature\",\"properties\":{" << props.str()
+              << "},\"geometry\":{\"type\":\"LineString\",\"coordinates\":[";
+            first = false;
+            for (size_t i = 0; i < part.size(); ++i)
+                o << (i ? "," : "") << "[" << JsonNumber(part[i].Lon) << "," << JsonNumber(part[i].Lat) << "]";
+            o << "]}}";
+        }
+    }
+    o << "\n]}\n";
+    if (!zd::WriteFileAtomic(file, o.str(), &error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+ZD_CLI_COMMAND("acg",
+               "astro-cartography line as GeoJSON: <chart options | --aaf FILE> --body CODE [--midpoint CODE] "
+               "--axis 0..15 [--dense] --geojson FILE; CODE is a body number (0 Sun, 1 Moon ...) or a "
+               "two-letter code (so, mo ...); axis 0..11 cusps 1..12, 12..15 the body's real AC, IC, DC, MC; "
+               "--dense gives a node per degree of latitude from 80 N to 80 S to 0.0001 degrees",
+               RunAcg);
