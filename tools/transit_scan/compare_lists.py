@@ -9,7 +9,8 @@ usage: tools/transit_scan/compare_lists.py before.txt after.txt [--lists N] [--s
 import re
 import sys
 
-TIME = re.compile(r"\d{1,2}:\d{2}")
+# The moment in a line: weekday, date and clock time (a moment moved over midnight changes all).
+TIME = re.compile(r"(\b[A-Z][a-z]{1,2} )?\d{1,2}\.\d{1,2}\.-?\d+( +\d{1,2}:\d{2})?|\d{1,2}:\d{2}")
 
 
 def read(path, limit):
@@ -37,6 +38,7 @@ def main():
     n = min(len(a), len(b))
     same = timed = other = 0
     moved = []
+    far = []
     shown = 0
     for (ha, la), (hb, lb) in zip(a[:n], b[:n]):
         if ha.split(":")[0] != hb.split(":")[0]:
@@ -53,6 +55,8 @@ def main():
                 if TIME.sub("", ta) == TIME.sub("", tb):
                     timed += 1
                     moved.append(abs(wa - wb) * 86400)
+                    if abs(wa - wb) * 86400 > 120:
+                        far.append((abs(wa - wb) * 86400, ha, ta, tb))
                     continue
                 ok = False
                 break
@@ -71,8 +75,13 @@ def main():
                     if t not in sa and TIME.sub("", t) not in {TIME.sub("", x) for x in sa}:
                         print(f"   after only:  {t}")
     moved.sort()
+    far.sort(reverse=True)
+    if far:
+        print(f"{len(far)} lines moved by more than two minutes; the largest:")
+        for d, h, ta, tb in far[:show]:
+            print(f"   {d:8.0f} s  {h}\n      before {ta}\n      after  {tb}")
     print(f"{n} lists compared: {same} with the same lines (clock times aside), {other} otherwise different")
-    print(f"{timed} lines differ in the clock time only")
+    print(f"{timed} lines differ in the moment (weekday, date, clock time) only")
     if moved:
         med = moved[len(moved) // 2]
         print(f"moments moved: median {med:.1f} s, 99% {moved[int(len(moved) * 0.99)]:.1f} s, max {moved[-1]:.1f} s "
