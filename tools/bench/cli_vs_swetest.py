@@ -2,7 +2,8 @@
 """One chart as a whole process: zodiarch-cli chart side by side with a bare swetest process
 computing the same bodies and houses, in alternating pairs of runs (so that load from elsewhere
 hits both alike). Reports the median CPU time (user + system) and wall time of each, the
-ratio of the medians and the largest resident memory.
+ratio of the medians and the peak resident memory (measured apart through GNU time: a
+process started from Python counts Python's own memory before it runs the program).
 
 usage: tools/bench/cli_vs_swetest.py [path/to/zodiarch-cli] [runs] [-- extra chart options]
   default: build/bin/zodiarch-cli beside this source tree, 200 runs
@@ -17,8 +18,15 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+def peak_rss_kib(cmd):
+    """Peak resident memory of one run as GNU time reports it (KiB)."""
+    r = subprocess.run(["/usr/bin/time", "-f", "%M"] + cmd, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.PIPE, check=True)
+    return int(r.stderr.decode().strip().splitlines()[-1])
+
+
 def run_once(cmd):
-    """CPU seconds, wall seconds and peak RSS (KiB) of one process, its output discarded."""
+    """CPU seconds and wall seconds of one process, its output discarded."""
     t0 = time.perf_counter()
     p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     _, status, ru = os.wait4(p.pid, 0)
@@ -28,7 +36,7 @@ def run_once(cmd):
     p.returncode = os.waitstatus_to_exitcode(status)
     if p.returncode != 0:
         sys.exit(f"{cmd[0]} failed ({p.returncode}): {err.strip()}")
-    return ru.ru_utime + ru.ru_stime, wall, ru.ru_maxrss
+    return ru.ru_utime + ru.ru_stime, wall
 
 
 def main():
@@ -59,8 +67,9 @@ def main():
 
     print(f"{runs} paired runs")
     for name, cmd in (("zd", zd), ("sw", sw)):
+        rss = max(peak_rss_kib(cmd) for _ in range(5)) if os.path.exists("/usr/bin/time") else 0
         print(f"  {os.path.basename(cmd[0]):14s} CPU {med(name, 0) * 1000:7.2f} ms  wall {med(name, 1) * 1000:7.2f} ms"
-              f"  max RSS {max(r[2] for r in res[name]) / 1024:6.1f} MiB")
+              f"  peak RSS {rss / 1024:6.1f} MiB")
     print(f"  ratio (CPU medians)  {med('zd', 0) / med('sw', 0):.2f}")
     print(f"  ratio (wall medians) {med('zd', 1) / med('sw', 1):.2f}")
 
