@@ -1,14 +1,13 @@
 #include "atlas/atlas.h"
 
-#include <QChar>
-#include <QHash>
-#include <QString>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include <sqlite3.h>
 
+#include "atlas/searchkey_table.h"
 #include "core/format.h"
 #include "core/lang.h"
 
@@ -18,8 +17,53 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QHash<char32_t, QString>& CyrillicTable() {
-    static const QHash<char32_t, QString> table = [] {
+// Decodes UTF-8 into code points; a byte that is not part of a character stands for itself
+// (as Windows-1252 would read it is not needed here: keys are made from UTF-8 texts).
+std::u32string DecodeUtf8(const std::string& s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = len > 0 && i + len <= s.size();
+        for (int k = 1; ok && k < len; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out += char32_t(0xFFFD);  // as a UTF-8 decoder reads a broken sequence
+            ++i;
+            continue;
+        }
+        out += cp;
+        i += len;
+    }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Cyrillic letters (capital and small) spelled in Latin letters.
+const std::map<char32_t, std::string>& CyrillicTable() {
+    static const std::map<char32_t, std::string> table = [] {
         const std::pair<const char*, const char*> pairs[] = {
             {"А", "A"}, {"Б", "B"},  {"В", "V"},    {"Г", "G"},  {"Д", "D"},  {"Е", "E"},  {"Ж", "ZH"},
             {"З", "Z"}, {"И", "I"},  {"Й", "Y"},    {"К", "K"},  {"Ц", "TS"}, {"Л", "L"},  {"М", "M"},
@@ -28,15 +72,36 @@ const QHash<char32_t, QString>& CyrillicTable() {
             {"Ь", ""},  {"Э", "E"},  {"Ю", "YU"},   {"Я", "YA"}, {"Ё", "E"},  {"Ѓ", "GJ"}, {"Є", "YE"},
             {"І", "I"}, {"Ї", "YI"}, {"Ј", "J"},    {"Љ", "LJ"}, {"Њ", "NJ"}, {"Ќ", "KJ"}, {"Џ", "DJ"},
         };
-        QHash<char32_t, QString> t;
+        std::map<char32_t, std::string> t;
         for (const auto& [cyr, lat] : pairs) {
-            const QString c = QString::fromUtf8(cyr);
-            t.insert(c.at(0).unicode(), QString::fromLatin1(lat));
-            t.insert(c.toLower().at(0).unicode(), QString::fromLatin1(lat));
+            const char32_t c = DecodeUtf8(cyr)[0];
+            const char32_t small = c >= 0x410 ? c + 0x20 : c + 0x50;  // А..Я and Ѐ..Џ
+            t[c] = lat;
+            t[small] = lat;
         }
         return t;
     }();
     return table;
+}
+
+// The search-key form of one character: capital, decomposed, without non-spacing marks.
+void AppendKeyForm(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+        return;
+    }
+    if (c >= 0xAC00 && c <= 0xD7A3) {  // Hangul syllable: its jamo
+        const char32_t si = c - 0xAC00;
+        AppendUtf8(out, 0x1100 + si / 588);
+        AppendUtf8(out, 0x1161 + (si % 588) / 28);
+        if (si % 28) AppendUtf8(out, 0x11A7 + si % 28);
+        return;
+    }
+    using namespace searchkey;
+    const tEntry* end = kSearchKeyTable + sizeof kSearchKeyTable / sizeof kSearchKeyTable[0];
+    const tEntry* e = std::lower_bound(kSearchKeyTable, end, c, [](const tEntry& a, char32_t v) { return a.Code < v; });
+    if (e != end && e->Code == c) out.append(kSearchKeyText + e->Offset, e->Length);
+    else AppendUtf8(out, c);
 }
 
 std::string Lower(std::string s) {
@@ -65,33 +130,35 @@ const char* kCrLf2 = "\r\n\r\n";
 }  // namespace
 
 std::string SearchKey(const std::string& placeUtf8) {
-    const QString in = QString::fromUtf8(placeUtf8.data(), qsizetype(placeUtf8.size()));
     const auto& cyr = CyrillicTable();
-    QString s;
-    for (QChar c : in) {
-        auto it = cyr.find(c.unicode());
+    std::u32string s;
+    for (char32_t c : DecodeUtf8(placeUtf8)) {
+        auto it = cyr.find(c);
         if (it != cyr.end())
-            s += it.value();
+            for (char l : it->second) s += char32_t(static_cast<unsigned char>(l));
         else
             s += c;
     }
-    const qsizetype paren = s.indexOf(QLatin1Char('('));
-    if (paren >= 0) s.truncate(paren);
-    s.replace(QChar(0x00DF), QLatin1String("ss"));
-    s.replace(QChar(0x00C6), QLatin1String("Ae"));
-    s.replace(QChar(0x00E6), QLatin1String("ae"));
-    s.replace(QChar(0x00D0), QLatin1String("Dh"));
-    s.replace(QChar(0x00F0), QLatin1String("dh"));
-    s = s.toUpper().normalized(QString::NormalizationForm_D);
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s) {
-        if (c.category() == QChar::Mark_NonSpacing) continue;  // the diacritics
-        if (c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('\''))
-            continue;
-        out += c;
+    const size_t paren = s.find(U'(');
+    if (paren != std::u32string::npos) s.resize(paren);
+    std::u32string t;
+    for (char32_t c : s) {
+        switch (c) {
+            case 0x00DF: t += U"ss"; break;
+            case 0x00C6: t += U"Ae"; break;
+            case 0x00E6: t += U"ae"; break;
+            case 0x00D0: t += U"Dh"; break;
+            case 0x00F0: t += U"dh"; break;
+            default: t += c;
+        }
     }
-    return out.toStdString();
+    std::string out;
+    out.reserve(t.size());
+    for (char32_t c : t) {
+        if (c == U' ' || c == U'-' || c == U'.' || c == U'\'') continue;
+        AppendKeyForm(out, c);
+    }
+    return out;
 }
 
 std::string NormaliseCountryCode(const std::string& text) {
@@ -116,7 +183,7 @@ tCountryList LoadCountryList(const std::string& atlasDir, bool german) {
     std::string idx;
     if (ReadTextLines((fs::path(atlasDir) / "countries.idx").string(), lines))
         for (const auto& l : lines) idx += l + "\n";
-    std::vector<std::pair<QString, std::string>> rows;
+    std::vector<std::pair<std::string, std::string>> rows;
     for (const auto& code : codes) {
         std::string display = code;
         const size_t p = idx.find("|" + code + "|");
@@ -132,15 +199,15 @@ tCountryList LoadCountryList(const std::string& atlasDir, bool german) {
                 }
             }
         }
-        rows.emplace_back(QString::fromStdString(display), code);
+        rows.emplace_back(display, code);
     }
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-        const int c = a.first.compare(b.first, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.second < b.second;
+        const std::string fa = FoldCaseUtf8(a.first), fb = FoldCaseUtf8(b.first);
+        return fa != fb ? fa < fb : a.second < b.second;
     });
     for (const auto& [display, code] : rows) {
         list.CountryListShort.push_back(code);
-        list.CountryListLong.push_back(display.toStdString());
+        list.CountryListLong.push_back(display);
     }
     return list;
 }

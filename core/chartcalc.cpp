@@ -88,7 +88,17 @@ struct tRun {
     int orderCounter = 0;
     tEclipsePoint eclipse;
     std::string glDeg;
+    // The Sun's longitude as the chart computed it (the Moon's phase needs it) and the ayanamsa
+    // of the chart's moment: each asked of the ephemeris once per chart.
+    double sunJD = 0, sunLon = 0;
+    bool sunKnown = false;
+    double ayanJD = 0, ayan = 0;
+    bool ayanKnown = false;
 };
+
+// House positions of the systems that place a body by its ecliptic longitude alone (equal
+// houses, Porphyry): the body's latitude does not move it to another house.
+bool HousePosByLongitude(char hsys) { return hsys == 'E' || hsys == 'O'; }
 
 // One body of the catalogue (CalcPlanet).
 tPlanet CalcPlanet(int body, int index, tRun& run) {
@@ -99,9 +109,13 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
     double sunLon = 0;
     bool sunFailed = false;
     if (body == body::Moon) {
-        double sx[6] = {0};
-        sunFailed = CalcUt(jd, body::Sun, run.iflag, sx) < 0;
-        sunLon = sx[0];
+        if (run.sunKnown && run.sunJD == jd && !run.directed) {
+            sunLon = run.sunLon;
+        } else {
+            double sx[6] = {0};
+            sunFailed = CalcUt(jd, body::Sun, run.iflag, sx) < 0;
+            sunLon = sx[0];
+        }
     }
 
     bool failed = false;
@@ -111,6 +125,11 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
         xx[0] = x;
     } else {
         failed = CalcEphemeris(body, run.iflag, jd, xx, dd) < 0;
+        if (body == body::Sun && !failed) {
+            run.sunJD = jd;
+            run.sunLon = xx[0];
+            run.sunKnown = true;
+        }
     }
 
     // No phase without both lights (outside the ephemeris' range, for instance).
@@ -127,7 +146,15 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
     int houseNo = 0;
     // The house position routine works on the tropical ecliptic; sidereal longitudes are turned
     // back by the ayanamsa so that bodies fall between the (sidereal) cusps they belong to.
-    const double ayan = (!noHouse && (run.iflag & kFlagSidereal)) ? Ayanamsa(jd, run.iflag) : 0.0;
+    double ayan = 0.0;
+    if (!noHouse && (run.iflag & kFlagSidereal)) {
+        if (!run.ayanKnown || run.ayanJD != jd) {
+            run.ayan = Ayanamsa(jd, run.iflag);
+            run.ayanJD = jd;
+            run.ayanKnown = true;
+        }
+        ayan = run.ayan;
+    }
     if (!noHouse) {
         housePos = HousePos(run.armc, run.lat, run.obliquity, run.hsys, Norm360(xx[0] + ayan), 0);
         houseNo = static_cast<int>(std::trunc(housePos));
@@ -152,7 +179,9 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
 
     std::string arrow;
     if (!noHouse) {
-        double hp2 = HousePos(run.armc, run.lat, run.obliquity, run.hsys, Norm360(xx[0] + ayan), xx[1]);
+        const double hp2 = HousePosByLongitude(run.hsys)
+                               ? housePos
+                               : HousePos(run.armc, run.lat, run.obliquity, run.hsys, Norm360(xx[0] + ayan), xx[1]);
         // Koch (and Placidus) cannot place a body with its latitude where it never rises or
         // sets at this place: the library then answers 0. No arrow then, as there is no house.
         if (hp2 >= 1.0 && hp2 < 13.0) {

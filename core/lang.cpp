@@ -106,6 +106,74 @@ bool IsValidUtf8(const std::string& s) {
     return true;
 }
 
+namespace {
+
+char32_t FoldCodePoint(char32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 0x20 : c;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+    if (c == 0xB5) return 0x3BC;  // micro sign: Greek mu
+    if (c >= 0x100 && c <= 0x17F) {
+        if (c == 0x130 || c == 0x131 || c == 0x138 || c == 0x149) return c;  // dotted/dotless i, kra, 'n
+        if (c == 0x178) return 0xFF;
+        if (c == 0x17F) return 's';
+        const bool oddCapitals = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (oddCapitals) return (c & 1) ? c + 1 : c;
+        return (c & 1) ? c : c + 1;
+    }
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
+    if (c == 0x386) return 0x3AC;                 // Greek capitals with tonos
+    if (c >= 0x388 && c <= 0x38A) return c + 0x25;
+    if (c == 0x38C) return 0x3CC;
+    if (c == 0x38E || c == 0x38F) return c + 0x3F;
+    if (c == 0x3C2) return 0x3C3;  // final sigma
+    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+    return c;
+}
+
+}  // namespace
+
+std::string FoldCaseUtf8(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    const size_t n = s.size();
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(FoldCodePoint(c));
+            ++i;
+            continue;
+        }
+        // Two- and three-byte characters hold every letter folded; others are copied.
+        int len = (c & 0xE0) == 0xC0 ? 2 : ((c & 0xF0) == 0xE0 ? 3 : 0);
+        if (len == 0 || i + len > n) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 2 ? (c & 0x1F) : (c & 0x0F);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok || (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800)) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        AppendUtf8(out, FoldCodePoint(cp));
+        i += len;
+    }
+    return out;
+}
+
+bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
+    return FoldCaseUtf8(a) == FoldCaseUtf8(b);
+}
+
 std::string Utf8ToCp1252(const std::string& utf8) {
     std::string out;
     size_t i = 0, n = utf8.size();

@@ -46,5 +46,12 @@ std::string DecodeTextBytes(const std::string& bytes);
 std::string Cp1252ToUtf8(const std::string& bytes);
 std::string Utf8ToCp1252(const std::string& utf8);
 bool IsValidUtf8(const std::string& bytes);
+// Case-folded UTF-8 for comparing names without regard to case: Latin (with the Latin-1 and
+// Latin Extended-A letters), Greek and Cyrillic capitals become small letters (the long s, the
+// micro sign and the final sigma their plain forms). Other characters and bytes that are not
+// UTF-8 stay as they are.
+std::string FoldCaseUtf8(const std::string& utf8);
+// True when a and b are equal after FoldCaseUtf8.
+bool SameTextIgnoringCase(const std::string& a, const std::string& b);
 
 }  // namespace zd

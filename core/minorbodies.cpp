@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -206,17 +204,45 @@ double GetF64(const unsigned char* p) {
   return d;
 }
 
+bool IsLittleEndian() {
+  const uint16_t one = 1;
+  unsigned char first;
+  std::memcpy(&first, &one, 1);
+  return first == 1;
+}
+
+// The whole file in one read (a short read is continued); false when it cannot be opened or read.
+bool ReadWholeBinaryFile(const std::string& path, std::vector<unsigned char>& buf) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bool ok = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(f) : -1;
+  ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+  if (ok) {
+    buf.resize(static_cast<size_t>(size));
+    size_t got = 0;
+    while (got < buf.size()) {
+      const size_t n = std::fread(buf.data() + got, 1, buf.size() - got, f);
+      if (n == 0) break;
+      got += n;
+    }
+    ok = got == buf.size() && !std::ferror(f);
+  }
+  std::fclose(f);
+  return ok;
+}
+
 // Reads <dir>/minorbodies.bin into e; returns false with e.error set when it is unusable.
 bool LoadEphemeris(const std::string& dir, Ephemeris& e) {
   e = Ephemeris();
   e.loadedFrom = dir;
   const std::string path = dir + "/minorbodies.bin";
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // One read of the whole file (it is small, and read at every start of a chart).
+  std::vector<unsigned char> buf;
+  if (!ReadWholeBinaryFile(path, buf)) {
     e.error = "minor-body ephemeris file not found: " + path;
     return false;
   }
-  std::vector<unsigned char> buf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t headerSize = 12, entrySize = 28;
   if (buf.size() < headerSize || std::memcmp(buf.data(), "ZDMINOR1", 8) != 0) {
     e.error = "not a minor-body ephemeris file: " + path;
@@ -252,7 +278,10 @@ bool LoadEphemeris(const std::string& dir, Ephemeris& e) {
     return false;
   }
   e.coef.resize(total);
-  for (size_t i = 0; i < total; ++i) e.coef[i] = GetF64(&buf[coefStart + i * 8]);
+  if (IsLittleEndian())
+    std::memcpy(e.coef.data(), &buf[coefStart], total * 8);
+  else
+    for (size_t i = 0; i < total; ++i) e.coef[i] = GetF64(&buf[coefStart + i * 8]);
   return true;
 }
 

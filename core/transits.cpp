@@ -196,7 +196,16 @@ private:
     double declMax = 23.44;
     int cursor = 0;
 
+    // While a moment is narrowed down only the longitude and its speed are needed: the
+    // equatorial place (declination) is left as it was until the next full computation.
+    bool eclipticOnly = false;
     void Calc(int body, double jd, double* x, double* d) {
+        if (eclipticOnly) {
+            if (CalcUt(jd, body, flags, x) < 0)
+                for (int i = 0; i < 6; ++i) x[i] = 0;
+            ++run.EphemerisCalls;
+            return;
+        }
         if (CalcEphemeris(body, flags, jd, x, d) < 0) {
             for (int i = 0; i < 6; ++i) x[i] = d[i] = 0;
         }
@@ -216,8 +225,48 @@ private:
         run.EphemerisCalls += 2;
         return ProgressedAngle(which, t, J0, lat, lon, req.Settings);
     }
+    // The progressed birth body between search steps: its place and speed at nodes of a fixed
+    // grid of progressed time, joined by the cubic through both (the progressed Moon moves a
+    // tenth of a degree between two nodes; the curve is exact to far below a second of arc).
+    // The moving point is computed at another moment all the time, which would make the
+    // library read its files anew for every place of the birth point.
+    static constexpr double kNodeDays = 1.0 / 64.0;
+    struct tNode {
+        double at = 0, lon = 0, speed = 0;
+        bool valid = false;
+    };
+    tNode nodeLo, nodeHi;
+    int nodeBody = -1;
+    tNode Node(int body, double at) {
+        if (nodeLo.valid && nodeLo.at == at) return nodeLo;
+        if (nodeHi.valid && nodeHi.at == at) return nodeHi;
+        tNode n;
+        n.at = at;
+        n.lon = CalcLon(body, at, &n.speed);
+        n.valid = true;
+        return n;
+    }
+    double ProgressedBodyAt(int body, double at) {
+        if (nodeBody != body) {
+            nodeLo = nodeHi = tNode();
+            nodeBody = body;
+        }
+        const double a = std::floor(at / kNodeDays) * kNodeDays, b = a + kNodeDays;
+        const tNode lo = Node(body, a), hi = Node(body, b);
+        nodeLo = lo;
+        nodeHi = hi;
+        if (at == a) return lo.lon;
+        const double h = kNodeDays, u = (at - a) / h;
+        const double y1 = lo.lon + std::remainder(hi.lon - lo.lon, 360.0);
+        const double h00 = (1 + 2 * u) * (1 - u) * (1 - u), h10 = u * (1 - u) * (1 - u);
+        const double h01 = u * u * (3 - 2 * u), h11 = u * u * (u - 1);
+        double x = h00 * lo.lon + h10 * h * lo.speed + h01 * y1 + h11 * h * hi.speed;
+        x = std::fmod(x, 360.0);
+        if (x < 0) x += 360.0;
+        return x;
+    }
     double ProgressedBirth() {
-        if (B >= 200 && B <= 204) return CalcLon(CatalogueBody(B - 200, req.Menus.LilithOsculating), p);
+        if (B >= 200 && B <= 204) return ProgressedBodyAt(CatalogueBody(B - 200, req.Menus.LilithOsculating), p);
         if (B == body::ProgrAC) return ProgAngle(0);
         if (B == body::ProgrMC) return ProgAngle(1);
         return 0;
@@ -259,6 +308,38 @@ private:
     bool Out() const { return std::fabs(dd[1]) > declMax; }
     int SpeedSign() const { return Sign(xx[3]); }
 
+    // The moment a condition of the moving point began, which holds at the present state: back
+    // from here in growing steps until it does not hold, then the change bisected down to a
+    // second. Ends at the first state where it holds, fully computed. ecliptic: the condition
+    // reads only the longitude and its speed.
+    template <class tHolds>
+    void RefineChange(tHolds holds, bool ecliptic) {
+        const double kSecond = 1.0 / 86400.0;
+        const double start = X();
+        double hi = start, lo = hi, step = small;
+        eclipticOnly = ecliptic;
+        bool found = false;
+        for (int g = 0; g < 64 && !found; ++g) {
+            lo = hi - step;
+            MoveTo(lo);
+            if (!holds()) found = true;
+            else {
+                hi = lo;
+                step *= 2;
+            }
+        }
+        if (found) {
+            while (RealDays(hi - lo) > kSecond) {
+                const double mid = (lo + hi) / 2;
+                MoveTo(mid);
+                if (holds()) hi = mid;
+                else lo = mid;
+            }
+        }
+        eclipticOnly = false;
+        MoveTo(found ? hi : start);
+    }
+
     double UpdateTransit(bool noRefine, bool checkBounds) {
         const int oldSign = static_cast<int>(xx[0] / 30);
         const double oldDecl = dd[1];
@@ -274,20 +355,13 @@ private:
                  ((std::fabs(oldDecl) <= declMax) != (std::fabs(dd[1]) <= declMax));
         ingressBounds = false;
         if (!noRefine) {
-            const int kGuard = 200000;
             if (station) {
                 const int nd = sdir;
-                int g = 0;
-                do { StepSearchTime(-small); CalcTransitPoint(); } while (SpeedSign() == nd && ++g < kGuard);
-                g = 0;
-                do { StepSearchTime(small / 150); CalcTransitPoint(); } while (SpeedSign() != nd && ++g < kGuard);
+                RefineChange([&] { return SpeedSign() == nd; }, true);
                 bounds = false;
             } else if (ingress) {
                 const int S = newSign;
-                int g = 0;
-                do { StepSearchTime(-small); CalcTransitPoint(); } while (static_cast<int>(xx[0] / 30) == S && ++g < kGuard);
-                g = 0;
-                do { StepSearchTime(small / 150); CalcTransitPoint(); } while (static_cast<int>(xx[0] / 30) != S && ++g < kGuard);
+                RefineChange([&] { return static_cast<int>(xx[0] / 30) == S; }, true);
                 if (bounds) {
                     ingressBounds = true;
                     nowOut = Out();
@@ -295,16 +369,7 @@ private:
                 }
             } else if (bounds) {
                 const bool out = Out();
-                int g = 0;
-                if (out) {
-                    do { StepSearchTime(-small); CalcTransitPoint(); } while (Out() && ++g < kGuard);
-                    g = 0;
-                    do { StepSearchTime(small / 150); CalcTransitPoint(); } while (!Out() && ++g < kGuard);
-                } else {
-                    do { StepSearchTime(-small); CalcTransitPoint(); } while (!Out() && ++g < kGuard);
-                    g = 0;
-                    do { StepSearchTime(small / 150); CalcTransitPoint(); } while (Out() && ++g < kGuard);
-                }
+                RefineChange([&] { return Out() == out; }, false);
                 nowOut = Out();
             }
         }
@@ -366,8 +431,71 @@ private:
         return s < 0 ? h : -h;
     }
 
+    // Signed distance of the moving point from the exact aspect aIdx (or, for "All Planets",
+    // from the natal entry aimed at), in degrees.
+    double AspectDeviation() const {
+        if (allPlanets) {
+            if (IsSlowMover(T)) return std::remainder(std::fmod(xx[0], 30.0) - list21[cursor].H12, 30.0);
+            return std::remainder(xx[0] - list21[cursor].PlanetPos, 360.0);
+        }
+        const double d = PB - xx[0];
+        const double e = std::fabs(d);
+        auto pick = [&](double hi, double lo) { return std::fabs(e - hi) <= 1 ? hi : lo; };
+        double A;
+        switch (aIdx) {
+            case 1: A = pick(360, 0); break;
+            case 2: A = 180; break;
+            case 3: A = pick(240, 120); break;
+            case 4: A = pick(270, 90); break;
+            case 6: A = pick(300, 60); break;
+            case 7: A = pick(210, 150); break;
+            case 8: A = pick(315, 45); break;
+            case 9: A = pick(225, 135); break;
+            default: return 0;
+        }
+        if (d <= 0) A = -A;
+        return std::remainder(d - A, 360.0);
+    }
+    // From a state within the tolerance of an exact aspect to the moment it is exact, to a
+    // second: the sign change of the deviation bracketed around here, then bisected. A contact
+    // that only touches (no sign change close by) stays where it is.
+    void PolishAspect() {
+        const double kSecond = 1.0 / 86400.0;
+        const double unit = tProgOrDir ? 1.0 / kTropicalYear : 1.0;  // search time per real day
+        const double x0 = X();
+        const double f0 = AspectDeviation();
+        if (f0 == 0) return;
+        eclipticOnly = true;
+        double lo = x0, hi = x0, flo = f0;
+        bool found = false;
+        for (double w = 60 * kSecond * unit; w <= delta && !found; w *= 4) {
+            for (double side : {-1.0, 1.0}) {
+                MoveTo(x0 + side * w);
+                const double f = AspectDeviation();
+                if ((f < 0) != (f0 < 0) && std::fabs(f) < 1) {
+                    lo = std::min(x0, x0 + side * w);
+                    hi = std::max(x0, x0 + side * w);
+                    flo = side < 0 ? f : f0;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (found) {
+            while (RealDays(hi - lo) > kSecond) {
+                const double mid = (lo + hi) / 2;
+                MoveTo(mid);
+                if ((AspectDeviation() < 0) == (flo < 0)) lo = mid;
+                else hi = mid;
+            }
+        }
+        eclipticOnly = false;
+        MoveTo(found ? (lo + hi) / 2 : x0);
+    }
+
     // Bisection by sign towards the exact aspect; near when the point turned before exactness.
     void RefineTransit() {
+        eclipticOnly = true;
         double h = delta / 2;
         int s = ClassifyAspect(1);
         int count = 0, q = 0, n250 = 0, s0 = s, guard = 0;
@@ -392,6 +520,9 @@ private:
             if (h < 1e-9) break;  // below the resolution of a Julian day
         }
         nearFlag = count >= 20;
+        eclipticOnly = false;
+        if (!nearFlag && s == 0) PolishAspect();
+        else CalcTransitPoint();
     }
     std::string DateText(bool withWeekday) {
         return FormatTransitDate(t, zone, lon, greg, withWeekday, allPlanets || allHouses, &lastYear);
@@ -896,6 +1027,7 @@ void tSearch::MovingBirthLoop() {
         // Contacts between the last state and this one, in time order.
         struct tHit { double x; int k; bool nearMiss; };
         std::vector<tHit> hits;
+        eclipticOnly = true;  // the searches read only longitudes
         for (int k = 0; k < kN; ++k) {
             if (!AspectListed(kTargets[k].a)) continue;
             if (std::fabs(d0[k]) < 10 && std::fabs(d1[k]) < 10 && (d1[k] < 0) != (d0[k] < 0)) {
@@ -935,6 +1067,12 @@ void tSearch::MovingBirthLoop() {
                 }
                 if (std::min(fa, fb) <= kOrb) hits.push_back({(lo + hi) / 2, k, true});
             }
+        }
+        eclipticOnly = false;
+        if (hits.empty() && X() != x0) {
+            MoveTo(x0);
+            sdir = dir0;
+            nowOut = out0;
         }
         std::sort(hits.begin(), hits.end(), [](const tHit& l, const tHit& r) { return l.x < r.x; });
         for (const tHit& h : hits) {

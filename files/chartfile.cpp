@@ -1,10 +1,5 @@
 #include "files/chartfile.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
-#include <QString>
-
 #include "core/format.h"
 #include "core/lang.h"
 #include "files/aaf.h"
@@ -14,12 +9,10 @@ namespace zd {
 
 namespace {
 
-QString QStr(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 int FindByName(const std::vector<std::string>& names, const std::string& name) {
-    const QString n = QStr(name);
+    const std::string n = FoldCaseUtf8(name);
     for (size_t i = 0; i < names.size(); ++i)
-        if (QStr(names[i]).compare(n, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+        if (FoldCaseUtf8(names[i]) == n) return static_cast<int>(i);
     return -1;
 }
 
@@ -92,7 +85,7 @@ std::string ProposedChartFileName(const std::string& dataDir, const std::string&
 }
 
 std::string WithAafExtension(const std::string& fileName) {
-    if (QStr(fileName).contains(QStringLiteral(".aaf"), Qt::CaseInsensitive)) return fileName;
+    if (AsciiLower(fileName).find(".aaf") != std::string::npos) return fileName;
     return fileName + ".aaf";
 }
 
@@ -128,7 +121,8 @@ std::string SaveOverGroupQuestion(const std::string& fileName, int n) {
 }
 
 std::string SavedMessage(const std::string& fileName) {
-    return QFileInfo(QStr(fileName)).fileName().toStdString() + " " + Text("saved");
+    const size_t slash = fileName.find_last_of('/');
+    return (slash == std::string::npos ? fileName : fileName.substr(slash + 1)) + " " + Text("saved");
 }
 
 std::string DSTCaption(int state) {

@@ -111,6 +111,18 @@ void WarnAboutEphemerisDirs(const std::string& epheDir, const std::string& minor
 }
 
 bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error) {
+    if (!ParseChartFields(args, opts, error)) return false;
+    if (!LoadLanguage(opts.Lang, error)) {
+        if (!opts.Lang.empty()) return false;
+        error.clear();  // without --lang a missing res.lng only leaves the texts untranslated
+    }
+    const std::string minorDir = ExeDir() + "/ephe";
+    SetMinorBodyDataDir(minorDir);
+    WarnAboutEphemerisDirs(opts.Settings.EphDir, minorDir);
+    return true;
+}
+
+bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error) {
     opts.Input = tChartInput();
     opts.Input.CodeForm = true;
     opts.Settings.EphDir = ZD_SWE_EPHE_DIR;
@@ -210,14 +222,6 @@ bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error
                 "' (expected " + kHints[k] + ")";
         return false;
     }
-
-    if (!LoadLanguage(opts.Lang, error)) {
-        if (!opts.Lang.empty()) return false;
-        error.clear();  // without --lang a missing res.lng only leaves the texts untranslated
-    }
-    const std::string minorDir = ExeDir() + "/ephe";
-    SetMinorBodyDataDir(minorDir);
-    WarnAboutEphemerisDirs(opts.Settings.EphDir, minorDir);
     return true;
 }
 

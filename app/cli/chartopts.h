@@ -29,6 +29,9 @@ struct tChartOptions {
 // minor-body directories and checks every field. On bad input returns false with a one-line
 // message naming the field in error.
 bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error);
+// The same parsing and checks without loading the language or setting the directories (for
+// the further charts of one run, e.g. the lines of a batch).
+bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error);
 
 // The birth date, time, zone and place of a loaded chart file, in display forms; any
 // relocation stored in the file is left out.

@@ -32,4 +32,33 @@ int ReadChartSource(const std::string& option, const std::string& file, tChartSo
     return 0;
 }
 
+std::vector<std::vector<std::string>> SplitChartRecords(const std::vector<std::string>& lines) {
+    std::vector<std::vector<std::string>> charts;
+    for (const std::string& l : lines) {
+        if (l.rfind("#A93", 0) == 0) charts.emplace_back();
+        if (!charts.empty()) charts.back().push_back(l);
+    }
+    return charts;
+}
+
+std::string ReadChartRecords(std::vector<std::string> records, tChartSource& out) {
+    out = tChartSource();
+    bool place = false;
+    for (const std::string& l : records)
+        if (l.rfind("#B93", 0) == 0) place = true;
+    if (!place) return Text("Err04") + " no \"#B93\" record";
+    std::vector<std::string> messages;
+    const int code = ReadAAF(records, out.Slot, &messages);
+    const std::string coordinateMissing = Text("Err04") + " " + Text("Err04a");
+    for (const std::string& m : messages)
+        if (m == coordinateMissing) return Text("Err04") + " a coordinate \"*\"";
+    if (code != kAafOk) {
+        std::string why;
+        for (const std::string& e : messages) why += (why.empty() ? "" : " ") + e;
+        return why.empty() ? Text("Err05") : why;
+    }
+    out.Birth = BirthInputOf(out.Slot);
+    return "";
+}
+
 }  // namespace zd::cli

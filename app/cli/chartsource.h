@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/chartcalc.h"
 #include "core/slotinput.h"
@@ -23,5 +24,14 @@ struct tChartSource {
 // message, e.g. a latitude beyond the pole or a day the calendar does not have).
 // The language must be loaded first: the coordinate texts carry its direction letters.
 int ReadChartSource(const std::string& option, const std::string& file, tChartSource& out);
+
+// The records of each chart of chart-file bytes: a chart begins with its "#A93" line and takes
+// the lines up to the next one (its place, positions, relocation places and events); lines
+// before the first chart (the comment heading) belong to none.
+std::vector<std::vector<std::string>> SplitChartRecords(const std::vector<std::string>& lines);
+
+// One chart from its records, with the refusals of ReadChartSource (no complete place record,
+// a record that does not read cleanly). Returns "" and fills out, or the reason.
+std::string ReadChartRecords(std::vector<std::string> records, tChartSource& out);
 
 }  // namespace zd::cli

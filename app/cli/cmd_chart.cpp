@@ -11,6 +11,9 @@
 #include "core/chartcalc.h"
 #include "core/composite.h"
 #include "core/ephemeris.h"
+#include "core/lang.h"
+#include "files/aaf.h"
+#include "files/savefile.h"
 
 namespace {
 
@@ -164,12 +167,143 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
     return 0;
 }
 
+// ---- batch mode: many charts in one run, one JSON object per line --------------------------
+
+// Splits a line of options at blanks; double quotes hold blanks ("--lat" "47n22").
+zd::cli::Args SplitOptionLine(const std::string& line) {
+    zd::cli::Args out;
+    std::string cur;
+    bool quoted = false, have = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            have = true;
+        } else if (!quoted && (c == ' ' || c == '\t')) {
+            if (have) out.push_back(cur);
+            cur.clear();
+            have = false;
+        } else {
+            cur += c;
+            have = true;
+        }
+    }
+    if (have) out.push_back(cur);
+    return out;
+}
+
+// Writes the charts of a batch: each chart's JSON object on a line of its own, in input order;
+// a chart that cannot be computed gets an "error" object on its line (and a line on standard
+// error), and the batch goes on. Exit status: 0, or kBadInput when any chart was refused.
+class tBatch {
+public:
+    tBatch(const zd::tCalcSettings& settings, zd::tRulerSystem rulership) : settings_(settings), rulership_(rulership) {}
+
+    void Chart(const zd::tChartInput& in) {
+        ++n_;
+        const zd::tChartResult r = zd::ComputeChart(in, settings_);
+        if (r.BadField != zd::tInputField::none) {
+            Refuse(std::string("bad ") + zd::InputFieldName(r.BadField));
+            return;
+        }
+        std::cout << ChartJson(r, rulership_, "\"chart\":" + std::to_string(n_)) << '\n';
+    }
+    // The chart just counted cannot be given.
+    void Refuse(const std::string& why) {
+        std::cerr << "chart " << n_ << ": " << why << "\n";
+        std::cout << "{\"chart\":" << n_ << ",\"error\":" << zd::cli::JsonString(why) << "}\n";
+        failed_ = true;
+    }
+    // The next chart's input did not read.
+    void RefuseNext(const std::string& why) {
+        ++n_;
+        Refuse(why);
+    }
+    void Records(const std::vector<std::string>& records) {
+        zd::cli::tChartSource source;
+        const std::string why = zd::cli::ReadChartRecords(records, source);
+        if (!why.empty()) RefuseNext(why);
+        else Chart(source.Birth);
+    }
+    int Status() const {
+        std::cout.flush();
+        return failed_ ? zd::cli::kBadInput : 0;
+    }
+
+private:
+    zd::tCalcSettings settings_;
+    zd::tRulerSystem rulership_;
+    int n_ = 0;
+    bool failed_ = false;
+};
+
+// chart --stdin: one chart per line of moment and place options, or per block of chart-file
+// records ("#A93" ... up to the next chart or line of options).
+int RunStdinBatch(const zd::cli::tChartOptions& shared, zd::tRulerSystem rulership) {
+    tBatch batch(shared.Settings, rulership);
+    std::vector<std::string> records;
+    auto flush = [&] {
+        if (!records.empty()) batch.Records(records);
+        records.clear();
+    };
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        if (line[first] == '#') {
+            if (line.compare(first, 4, "#A93") == 0) flush();
+            if (line.compare(first, 4, "#A93") == 0 || !records.empty()) records.push_back(line.substr(first));
+            continue;
+        }
+        flush();
+        zd::cli::tChartOptions one;
+        one.Settings = shared.Settings;
+        std::string error;
+        const zd::cli::Args args = SplitOptionLine(line);
+        // The line gives the moment and the place; the command line everything else.
+        for (const std::string& a : args)
+            if (a.rfind("--", 0) == 0 && a != "--date" && a != "--time" && a != "--zone" && a != "--lon" &&
+                a != "--lat" && a != "--reloc-lon" && a != "--reloc-lat") {
+                error = "unknown option in a line: " + a + " (a line gives --date, --time, --zone, --lon, --lat)";
+                break;
+            }
+        if (error.empty()) {
+            if (zd::cli::ParseChartFields(args, one, error) && one.Rest.empty()) {
+                batch.Chart(one.Input);
+                continue;
+            }
+            if (error.empty()) error = "unknown value in a line: " + one.Rest.front();
+        }
+        batch.RefuseNext(error);
+    }
+    flush();
+    return batch.Status();
+}
+
+// chart --aaf FILE --each: every chart of a file of several charts.
+int RunFileBatch(const std::string& file, const zd::cli::tChartOptions& shared, zd::tRulerSystem rulership) {
+    std::string bytes, why;
+    const zd::tReadStatus st = zd::ReadWholeFile(file, bytes, &why);
+    if (st != zd::tReadStatus::Ok)
+        return zd::cli::Bad("--aaf: " + (st == zd::tReadStatus::NotFound ? file + ": " + zd::Text("File not found") : why));
+    const auto charts = zd::cli::SplitChartRecords(zd::SplitAafLines(bytes));
+    if (charts.empty()) return zd::cli::Bad("--aaf: " + file + ": no chart (\"#A93\" record) in the file");
+    tBatch batch(shared.Settings, rulership);
+    for (const auto& records : charts) batch.Records(records);
+    return batch.Status();
+}
+
 int RunChart(const zd::cli::Args& argsIn) {
     // --aaf FILE: the chart stored in a chart file takes the place of --date ... --lat; the
     // moment and place options are then left out and stand-ins satisfy the common parser.
     zd::cli::Args args;
     std::string aafFile;
+    bool each = false, fromStdin = false;
     for (size_t i = 0; i < argsIn.size(); ++i) {
+        if (argsIn[i] == "--each" || argsIn[i] == "--stdin") {
+            (argsIn[i] == "--each" ? each : fromStdin) = true;
+            continue;
+        }
         if (argsIn[i] != "--aaf") {
             args.push_back(argsIn[i]);
             continue;
@@ -180,11 +314,16 @@ int RunChart(const zd::cli::Args& argsIn) {
         }
         aafFile = argsIn[++i];
     }
-    if (!aafFile.empty()) {
+    if (each && aafFile.empty()) return zd::cli::Bad("bad --each: needs --aaf FILE (a file of several charts)");
+    if (fromStdin && !aafFile.empty()) return zd::cli::Bad("bad --stdin: cannot be given with --aaf");
+    if (!aafFile.empty() || fromStdin) {
+        const std::string source = fromStdin ? "--stdin" : "--aaf";
         for (const std::string& a : args)
             if (a == "--date" || a == "--time" || a == "--zone" || a == "--lon" || a == "--lat" ||
                 a == "--reloc-lon" || a == "--reloc-lat") {
-                std::cerr << "bad --aaf: " << a << " cannot be given with a chart file\n";
+                std::cerr << "bad " << source << ": " << a
+                          << (fromStdin ? " cannot be given with --stdin (each line gives its own)\n"
+                                        : " cannot be given with a chart file\n");
                 return zd::cli::kBadInput;
             }
         for (const char* a : {"--date", "1.1.2000", "--zone", "0", "--lon", "0e00", "--lat", "0n00"})
@@ -195,6 +334,24 @@ int RunChart(const zd::cli::Args& argsIn) {
     if (!zd::cli::ParseChartOptions(args, opts, error)) {
         std::cerr << error << "\n";
         return zd::cli::kBadInput;
+    }
+    if (each || fromStdin) {
+        // One JSON object per chart and line; what the command line gives holds for every chart.
+        zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
+        for (size_t i = 0; i < opts.Rest.size(); ++i) {
+            if (opts.Rest[i] == "--rulership") {
+                if (i + 1 >= opts.Rest.size()) return zd::cli::Bad("missing value for --rulership");
+                if (!zd::cli::ParseRulership(opts.Rest[i + 1], rulership))
+                    return zd::cli::Bad("bad --rulership: '" + opts.Rest[i + 1] + "' (expected classical or modern)");
+                ++i;
+                continue;
+            }
+            return zd::cli::Bad("bad " + std::string(each ? "--each" : "--stdin") + ": " + opts.Rest[i] +
+                                " cannot be given with a batch of charts");
+        }
+        const int rc = each ? RunFileBatch(aafFile, opts, rulership) : RunStdinBatch(opts, rulership);
+        zd::CloseEphemeris();
+        return rc;
     }
     if (!aafFile.empty()) {
         // Read after the language is loaded: the coordinate texts carry its direction words.
@@ -295,5 +452,7 @@ ZD_CLI_COMMAND("chart",
                "[--ephe DIR] [--lang CODE] "
                "[--derived pr|trpr|dir --natal-aaf FILE] [--combine composite|davison --partner-aaf FILE | "
                "--partner-date D.M.Y --partner-time H:MM --partner-zone Z --partner-lon 8e33 --partner-lat 47n22]; "
-               "or --aaf FILE in place of date, time, zone and place",
+               "or --aaf FILE in place of date, time, zone and place; "
+               "batches as JSON Lines (one object per chart): --aaf FILE --each (every chart of a file), "
+               "--stdin (a chart per line of --date ... --lat options or per \"#A93\" ... block of chart-file records)",
                RunChart);

@@ -30,6 +30,8 @@
 
 namespace {
 
+constexpr int kPngQualityFastest = 80;  // deflate level 1
+
 // A Qt application object for fonts, headless unless a platform was chosen; it lives as long
 // as the command runs.
 std::unique_ptr<QGuiApplication> MakeGuiApp() {
@@ -270,7 +272,9 @@ int RunWheel(const zd::cli::Args& args) {
     // Encoded in memory, then written whole or not at all.
     QByteArray encoded;
     QBuffer buffer(&encoded);
-    if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "PNG")) {
+    // PNG stays lossless at every level; the fastest deflate level (the writer's quality 80)
+    // makes the file a little larger and the encoding several times faster than the default.
+    if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "PNG", kPngQualityFastest)) {
         std::cerr << "png: cannot encode the picture for " << png << "\n";
         return 1;
     }

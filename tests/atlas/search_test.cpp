@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QString>
+
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +34,30 @@ TEST(AtlasSearchKey, Cases) {
         {"100%_x", "100%_X"},
     };
     for (const auto& [in, key] : cases) EXPECT_EQ(SearchKey(in), key) << in;
+}
+
+// Every character of the Basic Multilingual Plane makes the key that Qt's capitals and
+// canonical decomposition make (the place keys of the atlas are made so). Beyond it the key
+// drops non-spacing marks as the atlas builder does (Qt's per-unit test kept them).
+TEST(AtlasSearchKey, EveryCharacterAsTheUnicodeRulesMakeIt) {
+    auto reference = [](char32_t c) {
+        QString s = QString::fromUcs4(&c, 1).toUpper().normalized(QString::NormalizationForm_D);
+        QString out;
+        for (QChar q : s)
+            if (q.category() != QChar::Mark_NonSpacing) out += q;
+        return out.toStdString();
+    };
+    int differ = 0;
+    for (char32_t c = 0x80; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c < 0xE000) continue;
+        // The characters the key treats on its own (Cyrillic letters, ß, Æ, æ, Ð, ð, "(").
+        if ((c >= 0x400 && c <= 0x45F) || c == 0xDF || c == 0xC6 || c == 0xE6 || c == 0xD0 || c == 0xF0) continue;
+        if (QChar::category(c) == QChar::Other_NotAssigned) continue;
+        const std::string in = QString::fromUcs4(&c, 1).toStdString();
+        if (SearchKey(in) != reference(c) && ++differ <= 10)
+            ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": " << SearchKey(in) << " / " << reference(c);
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST(AtlasCountry, Normalise) {

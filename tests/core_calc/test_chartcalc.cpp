@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include <swephexp.h>
+
 #include "calc_test_util.h"
 #include "core/ephemeris.h"
 #include "core/format.h"
@@ -287,6 +289,26 @@ TEST_F(ChartCalc, UnmarkedDatesBeforeTheReformAreJulian) {
 int ArrowHouse(const std::string& line) {
     const size_t p = line.find("-> ");
     return p == std::string::npos ? 0 : std::stoi(line.substr(p + 3));
+}
+
+// The program's own Placidus house positions are the library's: over places from the equator
+// to beyond the polar circles, points on and off the ecliptic, rising, setting and circumpolar.
+TEST(HousePositions, PlacidusAgreesWithTheLibrary) {
+    char serr[AS_MAXCH];
+    int compared = 0;
+    for (double geolat : {0.0, 23.5, -33.87, 47.37, 59.65, -64.0, 66.0, 70.0, -78.0})
+        for (double armc = 3.7; armc < 360; armc += 29.3)
+            for (double lon = 0.5; lon < 360; lon += 7.9)
+                for (double lat : {0.0, 5.1, -8.0}) {
+                    double xp[2] = {lon, lat};
+                    const double lib = swe_house_pos(armc, geolat, 23.44, 'P', xp, serr);
+                    const double own = zd::HousePos(armc, geolat, 23.44, 'P', lon, lat);
+                    double d = std::fabs(lib - own);
+                    if (d > 6) d = 12 - d;  // 12.999.. against 1.000..
+                    ASSERT_LT(d, 1e-7) << "armc " << armc << " geolat " << geolat << " lon " << lon << " lat " << lat;
+                    ++compared;
+                }
+    EXPECT_GT(compared, 10000);
 }
 
 TEST_F(ChartCalc, ArrowsPointToAHouseOneToTwelve) {

@@ -92,6 +92,28 @@ TEST(Language, Windows1252RoundTrip) {
     EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));  // overlong
 }
 
+TEST(Language, NamesCompareWithoutRegardToCase) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"Zurich", "zURICH", true},
+        {"Z\xC3\xBCrich", "Z\xC3\x9CRICH", true},                  // ü Ü
+        {"\xC3\x89tats-Unis", "\xC3\xA9tats-unis", true},           // É é
+        {"\xC5\x81\xC3\xB3d\xC5\xBA", "\xC5\x82\xC3\x93D\xC5\xB9", true},  // Łódź łÓDŹ
+        {"\xC3\x85", "\xC3\xA5", true},                              // Å å
+        {"\xC4\xB0", "i", false},                                      // dotted capital I is no i
+        {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "\xD0\xBC\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90", true},  // Москва
+        {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "\xCE\xB1\xCE\x98\xCE\x89\xCE\x9D\xCE\x91", true},  // Αθήνα
+        {"\xC3\x9F", "ss", false},                                     // ß stays one letter
+        {"Zurich", "Zurich ", false},
+        {"\xE4rger", "\xC4rger", false},                                // Windows-1252 bytes stay bytes
+        {"\xE4rger", "\xE4RGER", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SameTextIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+}
+
 TEST(Language, ShippedEnglishFileLoads) {
     tLanguage lang;
     std::string err;

@@ -24,6 +24,7 @@ using namespace zd;
 namespace {
 
 const double kMinute = 1.0 / 1440.0;
+const double kSecond = 1.0 / 86400.0;
 
 class Transits : public ::testing::Test {
 protected:
@@ -80,6 +81,14 @@ double AspectError(double pb, double pt, double A) {
     return std::fabs(d) - A;  // both signs of the aspect (d and -d) are the same aspect
 }
 
+// The same with a sign on both sides of the conjunction and the opposition (the distance to 0
+// or 180 degrees changes sign only as a signed difference).
+double SignedAspectError(double pb, double pt, double A) {
+    if (A == 0) return Wrap(pb - pt);
+    if (A == 180) return Wrap(pb - pt - 180);
+    return AspectError(pb, pt, A);
+}
+
 // Bisection of f over [a, b] with f(a), f(b) of opposite sign.
 template <class F>
 double Bisect(F f, double a, double b) {
@@ -97,15 +106,15 @@ bool EndsWith(const std::string& s, const std::string& e) {
 
 }  // namespace
 
-// Every aspect line is within a minute of the exact aspect; every station within a minute of
-// the change of the speed's sign.
+// Every aspect line is within a second of the exact aspect; every station within the seconds
+// the library's speed takes to change its sign, every ingress within a second of the sign boundary.
 TEST_F(Transits, AspectAndStationMomentsAreExact) {
     const tChartResult ch = TransitTestChart();
     for (int B : {body::Sun, body::Moon}) {
         const double pb = ch.Planets[CatalogueOrder(B)].PlanetPos;
         for (int T : {body::Saturn, body::Jupiter, body::Mars, body::Sun, body::Moon}) {
             const tTransitRun run = Run(ch, B, T);
-            int aspects = 0, stations = 0;
+            int aspects = 0, stations = 0, ingresses = 0;
             ASSERT_EQ(run.Lines.size(), run.List.size());
             for (size_t i = 0; i < run.Lines.size(); ++i) {
                 const std::string& text = run.Lines[i].Text;
@@ -116,12 +125,13 @@ TEST_F(Transits, AspectAndStationMomentsAreExact) {
                     const double A = AspectAngle(text[0]);
                     ASSERT_GE(A, 0);
                     // Independent root of the aspect around the listed moment.
-                    auto f = [&](double jd) { return AspectError(pb, Lon(T, jd), A); };
+                    auto f = [&](double jd) { return SignedAspectError(pb, Lon(T, jd), A); };
                     double speed = 0;
                     Lon(T, r.When, &speed);
-                    // The refinement stops within 0.00002 degrees of exactness.
-                    const double tol = std::max(kMinute, 0.00002 / std::max(std::fabs(speed), 1e-9) + kMinute / 10);
-                    const double w = std::max(2 * tol, 2 * kMinute);
+                    // The listed moment is the exact one to a second (a Julian day holds
+                    // about 10 microseconds of rounding).
+                    const double tol = kSecond * 1.01;
+                    const double w = 2 * kMinute;
                     if ((f(r.When - w) < 0) != (f(r.When + w) < 0)) {
                         const double root = Bisect(f, r.When - w, r.When + w);
                         EXPECT_LE(std::fabs(root - r.When), tol);
@@ -137,14 +147,51 @@ TEST_F(Transits, AspectAndStationMomentsAreExact) {
                     auto v = [&](double jd) { double s; Lon(T, jd, &s); return s; };
                     ASSERT_NE(v(r.When - 1) < 0, v(r.When + 1) < 0);
                     const double root = Bisect(v, r.When - 1, r.When + 1);
-                    EXPECT_LE(std::fabs(root - r.When), kMinute);
+                    // The library's speed changes its sign a few times within a second or
+                    // two of a turn (its numerical noise near zero): the turn holds to that.
+                    EXPECT_LE(std::fabs(root - r.When), 3 * kSecond);
                     // "   S" turns direct, " R S" turns retrograde.
                     EXPECT_EQ(EndsWith(text, "   S"), v(r.When + 0.5) > 0);
+                }
+                if (text.rfind("-  ", 0) == 0 && r.When > 0) {
+                    // An ingress: the sign boundary crossed within a second of the moment.
+                    ++ingresses;
+                    const double at = Lon(T, r.When);
+                    const double boundary = std::round(at / 30) * 30;
+                    auto g = [&](double jd) { return Wrap(Lon(T, jd) - boundary); };
+                    ASSERT_NE(g(r.When - 0.5) < 0, g(r.When + 0.5) < 0);
+                    const double root = Bisect(g, r.When - 0.5, r.When + 0.5);
+                    EXPECT_LE(std::fabs(root - r.When), kSecond * 1.01);
                 }
             }
             EXPECT_GT(aspects, 5);
             if (T == body::Saturn || T == body::Jupiter || T == body::Mars) EXPECT_GT(stations, 0);
+            if (T == body::Saturn || T == body::Jupiter) EXPECT_GT(ingresses, 0);
         }
+    }
+}
+
+// Cycles of two moving bodies and the lunations: every listed aspect of the pair within a
+// second of the root of their elongation on the bare ephemeris.
+TEST_F(Transits, CycleMomentsAreExact) {
+    const tChartResult ch = TransitTestChart();
+    struct tPair { int B, T; } pairs[] = {{body::Saturn, body::Jupiter}, {body::Sun, body::Moon}, {body::Sun, body::Mars}};
+    for (const tPair& pr : pairs) {
+        const tTransitRun run = Run(ch, pr.B, pr.T, -1, true);
+        int checked = 0;
+        for (size_t i = 0; i < run.Lines.size(); ++i) {
+            const tTransit& r = run.List[i];
+            const std::string& text = run.Lines[i].Text;
+            const double A = AspectAngle(text[0]);
+            if (r.When <= 0 || A < 0 || text.find(Text("near")) != std::string::npos) continue;
+            SCOPED_TRACE("B=" + std::to_string(pr.B) + " T=" + std::to_string(pr.T) + " line: " + text);
+            auto f = [&](double jd) { return SignedAspectError(Lon(pr.B, jd), Lon(pr.T, jd), A); };
+            const double w = 2 * kMinute;
+            ASSERT_NE(f(r.When - w) < 0, f(r.When + w) < 0);
+            EXPECT_LE(std::fabs(Bisect(f, r.When - w, r.When + w) - r.When), kSecond * 1.01);
+            ++checked;
+        }
+        EXPECT_GT(checked, 20);
     }
 }
 

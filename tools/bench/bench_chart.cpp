@@ -75,7 +75,8 @@ int32_t RawCalc(double jd, int body, int32_t fl, double* x, char* serr) {
     return swe_calc_ut(jd, body, fl, x, serr);
 }
 
-// The same library calls as one chart computation, without any of the program's own work.
+// The library calls that give one chart's results (each body's places once, the houses, the
+// eclipse tests and the house positions), without any of the program's own work.
 double RawChart(const tCase& c, int32_t iflag, char hsys) {
     char serr[AS_MAXCH];
     double x[6], d[6], hc[13], am[10];
@@ -85,15 +86,13 @@ double RawChart(const tCase& c, int32_t iflag, char hsys) {
     const double armc = (c.lon / 15.0 + swe_sidtime(jd)) * 15.0;
     swe_houses_ex(jd, iflag, c.lat, c.lon, hsys, hc, am);
     double sum = hc[1];
-    double sunLon = 0;
+    double sunLon = 0, ay = 0;
+    if (iflag & SEFLG_SIDEREAL) swe_get_ayanamsa_ex_ut(jd, iflag & ~SEFLG_SPEED, &ay, serr);
     for (int i = 0; i < 19; ++i) {
         const int body = zd::CatalogueBody(i, false);
-        if (body == 1) {
-            swe_calc_ut(jd, 0, iflag, x, serr);
-            sunLon = x[0];
-        }
         RawCalc(jd, body, iflag, x, serr);
         RawCalc(jd, body, iflag | SEFLG_EQUATORIAL, d, serr);
+        if (body == 0) sunLon = x[0];
         if (body == 1) {
             const double e = x[0] - sunLon;
             double geo[10], attr[20];
@@ -106,12 +105,9 @@ double RawChart(const tCase& c, int32_t iflag, char hsys) {
             if (std::fabs(e) <= 15 || std::fabs(std::fabs(e) - 360) <= 15)
                 swe_sol_eclipse_where(jd, iflag, geo, attr, serr);
         }
+        // The house positions as the library gives them, on the ecliptic and with the latitude.
         double xp[2] = {x[0], 0};
-        if (iflag & SEFLG_SIDEREAL) {
-            double ay;
-            swe_get_ayanamsa_ex_ut(jd, iflag & ~SEFLG_SPEED, &ay, serr);
-            xp[0] = std::fmod(xp[0] + ay, 360.0);
-        }
+        if (iflag & SEFLG_SIDEREAL) xp[0] = std::fmod(xp[0] + ay, 360.0);
         sum += swe_house_pos(armc, c.lat, eps, hsys, xp, serr);
         xp[1] = x[1];
         sum += swe_house_pos(armc, c.lat, eps, hsys, xp, serr);

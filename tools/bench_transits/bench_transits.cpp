@@ -1,5 +1,5 @@
-// Speed of the time searches: a 100-year Saturn-over-Sun list, a 2-year Moon list and a
-// 100-year Jupiter-Saturn cycle. For each: wall time, the ephemeris calls the run made, the cost
+// Speed of the time searches: a 100-year Saturn-over-Sun list, a 2-year Moon list, a 100-year
+// Jupiter-Saturn cycle and Jupiter over the progressed Moon. For each: wall time, the ephemeris calls the run made, the cost
 // of that many bare swe_calc_ut calls of the same bodies over the same span, and the ratio.
 #include <swephexp.h>
 
@@ -81,5 +81,7 @@ int main() {
     Bench("Saturn over Sun, 100 years", ch, 0, SE_SATURN, false, saturn, 1, 5);
     Bench("Moon over Sun, 2 years", ch, 0, SE_MOON, false, moon, 1, 5);
     Bench("Jupiter-Saturn cycle", ch, SE_SATURN, SE_JUPITER, true, js, 2, 5);
+    const int jm[] = {SE_JUPITER, SE_MOON};
+    Bench("Jupiter over progressed Moon", ch, 201, SE_JUPITER, false, jm, 2, 3);
     return 0;
 }
