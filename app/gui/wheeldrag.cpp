@@ -39,7 +39,7 @@ void TWheelPage::BodyDropped(int tag, QPoint globalPos) {
     if (!Space->rect().contains(at)) return;
     const int s = tag % 100;
     const bool overlay = tag >= 100;
-    const bool lil = w_->LilithOsculating();
+    const bool lil = w_->Settings.Lilith == 1;
     int code, entry;
     if (!DragBodyOfIndex(s, lil, &code, &entry)) return;
     // The moved chart: this wheel's own for its own ring, the other slot's for the second ring.

@@ -104,6 +104,23 @@ TEST_F(Legibility, RandomCharts) {
                          << sum.CutRows << ", short names " << sum.ShortNames;
 }
 
+// The second ring is drawn in a colour that no aspect family uses, so that its glyphs and the
+// chords are not taken for one another.
+TEST_F(Legibility, SecondRingColourIsNoAspectColour) {
+    for (uint32_t c : {kAspectGrey, kAspectBlue, kAspectGreen, kAspectOrange, kAspectRed})
+        EXPECT_NE(kColSynastry, c);
+    const tChartResult a = Compute(legibility::ChartOf("21.11.1899", "19:06", "0", "173e00", "8n00"));
+    const tChartResult b = Compute(legibility::ChartOf("5.2.1962", "6:00", "+5:30", "77e12", "28n36"));
+    const tSlotPicture pic = legibility::DrawChart(a, &b);
+    int second = 0;
+    for (const tBodyLabel& l : pic.Labels[1])
+        if (l.Placed) {
+            ++second;
+            EXPECT_EQ(l.Color, kColSynastry) << l.Name;
+        }
+    EXPECT_GE(second, 18);
+}
+
 // The print picture keeps the same rules at its own size.
 TEST_F(Legibility, PrintPictureOfACrowdedChart) {
     const tChartResult ch = Compute(legibility::ChartOf("21.11.1899", "19:06", "0", "173e00", "8n00"));
