@@ -56,10 +56,6 @@ TEST_F(Legibility, CrowdedChartsOfTheReports) {
         for (const tChartResult* second : {static_cast<const tChartResult*>(nullptr), &partner}) {
             const tSlotPicture pic = legibility::DrawChart(ch, second);
             const legibility::tFaults f = legibility::Measure(pic);
-            if (std::getenv("ZD_DUMP_GLYPHS"))
-                for (const auto& g : pic.Layout.Glyphs)
-                    std::printf("ring %d body %6d deg %3d level %d box %d,%d %dx%d\n", g.Ring, g.PlanetNo, g.Deg,
-                                g.Level, g.Box.x(), g.Box.y(), g.Box.width(), g.Box.height());
             EXPECT_EQ(f.Total(), 0) << Describe(in, f);
             // The aspect disc is there and the glyphs and chords were measured.
             EXPECT_GT(pic.Layout.ChordRadius, ScreenMetrics().RadiusCenter);
