@@ -38,7 +38,7 @@ inline uint32_t NumberFromColor(const QColor& c) {
            (static_cast<uint32_t>(c.blue()) << 16);
 }
 namespace col {
-inline const QColor Fire{215, 87, 97};       // fire signs; synastry and transit ring
+inline const QColor Fire{215, 87, 97};       // fire signs
 inline const QColor Earth{103, 207, 93};     // earth signs; progressed bodies
 inline const QColor Air{239, 191, 65};       // air signs
 inline const QColor Water{50, 126, 217};     // water signs; directed bodies
@@ -49,8 +49,9 @@ inline const QColor Header{247, 247, 247};   // dignity table header band
 inline const QColor Dignity{96, 96, 96};     // dignity holders without a relation to the row
 inline const QColor Window{255, 255, 255};   // window background
 }  // namespace col
-// Colour numbers of the rings: progressed, directed, synastry.
-constexpr uint32_t kColProgressed = 6147943, kColDirected = 14253618, kColSynastry = 6379479;
+// Colour numbers of the rings: progressed, directed, synastry. The synastry ring is teal
+// (0, 150, 150), a colour no aspect family uses, so that its glyphs never read as chords.
+constexpr uint32_t kColProgressed = 6147943, kColDirected = 14253618, kColSynastry = 9868800;
 constexpr uint32_t kColMidpoint = 14178778;  // 218, 89, 216
 QColor ElementColor(int sign);
 

@@ -25,6 +25,10 @@ std::string Trim(const std::string& s) {
 
 int Mod360i(int d) { return ((d % 360) + 360) % 360; }
 
+// Ring steps a glyph may go inwards at most (the hub is reached long before), the rows in
+// which a crowded stack spreads along the ring instead, and how far (degrees) it may move.
+constexpr int kMaxGlyphLevel = 12, kStackRows = 3, kMaxShift = 40;
+
 // Harmonic strips: row base y0 (screen / print) of harmonic n.
 int StripY0(int n, bool printing) {
     switch (n) {
@@ -36,7 +40,6 @@ int StripY0(int n, bool printing) {
         default: return printing ? 540 : 486;  // 7
     }
 }
-int StripIndex(int n) { return n; }  // AspOccupied is indexed by the harmonic number itself
 double StripReduce(int n, double pos) {
     switch (n) {
         case 3: return Mod120(pos);
@@ -97,6 +100,24 @@ void tWheelDrawer::Clear() {
     out_.QualitySums.fill(0);
     for (auto& ring : out_.Labels)
         for (auto& l : ring) l = tBodyLabel{};
+    out_.Layout = tWheelLayout{};
+    placed_.clear();
+    strips_.clear();
+    stripBands_.clear();
+    stripMarks_.clear();
+}
+
+int tWheelDrawer::DiscClearOfGlyphs() const {
+    const tWheelMetrics& m = *m_;
+    const double c = m.RadiusOuter;
+    double nearest = m.RadiusInner - m.ScaleLong;
+    for (const QRect& b : placed_) {
+        // Distance from the centre to the nearest pixel of the box.
+        const double dx = std::max({b.left() - c, 0.0, c - (b.right() + 1)});
+        const double dy = std::max({b.top() - c, 0.0, c - (b.bottom() + 1)});
+        nearest = std::min(nearest, std::hypot(dx, dy) - (m.BlackLine + 1) / 2.0 - m.ThinLine - 1);
+    }
+    return std::max(1, static_cast<int>(std::floor(nearest)));
 }
 
 int tWheelDrawer::LineWidth(tAspectWidth w) const {
@@ -148,24 +169,86 @@ void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int Label
     QColor color = GlyphColor == col::Midpoint ? QColor(Qt::black) : GlyphColor;
     const QSize ext = GlyphExtent(What, font);
     const int w = ext.width(), h = ext.height();
+    const bool label = !m.Printing && LabelNo >= 1 && LabelNo <= 22 && (SynNo == 0 || SynNo == 1);
+    const tGlyphFont lf = GlyphFont(m.RadiusInner + 14, hasglyph, Retro);
+    const QSize le = GlyphExtent(What, lf);
+    // What a reader sees of a body: on screen the label's glyph (a size larger, from the same
+    // top-left corner), in a bitmap the wheel glyph.
+    const QSize seen = label ? QSize(std::max(w, le.width()), std::max(h, le.height())) : ext;
 
     const int centre = m.Printing ? m.RadiusOuter - 1 : m.RadiusOuter;
+    auto cornerAt = [&](double r, double th) {
+        const float rad = static_cast<float>(th * M_PI / 180.0);
+        const double cs = std::cos(static_cast<double>(rad)), sn = std::sin(static_cast<double>(rad));
+        return QPoint(RoundEven(-r * cs) + centre - w / 2, RoundEven(r * sn + centre - h / 2));
+    };
+    const bool body = isplanet && v;
+    // A body stands one ring step further in for every earlier body within reach (the
+    // occupancy). Where its glyph would touch one placed before, it takes the nearest free
+    // place of the first rows, moving along the ring if need be (a leader then points to its
+    // degree); only where the rows are full around it does it go further in.
+    int level = occupied[deg], shift = 0;
+    auto radiusAt = [&](int lev) { return m.RadiusOuter - b - lev * s - (m.Printing ? 1 : 0); };
+    if (body) {
+        auto freeAt = [&](int lev, int sh) {
+            const QRect wide = QRect(cornerAt(radiusAt(lev), deg + sh), seen).adjusted(-1, -1, 1, 1);
+            for (const QRect& o : placed_)
+                if (wide.intersects(o)) return false;
+            return true;
+        };
+        if (level >= kStackRows || !freeAt(level, 0)) {
+            bool found = false;
+            for (int sh = 0; sh <= kMaxShift && !found; ++sh)
+                for (int lev = 0; lev < kStackRows && !found; ++lev)
+                    for (int sg : {1, -1}) {
+                        if (sh == 0 && sg < 0) continue;
+                        if (freeAt(lev, sg * sh)) {
+                            level = lev;
+                            shift = sg * sh;
+                            found = true;
+                            break;
+                        }
+                    }
+            if (!found) {
+                shift = 0;
+                while (level < kMaxGlyphLevel && !freeAt(level, 0)) ++level;
+            }
+        }
+    }
     double r;
     if (!v && !m.Printing)
         r = m.RadiusOuter - b + 1.7 * s;
     else
-        r = m.RadiusOuter - b - occupied[deg] * s - (m.Printing ? 1 : 0);
-    const float rad = static_cast<float>(deg * M_PI / 180.0);
-    const double cs = std::cos(static_cast<double>(rad)), sn = std::sin(static_cast<double>(rad));
-    const int x = RoundEven(-r * cs) + centre - w / 2;
-    const int y = RoundEven(r * sn + centre - h / 2);
+        r = radiusAt(level);
+    const QPoint corner = cornerAt(r, deg + shift);
+    const int x = corner.x(), y = corner.y();
+
+    QLine leader;
+    if (body) {
+        const QRect box(corner, seen);
+        placed_.push_back(box);
+        out_.Layout.Glyphs.push_back({box, SynNo, WhichPlanet, level, deg, shift});
+        if (shift != 0) {
+            // From the glyph's outer side to the body's degree on the disc's rim.
+            leader = QLine(PolarPoint(m, r + std::max(w, h) / 2.0 + 2, deg + shift),
+                           PolarPoint(m, m.RadiusInner - m.ScaleLong, deg));
+            out_.Layout.Leaders.push_back(leader);
+        }
+        const int k = occupied[deg] = std::max(occupied[deg], level) + 1;
+        const int reach = k > 2 ? 6 : 5;
+        for (int d = 1; d <= reach; ++d)
+            for (int nb : {Mod360i(deg + d), Mod360i(deg - d)})
+                if (occupied[nb] < k) occupied[nb] = k;
+    }
+    if (MeasureOnly) return;
 
     // Sign segment: filled up to the black borders, the caption then white on its colour.
     if (SegmentColor && !s_.BlackWhite && !ShowAspects && (!m.Printing || ColorPrint)) {
         QImage* img = static_cast<QImage*>(p.device());
         const auto hints = p.renderHints();
+        const QPoint seed = p.transform().map(QPoint(x, y));
         p.end();
-        FloodFill(*img, x, y, *SegmentColor, Qt::black);
+        FloodFill(*img, seed.x(), seed.y(), *SegmentColor, Qt::black);
         p.begin(img);
         p.setRenderHints(hints);
         color = Qt::white;
@@ -173,7 +256,7 @@ void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int Label
 
     const bool toBitmap = m.Printing ? v : (LabelNo == -1 || (GlyphsIntoBitmap && v));
     if (toBitmap) DrawGlyph(p, x, y, What, font, color);
-    if (!m.Printing && LabelNo >= 1 && LabelNo <= 22 && (SynNo == 0 || SynNo == 1)) {
+    if (label) {
         tBodyLabel& l = out_.Labels[SynNo][LabelNo - 1];
         l.Placed = true;
         l.Ring = SynNo;
@@ -188,9 +271,7 @@ void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int Label
         l.Text = v ? What : std::string("     ");
         l.HasGlyph = hasglyph;
         l.Underline = Retro;
-        const tGlyphFont lf = GlyphFont(m.RadiusInner + 14, hasglyph, Retro);
         l.FontPoints = lf.Points;
-        const QSize le = GlyphExtent(What, lf);
         l.W = le.width();
         l.H = le.height();
         l.Color = NumberFromColor(GlyphColor);
@@ -200,22 +281,20 @@ void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int Label
         l.Pos = PlanetPos;
     }
 
-    if (isplanet && v) {
-        QPen pen(color == Qt::white ? QColor(Qt::black) : color);
-        pen.setColor(GlyphColor == col::Midpoint ? QColor(Qt::black) : GlyphColor);
+    if (body) {
+        QPen pen(GlyphColor == col::Midpoint ? QColor(Qt::black) : GlyphColor);
         pen.setWidth(m.ThickLine);
         p.setPen(pen);
         p.drawLine(PolarPoint(m, m.RadiusInner - m.ScaleLong, deg), PolarPoint(m, m.RadiusInner, deg));
-        const int k = ++occupied[deg];
-        const int reach = k > 2 ? 6 : 5;
-        for (int d = 1; d <= reach; ++d)
-            for (int nb : {Mod360i(deg + d), Mod360i(deg - d)})
-                if (occupied[nb] < k) occupied[nb] = k;
+        if (!leader.isNull()) {
+            pen.setWidth(m.ThinLine);
+            p.setPen(pen);
+            p.drawLine(leader);
+        }
     }
-    if (isplanet && What != GlyphSet(s_.LowGlyphs).glSN && aspectPainter_) {
+    if (isplanet && What != GlyphSet(s_.LowGlyphs).glSN && aspectPainter_)
         for (int n : {3, 5, 7, 8, 9, 12})
-            PlotStrip(*aspectPainter_, n, PlanetPos, What, hasglyph, Retro, GlyphColor);
-    }
+            QueueStrip(n, WhichPlanet, PlanetPos, What, hasglyph, Retro, GlyphColor);
 }
 
 void tWheelDrawer::WritePlanet(QPainter& p, int WhichPlanet, int Where, double PlanetPos,
@@ -283,7 +362,7 @@ void tWheelDrawer::WriteAllAspects(QPainter& p, const tSlotDrawing& in) {
     const auto lines = FindAspects(first, own, in.IsSyn && in.SynList, in.TimeUnknown, in.Switches,
                                    in.Selection, s_.Orbs, s_.Minors);
     const tWheelMetrics& m = *m_;
-    const int r = m.RadiusInner - m.ScaleLong;
+    const int r = DiscRadius();
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     for (const tAspectLine& l : lines) {
@@ -291,8 +370,10 @@ void tWheelDrawer::WriteAllAspects(QPainter& p, const tSlotDrawing& in) {
         pen.setWidth(LineWidth(l.Width));
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);
-        p.drawLine(PolarPoint(m, r, RoundEven(l.FirstPos - WheelOffset)),
-                   PolarPoint(m, r, RoundEven(l.SecondPos - WheelOffset)));
+        const QLine chord(PolarPoint(m, r, RoundEven(l.FirstPos - WheelOffset)),
+                          PolarPoint(m, r, RoundEven(l.SecondPos - WheelOffset)));
+        p.drawLine(chord);
+        out_.Layout.Chords.push_back(chord);
     }
     p.restore();
 }
@@ -311,12 +392,22 @@ void tWheelDrawer::DrawStripScale(QPainter& p, int n) {
     p.setPen(Qt::black);
     if (pr) cx += TextExtent(font, "2,4,8").width() - TextExtent(font, caption).width();
     DrawTextTL(p, cx, f * (y0 - 10), caption);
+    out_.Layout.StripCaptions.push_back(QRect(QPoint(cx, f * (y0 - 10)), TextExtent(font, caption)));
     if (!pr) {
         p.setPen(QPen(col::Silver, 3));
         p.drawLine(x0, y0 + 2, x0 + W, y0 + 2);
     }
     p.setPen(pr ? QColor(Qt::black) : col::Text);
-    DrawTextTL(p, x0 + 10 * f, f * y0, Q(Text("AspKey" + std::to_string(n))));
+    const QString key = Q(Text("AspKey" + std::to_string(n)));
+    DrawTextTL(p, x0 + 10 * f, f * y0, key);
+    const QFontMetrics fm(font);
+    out_.Layout.StripCaptions.push_back(fm.tightBoundingRect(key).translated(x0 + 10 * f, f * y0 + fm.ascent()));
+    // The ticks, the baseline and the underline: glyphs of the strip below keep clear of them,
+    // and of the place of a "+n" mark at the strip's end.
+    const QRect band(x0 - 1, f * (y0 - 8), W + 3, 8 * f + 6);
+    stripBands_.push_back(band);
+    const QSize mark = TextExtent(StripMarkFont(), "+99");
+    stripMarks_.push_back(QRect(QPoint(x0 + W - mark.width(), f * y0 + 3), mark));
     p.setPen(QPen(Qt::black, m.ThinLine));
     p.drawLine(x0, f * y0, x0 + W, f * y0);
     const int k = 360 / n;
@@ -326,30 +417,122 @@ void tWheelDrawer::DrawStripScale(QPainter& p, int n) {
     }
 }
 
-QPoint tWheelDrawer::PlotStrip(QPainter& p, int n, double pos, const std::string& glyph,
-                               bool hasglyph, bool retro, const QColor& color) {
+QFont tWheelDrawer::StripMarkFont() const {
+    const tWheelMetrics& m = *m_;
+    return TextFont(m.Printing ? m.AspFontSize * m.AspFactor * 2 : m.AspFontSize, true);
+}
+
+void tWheelDrawer::QueueStrip(int n, int planetNo, double pos, const std::string& glyph,
+                              bool hasglyph, bool retro, const QColor& color) {
+    strips_.push_back({n, planetNo, pos, glyph, hasglyph, retro, color});
+}
+
+void tWheelDrawer::LayOutStrips(QPainter& p) {
     const tWheelMetrics& m = *m_;
     const bool pr = m.Printing;
-    const bool wide = pr && (n == 8 || n == 12);
-    const int f = m.AspFactor * (wide ? 2 : 1);
-    const int y0 = StripY0(n, pr);
-    const int x0 = m.AspCol + ((n == 5 || n == 7) ? m.AspSecondCol : 0);
-    const int W = f * m.AspColSpace;
-    const double R = 360.0 / n;
-    const int x = RoundEven(StripReduce(n, pos) * W / R);
-    const tGlyphFont font = GlyphFont(m.AspFontBase * (wide ? 2 : 1), hasglyph, retro);
-    const int w = GlyphExtent(glyph, font).width();
-    const QColor c = color == col::Midpoint ? QColor(Qt::black) : color;
-    p.setPen(QPen(c, pr && !wide ? m.MiddleLine : m.ThickLine));
-    p.drawLine(x0 + x, f * y0, x0 + x, f * (y0 - 8));
-    const int lo = std::max(0, x - w / 2), hi = std::min(W, x + w / 2);
-    const int idx = StripIndex(n);
-    int L = 0;
-    for (int c2 = lo; c2 <= hi; ++c2) L = std::max(L, AspOccupied[c2][idx]);
-    const int y = L < 4 ? f * (y0 - 16 * L - 26) : f * (y0 - 16 * L + 30);
-    for (int c2 = lo; c2 <= hi; ++c2) AspOccupied[c2][idx] = L + 1;
-    DrawGlyph(p, x0 + x - w / 2, y, glyph, font, c);
-    return QPoint(x0 + x - w / 2, y);
+    std::vector<QRect> obstacles = out_.Layout.StripCaptions;
+    obstacles.insert(obstacles.end(), stripBands_.begin(), stripBands_.end());
+    obstacles.insert(obstacles.end(), stripMarks_.begin(), stripMarks_.end());
+    const QRect surface(0, 0, p.device()->width(), p.device()->height());
+    for (int n : {3, 5, 7, 8, 9, 12}) {
+        std::vector<const tStripItem*> items;
+        for (const tStripItem& it : strips_)
+            if (it.N == n) items.push_back(&it);
+        const bool wide = pr && (n == 8 || n == 12);
+        const int f = m.AspFactor * (wide ? 2 : 1);
+        const int y0 = StripY0(n, pr);
+        const int x0 = m.AspCol + ((n == 5 || n == 7) ? m.AspSecondCol : 0);
+        const int W = f * m.AspColSpace;
+        const double R = 360.0 / n;
+        // A stack rises no higher than the strip above it.
+        int ceiling = 0;
+        for (const QRect& b : stripBands_)
+            if (b.bottom() < f * (y0 - 8) && b.right() >= x0 && b.left() <= x0 + W)
+                ceiling = std::max(ceiling, b.bottom() + 1);
+        struct tPlaced {
+            QRect Box;
+            int X;
+            tGlyphFont Font;
+        };
+        std::vector<tPlaced> placed(items.size());
+        std::vector<bool> fits(items.size());
+        double scale = 1.0, best = 1.0;
+        int bestCut = static_cast<int>(items.size()) + 1;
+        std::vector<tPlaced> bestPlaced;
+        std::vector<bool> bestFits;
+        // The stack as designed first; a stack that runs into a caption smaller, down to half size.
+        for (double sc : {1.0, 0.85, 0.7, 0.6, 0.5}) {
+            scale = sc;
+            std::vector<int> occ(W + 1, 0);
+            int tallest = 0;
+            std::vector<int> level(items.size());
+            for (size_t i = 0; i < items.size(); ++i) {
+                const tStripItem& it = *items[i];
+                tGlyphFont font = GlyphFont(m.AspFontBase * (wide ? 2 : 1), it.HasGlyph, it.Retro);
+                font.Points = std::max(1, static_cast<int>(std::lround(font.Points * sc)));
+                const QSize e = GlyphExtent(it.Glyph, font);
+                const int x = RoundEven(StripReduce(n, it.Pos) * W / R);
+                const int lo = std::max(0, x - e.width() / 2), hi = std::min(W, x + e.width() / 2);
+                int L = 0;
+                for (int c = lo; c <= hi; ++c) L = std::max(L, occ[c]);
+                for (int c = lo; c <= hi; ++c) occ[c] = L + 1;
+                level[i] = L;
+                tallest = std::max(tallest, e.height());
+                placed[i] = {QRect(QPoint(x0 + x - e.width() / 2, 0), e), x, font};
+            }
+            // Rows 16 pixels apart as designed, more where a glyph is taller.
+            const int pitch = std::max(static_cast<int>(std::lround(16 * f * sc)), tallest + 1);
+            // The glyphs of a row stand on it: the first row just above the strip's ticks.
+            const int base = f * (y0 - 8);
+            int cut = 0;
+            for (size_t i = 0; i < items.size(); ++i) {
+                QRect& b = placed[i].Box;
+                b.moveBottom(base - 1 - level[i] * pitch);
+                bool ok = surface.contains(b) && b.top() >= ceiling;
+                for (const QRect& o : obstacles)
+                    if (ok && b.intersects(o)) ok = false;
+                fits[i] = ok;
+                if (!ok) ++cut;
+            }
+            // The largest size at which all fit; failing that, the one that leaves out fewest.
+            if (cut < bestCut) {
+                bestCut = cut;
+                best = sc;
+                bestPlaced = placed;
+                bestFits = fits;
+            }
+            if (cut == 0) break;
+        }
+        scale = best;
+        placed = bestPlaced;
+        fits = bestFits;
+        out_.Layout.StripScale[n] = scale;
+        int cut = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const tStripItem& it = *items[i];
+            const QColor c = it.Color == col::Midpoint ? QColor(Qt::black) : it.Color;
+            p.setPen(QPen(c, pr && !wide ? m.MiddleLine : m.ThickLine));
+            p.drawLine(x0 + placed[i].X, f * y0, x0 + placed[i].X, f * (y0 - 8));
+            if (!fits[i]) {
+                ++cut;
+                continue;
+            }
+            DrawGlyph(p, placed[i].Box.left(), placed[i].Box.top(), it.Glyph, placed[i].Font, c);
+            out_.Layout.StripGlyphs.push_back({placed[i].Box, n, it.PlanetNo});
+        }
+        out_.Layout.StripCut.push_back(cut);
+        if (cut > 0) {
+            // What was left out is counted at the strip's end, below its baseline.
+            const QFont font = StripMarkFont();
+            const QString mark = "+" + QString::number(cut);
+            const QSize e = TextExtent(font, mark);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            const QPoint at(x0 + W - e.width(), f * y0 + 3);
+            DrawTextTL(p, at.x(), at.y(), mark);
+            out_.Layout.StripCaptions.push_back(QRect(at, e));
+        }
+    }
 }
 
 void tWheelDrawer::DrawMoonPhasePanel(QPainter& p, int moonPhase) {
@@ -370,7 +553,7 @@ void tWheelDrawer::DrawMoonPhasePanel(QPainter& p, int moonPhase) {
 
 void tWheelDrawer::DrawMidpointAxes(QPainter& p, const tMidpointSel& mp) {
     const tWheelMetrics& m = *m_;
-    const int r = m.RadiusInner - m.ScaleLong;
+    const int r = DiscRadius();
     const double th = mp.mpPos - WheelOffset;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -388,14 +571,17 @@ void tWheelDrawer::DrawMidpointAxes(QPainter& p, const tMidpointSel& mp) {
     }
 }
 
-void tWheelDrawer::WriteChartNames(QPainter& p, const tSlotDrawing& in) {
+void tWheelDrawer::WriteChartNames(QPainter& p, const tSlotDrawing& in, bool record) {
     if (m_->Printing) return;
-    p.setFont(TextFont(m_->ScaleFont));
+    const QFont f = TextFont(m_->ScaleFont);
+    p.setFont(f);
     p.setPen(Qt::black);
     DrawTextTL(p, 0, 4, Q(in.Name));
+    if (record && !in.Name.empty()) out_.Layout.StripCaptions.push_back(QRect(QPoint(0, 4), TextExtent(f, Q(in.Name))));
     if (in.IsSyn && !in.SynName.empty()) {
         p.setPen(ColorFromNumber(in.SynColor));
         DrawTextTL(p, 0, 18, Q(in.SynName));
+        if (record) out_.Layout.StripCaptions.push_back(QRect(QPoint(0, 18), TextExtent(f, Q(in.SynName))));
     }
 }
 
@@ -473,8 +659,30 @@ void tWheelDrawer::AddWeight(double pos, int weight) {
     out_.QualitySums[sign % 3] += weight;
 }
 
-void tWheelDrawer::WriteListRows(QPainter& p, const tPlanetList& list, int y0, bool synList,
-                                 bool addSums, bool knownTime) {
+void tWheelDrawer::RowText(QPainter& p, int x, int y, const QString& text) {
+    DrawTextTL(p, x, y, text);
+    const QFontMetrics fm(p.font());
+    const QRect ink = fm.tightBoundingRect(text).translated(x, y + fm.ascent());
+    if (!ink.isEmpty()) rowInk_ = rowInk_.isNull() ? ink : rowInk_.united(ink);
+}
+
+void tWheelDrawer::EndRow(const std::string& name, const std::string& fullName) {
+    out_.Layout.TextRows.push_back({rowInk_, name, fullName});
+    rowInk_ = QRect();
+}
+
+int tWheelDrawer::RowPitch(int firstY, int rows, int limit) const {
+    // Rows keep their pitch unless the last one would not fit above the limit; then they
+    // move closer together.
+    const tWheelMetrics& m = *m_;
+    const QFontMetrics fm(TextFont(m.TextFontSize));
+    const int lastTop = limit - fm.ascent() - fm.descent();
+    if (rows < 2 || firstY + (rows - 1) * m.TextRowSpace <= lastTop) return m.TextRowSpace;
+    return std::max(1, (lastTop - firstY) / (rows - 1));
+}
+
+void tWheelDrawer::WriteListRows(QPainter& p, const tPlanetList& list, int y0, int pitch,
+                                 bool synList, bool addSums, bool knownTime) {
     const tWheelMetrics& m = *m_;
     const QColor textColor = m.Printing ? QColor(Qt::black) : col::Text;
     const QColor synColor = ColorFromNumber(kColSynastry);
@@ -482,7 +690,7 @@ void tWheelDrawer::WriteListRows(QPainter& p, const tPlanetList& list, int y0, b
     const int n = std::min<int>(kBodyCount, static_cast<int>(list.size()));
     for (int i = 0; i < n; ++i) {
         const tPlanet& pl = list[i];
-        const int y = y0 + i * m.TextRowSpace;
+        const int y = y0 + i * pitch;
         std::string mark;
         if (pl.MoonPhase != -1) {
             const int idx = pl.MoonPhase + 1;
@@ -493,36 +701,56 @@ void tWheelDrawer::WriteListRows(QPainter& p, const tPlanetList& list, int y0, b
         }
         const QFont& valueFont = pl.OutOfBounds ? bold : plain;
         const int markW = mark.empty() ? 0 : TextExtent(valueFont, Q(mark)).width();
-        // The name is shortened where it would run into the mark or the value.
+        // The whole name, in a smaller or narrower font where it would run into the mark or
+        // the value.
         const int room = m.TextCol2 - m.TextColR - markW - (mark.empty() ? 0 : m.TextColR) - m.TextCol1;
-        const QString name = Q(i == 17 ? Text("Tr. Node") : BodyName(pl.PlanetNo));
-        p.setFont(plain);
+        const std::string fullName = i == 17 ? Text("Tr. Node") : BodyName(pl.PlanetNo);
+        const QString name = Q(fullName);
+        QFont nameFont = plain;
+        for (int pt = m.TextFontSize; TextExtent(nameFont, name).width() > room; ) {
+            if (pt > (m.TextFontSize * 3 + 3) / 4) {
+                nameFont = TextFont(--pt);
+            } else if (nameFont.stretch() > 70) {
+                nameFont.setStretch(nameFont.stretch() - 6);
+            } else {
+                break;
+            }
+        }
+        p.setFont(nameFont);
         p.setPen(textColor);
-        DrawTextTL(p, m.TextCol1, y, QFontMetrics(plain).elidedText(name, Qt::ElideRight, room));
+        // A smaller name stands on the row's baseline.
+        const int nameY = y + QFontMetrics(plain).ascent() - QFontMetrics(nameFont).ascent();
+        RowText(p, m.TextCol1, nameY, name);
         p.setPen(ValueColor(pl, synList, textColor, synColor));
         p.setFont(valueFont);
-        if (!mark.empty()) DrawTextTL(p, m.TextCol2 - m.TextColR - markW, y, Q(mark));
-        DrawTextTL(p, m.TextCol2, y, pl.Valid ? Q(FormatZodiac(pl.PlanetPos)) : QStringLiteral("./."));
+        if (!mark.empty()) RowText(p, m.TextCol2 - m.TextColR - markW, y, Q(mark));
+        RowText(p, m.TextCol2, y, pl.Valid ? Q(FormatZodiac(pl.PlanetPos)) : QStringLiteral("./."));
+        EndRow(fullName, fullName);
         if (addSums && pl.Valid && i < static_cast<int>(s_.PlanetWeights.size()))
             AddWeight(pl.PlanetPos, s_.PlanetWeights[i]);
     }
     if (synList || !addSums) {
         // Overlaid charts: the angles of the list's chart on one extra row.
         if (!knownTime || list.size() <= static_cast<size_t>(kIdxMC)) return;
-        const int y = y0 + static_cast<int>(4 * m.TextElQuFactor) + 19 * m.TextRowSpace;
+        const int y = y0 + static_cast<int>(4 * m.TextElQuFactor) + 19 * pitch;
         const tPlanet& ac = list[kIdxAC];
         const tPlanet& mc = list[kIdxMC];
         p.setFont(plain);
         p.setPen(textColor);
-        DrawTextTL(p, m.TextCol1, y, "A");
+        RowText(p, m.TextCol1, y, "A");
         int w = TextExtent(plain, "A").width();
         p.setPen(ValueColor(ac, synList, textColor, synColor));
-        DrawTextTL(p, m.TextCol1 + w, y, Q(FormatZodiac(ac.PlanetPos)));
-        p.setPen(textColor);
-        DrawTextTL(p, m.TextCol2, y, "M");
+        RowText(p, m.TextCol1 + w, y, Q(FormatZodiac(ac.PlanetPos)));
+        // The MC moves left where its value would pass the surface's right edge.
         w = TextExtent(plain, "M").width();
+        const QString mcText = Q(FormatZodiac(mc.PlanetPos));
+        const int xm = std::min(m.TextCol2, p.device()->width() - 2 - w -
+                                                QFontMetrics(plain).boundingRect(mcText).right());
+        p.setPen(textColor);
+        RowText(p, xm, y, "M");
         p.setPen(ValueColor(mc, synList, textColor, synColor));
-        DrawTextTL(p, m.TextCol2 + w, y, Q(FormatZodiac(mc.PlanetPos)));
+        RowText(p, xm + w, y, mcText);
+        EndRow("", "");
     }
 }
 
@@ -532,15 +760,20 @@ void tWheelDrawer::WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tP
     const QColor textColor = m.Printing ? QColor(Qt::black) : col::Text;
     const QColor lineColor = m.Printing ? QColor(Qt::black) : col::Silver;
     const bool syn = in.IsSyn && in.SynList;
-    WriteListRows(p, own, m.TextRow1, false, !syn, !in.TimeUnknown);
+    const int limit = p.device()->height() - 1;
+    out_.Layout.TextSize = QSize(p.device()->width(), p.device()->height());
+    WriteListRows(p, own, m.TextRow1, RowPitch(m.TextRow1, kBodyCount, m.TextRow3 - 1), false, !syn,
+                  !in.TimeUnknown);
     auto separator = [&](int y) {
         p.setPen(QPen(lineColor, m.ThinLine));
         p.drawLine(m.TextCol1, y, m.TextCol1 + m.TextColSpace, y);
     };
     if (syn) {
         separator(m.TextRow3);
-        WriteListRows(p, *in.SynList, m.TextRow3 + static_cast<int>(6 * F), true, false,
-                      !in.SynUnknown);
+        // The partner's rows and its angle row below them fit above the surface's lower edge.
+        const int y0 = m.TextRow3 + static_cast<int>(6 * F);
+        const int pitch = RowPitch(y0 + static_cast<int>(4 * F), kBodyCount + 1, limit);
+        WriteListRows(p, *in.SynList, y0, pitch, true, false, !in.SynUnknown);
         return;
     }
     const QFont plain = TextFont(m.TextFontSize);
@@ -550,12 +783,16 @@ void tWheelDrawer::WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tP
         const tPlanet& ac = own[kIdxAC];
         const QColor vc = ac.Progressed ? col::Earth : ac.Directed ? col::Water : textColor;
         p.setFont(plain);
+        // Six rows below the bars, closer together where the last would pass the lower edge.
+        const int pitch = RowPitch(m.TextRow2 + m.TextRowSpace, 6, limit);
         for (int i = 1; i <= 6; ++i) {
-            const int y = m.TextRow2 + i * m.TextRowSpace;
+            const int y = m.TextRow2 + m.TextRowSpace + (i - 1) * pitch;
+            const std::string label = keys[i - 1] ? Text(keys[i - 1]) : s_.MCString;
             p.setPen(textColor);
-            DrawTextTL(p, m.TextCol1, y, Q(keys[i - 1] ? Text(keys[i - 1]) : s_.MCString));
+            RowText(p, m.TextCol1, y, Q(label));
             p.setPen(vc);
-            DrawTextTL(p, m.TextCol2, y, Q(FormatZodiac(own[idx[i - 1]].PlanetPos)));
+            RowText(p, m.TextCol2, y, Q(FormatZodiac(own[idx[i - 1]].PlanetPos)));
+            EndRow(label, label);
         }
         AddWeight(own[kIdxAC].PlanetPos, s_.PlanetWeights[19]);
         AddWeight(own[kIdxMC].PlanetPos, s_.PlanetWeights[20]);
@@ -654,7 +891,7 @@ void tWheelDrawer::WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const do
     if (ShowAspects) {
         p.setBrush(Qt::white);
         p.setPen(QPen(m.Printing ? QColor(Qt::black) : col::Silver, m.ThinLine));
-        const int r = m.RadiusInner - m.ScaleLong;
+        const int r = DiscRadius();
         p.drawEllipse(QPointF(RO, RO), r, r);
     }
     p.setBrush(Qt::NoBrush);
@@ -705,7 +942,7 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
     }
     QPainter ap(&out.Aspect);
     ap.setRenderHint(QPainter::Antialiasing, true);
-    d.WriteChartNames(ap, in);
+    d.WriteChartNames(ap, in, true);
     for (int n : {3, 5, 7, 8, 9, 12}) d.DrawStripScale(ap, n);
     if (!pr) {
         QPainter dp(&out.Dignity);
@@ -717,6 +954,46 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
     }
     QPainter wp(&out.Wheel);
     wp.setRenderHint(QPainter::TextAntialiasing, true);
+    auto placeBodies = [&] {
+        for (const tPlanet& p : own) {
+            const bool isMC = p.PlanetNo == body::MC;
+            const double pos = isMC ? p.MCPos : p.PlanetPos;
+            const QColor c = p.Progressed ? col::Earth : p.Directed ? col::Water : QColor(Qt::black);
+            d.WritePlanet(wp, p.PlanetNo, RoundEven(pos - d.WheelOffset), pos, p.PlanetDecl,
+                          isMC ? -1 : p.RelSpeed, 0, p.Valid, in.TimeUnknown, p.Retrograde,
+                          p.OutOfBounds, c);
+        }
+        if (in.IsSyn && in.SynList) {
+            const int n = std::min<int>(29, static_cast<int>(in.SynList->size()));
+            for (int i = 0; i < n; ++i) {
+                const tPlanet& p = (*in.SynList)[i];
+                const bool isMC = p.PlanetNo == body::MC;
+                const double pos = isMC ? p.MCPos : p.PlanetPos;
+                const QColor c = p.Progressed ? col::Earth
+                                 : p.Directed ? col::Water
+                                              : ColorFromNumber(in.SynColor);
+                d.WritePlanet(wp, p.PlanetNo, RoundEven(pos - d.WheelOffset), pos, p.PlanetDecl,
+                              isMC ? -1 : p.RelSpeed, 1, p.Valid, in.SynUnknown, p.Retrograde,
+                              p.OutOfBounds, c);
+            }
+        }
+        if (!in.Midpoint.mpString.empty())
+            d.WritePlanet(wp, body::MidpointMarker, RoundEven(in.Midpoint.mpPos - d.WheelOffset),
+                          in.Midpoint.mpPos, 0, -1, -1, true, in.TimeUnknown, false, false,
+                          col::Midpoint);
+    };
+    // Where the glyphs will stand decides how far the aspect disc reaches: its rim, and so
+    // every chord, keeps clear of the innermost glyph.
+    d.MeasureOnly = true;
+    placeBodies();
+    d.ChordRadius = d.DiscClearOfGlyphs();
+    d.MeasureOnly = false;
+    d.occupied.fill(0);
+    d.placed_.clear();
+    out.Layout.Glyphs.clear();
+    out.Layout.Centre = QPoint(m.RadiusOuter, m.RadiusOuter);
+    out.Layout.ChordRadius = d.ShowAspects ? d.ChordRadius : 0;
+
     d.WriteChartNames(wp, in);
     d.WriteHouseCaption(wp, in);
     d.WriteWheelFrame(wp, in, cusps);
@@ -730,32 +1007,8 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
     d.WriteAllAspects(wp, in);
 
     d.aspectPainter_ = &ap;
-    for (const tPlanet& p : own) {
-        const bool isMC = p.PlanetNo == body::MC;
-        const double pos = isMC ? p.MCPos : p.PlanetPos;
-        const QColor c = p.Progressed ? col::Earth : p.Directed ? col::Water : QColor(Qt::black);
-        d.WritePlanet(wp, p.PlanetNo, RoundEven(pos - d.WheelOffset), pos, p.PlanetDecl,
-                      isMC ? -1 : p.RelSpeed, 0, p.Valid, in.TimeUnknown, p.Retrograde,
-                      p.OutOfBounds, c);
-    }
-    if (in.IsSyn && in.SynList) {
-        const int n = std::min<int>(29, static_cast<int>(in.SynList->size()));
-        for (int i = 0; i < n; ++i) {
-            const tPlanet& p = (*in.SynList)[i];
-            const bool isMC = p.PlanetNo == body::MC;
-            const double pos = isMC ? p.MCPos : p.PlanetPos;
-            const QColor c = p.Progressed ? col::Earth
-                             : p.Directed ? col::Water
-                                          : ColorFromNumber(in.SynColor);
-            d.WritePlanet(wp, p.PlanetNo, RoundEven(pos - d.WheelOffset), pos, p.PlanetDecl,
-                          isMC ? -1 : p.RelSpeed, 1, p.Valid, in.SynUnknown, p.Retrograde,
-                          p.OutOfBounds, c);
-        }
-    }
-    if (!in.Midpoint.mpString.empty())
-        d.WritePlanet(wp, body::MidpointMarker, RoundEven(in.Midpoint.mpPos - d.WheelOffset),
-                      in.Midpoint.mpPos, 0, -1, -1, true, in.TimeUnknown, false, false,
-                      col::Midpoint);
+    placeBodies();
+    d.LayOutStrips(ap);
     d.aspectPainter_ = nullptr;
     (void)m;
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QImage>
+#include <QLine>
 #include <QPainter>
+#include <QRect>
 #include <array>
 #include <memory>
 #include <string>
@@ -84,6 +86,40 @@ struct tBodyLabel {
 };
 using tLabelRing = std::array<tBodyLabel, 22>;
 
+// Where a drawing put the things a reader has to tell apart, in pixels of the surfaces (the
+// wheel, aspect and text bitmaps), so that legibility can be measured without looking at pixels.
+struct tWheelLayout {
+    struct tGlyph {
+        QRect Box;         // ink box of the glyph as it is seen (the label's on screen)
+        int Ring = 0;      // 0 own chart, 1 second chart, -1 midpoint marker
+        int PlanetNo = -1;
+        int Level = 0;     // ring steps inwards from the outermost glyph radius
+        int Deg = 0;       // screen degree of the body
+        int Shift = 0;     // degrees the glyph moved along the ring from its body's degree
+    };
+    std::vector<tGlyph> Glyphs;           // body glyphs standing on the wheel
+    QPoint Centre;                        // centre of the wheel
+    int ChordRadius = 0;                  // radius of the aspect disc the chords end on
+    std::vector<QLine> Chords;            // the aspect chords as drawn
+    std::vector<QLine> Leaders;           // from moved glyphs to their bodies' degrees
+    struct tStripGlyph {
+        QRect Box;
+        int Harmonic = 0;
+        int PlanetNo = -1;
+    };
+    std::vector<tStripGlyph> StripGlyphs; // aspect surface: body glyphs on the strips
+    std::vector<QRect> StripCaptions;     // aspect surface: strip captions, keys, names, "+n"
+    std::vector<int> StripCut;            // per strip in drawing order: glyphs left out ("+n")
+    double StripScale[13] = {};           // glyph scale of each harmonic's stack (1 = as designed)
+    struct tTextRow {
+        QRect Box;                        // ink box of everything written on the row
+        std::string Name;                 // the name as written (empty for value-only rows)
+        std::string FullName;             // the name that was meant
+    };
+    std::vector<tTextRow> TextRows;       // text column
+    QSize TextSize;                       // size of the text surface
+};
+
 // The drawn surfaces of one slot and its labels.
 struct tSlotPicture {
     QImage Wheel, Aspect, Dignity, Text;
@@ -92,6 +128,7 @@ struct tSlotPicture {
     bool AspectsShown = false;
     std::array<int, 4> ElementSums{};
     std::array<int, 3> QualitySums{};
+    tWheelLayout Layout;
 };
 
 enum class tWheelView { Wheel = 0, Aspects = 1, Dignity = 2 };
@@ -134,6 +171,14 @@ public:
 
     const tWheelMetrics& M() const { return *m_; }
     std::array<int, 360> occupied{};
+    // Placement only: glyph positions, occupancy and boxes are worked out, nothing is drawn.
+    bool MeasureOnly = false;
+    // Radius of the white aspect disc and of the chords' ends; 0: the rim of the sign ring's
+    // scale (RadiusInner - ScaleLong).
+    int ChordRadius = 0;
+    int DiscRadius() const { return ChordRadius > 0 ? ChordRadius : m_->RadiusInner - m_->ScaleLong; }
+    // The largest disc that keeps clear of every glyph placed so far (a pen's width away).
+    int DiscClearOfGlyphs() const;
     std::vector<std::array<int, 13>> AspOccupied;  // 1841 columns x 13 harmonics
     double WheelOffset = 0;
     bool ShowAspects = false;
@@ -155,14 +200,19 @@ public:
                      bool OutOfBounds, const QColor& GlyphColor);
     void WriteAllAspects(QPainter& p, const tSlotDrawing& in);
     void DrawStripScale(QPainter& p, int n);
-    // Plots a body on the strip of harmonic n; returns the glyph's top-left corner.
-    QPoint PlotStrip(QPainter& p, int n, double pos, const std::string& glyph, bool hasglyph,
-                     bool retro, const QColor& color);
+    // A body for the strip of harmonic n; the queued glyphs are laid out together.
+    void QueueStrip(int n, int planetNo, double pos, const std::string& glyph, bool hasglyph,
+                    bool retro, const QColor& color);
+    // Lays out and draws the queued strip glyphs: the rows of a stack rise above the strip as
+    // long as they keep clear of the captions above; a stack that does not fit is drawn smaller,
+    // and what still does not fit is left out and counted in a "+n" mark at the strip's end.
+    void LayOutStrips(QPainter& p);
     void DrawMoonPhasePanel(QPainter& p, int moonPhase);
     void DrawMidpointAxes(QPainter& p, const tMidpointSel& mp);
     void WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const double* cusps);
     void WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tPlanetList& own);
-    void WriteChartNames(QPainter& p, const tSlotDrawing& in);
+    // record: the names are captions of the aspect surface (kept clear of the strips).
+    void WriteChartNames(QPainter& p, const tSlotDrawing& in, bool record = false);
     void WriteHouseCaption(QPainter& p, const tSlotDrawing& in);
     // The frame and header of the dignity table (screen).
     void WriteDignityFrame(QPainter& p);
@@ -179,8 +229,26 @@ private:
     const tWheelMetrics* m_;
     QPainter* aspectPainter_ = nullptr;
     friend void DrawSlot(const tSlotDrawing&, const tWheelSettings&, tSlotPicture&);
-    void WriteListRows(QPainter& p, const tPlanetList& list, int y0, bool synList,
+    void WriteListRows(QPainter& p, const tPlanetList& list, int y0, int pitch, bool synList,
                        bool addSums, bool knownTime);
+    // Writes a text at a top-left point and records its ink box in the row being written.
+    void RowText(QPainter& p, int x, int y, const QString& text);
+    QRect rowInk_;
+    void EndRow(const std::string& name, const std::string& fullName);
+    // Pitch of rows rows from firstY whose last must end above limit.
+    int RowPitch(int firstY, int rows, int limit) const;
+    struct tStripItem {
+        int N, PlanetNo;
+        double Pos;
+        std::string Glyph;
+        bool HasGlyph, Retro;
+        QColor Color;
+    };
+    std::vector<tStripItem> strips_;
+    std::vector<QRect> stripBands_;  // ticks, baseline and underline of each strip
+    std::vector<QRect> stripMarks_;  // the place of each strip's "+n" mark
+    QFont StripMarkFont() const;
+    std::vector<QRect> placed_;  // boxes of the glyphs placed on the wheel so far
     void AddWeight(double pos, int weight);
 };
 

@@ -97,14 +97,33 @@ void TBodyLabel::mousePressEvent(QMouseEvent* e) {
     // Pictures under the label switch their hints off on any click.
     QToolTip::hideText();
     pressed_ = e->button() == Qt::LeftButton;
+    dragging_ = false;
+    pressAt_ = e->position().toPoint();
+    e->accept();
+}
+
+void TBodyLabel::mouseMoveEvent(QMouseEvent* e) {
+    // Pressed and moved: the body is dragged.
+    if (pressed_ && !dragging_ &&
+        (e->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        dragging_ = true;
+        setCursor(Qt::DragMoveCursor);
+        emit DragStarted(tag_);
+    }
     e->accept();
 }
 
 void TBodyLabel::mouseReleaseEvent(QMouseEvent* e) {
-    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    const bool left = pressed_ && e->button() == Qt::LeftButton;
+    const bool onItself = rect().contains(e->position().toPoint());
+    const bool dragged = dragging_;
     pressed_ = false;
+    dragging_ = false;
+    setCursor(Qt::PointingHandCursor);
     e->accept();
-    if (click) emit Clicked(tag_);
+    // Dropped on itself, a drag is a click on the label.
+    if (left && onItself) emit Clicked(tag_);
+    else if (left && dragged) emit Dropped(tag_, mapToGlobal(e->position().toPoint()));
 }
 
 QString LabelHintText(const std::string& hint) {
@@ -159,6 +178,8 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
             auto* l = new TBodyLabel(tag, Space);
             l->setObjectName(QString("lPlanets%1_%2").arg(sfx).arg(tag));
             connect(l, &TBodyLabel::Clicked, this, &TWheelPage::PlanetClick);
+            connect(l, &TBodyLabel::DragStarted, this, &TWheelPage::DragStarted);
+            connect(l, &TBodyLabel::Dropped, this, &TWheelPage::BodyDropped);
             connect(l, &QWidget::customContextMenuRequested, this, [this, l](const QPoint& at) {
                 QMenu menu(l);
                 FillLabelMenu(l, &menu);

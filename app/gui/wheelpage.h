@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 
 #include <array>
@@ -41,14 +42,20 @@ public:
 
 signals:
     void Clicked(int tag);
+    // Pressed and moved: the body is being dragged; released at a point (global coordinates).
+    void DragStarted(int tag);
+    void Dropped(int tag, QPoint globalPos);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     int tag_;
     bool pressed_ = false;
+    bool dragging_ = false;
+    QPoint pressAt_;
     tBodyLabel data_;
 };
 
@@ -85,6 +92,11 @@ public:
     void PlanetClick(int tag);
     void cgAHClick();
     void tbShowMultipleAspectsChange(int value);
+    // A body label dropped at a point of the picture, on the wheel or on another label: the
+    // moment the body stands there goes into the moved slot's date and time (wheeldrag.cpp).
+    void BodyDropped(int tag, QPoint globalPos);
+    // True from the start of a drag until half a second has passed (gestures wait for it).
+    bool DragDropOngoing = false;
     // Where the controls stand: in a column right of the picture, or in a strip above it when
     // the page is too narrow for picture and column side by side.
     void SetControlsAbove(bool above);
@@ -135,6 +147,9 @@ private:
     QBoxLayout* controls_ = nullptr;  // the controls one after the other
     QWidget* controlsWidget_ = nullptr;
     std::vector<QBoxLayout*> groupLayouts_;  // the check groups' own rows
+    QTimer* waitALittle_ = nullptr;          // clears DragDropOngoing 500 ms after a drag starts
+    qint64 dragDropSince_ = 0;
+    void DragStarted();
 
     void ActivateInputPage();
     void Recompute();

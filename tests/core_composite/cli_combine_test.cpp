@@ -143,13 +143,14 @@ TEST_F(CliCombine, OverlayDrawsThePartnerAsARedSecondRing) {
     const QImage p(QString::fromStdString(plain)), s(QString::fromStdString(syn));
     ASSERT_FALSE(p.isNull());
     ASSERT_EQ(p.size(), s.size());
-    // The partner's name under the chart's name at the top left, in the synastry red.
+    // The partner's name under the chart's name at the top left, in the second ring's teal (a
+    // colour no aspect family uses).
     auto redName = [](const QImage& img) {
         int n = 0;
         for (int y = 16; y < 32; ++y)
             for (int x = 0; x < 120; ++x) {
                 const QColor c = img.pixelColor(x, y);
-                if (c.red() > 120 && c.red() - c.green() > 40 && c.red() - c.blue() > 30) ++n;
+                if (c.green() > 90 && c.blue() > 90 && c.green() - c.red() > 60 && c.blue() - c.red() > 60) ++n;
             }
         return n;
     };

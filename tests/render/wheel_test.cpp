@@ -98,19 +98,56 @@ TEST_F(Wheel, OccupancyAndStacking) {
     }
 }
 
+// Glyphs of one strip as drawn: (harmonic 8) boxes by their left edge and top.
+std::vector<QRect> StripBoxes(const tSlotPicture& pic, int n) {
+    std::vector<QRect> out;
+    for (const auto& g : pic.Layout.StripGlyphs)
+        if (g.Harmonic == n) out.push_back(g.Box);
+    return out;
+}
+
 TEST_F(Wheel, StripStacking) {
+    // Three bodies at one point of the 8th-harmonic strip (base 86) stand in rows upwards from
+    // the first row just above the ticks (86 - 8), one above the other without touching; a body
+    // half a strip away stands on the first row again.
+    const tPlanetList list = MakeList({{body::Sun, 10}, {body::Moon, 55}, {body::Venus, 145},
+                                       {body::Saturn, 30}});
+    tSlotDrawing in;
+    in.PlanetList = &list;
+    in.TimeUnknown = true;
     tSlotPicture pic;
-    tWheelSettings s;
-    tWheelDrawer d(s, pic, false);
-    QImage img = InitBitmap(kWheelW, kWheelH);
-    QPainter p(&img);
-    // Six bodies at one point of the 8th-harmonic strip (base 86): four rows upwards, then the
-    // fifth and sixth between the first rows.
-    const int expected[6] = {86 - 26, 86 - 42, 86 - 58, 86 - 74, 86 - 34, 86 - 50};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(d.PlotStrip(p, 8, 10 + 45 * i, "Q", true, false, Qt::black).y(), expected[i]) << i;
-    // A body half a strip away stands on the first row again.
-    EXPECT_EQ(d.PlotStrip(p, 8, 30, "W", true, false, Qt::black).y(), 86 - 26);
+    DrawSlot(in, DefaultWheelSettings(), pic);
+    std::vector<QRect> boxes = StripBoxes(pic, 8);
+    ASSERT_EQ(boxes.size(), 4u);
+    const QRect saturn = boxes.back();
+    boxes.pop_back();
+    std::sort(boxes.begin(), boxes.end(), [](const QRect& a, const QRect& b) { return a.top() > b.top(); });
+    EXPECT_EQ(boxes[0].bottom(), 86 - 8 - 1);
+    for (size_t i = 1; i < boxes.size(); ++i) {
+        EXPECT_LT(boxes[i].bottom(), boxes[i - 1].top()) << i;  // above, not touching
+        EXPECT_NEAR(boxes[i].center().x(), boxes[0].center().x(), 3) << i;
+    }
+    EXPECT_EQ(saturn.bottom(), 86 - 8 - 1);
+    EXPECT_EQ(pic.Layout.StripScale[8], 1.0);
+    EXPECT_EQ(pic.Layout.StripCut[3], 0);  // strips in the order 3, 5, 7, 8, 9, 12
+
+    // Fourteen bodies on one point cannot rise that far: the stack is drawn smaller, and what
+    // still does not fit is counted in a "+n" mark; nothing runs into the chart names.
+    std::vector<std::pair<int, double>> many;
+    for (int i = 0; i < 14; ++i) many.push_back({CatalogueBody(i), 10 + 45.0 * (i % 8) + 0.1 * i});
+    const tPlanetList crowded = MakeList(many);
+    in.PlanetList = &crowded;
+    in.Name = "A chart name long enough to reach over the strips";
+    in.IsSyn = false;
+    tSlotPicture pic2;
+    DrawSlot(in, DefaultWheelSettings(), pic2);
+    EXPECT_LT(pic2.Layout.StripScale[8], 1.0);
+    const std::vector<QRect> crowdedBoxes = StripBoxes(pic2, 8);
+    EXPECT_EQ(crowdedBoxes.size() + pic2.Layout.StripCut[3], 14u);
+    for (const QRect& b : crowdedBoxes) {
+        EXPECT_GE(b.top(), 0);
+        for (const QRect& c : pic2.Layout.StripCaptions) EXPECT_FALSE(b.intersects(c));
+    }
 }
 
 TEST_F(Wheel, EqualHousesShowTheTrueMC) {
@@ -267,10 +304,13 @@ TEST_F(Wheel, SquareDrawnRed) {
     tAspectSwitches sw;
     sw.Aspects[0] = true;
     const tWheelMetrics& m = ScreenMetrics();
-    const int r = m.RadiusInner - m.ScaleLong;
+    const tSlotPicture pic = Draw(list, true, sw);
+    // The chords end on the rim of the aspect disc, which keeps clear of the glyphs.
+    const int r = pic.Layout.ChordRadius;
+    EXPECT_LT(r, m.RadiusInner - m.ScaleLong);
+    EXPECT_GT(r, m.RadiusOuter - RoundEven(m.RadiusDiff * 1.65) - 20);
     const QPoint a = PolarPoint(m, r, 10), b = PolarPoint(m, r, 100);
     const QPoint mid((a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
-    const tSlotPicture pic = Draw(list, true, sw);
     EXPECT_EQ(PixelAt(pic.Wheel, mid), ColorFromNumber(kAspectRed));
     // Without the square box the chord is not there.
     EXPECT_EQ(PixelAt(Draw(list, true).Wheel, mid), QColor(Qt::white));
