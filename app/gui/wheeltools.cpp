@@ -295,7 +295,8 @@ bool TWheelTools::eventFilter(QObject* obj, QEvent* e) {
     if (e->type() == QEvent::Gesture) {
         auto* ge = static_cast<QGestureEvent*>(e);
         if (auto* swipe = static_cast<QSwipeGesture*>(ge->gesture(Qt::SwipeGesture))) {
-            if (swipe->state() == Qt::GestureFinished) {
+            // A body label being dragged is not a swipe.
+            if (swipe->state() == Qt::GestureFinished && !page_->DragDropOngoing) {
                 if (swipe->horizontalDirection() == QSwipeGesture::Left) GestureExecute(tWheelGesture::Left);
                 else if (swipe->horizontalDirection() == QSwipeGesture::Right) GestureExecute(tWheelGesture::Right);
                 else if (swipe->verticalDirection() == QSwipeGesture::Down) GestureExecute(tWheelGesture::Down);
