@@ -1,5 +1,7 @@
 #include "app/gui/mainwindow.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -22,6 +24,7 @@
 
 #include <map>
 
+#include "app/gui/geoform.h"
 #include "app/gui/panelogic.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/qtmessages.h"
@@ -213,6 +216,10 @@ void TMainWindow::FormCreate() {
     BuildLanguageList();
     LoadPrefsClick(nullptr);
     InitGlyphs = InitLanguage = false;
+    // The globe on the geography page (or the reason why there is none).
+    GeoForm = new TGeoForm(Globe, ImgDir, OpenGL, PageGeo);
+    GeoForm->PlaceOn(PageGeo);
+    GeoForm->Relocate = [this](const tGeoPoint& p) { RelocateActiveChart(*this, p); };
     // 9. The picture of the preferences page.
     {
         const QPixmap pic(ImgDir + "prefslogo.png");
@@ -251,8 +258,7 @@ void TMainWindow::FormShow() {
         else Msg().Warning(S(m));
     }
     languagePending_.clear();
-    // 2. Without the globe the geography page stays hidden.
-    if (!OpenGL) RightArea->setTabVisible(RightArea->indexOf(PageGeo), false);
+    // 2. Without the globe the geography page says why there is none.
     // 3.
     NewAnalysis = true;
     One->SetModified(false);
@@ -1491,7 +1497,13 @@ void TMainWindow::ClearButtonTwoClick() {
 void TMainWindow::DrawWheelPage(tOneTwoCo slot) {
     if (TWheelPage* p = WheelPages[Idx(slot)]) p->Draw();
 }
-void TMainWindow::TurnGlobeTo(tOneTwoCo, double, double) {}
+void TMainWindow::TurnGlobeTo(tOneTwoCo slot, double lon, double lat) {
+    // The arrow of the slot (red for One, blue for Two) and the camera go to the place.
+    tGlobeArrow& a = Globe.Arrows[slot == tOneTwoCo::two ? 1 : 0];
+    a = {true, {lon, lat}};
+    Globe.CameraAt = {lon, std::clamp(lat, -89.9, 89.9)};
+    Globe.Changed();
+}
 void TMainWindow::ClearACG() {}
 bool TMainWindow::SaveSlotChart(tOneTwoCo slot) { return SaveChartFile(slot); }
 void TMainWindow::LoadHoroscope(const QString& file) {

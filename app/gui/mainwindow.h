@@ -27,6 +27,7 @@
 #include "core/midpoints.h"
 #include "core/sabian.h"
 #include "core/transits.h"
+#include "geo/globemodel.h"
 
 class QBoxLayout;
 class QGridLayout;
@@ -303,6 +304,8 @@ public:
             *PagePrefs = nullptr, *PageTutorial = nullptr;
     std::array<QLabel*, 3> WheelSpace{};
     std::array<class TWheelPage*, 3> WheelPages{};  // picture, labels and controls (wheelpage.cpp)
+    tGlobeModel Globe;                      // the globe's state, drawn by GeoForm (geoform.cpp)
+    class TGeoForm* GeoForm = nullptr;
     QPushButton *ClearButtonTwo = nullptr, *SynButtonOne = nullptr, *SynButtonTwo = nullptr;
     QToolButton* LockButtonComp = nullptr;
     QPushButton *SynButtonCompOne = nullptr, *SynButtonCompTwo = nullptr;
