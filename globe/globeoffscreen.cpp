@@ -15,7 +15,7 @@ struct tOffscreenGlobe::tGL {
     std::unique_ptr<QOpenGLFramebufferObject> Fbo;
 };
 
-tOffscreenGlobe::tOffscreenGlobe(const QString& imgDir, QSize size) : GL(std::make_unique<tGL>()), Size(size) {
+tOffscreenGlobe::tOffscreenGlobe(const QString& imgDir, QSize size, int samples) : GL(std::make_unique<tGL>()), Size(size) {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setDepthBufferSize(24);
     GL->Context.setFormat(format);
@@ -31,7 +31,7 @@ tOffscreenGlobe::tOffscreenGlobe(const QString& imgDir, QSize size) : GL(std::ma
     }
     QOpenGLFramebufferObjectFormat fbo;
     fbo.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-    fbo.setSamples(4);
+    fbo.setSamples(samples);
     GL->Fbo = std::make_unique<QOpenGLFramebufferObject>(size, fbo);
     if (!GL->Fbo->isValid()) {
         Err = "no OpenGL framebuffer can be made";

@@ -17,7 +17,8 @@ class tGlobeScene;
 
 class tOffscreenGlobe {
 public:
-    tOffscreenGlobe(const QString& imgDir, QSize size);
+    // samples: anti-aliasing samples per pixel (0: none).
+    tOffscreenGlobe(const QString& imgDir, QSize size, int samples = 4);
     ~tOffscreenGlobe();
     // False when no OpenGL context can be made or the scene cannot be built (see Error()).
     bool Ok() const { return Ready; }

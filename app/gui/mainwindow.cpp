@@ -258,7 +258,8 @@ void TMainWindow::FormShow() {
         else Msg().Warning(S(m));
     }
     languagePending_.clear();
-    // 2. Without the globe the geography page says why there is none.
+    // 2. Without the globe the geography page stays hidden.
+    if (!OpenGL) RightArea->setTabVisible(RightArea->indexOf(PageGeo), false);
     // 3.
     NewAnalysis = true;
     One->SetModified(false);
