@@ -9,6 +9,7 @@
 #include <QVector2D>
 #include <QVector3D>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zd {
@@ -408,8 +409,11 @@ void tGlobeScene::Render(const tGlobeModel& model, QSize size) {
         m.lookAt(QVector3D(0, 0, 0), QVector3D(float(to.X), float(to.Y), float(to.Z)),
                  std::abs(to.Y) > 0.99 ? QVector3D(1, 0, 0) : QVector3D(0, 1, 0));
         // lookAt makes a view looking down −Z; its inverse turns −Z towards the place.
+        // Slimmer as the lens gets longer, so that the head keeps its size on the screen and
+        // does not hide the place it marks.
         QMatrix4x4 orient = m.inverted();
-        orient.scale(1, 1, -length);
+        const float slim = float(tGlobeModel::kZoomMin / std::max(model.FocalLength, tGlobeModel::kZoomMin));
+        orient.scale(slim, slim, -length);
         DrawColoured(Arrow.Buffer, Arrow.Count, GL_TRIANGLES, vp * orient, kArrowRgb[a]);
     }
     DrawLines(model, vp, size);

@@ -66,7 +66,9 @@ void TGlobeView::initializeGL() {
     Scene = std::make_unique<tGlobeScene>(ImgDir);
     if (!Scene->Initialize()) {
         SceneError = Scene->Error();
+        Scene->Release();
         Scene.reset();
+        if (OnSceneFailed) QMetaObject::invokeMethod(this, [this] { OnSceneFailed(); }, Qt::QueuedConnection);
         return;
     }
     SceneError.clear();
@@ -169,6 +171,17 @@ TGeoForm::TGeoForm(tGlobeModel& model, const QString& imgDir, bool enabled, QWid
     View->OnPress = [this](QMouseEvent* e) { MouseDown(e); };
     View->OnMove = [this](QMouseEvent* e) { MouseMove(e); };
     View->OnPinch = [this](bool begin, int d) { Pinch(begin, d); };
+    View->OnSceneFailed = [this] {
+        // Without its pictures the globe cannot be drawn: the page says so instead.
+        if (NoGlobe) return;
+        NoGlobe = new QLabel(Tx("GLNoMap") + "\n" + View->Error(), this);
+        NoGlobe->setObjectName("NoGlobe");
+        NoGlobe->setWordWrap(true);
+        NoGlobe->setAlignment(Qt::AlignCenter);
+        NoGlobe->setGeometry(rect());
+        NoGlobe->show();
+        NoGlobe->raise();
+    };
 
     button_fullscreen = new QPushButton(Tx("Fullscreen"), this);
     button_fullscreen->setObjectName("button_fullscreen");

@@ -40,6 +40,8 @@ public:
     std::function<void(QMouseEvent*)> OnPress;
     std::function<void(QMouseEvent*)> OnMove;
     std::function<void(bool begin, int distance)> OnPinch;
+    // Told once the scene could not be built (e.g. the map pictures are missing).
+    std::function<void()> OnSceneFailed;
 
     // Moves the tile window after a turn (needs the view's context).
     void VerifySlices();

@@ -329,6 +329,17 @@ TEST_F(GlobeWindow, ShiftClickRelocatesTheActiveChart) {
     EXPECT_EQ(w->One->lon_reloc->text(), before);
 }
 
+TEST_F(GlobeGL, WithoutItsMapPicturesTheFormSaysSoInsteadOfDrawing) {
+    QTemporaryDir empty;
+    tGlobeModel m;
+    TGeoForm form(m, empty.path(), true, nullptr);
+    ASSERT_TRUE(form.HasGlobe());
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(form.NoGlobe != nullptr, 5000);
+    EXPECT_TRUE(form.NoGlobe->text().startsWith(Tx("GLNoMap")));
+    EXPECT_TRUE(form.NoGlobe->isVisible());
+}
+
 TEST(GlobeOff, ThePageSaysWhyThereIsNoGlobe) {
     TestApp("test_globe_gl");
     tGlobeModel m;
