@@ -1,5 +1,7 @@
 #include "app/gui/mainwindow.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -24,6 +26,7 @@
 
 #include "app/gui/atlaslink.h"
 #include "app/gui/geopage.h"
+#include "app/gui/geoform.h"
 #include "app/gui/panelogic.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/qtmessages.h"
@@ -215,6 +218,11 @@ void TMainWindow::FormCreate() {
     BuildLanguageList();
     LoadPrefsClick(nullptr);
     InitGlyphs = InitLanguage = false;
+    // The globe on the geography page (or the reason why there is none).
+    // It takes the place the page keeps for it (the page's own controls stand beside it).
+    GeoForm = new TGeoForm(Globe, ImgDir, OpenGL, GeoPage);
+    GeoForm->PlaceOn(GeoPage);
+    GeoForm->Relocate = [this](const tGeoPoint& p) { RelocateActiveChart(*this, p); };
     // 9. The picture of the preferences page.
     {
         const QPixmap pic(ImgDir + "prefslogo.png");

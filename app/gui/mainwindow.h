@@ -325,6 +325,7 @@ public:
             *PagePrefs = nullptr, *PageTutorial = nullptr;
     std::array<QLabel*, 3> WheelSpace{};
     std::array<class TWheelPage*, 3> WheelPages{};  // picture, labels and controls (wheelpage.cpp)
+    class TGeoForm* GeoForm = nullptr;      // the globe view on the geography page (geoform.cpp)
     QPushButton *ClearButtonTwo = nullptr, *SynButtonOne = nullptr, *SynButtonTwo = nullptr;
     QToolButton* LockButtonComp = nullptr;
     QPushButton *SynButtonCompOne = nullptr, *SynButtonCompTwo = nullptr;

@@ -1,0 +1,143 @@
+// zodiarch-cli globe (in the drawing program): computes a chart and draws the globe turned to
+// its place, with the red arrow there, offscreen into a PNG file. Needs OpenGL (a display, or
+// Xvfb with Mesa's software renderer).
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/cli/chartopts.h"
+#include "app/cli/cli.h"
+#include "core/chartcalc.h"
+#include "core/ephemeris.h"
+#include "files/savefile.h"
+#include "geo/globemodel.h"
+#include "globe/globeoffscreen.h"
+#include "globe/globescene.h"
+
+namespace {
+
+using zd::cli::Bad;
+
+// A Qt application for OpenGL: the X display when there is one, else the headless platform.
+std::unique_ptr<QGuiApplication> MakeGlApp() {
+    if (QCoreApplication::instance()) return nullptr;
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", std::getenv("DISPLAY") ? "xcb" : "offscreen", 1);
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
+        if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    }
+    static int argc = 1;
+    static char name[] = "zodiarch-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+bool ParseNumber(const std::string& text, double lo, double hi, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(v) || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// BODY:AXIS with a body code and an axis 0..15.
+bool ValidAcg(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    double axis = 0;
+    return ParseNumber(text.substr(colon + 1), 0, 15, axis) && axis == std::floor(axis);
+}
+
+int RunGlobe(const zd::cli::Args& args) {
+    zd::cli::tChartOptions opts;
+    std::string error;
+    if (!zd::cli::ParseChartOptions(args, opts, error)) return Bad(error);
+
+    std::string png;
+    bool hasViewLon = false, hasViewLat = false;
+    std::vector<std::string> acg;
+    zd::tGlobeModel model;
+    double viewLon = 0, viewLat = 0, zoom = model.kZoomMin;
+    const zd::cli::Args& rest = opts.Rest;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const std::string& a = rest[i];
+        const bool hasValue = i + 1 < rest.size();
+        if (a == "--png") {
+            if (!hasValue) return Bad("png", "file name missing");
+            png = rest[++i];
+        } else if (a == "--view-lon") {
+            if (!hasValue || !ParseNumber(rest[++i], -180, 180, viewLon))
+                return Bad("view-lon", "expected degrees from -180 to 180 (east positive)");
+            hasViewLon = true;
+        } else if (a == "--view-lat") {
+            if (!hasValue || !ParseNumber(rest[++i], -90, 90, viewLat))
+                return Bad("view-lat", "expected degrees from -90 to 90 (north positive)");
+            hasViewLat = true;
+        } else if (a == "--zoom") {
+            if (!hasValue || !ParseNumber(rest[++i], model.kZoomMin, 300, zoom))
+                return Bad("zoom", "expected a focal length from 50 to 300");
+        } else if (a == "--political") {
+            model.MapIsPol = true;
+        } else if (a == "--acg") {
+            if (!hasValue || !ValidAcg(rest[++i])) return Bad("acg", "expected BODY:AXIS with an axis from 0 to 15");
+            acg.push_back(rest[i]);
+        } else {
+            return Bad("unknown option: " + a);
+        }
+    }
+    if (png.empty()) return Bad("png", "--png FILE is required");
+    if (hasViewLon != hasViewLat) return Bad("view-lon", "--view-lon and --view-lat go together");
+
+    const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings);
+    if (r.BadField != zd::tInputField::none) return Bad(std::string("bad ") + zd::InputFieldName(r.BadField));
+    zd::CloseEphemeris();
+    if (!acg.empty()) {
+        std::cerr << "globe: astro-cartography lines (--acg) are not available in this build; nothing written\n";
+        return 1;
+    }
+
+    auto app = MakeGlApp();
+    const std::string imgDir = zd::cli::ExeDir() + "/img/";
+    model.Arrows[0] = {true, {r.Lon, r.Lat}};
+    model.CameraAt = hasViewLon ? zd::tGeoPoint{viewLon, viewLat} : zd::tGeoPoint{r.Lon, r.Lat};
+    if (model.CameraAt.Lat > 89.9) model.CameraAt.Lat = 89.9;
+    if (model.CameraAt.Lat < -89.9) model.CameraAt.Lat = -89.9;
+    zd::tOffscreenGlobe globe(QString::fromStdString(imgDir), QSize(538, 508));
+    model.HiResGlobe = globe.Ok() && zd::tGlobeScene::HasTiles(QString::fromStdString(imgDir));
+    model.FocalLength = std::min(zoom, model.ZoomMax());
+    if (!globe.Ok()) {
+        std::cerr << "globe: " << globe.Error().toStdString() << "\n";
+        return 1;
+    }
+    globe.Draw(model);
+    const QImage img = globe.Grab();
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    if (img.isNull() || !buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "PNG")) {
+        std::cerr << "png: cannot encode the picture for " << png << "\n";
+        return 1;
+    }
+    std::string why;
+    if (!zd::WriteFileAtomic(png, encoded.toStdString(), &why)) {
+        std::cerr << "png: " << why << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+ZD_CLI_COMMAND("globe",
+               "render the globe turned to a chart's place to PNG (needs OpenGL): <chart options> --png FILE "
+               "[--view-lon DEG --view-lat DEG] [--zoom 50..300] [--political] [--acg BODY:AXIS ...]",
+               RunGlobe);
