@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "core/catalogue.h"
 #include "core/ephemeris.h"
 #include "core/lang.h"
 #include "core/minorbodies.h"
@@ -223,6 +224,20 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
         return false;
     }
     return true;
+}
+
+int BodyEntry(const std::string& text, bool lilithOsculating) {
+    if (text.empty()) return -1;
+    if (text.find_first_not_of("0123456789") == std::string::npos && text.size() < 9) {
+        const int no = std::stoi(text);
+        for (int i = 0; i < zd::kBodyCount; ++i)
+            if (zd::CatalogueBody(i, lilithOsculating) == no) return i;
+        // Either Lilith number names the Lilith entry of the list.
+        if (no == zd::body::MeanLilith || no == zd::body::OscuLilith) return zd::kBodyCount - 1;
+        return -1;
+    }
+    const int i = zd::BodyCodeIndex(text);
+    return i < zd::kBodyCount ? i : -1;
 }
 
 }  // namespace zd::cli

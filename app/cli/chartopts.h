@@ -37,6 +37,10 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
 // relocation stored in the file is left out.
 tChartInput BirthInputOf(const tSlotInput& slot);
 
+// The entry (0..18) of a body in a chart's planet list, from its number (either Lilith number
+// names the Lilith entry) or its two-letter code ("so", "mo", ...); -1 when unknown.
+int BodyEntry(const std::string& text, bool lilithOsculating);
+
 // Bad input: the one-line message on standard error; returns kBadInput for the exit status.
 int Bad(const std::string& message);
 // The same with the field named first ("field: message").

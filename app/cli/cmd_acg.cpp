@@ -21,21 +21,6 @@ using zd::cli::Bad;
 using zd::cli::JsonNumber;
 using zd::cli::JsonString;
 
-// A body of the planet list (0..18) from its number (0 Sun, 1 Moon, ... 17066 Nessus, 11 True
-// Node, 12 or 21 Lilith) or its two-letter code ("so", "mo", ...); -1 when unknown.
-int BodyEntry(const std::string& text, bool lilithOsculating) {
-    if (text.empty()) return -1;
-    if (text.find_first_not_of("0123456789") == std::string::npos && text.size() < 9) {
-        const int no = std::stoi(text);
-        for (int i = 0; i < zd::kBodyCount; ++i)
-            if (zd::CatalogueBody(i, lilithOsculating) == no) return i;
-        // Either Lilith number names the Lilith entry of the list.
-        if (no == zd::body::MeanLilith || no == zd::body::OscuLilith) return zd::kBodyCount - 1;
-        return -1;
-    }
-    const int i = zd::BodyCodeIndex(text);
-    return i < zd::kBodyCount ? i : -1;
-}
 
 // A line's pieces as GeoJSON line strings. A piece that crosses the antimeridian is cut there
 // (with the crossing point on both sides), so that map programs do not draw it across the map.
@@ -99,11 +84,11 @@ int RunAcg(const zd::cli::Args& argsIn) {
     if (axisText.empty()) return Bad("missing --axis (0..15: 0 AC, 3 IC, 6 DC, 9 MC, 12..15 the A*C*G angles)");
     if (file.empty()) return Bad("missing --geojson FILE");
     const bool osc = opts.Settings.LilithOsculating;
-    const int body = BodyEntry(bodyText, osc);
+    const int body = zd::cli::BodyEntry(bodyText, osc);
     if (body < 0) return Bad("--body", "unknown body code '" + bodyText + "'");
     int partner = -1;
     if (!midpointText.empty()) {
-        partner = BodyEntry(midpointText, osc);
+        partner = zd::cli::BodyEntry(midpointText, osc);
         if (partner < 0) return Bad("--midpoint", "unknown body code '" + midpointText + "'");
     }
     int axis = -1;

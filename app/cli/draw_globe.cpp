@@ -17,7 +17,9 @@
 #include "app/cli/cli.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
+#include "core/lang.h"
 #include "files/savefile.h"
+#include "geo/acg.h"
 #include "geo/globemodel.h"
 #include "globe/globeoffscreen.h"
 #include "globe/globescene.h"
@@ -100,11 +102,26 @@ int RunGlobe(const zd::cli::Args& args) {
 
     const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings);
     if (r.BadField != zd::tInputField::none) return Bad(std::string("bad ") + zd::InputFieldName(r.BadField));
-    zd::CloseEphemeris();
+    // The astro-cartography lines of the chart, drawn as chart One's line set.
     if (!acg.empty()) {
-        std::cerr << "globe: astro-cartography lines (--acg) are not available in this build; nothing written\n";
-        return 1;
+        if (r.ChartData.TimeUnknown) return Bad("acg", "the chart " + zd::Text("Err14"));
+        const zd::tAcgChart acgChart = zd::AcgChartOf(r, zd::HouseSysLetter(opts.Settings.HouseSys));
+        for (const std::string& item : acg) {
+            const size_t colon = item.find(':');
+            const std::string bodyText = item.substr(0, colon);
+            const int axis = std::stoi(item.substr(colon + 1));
+            const int body = zd::cli::BodyEntry(bodyText, opts.Settings.LilithOsculating);
+            if (body < 0) return Bad("acg", "unknown body code '" + bodyText + "'");
+            const auto point = zd::AcgBodyPoint(r.Planets, body, -1, axis, acgChart.Ayanamsa);
+            if (!point) return Bad("acg", "'" + bodyText + "' is not in the chart's list");
+            const zd::tAcgLine line = zd::ComputeAcgLine(acgChart, *point, axis);
+            if (line.Status != zd::tAcgStatus::ok) return Bad("acg", "no line for axis " + std::to_string(axis));
+            auto& pieces = model.AxisLines[0].Pieces;
+            pieces.insert(pieces.end(), line.Line.Pieces.begin(), line.Line.Pieces.end());
+        }
+        model.AxisVisible[0] = true;
     }
+    zd::CloseEphemeris();
 
     auto app = MakeGlApp();
     const std::string imgDir = zd::cli::ExeDir() + "/img/";
