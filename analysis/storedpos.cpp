@@ -69,6 +69,22 @@ double PositionValue(std::string_view s) {
     return sign * 30.0 + d + m / 60.0 + sec / 3600.0;
 }
 
+// Body index of a two-letter code (case ignored), from a table the catalogue fills once: the
+// reader looks up every item of every file.
+int BodyIndexOfCode(char a, char b) {
+    static const std::array<unsigned char, 26 * 26> table = [] {
+        std::array<unsigned char, 26 * 26> t{};
+        for (int i = 0; i < 26; ++i)
+            for (int j = 0; j < 26; ++j)
+                t[static_cast<size_t>(i * 26 + j)] = static_cast<unsigned char>(
+                    BodyCodeIndex(std::string{static_cast<char>('a' + i), static_cast<char>('a' + j)}));
+        return t;
+    }();
+    a = Lower(a), b = Lower(b);
+    if (a < 'a' || a > 'z' || b < 'a' || b > 'z') return kNoBodyIndex;
+    return table[static_cast<size_t>((a - 'a') * 26 + (b - 'a'))];
+}
+
 double Opposite(double x) { return x > 180 ? x - 180 : x + 180; }
 
 }  // namespace
@@ -106,7 +122,7 @@ tStoredStatus ReadStoredChart(const std::string& bytes, tStoredChart& chart) {
     for (std::string& text : lpos) {
         tStoredPos p;
         if (text.size() >= 2) {
-            p.Index = BodyCodeIndex(text.substr(0, 2));
+            p.Index = BodyIndexOfCode(text[0], text[1]);
             if (p.Index != kNoBodyIndex) p.Lon = PositionValue(std::string_view(text).substr(2, 9));
         }
         p.Text = std::move(text);

@@ -72,7 +72,7 @@ int RunSearch(const zd::cli::Args& args) {
     if (haveName) {
         zd::tNameIndex index;
         // Group entries that are missing are left out of the name search, but reported.
-        index.Load(files, base, true);
+        index.Load(files, base, !src.Zgp.empty());
         if (!src.Zgp.empty()) {
             std::vector<std::string> present;
             for (const auto& e : index.Entries()) present.push_back(e.File);

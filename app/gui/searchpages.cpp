@@ -24,8 +24,6 @@ QStringList Items(const char* key) {
     return out;
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
 // The wait cursor for the time of a run.
 struct tWaitCursor {
     tWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -80,6 +78,41 @@ void TCollectionPage::ShowSkipped(QListWidget* list, const std::vector<tSkippedF
 
 // ---- name search ------------------------------------------------------------------------------
 
+void TNameResultsModel::SetRows(const tNameIndex* index, std::vector<size_t> rows) {
+    beginResetModel();
+    index_ = index;
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+const tNameIndex::tEntry* TNameResultsModel::Entry(int row) const {
+    if (!index_ || row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
+    return &index_->Entries()[rows_[static_cast<size_t>(row)]];
+}
+
+int TNameResultsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TNameResultsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+
+QVariant TNameResultsModel::data(const QModelIndex& index, int role) const {
+    const tNameIndex::tEntry* e = Entry(index.row());
+    if (!e || role != Qt::DisplayRole) return {};
+    switch (index.column()) {
+        case 0: return Q(e->Name);
+        case 1: return Tx("Load One");
+        case 2: return Tx("Load Two");
+        default: return Q(e->Dir);
+    }
+}
+
+QVariant TNameResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char* const kCaptions[] = {"LabelPerson", "Click", "Click", "Directory"};
+    return section >= 0 && section < 4 ? Tx(kCaptions[section]) : QVariant();
+}
+
 TIncSearchPage::TIncSearchPage(QWidget* parent) : TCollectionPage(parent) {
     setObjectName("IncSearchPage");
     auto* v = new QVBoxLayout(this);
@@ -95,8 +128,16 @@ TIncSearchPage::TIncSearchPage(QWidget* parent) : TCollectionPage(parent) {
     h->addWidget(IncSearchDir, 1);
     h->addWidget(IncSearchSeldir);
     v->addLayout(h);
-    IncSearchResults = ResultTable(this, "IncSearchResults",
-                                   {Tx("LabelPerson"), Tx("Click"), Tx("Click"), Tx("Directory")});
+    IncSearchResults = new QTableView(this);
+    IncSearchResults->setObjectName("IncSearchResults");
+    IncSearchModel = new TNameResultsModel(IncSearchResults);
+    IncSearchResults->setModel(IncSearchModel);
+    IncSearchResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    IncSearchResults->setSelectionBehavior(QAbstractItemView::SelectRows);
+    IncSearchResults->verticalHeader()->setVisible(false);
+    // Rows of one height: the view never measures 100,000 rows.
+    IncSearchResults->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    IncSearchResults->horizontalHeader()->setStretchLastSection(true);
     v->addWidget(IncSearchResults, 1);
 
     connect(IncSearchEdit, &QLineEdit::textChanged, this, [this] { Search(); });
@@ -105,9 +146,10 @@ TIncSearchPage::TIncSearchPage(QWidget* parent) : TCollectionPage(parent) {
         const QString dir = ChooseFolder(IncSearchDir->text());
         if (!dir.isEmpty()) SetFolder(dir);
     });
-    connect(IncSearchResults, &QTableWidget::cellClicked, this, &TIncSearchPage::CellClicked);
-    connect(IncSearchResults, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (column == 0) CellClicked(row, 1);
+    connect(IncSearchResults, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { CellClicked(i.row(), i.column()); });
+    connect(IncSearchResults, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.column() == 0) CellClicked(i.row(), 1);
     });
 }
 
@@ -128,15 +170,7 @@ void TIncSearchPage::Relist() {
 
 void TIncSearchPage::Search() {
     if (listed_ != WithTrailingSlash(IncSearchDir->text())) Relist();
-    const std::vector<size_t> found = index_.Find(S(IncSearchEdit->text()));
-    IncSearchResults->setUpdatesEnabled(false);
-    IncSearchResults->setRowCount(static_cast<int>(found.size()));
-    int row = 0;
-    for (size_t i : found) {
-        const tNameIndex::tEntry& e = index_.Entries()[i];
-        SetRow(IncSearchResults, row++, {Q(e.Name), Tx("Load One"), Tx("Load Two"), Q(e.Dir)});
-    }
-    IncSearchResults->setUpdatesEnabled(true);
+    IncSearchModel->SetRows(&index_, index_.Find(S(IncSearchEdit->text())));
 }
 
 void TIncSearchPage::showEvent(QShowEvent* e) {
@@ -147,10 +181,9 @@ void TIncSearchPage::showEvent(QShowEvent* e) {
 }
 
 void TIncSearchPage::CellClicked(int row, int column) {
-    if (column < 1 || row < 0) return;
-    const std::vector<size_t> found = index_.Find(S(IncSearchEdit->text()));
-    if (row >= static_cast<int>(found.size())) return;
-    emit LoadChart(Q(index_.Entries()[found[static_cast<size_t>(row)]].File), column != 1);
+    const tNameIndex::tEntry* e = IncSearchModel->Entry(row);
+    if (column < 1 || !e) return;
+    emit LoadChart(Q(e->File), column != 1);
 }
 
 // ---- position search -----------------------------------------------------------------------

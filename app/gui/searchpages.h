@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAbstractTableModel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -40,6 +42,24 @@ protected:
     static void ShowSkipped(QListWidget* list, const std::vector<tSkippedFile>& skipped);
 };
 
+// The rows of the name search: a view of the listing kept in memory, so that a keystroke costs
+// the search and not the making of table items (name, "Load One", "Load Two", directory).
+class TNameResultsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void SetRows(const tNameIndex* index, std::vector<size_t> rows);
+    const tNameIndex::tEntry* Entry(int row) const;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    const tNameIndex* index_ = nullptr;
+    std::vector<size_t> rows_;
+};
+
 // The search page of the input box: chart files whose name contains the typed text. The folder is
 // listed when the page is shown or the folder changes; each keystroke searches that listing.
 class TIncSearchPage : public TCollectionPage {
@@ -48,7 +68,8 @@ public:
     explicit TIncSearchPage(QWidget* parent = nullptr);
     QLineEdit *IncSearchEdit, *IncSearchDir;
     QPushButton* IncSearchSeldir;
-    QTableWidget* IncSearchResults;  // name, "Load One", "Load Two", directory
+    QTableView* IncSearchResults;  // name, "Load One", "Load Two", directory
+    TNameResultsModel* IncSearchModel;
 
     void SetFolder(const QString& dir);  // lists the folder and searches
     void Relist();                       // reads the folder's listing again

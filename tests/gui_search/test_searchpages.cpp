@@ -42,8 +42,8 @@ protected:
         }
         w.reset();
     }
-    static void ClickCell(QTableWidget* t, int row, int column) {
-        t->scrollToItem(t->item(row, column));
+    static void ClickCell(QTableView* t, int row, int column) {
+        t->scrollTo(t->model()->index(row, column));
         const QRect r = t->visualRect(t->model()->index(row, column));
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
     }
@@ -60,7 +60,16 @@ protected:
 TEST_F(SearchPages, PositionSearchResultLoadsIntoSlotOneWithOneClick) {
     w->RightArea->setCurrentWidget(w->PageSearch);
     TPositionSearchPage* p = w->PositionSearch;
-    p->diredit_search->setText(root);
+    // The folder chosen on the search page is also the analysis page's source.
+    QString askedFrom;
+    p->AskFolder = [&](const QString& start) {
+        askedFrom = start;
+        return dir.path() + "/charts";
+    };
+    QTest::mouseClick(p->button_seldir_search, Qt::LeftButton);
+    EXPECT_EQ(askedFrom, WithTrailingSlash(w->DataDir));
+    EXPECT_EQ(p->diredit_search->text(), root);
+    EXPECT_EQ(w->Analyze->diredit_analyze->text(), root);
     ClickItem(p->list_search_planets, 6);  // Jupiter
     ClickItem(p->list_search_signs, 13);   // 2. House
     QTest::mouseClick(p->button_search, Qt::LeftButton);
@@ -89,16 +98,16 @@ TEST_F(SearchPages, NameSearchNarrowsWhileTypingAndLoadsIntoSlotTwo) {
     p->IncSearchDir->setText(root);
     w->InBox->setCurrentWidget(w->PageIncSearch);
     QApplication::processEvents();
-    EXPECT_EQ(p->IncSearchResults->rowCount(), 40);  // an empty text lists every chart file
+    EXPECT_EQ(p->IncSearchModel->rowCount(), 40);  // an empty text lists every chart file
     p->IncSearchEdit->setFocus();
     QTest::keyClicks(p->IncSearchEdit, " 3");
     // Names end in their number: " 3" matches 3 and 30 .. 39.
-    ASSERT_EQ(p->IncSearchResults->rowCount(), 11);
+    ASSERT_EQ(p->IncSearchModel->rowCount(), 11);
     QTest::keyClicks(p->IncSearchEdit, "7");
-    ASSERT_EQ(p->IncSearchResults->rowCount(), 1);
-    const QString name = p->IncSearchResults->item(0, 0)->text();
+    ASSERT_EQ(p->IncSearchModel->rowCount(), 1);
+    const QString name = p->IncSearchModel->index(0, 0).data().toString();
     EXPECT_TRUE(name.endsWith(" 37")) << S(name);
-    EXPECT_EQ(p->IncSearchResults->item(0, 3)->text(), "d0001");
+    EXPECT_EQ(p->IncSearchModel->index(0, 3).data().toString(), "d0001");
 
     ClickCell(p->IncSearchResults, 0, 2);  // "Load Two"
     QApplication::processEvents();
