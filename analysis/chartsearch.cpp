@@ -95,6 +95,7 @@ tSearchResult PositionSearch(const std::vector<std::string>& files, const tPosit
 
 void tNameIndex::Load(const std::vector<std::string>& files, const std::string& baseDir, bool checkExists) {
     entries_.clear();
+    haveLast_ = false;
     entries_.reserve(files.size());
     for (const std::string& f : files) {
         if (checkExists) {
@@ -112,8 +113,17 @@ void tNameIndex::Load(const std::vector<std::string>& files, const std::string& 
 std::vector<size_t> tNameIndex::Find(const std::string& text) const {
     std::vector<size_t> out;
     const std::string t = Lower(text);
-    for (size_t i = 0; i < entries_.size(); ++i)
-        if (t.empty() || entries_[i].Lower.find(t) != std::string::npos) out.push_back(i);
+    if (haveLast_ && t.size() >= lastText_.size() && t.compare(0, lastText_.size(), lastText_) == 0) {
+        // Whatever contains the longer text contains the shorter one: only the last result can match.
+        for (size_t i : lastFound_)
+            if (entries_[i].Lower.find(t) != std::string::npos) out.push_back(i);
+    } else {
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (t.empty() || entries_[i].Lower.find(t) != std::string::npos) out.push_back(i);
+    }
+    lastText_ = t;
+    lastFound_ = out;
+    haveLast_ = true;
     return out;
 }
 

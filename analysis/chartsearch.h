@@ -61,12 +61,17 @@ public:
     // Missing files (group entries) are left out.
     void Load(const std::vector<std::string>& files, const std::string& baseDir, bool checkExists = false);
     // Entries whose name contains text (case ignored; empty text: every entry), sorted by name.
+    // A text that extends the one before (the next keystroke) searches only the last result.
+    // One caller at a time (the page that types).
     std::vector<size_t> Find(const std::string& text) const;
     const std::vector<tEntry>& Entries() const { return entries_; }
     bool Empty() const { return entries_.empty(); }
 
 private:
     std::vector<tEntry> entries_;  // sorted by name
+    mutable std::string lastText_;  // the last search (lower case) and its result
+    mutable std::vector<size_t> lastFound_;
+    mutable bool haveLast_ = false;
 };
 
 }  // namespace zd

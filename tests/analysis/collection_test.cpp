@@ -132,6 +132,12 @@ TEST_F(CollectionTest, NameSearchKeepsTheListingAndAnswersFromMemory) {
     EXPECT_EQ(names("DEEP"), (std::vector<std::string>{"Deep"}));
     EXPECT_EQ(index.Entries()[index.Find("low").front()].Dir, "sub/deeper");
     EXPECT_TRUE(names("zz").empty());
+    // Typing on, deleting, typing again: every answer is that of a fresh listing.
+    for (const char* typed : {"", "d", "de", "dee", "deep", "dee", "d", "", "o", "ot", "o", "l", "lo"}) {
+        zd::tNameIndex fresh;
+        fresh.Load(zd::ListChartFiles(Root(), skipped), Root());
+        EXPECT_EQ(index.Find(typed), fresh.Find(typed)) << typed;
+    }
     // The listing is kept: files removed later still answer until the next listing.
     std::filesystem::remove(Root() + "/Top.aaf");
     EXPECT_EQ(names("top"), (std::vector<std::string>{"Top"}));
