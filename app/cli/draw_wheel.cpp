@@ -17,6 +17,7 @@
 
 #include "app/cli/chartopts.h"
 #include "app/cli/cli.h"
+#include "app/cli/drawapp.h"
 #include "app/cli/partner.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
@@ -32,21 +33,7 @@ namespace {
 
 constexpr int kPngQualityFastest = 80;  // deflate level 1
 
-// A Qt application object for fonts, headless unless a platform was chosen; it lives as long
-// as the command runs.
-std::unique_ptr<QGuiApplication> MakeGuiApp() {
-    if (QCoreApplication::instance()) return nullptr;
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-        // A private runtime directory keeps Qt quiet on machines without a session.
-        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
-        if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-    static int argc = 1;
-    static char name[] = "zodiarch-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
+using zd::cli::MakeGuiApp;
 
 bool ParseIntList(const std::string& text, std::vector<int>& out) {
     std::stringstream ss(text);

@@ -177,6 +177,7 @@ void TMainWindow::FormCreate() {
     BuildTopPanel();
     BuildLeftPanel();
     BuildRightPanel();
+    BuildSearchPages();
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(2);

@@ -330,6 +330,14 @@ public:
     QToolButton* LockButtonComp = nullptr;
     QPushButton *SynButtonCompOne = nullptr, *SynButtonCompTwo = nullptr;
     QTextBrowser* Tutorial = nullptr;
+    // Collections of chart files (mainwindow_search.cpp, searchpages.cpp).
+    class TIncSearchPage* IncSearch = nullptr;
+    class TPositionSearchPage* PositionSearch = nullptr;
+    class TAnalyzePage* Analyze = nullptr;
+    QTabWidget* SearchTabs = nullptr;
+    void BuildSearchPages();
+    // Loads a chart file found by a search into slot One or Two (after asking about unsaved changes).
+    void LoadFoundChart(const QString& file, bool two);
 
     tMessages& Msg() { return *messages_; }
     TSlotPanel* Panel(tOneTwoCo slot) { return slot == tOneTwoCo::two ? Two : One; }

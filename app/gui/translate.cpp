@@ -331,6 +331,10 @@ void TMainWindow::TranslateWithCare() {
     InBox->setTabText(InBox->indexOf(PageOne), Tx("Person1"));
     InBox->setTabText(InBox->indexOf(PageTwo), Tx("Person2"));
     InBox->setTabText(InBox->indexOf(PageComp), Tx("Composite"));
+    if (SearchTabs) {
+        SearchTabs->setTabText(0, Tx("tabSearch"));
+        SearchTabs->setTabText(1, Tx("tabAnalyze"));
+    }
     InBox->setTabText(InBox->indexOf(PageIncSearch), Tx("IncSearch"));
     ShowGroupCaptions();
     LeftBox->setTabText(LeftBox->indexOf(tabNatal[2]), Tx("tabComp"));

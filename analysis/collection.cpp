@@ -1,0 +1,144 @@
+#include "analysis/collection.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "files/savefile.h"
+
+namespace zd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasAafExtension(const std::string& name) {
+    if (name.size() < 4) return false;
+    const std::string ext = name.substr(name.size() - 4);
+    return ext[0] == '.' && (ext[1] | 0x20) == 'a' && (ext[2] | 0x20) == 'a' && (ext[3] | 0x20) == 'f';
+}
+
+void ListInto(const fs::path& dir, std::vector<std::string>& files, std::vector<tSkippedFile>& skipped) {
+    std::error_code ec;
+    fs::directory_iterator it(dir, fs::directory_options::none, ec);
+    if (ec) {
+        skipped.push_back({dir.string(), tSkipReason::NotListed, ec.message()});
+        return;
+    }
+    std::vector<std::string> here;
+    std::vector<fs::path> subdirs;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) {
+            skipped.push_back({dir.string(), tSkipReason::NotListed, ec.message()});
+            break;
+        }
+        const fs::directory_entry& e = *it;
+        std::error_code tec;
+        if (e.is_symlink(tec)) {
+            // A link to a folder is not followed; a link to anything else is read as a file.
+            if (!e.is_directory(tec) && HasAafExtension(e.path().filename().string())) here.push_back(e.path().string());
+            continue;
+        }
+        if (e.is_directory(tec)) subdirs.push_back(e.path());
+        else if (HasAafExtension(e.path().filename().string())) here.push_back(e.path().string());
+    }
+    std::sort(here.begin(), here.end());
+    std::sort(subdirs.begin(), subdirs.end());
+    files.insert(files.end(), here.begin(), here.end());
+    for (const fs::path& sub : subdirs) ListInto(sub, files, skipped);
+}
+
+}  // namespace
+
+std::vector<std::string> ListChartFiles(const std::string& dir, std::vector<tSkippedFile>& skipped) {
+    std::vector<std::string> files;
+    std::string d = dir;
+    while (d.size() > 1 && (d.back() == '/' || d.back() == '\\')) d.pop_back();
+    ListInto(fs::path(d.empty() ? "." : d), files, skipped);
+    return files;
+}
+
+unsigned ScanThreads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : n;
+}
+
+size_t ScanStoredCharts(const std::vector<std::string>& files,
+                        const std::function<void(size_t, const tStoredChart&, unsigned)>& fn,
+                        std::vector<tSkippedFile>& skipped, unsigned threads) {
+    if (threads == 0) threads = ScanThreads();
+    threads = static_cast<unsigned>(std::min<size_t>(threads, std::max<size_t>(files.size(), 1)));
+    std::atomic<size_t> next{0}, charts{0};
+    std::mutex skipMutex;
+    std::vector<std::pair<size_t, tSkippedFile>> left;
+    // Files are handed out in small batches: few atomic operations, an even spread.
+    constexpr size_t kBatch = 16;
+    auto work = [&](unsigned worker) {
+        std::string bytes, error;
+        tStoredChart chart;
+        std::vector<std::pair<size_t, tSkippedFile>> mine;
+        for (;;) {
+            const size_t from = next.fetch_add(kBatch);
+            if (from >= files.size()) break;
+            const size_t to = std::min(files.size(), from + kBatch);
+            for (size_t i = from; i < to; ++i) {
+                const tReadStatus rs = ReadWholeFile(files[i], bytes, &error);
+                if (rs != tReadStatus::Ok) {
+                    // The message names the file; keep only the reason.
+                    std::string why = error;
+                    if (why.rfind(files[i] + ": ", 0) == 0) why = why.substr(files[i].size() + 2);
+                    mine.push_back({i, {files[i], rs == tReadStatus::NotFound ? tSkipReason::NotFound
+                                                                             : tSkipReason::Unreadable,
+                                        why}});
+                    continue;
+                }
+                const tStoredStatus st = ReadStoredChart(bytes, chart);
+                if (st != tStoredStatus::Ok) {
+                    const tSkipReason r = st == tStoredStatus::NotChart     ? tSkipReason::NotChart
+                                          : st == tStoredStatus::MultiChart ? tSkipReason::MultiChart
+                                                                            : tSkipReason::NoPositions;
+                    mine.push_back({i, {files[i], r, {}}});
+                    continue;
+                }
+                fn(i, chart, worker);
+                charts.fetch_add(1, std::memory_order_relaxed);
+            }
+        }
+        std::lock_guard<std::mutex> lock(skipMutex);
+        left.insert(left.end(), std::make_move_iterator(mine.begin()), std::make_move_iterator(mine.end()));
+    };
+    if (threads <= 1) {
+        work(0);
+    } else {
+        std::vector<std::thread> pool;
+        pool.reserve(threads);
+        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work, t);
+        for (std::thread& t : pool) t.join();
+    }
+    std::sort(left.begin(), left.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [i, s] : left) skipped.push_back(std::move(s));
+    return charts.load();
+}
+
+std::string RelativeDir(const std::string& file, const std::string& base) {
+    const size_t slash = file.find_last_of("/\\");
+    std::string dir = slash == std::string::npos ? std::string() : file.substr(0, slash);
+    std::string b = base;
+    while (b.size() > 1 && (b.back() == '/' || b.back() == '\\')) b.pop_back();
+    if (b.empty()) return dir;
+    if (dir == b) return {};
+    if (dir.size() > b.size() && dir.compare(0, b.size(), b) == 0 && (dir[b.size()] == '/' || dir[b.size()] == '\\'))
+        return dir.substr(b.size() + 1);
+    return dir;
+}
+
+std::string ChartNameOfFile(const std::string& file) {
+    const size_t slash = file.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    return name.size() > 4 ? name.substr(0, name.size() - 4) : name;
+}
+
+}  // namespace zd

@@ -1,0 +1,393 @@
+#include "app/gui/searchpages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/gui/qtstr.h"
+#include "core/catalogue.h"
+#include "core/lang.h"
+#include "render/analyzechart.h"
+
+namespace zd {
+
+namespace {
+
+QStringList Items(const char* key) {
+    QStringList out;
+    for (const std::string& s : CommaTextToList(Text(key))) out << QString::fromStdString(s);
+    return out;
+}
+
+// The wait cursor for the time of a run.
+struct tWaitCursor {
+    tWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~tWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QTableWidget* ResultTable(QWidget* parent, const char* name, const QStringList& captions) {
+    auto* t = new QTableWidget(0, static_cast<int>(captions.size()), parent);
+    t->setObjectName(name);
+    t->setHorizontalHeaderLabels(captions);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->verticalHeader()->setVisible(false);
+    t->horizontalHeader()->setStretchLastSection(true);
+    return t;
+}
+
+void SetRow(QTableWidget* t, int row, const QStringList& cells) {
+    for (int c = 0; c < cells.size(); ++c) t->setItem(row, c, new QTableWidgetItem(cells[c]));
+}
+
+QString SkipText(const tSkippedFile& s) {
+    std::string why;
+    switch (s.Reason) {
+        case tSkipReason::NotFound: why = Text("File not found"); break;
+        case tSkipReason::Unreadable: why = s.Detail.empty() ? Text("ErrNoFile") : s.Detail; break;
+        case tSkipReason::NotChart: why = Text("SkipNoChart"); break;
+        case tSkipReason::MultiChart: why = Text("SkipMultiChart"); break;
+        case tSkipReason::NoPositions: why = Text("SkipNoPositions"); break;
+        case tSkipReason::NotListed: why = Text("SkipNotListed") + (s.Detail.empty() ? "" : ": " + s.Detail); break;
+    }
+    return Q(s.File + ": " + why);
+}
+
+}  // namespace
+
+QString WithTrailingSlash(const QString& dir) {
+    if (dir.isEmpty() || dir.endsWith('/')) return dir;
+    return dir + "/";
+}
+
+QString TCollectionPage::ChooseFolder(const QString& start) {
+    if (AskFolder) return AskFolder(start);
+    return QFileDialog::getExistingDirectory(this, Tx("button_seldir"), start);
+}
+
+void TCollectionPage::ShowSkipped(QListWidget* list, const std::vector<tSkippedFile>& skipped) {
+    list->clear();
+    for (const tSkippedFile& s : skipped) list->addItem(SkipText(s));
+    list->setVisible(!skipped.empty());
+}
+
+// ---- name search ------------------------------------------------------------------------------
+
+void TNameResultsModel::SetRows(const tNameIndex* index, std::vector<size_t> rows) {
+    beginResetModel();
+    index_ = index;
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+const tNameIndex::tEntry* TNameResultsModel::Entry(int row) const {
+    if (!index_ || row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
+    return &index_->Entries()[rows_[static_cast<size_t>(row)]];
+}
+
+int TNameResultsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TNameResultsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+
+QVariant TNameResultsModel::data(const QModelIndex& index, int role) const {
+    const tNameIndex::tEntry* e = Entry(index.row());
+    if (!e || role != Qt::DisplayRole) return {};
+    switch (index.column()) {
+        case 0: return Q(e->Name);
+        case 1: return Tx("Load One");
+        case 2: return Tx("Load Two");
+        default: return Q(e->Dir);
+    }
+}
+
+QVariant TNameResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char* const kCaptions[] = {"LabelPerson", "Click", "Click", "Directory"};
+    return section >= 0 && section < 4 ? Tx(kCaptions[section]) : QVariant();
+}
+
+TIncSearchPage::TIncSearchPage(QWidget* parent) : TCollectionPage(parent) {
+    setObjectName("IncSearchPage");
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(2, 2, 2, 2);
+    IncSearchEdit = new QLineEdit(this);
+    IncSearchEdit->setObjectName("IncSearchEdit");
+    v->addWidget(IncSearchEdit);
+    auto* h = new QHBoxLayout;
+    IncSearchDir = new QLineEdit(this);
+    IncSearchDir->setObjectName("IncSearchDir");
+    IncSearchSeldir = new QPushButton(Tx("IncSearchSeldir"), this);
+    IncSearchSeldir->setObjectName("IncSearchSeldir");
+    h->addWidget(IncSearchDir, 1);
+    h->addWidget(IncSearchSeldir);
+    v->addLayout(h);
+    IncSearchResults = new QTableView(this);
+    IncSearchResults->setObjectName("IncSearchResults");
+    IncSearchModel = new TNameResultsModel(IncSearchResults);
+    IncSearchResults->setModel(IncSearchModel);
+    IncSearchResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    IncSearchResults->setSelectionBehavior(QAbstractItemView::SelectRows);
+    IncSearchResults->verticalHeader()->setVisible(false);
+    // Rows of one height: the view never measures 100,000 rows.
+    IncSearchResults->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    IncSearchResults->horizontalHeader()->setStretchLastSection(true);
+    v->addWidget(IncSearchResults, 1);
+
+    connect(IncSearchEdit, &QLineEdit::textChanged, this, [this] { Search(); });
+    connect(IncSearchDir, &QLineEdit::editingFinished, this, [this] { SetFolder(IncSearchDir->text()); });
+    connect(IncSearchSeldir, &QPushButton::clicked, this, [this] {
+        const QString dir = ChooseFolder(IncSearchDir->text());
+        if (!dir.isEmpty()) SetFolder(dir);
+    });
+    connect(IncSearchResults, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { CellClicked(i.row(), i.column()); });
+    connect(IncSearchResults, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (i.column() == 0) CellClicked(i.row(), 1);
+    });
+}
+
+void TIncSearchPage::SetFolder(const QString& dir) {
+    IncSearchDir->setText(WithTrailingSlash(dir));
+    Relist();
+    Search();
+}
+
+void TIncSearchPage::Relist() {
+    tWaitCursor wait;
+    const QString dir = WithTrailingSlash(IncSearchDir->text());
+    std::vector<tSkippedFile> skipped;
+    const std::string base = S(dir);
+    index_.Load(dir.isEmpty() ? std::vector<std::string>{} : ListChartFiles(base, skipped), base);
+    listed_ = dir;
+}
+
+void TIncSearchPage::Search() {
+    if (listed_ != WithTrailingSlash(IncSearchDir->text())) Relist();
+    IncSearchModel->SetRows(&index_, index_.Find(S(IncSearchEdit->text())));
+}
+
+void TIncSearchPage::showEvent(QShowEvent* e) {
+    TCollectionPage::showEvent(e);
+    // The folder may have changed while the page was hidden.
+    Relist();
+    Search();
+}
+
+void TIncSearchPage::CellClicked(int row, int column) {
+    const tNameIndex::tEntry* e = IncSearchModel->Entry(row);
+    if (column < 1 || !e) return;
+    emit LoadChart(Q(e->File), column != 1);
+}
+
+// ---- position search -----------------------------------------------------------------------
+
+TPositionSearchPage::TPositionSearchPage(QWidget* parent) : TCollectionPage(parent) {
+    setObjectName("PositionSearchPage");
+    auto* g = new QGridLayout(this);
+    g->setContentsMargins(2, 2, 2, 2);
+    diredit_search = new QLineEdit(this);
+    diredit_search->setObjectName("diredit_search");
+    button_seldir_search = new QPushButton(Tx("button_seldir"), this);
+    button_seldir_search->setObjectName("button_seldir_search");
+    g->addWidget(diredit_search, 0, 0, 1, 2);
+    g->addWidget(button_seldir_search, 0, 2);
+    list_search_planets = new QListWidget(this);
+    list_search_planets->setObjectName("list_search_planets");
+    list_search_planets->addItems(Items("list_search_planets.Items"));
+    list_search_planets->setCurrentRow(0);
+    list_search_signs = new QListWidget(this);
+    list_search_signs->setObjectName("list_search_signs");
+    list_search_signs->addItems(Items("list_search_signs.Items"));
+    list_search_signs->setCurrentRow(0);
+    button_search = new QPushButton(Tx("button_search"), this);
+    button_search->setObjectName("button_search");
+    g->addWidget(list_search_planets, 1, 0);
+    g->addWidget(list_search_signs, 1, 1);
+    g->addWidget(button_search, 1, 2, Qt::AlignTop);
+    sg_search_results = ResultTable(this, "sg_search_results",
+                                    {Tx("Pos."), Tx("LabelPerson"), Tx("Directory"), Tx("Click"), Tx("Click")});
+    g->addWidget(sg_search_results, 2, 0, 1, 3);
+    LabelSkipped = new QLabel(this);
+    LabelSkipped->setObjectName("LabelSkipped");
+    g->addWidget(LabelSkipped, 3, 0, 1, 3);
+    list_search_skipped = new QListWidget(this);
+    list_search_skipped->setObjectName("list_search_skipped");
+    list_search_skipped->setMaximumHeight(90);
+    list_search_skipped->setVisible(false);
+    g->addWidget(list_search_skipped, 4, 0, 1, 3);
+    g->setRowStretch(2, 1);
+
+    connect(button_search, &QPushButton::clicked, this, &TPositionSearchPage::Run);
+    connect(list_search_planets, &QListWidget::itemDoubleClicked, this, &TPositionSearchPage::Run);
+    connect(list_search_signs, &QListWidget::itemDoubleClicked, this, &TPositionSearchPage::Run);
+    connect(button_seldir_search, &QPushButton::clicked, this, [this] {
+        const QString dir = ChooseFolder(diredit_search->text());
+        if (dir.isEmpty()) return;
+        diredit_search->setText(WithTrailingSlash(dir));
+        emit FolderChosen(WithTrailingSlash(dir));
+    });
+    connect(sg_search_results, &QTableWidget::cellClicked, this, &TPositionSearchPage::CellClicked);
+    connect(sg_search_results, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (column == 1) CellClicked(row, 3);
+    });
+}
+
+void TPositionSearchPage::Run() {
+    tWaitCursor wait;
+    const int body = list_search_planets->currentRow();
+    const int target = list_search_signs->currentRow();
+    if (body < 0 || target < 0) return;
+    DefSearchDir = WithTrailingSlash(diredit_search->text());
+    sg_search_results->setRowCount(0);
+    matches_.clear();
+    std::vector<tSkippedFile> skipped;
+    const std::string base = S(DefSearchDir);
+    const std::vector<std::string> files = base.empty() ? std::vector<std::string>{} : ListChartFiles(base, skipped);
+    tPositionTarget t;
+    t.Body = body;
+    if (target < 12) t.Sign = target;
+    else t.House = target - 11;
+    tSearchResult r = PositionSearch(files, t, base);
+    skipped.insert(skipped.end(), r.Skipped.begin(), r.Skipped.end());
+    matches_ = std::move(r.Matches);
+    sg_search_results->setUpdatesEnabled(false);
+    sg_search_results->setRowCount(static_cast<int>(matches_.size()));
+    for (size_t i = 0; i < matches_.size(); ++i) {
+        const tSearchMatch& m = matches_[i];
+        SetRow(sg_search_results, static_cast<int>(i),
+               {Q(m.Position), Q(m.Name), Q(m.Dir), Tx("Load One"), Tx("Load Two")});
+    }
+    sg_search_results->setUpdatesEnabled(true);
+    LabelSkipped->setText(skipped.empty() ? QString()
+                                          : Tx("FilesSkipped") + ": " + QString::number(skipped.size()));
+    ShowSkipped(list_search_skipped, skipped);
+}
+
+void TPositionSearchPage::CellClicked(int row, int column) {
+    if ((column != 3 && column != 4) || row < 0 || row >= static_cast<int>(matches_.size())) return;
+    emit LoadChart(Q(matches_[static_cast<size_t>(row)].File), column == 4);
+}
+
+// ---- analysis -------------------------------------------------------------------------------
+
+TAnalyzePage::TAnalyzePage(QWidget* parent) : TCollectionPage(parent) {
+    setObjectName("AnalyzePage");
+    auto* g = new QGridLayout(this);
+    g->setContentsMargins(2, 2, 2, 2);
+    diredit_analyze = new QLineEdit(this);
+    diredit_analyze->setObjectName("diredit_analyze");
+    button_seldir_analyze = new QPushButton(Tx("button_seldir"), this);
+    button_seldir_analyze->setObjectName("button_seldir_analyze");
+    g->addWidget(diredit_analyze, 0, 0, 1, 3);
+    g->addWidget(button_seldir_analyze, 0, 3);
+    list_analyze_planets = new QListWidget(this);
+    list_analyze_planets->setObjectName("list_analyze_planets");
+    list_analyze_planets->addItems(Items("list_analyze_planets.Items"));
+    list_analyze_planets->setSelectionMode(QAbstractItemView::MultiSelection);
+    list_analyze_planets->item(0)->setSelected(true);
+    list_analyze = new QListWidget(this);
+    list_analyze->setObjectName("list_analyze");
+    list_analyze->addItems(Items("list_analyze.Items"));
+    list_analyze->setCurrentRow(0);
+    list_analyze_weighed = new QListWidget(this);
+    list_analyze_weighed->setObjectName("list_analyze_weighed");
+    list_analyze_weighed->addItems(Items("list_analyze_weighed.Items"));
+    list_analyze_weighed->setCurrentRow(0);
+    button_analyze = new QPushButton(Tx("button_analyze"), this);
+    button_analyze->setObjectName("button_analyze");
+    auto* lists = new QVBoxLayout;
+    lists->addWidget(list_analyze_planets, 3);
+    lists->addWidget(list_analyze, 2);
+    lists->addWidget(list_analyze_weighed, 1);
+    lists->addWidget(button_analyze);
+    g->addLayout(lists, 1, 0);
+    AnalyzeSpace = new QLabel(this);
+    AnalyzeSpace->setObjectName("AnalyzeSpace");
+    AnalyzeSpace->setMinimumSize(AnalyzeDrawingSize());
+    AnalyzeSpace->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    g->addWidget(AnalyzeSpace, 1, 1, 1, 3);
+    LabelSkipped = new QLabel(this);
+    LabelSkipped->setObjectName("LabelSkippedAnalyze");
+    g->addWidget(LabelSkipped, 2, 0, 1, 4);
+    list_analyze_skipped = new QListWidget(this);
+    list_analyze_skipped->setObjectName("list_analyze_skipped");
+    list_analyze_skipped->setMaximumHeight(90);
+    list_analyze_skipped->setVisible(false);
+    g->addWidget(list_analyze_skipped, 3, 0, 1, 4);
+    g->setRowStretch(1, 1);
+    g->setColumnStretch(1, 1);
+
+    connect(button_analyze, &QPushButton::clicked, this, &TAnalyzePage::Run);
+    for (QListWidget* l : {list_analyze_planets, list_analyze, list_analyze_weighed})
+        connect(l, &QListWidget::itemDoubleClicked, this, &TAnalyzePage::Run);
+    // Another body, statistic or mode only redraws what was counted.
+    connect(list_analyze, &QListWidget::currentRowChanged, this, [this] {
+        if (!NewAnalysis) Redraw();
+    });
+    connect(list_analyze_weighed, &QListWidget::currentRowChanged, this, [this] {
+        if (!NewAnalysis) Redraw();
+    });
+    connect(list_analyze_planets, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!NewAnalysis) Redraw();
+    });
+    connect(diredit_analyze, &QLineEdit::textChanged, this, [this] { NewAnalysis = true; });
+    connect(button_seldir_analyze, &QPushButton::clicked, this, [this] {
+        const QString dir = ChooseFolder(diredit_analyze->text());
+        if (dir.isEmpty()) return;
+        diredit_analyze->setText(WithTrailingSlash(dir));
+        emit FolderChosen(WithTrailingSlash(dir));
+    });
+}
+
+void TAnalyzePage::Run() {
+    if (list_analyze->currentRow() < 0) return;
+    if (NewAnalysis) {
+        tWaitCursor wait;
+        const std::string base = S(WithTrailingSlash(diredit_analyze->text()));
+        std::vector<tSkippedFile> skipped;
+        const std::vector<std::string> files = base.empty() ? std::vector<std::string>{} : ListChartFiles(base, skipped);
+        result_ = AnalyzeCollection(files, Weights ? Weights() : DefaultPlanetWeights(), skipped);
+        NewAnalysis = false;
+        LabelSkipped->setText(skipped.empty() ? QString()
+                                              : Tx("FilesSkipped") + ": " + QString::number(skipped.size()));
+        ShowSkipped(list_analyze_skipped, skipped);
+    }
+    Redraw();
+}
+
+void TAnalyzePage::Redraw() {
+    std::vector<int> bodies;
+    for (int i = 0; i < list_analyze_planets->count(); ++i)
+        if (list_analyze_planets->item(i)->isSelected()) bodies.push_back(i);
+    const bool weight = list_analyze_weighed->currentRow() == 1;
+    auto values = [&](tStatistic s) {
+        std::vector<std::int64_t> v;
+        for (const tAnalyzeCell& c : CombineBodies(result_, s, bodies)) v.push_back(weight ? c.Weight : c.Count);
+        return v;
+    };
+    tAnalyzeDrawing d;
+    d.View = static_cast<tAnalyzeView>(std::max(0, list_analyze->currentRow()));
+    d.Weight = weight;
+    d.OneBody = bodies.size() == 1;
+    switch (d.View) {
+        case tAnalyzeView::ElementsQualities:
+            d.Values = values(tStatistic::Elements);
+            d.Qualities = values(tStatistic::Qualities);
+            break;
+        case tAnalyzeView::Signs: d.Values = values(tStatistic::Signs); break;
+        case tAnalyzeView::Decanates: d.Values = values(tStatistic::Decanates); break;
+        case tAnalyzeView::Degrees: d.Values = values(tStatistic::Degrees); break;
+        case tAnalyzeView::Houses: d.Values = values(tStatistic::Houses); break;
+    }
+    picture_ = AnalyzeChartImage(d, palette().color(QPalette::Window));
+    AnalyzeSpace->setPixmap(QPixmap::fromImage(picture_));
+}
+
+}  // namespace zd

@@ -1,0 +1,140 @@
+// The pages that work on collections of chart files: the name search of the input box, and on
+// the right-hand "Search" page the position search and the analysis with its bar chart. Each
+// page reads the collection itself; loading a found chart is asked of the main window through
+// LoadChart.
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QAbstractTableModel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QWidget>
+
+#include <functional>
+
+#include "analysis/chartsearch.h"
+#include "analysis/statistics.h"
+
+namespace zd {
+
+// The source folder of a page: its text, with a trailing "/".
+QString WithTrailingSlash(const QString& dir);
+
+// Common to the three pages: the folder question (a test answers it) and the load request.
+class TCollectionPage : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    // Asks for a folder starting in start; empty when cancelled. Null: the system's dialog.
+    std::function<QString(const QString& start)> AskFolder;
+
+signals:
+    // Load the chart file into slot One (two = false) or Two.
+    void LoadChart(const QString& file, bool two);
+
+protected:
+    QString ChooseFolder(const QString& start);
+    // The skipped files of a run: a line each in the list (file and reason).
+    static void ShowSkipped(QListWidget* list, const std::vector<tSkippedFile>& skipped);
+};
+
+// The rows of the name search: a view of the listing kept in memory, so that a keystroke costs
+// the search and not the making of table items (name, "Load One", "Load Two", directory).
+class TNameResultsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void SetRows(const tNameIndex* index, std::vector<size_t> rows);
+    const tNameIndex::tEntry* Entry(int row) const;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    const tNameIndex* index_ = nullptr;
+    std::vector<size_t> rows_;
+};
+
+// The search page of the input box: chart files whose name contains the typed text. The folder is
+// listed when the page is shown or the folder changes; each keystroke searches that listing.
+class TIncSearchPage : public TCollectionPage {
+    Q_OBJECT
+public:
+    explicit TIncSearchPage(QWidget* parent = nullptr);
+    QLineEdit *IncSearchEdit, *IncSearchDir;
+    QPushButton* IncSearchSeldir;
+    QTableView* IncSearchResults;  // name, "Load One", "Load Two", directory
+    TNameResultsModel* IncSearchModel;
+
+    void SetFolder(const QString& dir);  // lists the folder and searches
+    void Relist();                       // reads the folder's listing again
+    void Search();                       // the typed text against the listing
+    const tNameIndex& Index() const { return index_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void CellClicked(int row, int column);
+    tNameIndex index_;
+    QString listed_;  // the folder of the listing
+};
+
+// The position search: a body in a sign or house, over a folder tree.
+class TPositionSearchPage : public TCollectionPage {
+    Q_OBJECT
+public:
+    explicit TPositionSearchPage(QWidget* parent = nullptr);
+    QLineEdit* diredit_search;
+    QPushButton *button_seldir_search, *button_search;
+    QListWidget *list_search_planets, *list_search_signs;
+    QTableWidget* sg_search_results;  // position, name, directory, "Load One", "Load Two"
+    QLabel* LabelSkipped;
+    QListWidget* list_search_skipped;
+
+    void Run();
+    QString DefSearchDir;  // the folder of the last run
+
+signals:
+    void FolderChosen(const QString& dir);
+
+private:
+    void CellClicked(int row, int column);
+    std::vector<tSearchMatch> matches_;
+};
+
+// The analysis: statistics of the chosen bodies, drawn as bars into AnalyzeSpace.
+class TAnalyzePage : public TCollectionPage {
+    Q_OBJECT
+public:
+    explicit TAnalyzePage(QWidget* parent = nullptr);
+    QLineEdit* diredit_analyze;
+    QPushButton *button_seldir_analyze, *button_analyze;
+    QListWidget *list_analyze_planets, *list_analyze, *list_analyze_weighed;
+    QLabel* AnalyzeSpace;
+    QLabel* LabelSkipped;
+    QListWidget* list_analyze_skipped;
+
+    // The body weights used at the next count.
+    std::function<tPlanetWeights()> Weights;
+    bool NewAnalysis = true;
+    const tAnalyzeResult& Result() const { return result_; }
+    const QImage& Picture() const { return picture_; }
+
+    void Run();     // counts when needed, then draws
+    void Redraw();  // draws the chosen statistic from the last count
+
+signals:
+    void FolderChosen(const QString& dir);
+
+private:
+    tAnalyzeResult result_;
+    QImage picture_;
+};
+
+}  // namespace zd

@@ -1,0 +1,158 @@
+// The collection pages of the main window driven like a user (offscreen, a generated
+// collection in a temporary folder): a position-search result loads into slot One with one
+// click, a name-search result into slot Two, and the analysis draws its bars.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+
+#include "analysis/chartsearch.h"
+#include "app/gui/mainwindow.h"
+#include "app/gui/qtstr.h"
+#include "app/gui/searchpages.h"
+#include "tests/support/gui_app.h"
+
+namespace zd {
+namespace {
+
+class SearchPages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp("test_gui_search");
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path() + "/charts/";
+        const std::string cmd = std::string(ZD_BIN_DIR) + "/zodiarch-gencharts --out " + S(root) +
+                                " --count 40 --seed 5 --per-dir 25 > /dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        w = std::make_unique<TMainWindow>(TestStartOptions(&msg));
+        w->show();
+        QApplication::processEvents();
+        msg.Clear();
+    }
+    void TearDown() override {
+        if (w) {
+            w->One->SetModified(false);
+            w->Two->SetModified(false);
+        }
+        w.reset();
+    }
+    static void ClickCell(QTableView* t, int row, int column) {
+        t->scrollTo(t->model()->index(row, column));
+        const QRect r = t->visualRect(t->model()->index(row, column));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    static void ClickItem(QListWidget* l, int row) {
+        l->scrollToItem(l->item(row));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
+    }
+    QTemporaryDir dir;
+    QString root;
+    tScriptedMessages msg;
+    std::unique_ptr<TMainWindow> w;
+};
+
+TEST_F(SearchPages, PositionSearchResultLoadsIntoSlotOneWithOneClick) {
+    w->RightArea->setCurrentWidget(w->PageSearch);
+    TPositionSearchPage* p = w->PositionSearch;
+    // The folder chosen on the search page is also the analysis page's source.
+    QString askedFrom;
+    p->AskFolder = [&](const QString& start) {
+        askedFrom = start;
+        return dir.path() + "/charts";
+    };
+    QTest::mouseClick(p->button_seldir_search, Qt::LeftButton);
+    EXPECT_EQ(askedFrom, WithTrailingSlash(w->DataDir));
+    EXPECT_EQ(p->diredit_search->text(), root);
+    EXPECT_EQ(w->Analyze->diredit_analyze->text(), root);
+    ClickItem(p->list_search_planets, 6);  // Jupiter
+    ClickItem(p->list_search_signs, 13);   // 2. House
+    QTest::mouseClick(p->button_search, Qt::LeftButton);
+    ASSERT_GT(p->sg_search_results->rowCount(), 0);
+
+    // The rows are those of the library's search over the same folder.
+    std::vector<tSkippedFile> skipped;
+    const tSearchResult expect = PositionSearch(ListChartFiles(S(root), skipped), {6, -1, 2}, S(root));
+    ASSERT_EQ(p->sg_search_results->rowCount(), static_cast<int>(expect.Matches.size()));
+    const int row = p->sg_search_results->rowCount() - 1;
+    EXPECT_EQ(S(p->sg_search_results->item(row, 0)->text()), expect.Matches.back().Position);
+    EXPECT_EQ(S(p->sg_search_results->item(row, 2)->text()), expect.Matches.back().Dir);
+    const QString name = p->sg_search_results->item(row, 1)->text();
+    EXPECT_EQ(p->sg_search_results->item(row, 3)->text(), Tx("Load One"));
+
+    ClickCell(p->sg_search_results, row, 3);
+    QApplication::processEvents();
+    EXPECT_EQ(QString::fromStdString(w->One->ToInput().Person), name);
+    EXPECT_EQ(w->InBox->currentWidget(), w->PageOne);
+    EXPECT_EQ(w->RightArea->currentWidget(), w->PageWheelOne);
+    EXPECT_EQ(msg.Shown.size(), 0u) << msg.Shown.front().Text;
+}
+
+TEST_F(SearchPages, NameSearchNarrowsWhileTypingAndLoadsIntoSlotTwo) {
+    TIncSearchPage* p = w->IncSearch;
+    p->IncSearchDir->setText(root);
+    w->InBox->setCurrentWidget(w->PageIncSearch);
+    QApplication::processEvents();
+    EXPECT_EQ(p->IncSearchModel->rowCount(), 40);  // an empty text lists every chart file
+    p->IncSearchEdit->setFocus();
+    QTest::keyClicks(p->IncSearchEdit, " 3");
+    // Names end in their number: " 3" matches 3 and 30 .. 39.
+    ASSERT_EQ(p->IncSearchModel->rowCount(), 11);
+    QTest::keyClicks(p->IncSearchEdit, "7");
+    ASSERT_EQ(p->IncSearchModel->rowCount(), 1);
+    const QString name = p->IncSearchModel->index(0, 0).data().toString();
+    EXPECT_TRUE(name.endsWith(" 37")) << S(name);
+    EXPECT_EQ(p->IncSearchModel->index(0, 3).data().toString(), "d0001");
+
+    ClickCell(p->IncSearchResults, 0, 2);  // "Load Two"
+    QApplication::processEvents();
+    EXPECT_EQ(QString::fromStdString(w->Two->ToInput().Person), name);
+    EXPECT_EQ(msg.Shown.size(), 0u) << msg.Shown.front().Text;
+}
+
+TEST_F(SearchPages, AnalysisDrawsTheBarsOfTheCountedCollection) {
+    w->RightArea->setCurrentWidget(w->PageSearch);
+    w->SearchTabs->setCurrentWidget(w->Analyze);
+    TAnalyzePage* p = w->Analyze;
+    p->diredit_analyze->setText(root);
+    QTest::mouseClick(p->button_analyze, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(p->Result().Charts, 40u);
+    ASSERT_FALSE(p->AnalyzeSpace->pixmap().isNull());
+    const QImage img = p->AnalyzeSpace->pixmap().toImage();
+
+    // The four element bars of the Sun stand on the base line at y 180 in their colours, each as
+    // high as its count (scale 150 / the largest).
+    const std::vector<tAnalyzeCell> el = CombineBodies(p->Result(), tStatistic::Elements, {0});
+    std::int64_t most = 1;
+    for (const auto& c : el) most = std::max(most, c.Count);
+    const QRgb colours[] = {qRgb(0xD7, 0x57, 0x61), qRgb(0x67, 0xCF, 0x5D), qRgb(0xEF, 0xBF, 0x41), qRgb(0x32, 0x7E, 0xD9)};
+    for (int i = 0; i < 4; ++i) {
+        const int x = 10 + 120 * i + 40;
+        const int h = static_cast<int>(std::lround(static_cast<double>(el[static_cast<size_t>(i)].Count) * 150.0 / most));
+        EXPECT_EQ(img.pixel(x, 179), colours[i]) << i;
+        EXPECT_EQ(img.pixel(x, 180 - h), colours[i]) << i;
+        EXPECT_NE(img.pixel(x, 180 - h - 2), colours[i]) << i;
+    }
+
+    // Another statistic redraws from the same count: twelve sign bars.
+    ClickItem(p->list_analyze, 1);
+    QApplication::processEvents();
+    const QImage signs = p->AnalyzeSpace->pixmap().toImage();
+    EXPECT_NE(signs, img);
+    for (int s = 0; s < 12; ++s) EXPECT_EQ(signs.pixel(10 + 38 * s + 14, 371), colours[s % 4]) << s;
+
+    if (const char* shots = std::getenv("ZD_SCREENSHOT_DIR")) {
+        ClickItem(p->list_analyze, 0);
+        QApplication::processEvents();
+        w->grab().save(QString(shots) + "/analysis_page.png");
+    }
+}
+
+}  // namespace
+}  // namespace zd

@@ -1,0 +1,194 @@
+// zodiarch-gencharts: writes N random but valid chart files through the program's own chart-file
+// writer. The same seed gives the same files (each file has a generator of its own, seeded from
+// the seed and its number, so the threads that write them do not change anything).
+//
+//   zodiarch-gencharts --out DIR --count N [--seed S] [--per-dir 1000] [--threads T]
+//
+// Files go to DIR/dNNNN/ (per-dir files each) and are named "<Surname> <Given> <number>.aaf".
+// Positions are random (uniform over the zodiac, the house cusps of a quadrant or the equal system,
+// one chart in ten without a time); the search and the statistics read only these stored
+// positions, so no ephemeris is needed.
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/catalogue.h"
+#include "core/format.h"
+#include "core/lang.h"
+#include "core/slotinput.h"
+#include "files/chartfile.h"
+
+namespace {
+
+const char* const kSurnames[] = {"Adler", "Berger", "Curie", "Dunant", "Euler", "Fischer", "Gauss",
+                                 "Hesse", "Iselin", "Jung", "Keller", "Lorenz", "Meier", "Nef",
+                                 "Oswald", "Piccard", "Quadri", "Rilke", "Suter", "Tell",
+                                 "Ulrich", "Vogel", "Weber", "Xander", "Yersin", "Zwingli",
+                                 "M\xC3\xBCller", "Z\xC3\xBCrcher"};
+const char* const kGiven[] = {"Anna", "Bruno", "Clara", "Dora", "Emil", "Frieda", "Gustav", "Hanna",
+                              "Ida", "Jakob", "Klara", "Leo", "Marie", "Niklaus", "Olga", "Paul",
+                              "Rosa", "Sebastian", "Theres", "Urs", "Vreni", "Walter", "J\xC3\xBCrg"};
+const char* const kZones[] = {"+1", "0", "-5", "+5:30", "+2", "-8", "+9", "+1"};
+constexpr const char* kDeg = "\xC2\xB0";
+
+double Norm(double x) {
+    x = std::fmod(x, 360.0);
+    return x < 0 ? x + 360.0 : x;
+}
+
+std::string ExeDir() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string p(buf, static_cast<size_t>(n));
+    return p.substr(0, p.rfind('/'));
+}
+
+// One chart: the input fields and its positions.
+void MakeChart(std::mt19937_64& g, size_t number, zd::tSlotInput& s, zd::tPlanetList& list, int& houseSys) {
+    auto pick = [&](int n) { return static_cast<int>(g() % static_cast<unsigned>(n)); };
+    auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(g); };
+    const std::string surname = kSurnames[pick(static_cast<int>(std::size(kSurnames)))];
+    const std::string given = kGiven[pick(static_cast<int>(std::size(kGiven)))];
+    s = zd::tSlotInput{};
+    s.Person = surname + " " + given + " " + std::to_string(number);
+    s.Date = zd::Pad2(1 + pick(28)) + "." + zd::Pad2(1 + pick(12)) + "." + std::to_string(1900 + pick(121));
+    const bool timeKnown = pick(10) != 0;
+    s.Time = timeKnown ? std::to_string(pick(24)) + ":" + zd::Pad2(pick(60)) : std::string();
+    s.TZ = kZones[pick(static_cast<int>(std::size(kZones)))];
+    s.Lat = std::to_string(pick(66)) + kDeg + zd::Pad2(pick(60)) + (pick(4) == 0 ? " S" : " N");
+    s.Lon = std::to_string(pick(180)) + kDeg + zd::Pad2(pick(60)) + (pick(3) == 0 ? " W" : " E");
+    s.Place = "Place " + std::to_string(pick(1000));
+    s.Country = pick(2) ? "CH" : "DE";
+    s.Kind = pick(2) ? zd::tChartKind::male : zd::tChartKind::female;
+
+    list.clear();
+    for (int i = 0; i < zd::kBodyCount; ++i) {
+        zd::tPlanet p;
+        p.PlanetNo = zd::CatalogueBody(i);
+        p.OrderNo = i;
+        p.PlanetPos = uni(0, 360);
+        p.Valid = true;
+        list.push_back(p);
+    }
+    houseSys = pick(6);
+    const double ac = uni(0, 360);
+    const double d = uni(60, 120);  // from the MC to the AC
+    const double mc = Norm(ac - d);
+    std::array<double, 12> c{};
+    if (houseSys == 5) {
+        for (int h = 0; h < 12; ++h) c[static_cast<size_t>(h)] = Norm(ac + 30.0 * h);
+    } else {
+        // Quadrants divided in three (the Porphyry way): valid cusps of any quadrant system.
+        const double e = 180 - d;
+        c[0] = ac, c[1] = Norm(ac + e / 3), c[2] = Norm(ac + 2 * e / 3), c[3] = Norm(mc + 180);
+        c[9] = mc, c[10] = Norm(mc + d / 3), c[11] = Norm(mc + 2 * d / 3);
+        c[6] = Norm(ac + 180);
+        c[4] = Norm(c[10] + 180), c[5] = Norm(c[11] + 180), c[7] = Norm(c[1] + 180), c[8] = Norm(c[2] + 180);
+    }
+    for (int h = 1; h <= 12; ++h) {
+        zd::tPlanet p;
+        p.PlanetNo = 100 + h;
+        p.OrderNo = 100 + h;
+        p.PlanetPos = c[static_cast<size_t>(h - 1)];
+        if (h == 10) p.MCPos = mc;
+        p.Valid = true;
+        list.push_back(p);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out;
+    long long count = -1;
+    unsigned long long seed = 1;
+    long long perDir = 1000;
+    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::cerr << "missing value for " << a << "\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        try {
+            if (a == "--out") out = next();
+            else if (a == "--count") count = std::stoll(next());
+            else if (a == "--seed") seed = std::stoull(next());
+            else if (a == "--per-dir") perDir = std::stoll(next());
+            else if (a == "--threads") threads = static_cast<unsigned>(std::stoul(next()));
+            else {
+                std::cerr << "unknown option: " << a << "\n";
+                return 2;
+            }
+        } catch (const std::exception&) {
+            std::cerr << "bad number for " << a << "\n";
+            return 2;
+        }
+    }
+    if (out.empty() || count < 0 || perDir < 1 || threads < 1) {
+        std::cerr << "usage: zodiarch-gencharts --out DIR --count N [--seed S] [--per-dir 1000] [--threads T]\n";
+        return 2;
+    }
+    std::string error;
+    if (!zd::CurrentLanguage().LoadFile(ExeDir() + "/res.lng", &error)) {
+        std::cerr << error << "\n";
+        return 1;
+    }
+    zd::ReloadDirectionTexts();
+    zd::SetCurrentDateFormat(zd::tDateFormat{});
+
+    const size_t n = static_cast<size_t>(count);
+    const size_t dirs = (n + static_cast<size_t>(perDir) - 1) / static_cast<size_t>(perDir);
+    for (size_t d = 0; d < dirs; ++d) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/d%04zu", d);
+        std::error_code ec;
+        std::filesystem::create_directories(out + name, ec);
+        if (ec) {
+            std::cerr << out << name << ": " << ec.message() << "\n";
+            return 1;
+        }
+    }
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto work = [&] {
+        zd::tSlotInput s;
+        zd::tPlanetList list;
+        std::vector<std::string> lines;
+        std::string why;
+        for (size_t i; !failed && (i = next.fetch_add(1)) < n;) {
+            std::mt19937_64 g(seed * 0x9E3779B97F4A7C15ULL + i);
+            int hs = 0;
+            MakeChart(g, i, s, list, hs);
+            lines.clear();
+            char dir[32];
+            std::snprintf(dir, sizeof dir, "/d%04zu/", i / static_cast<size_t>(perDir));
+            const std::string file = out + dir + s.Person + ".aaf";
+            if (!zd::ChartFileLines(s, list, hs, lines, &why) || !zd::WriteChartFileLines(file, lines, &why)) {
+                std::cerr << file << ": " << why << "\n";
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+    for (auto& t : pool) t.join();
+    if (failed) return 1;
+    std::cout << n << " chart files in " << out << "\n";
+    return 0;
+}
