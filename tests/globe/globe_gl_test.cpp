@@ -163,6 +163,13 @@ TEST_F(GlobeGL, CommandLinePictureAndItsRefusals) {
     QImage other(QString::fromStdString(b));
     EXPECT_FALSE(IsArrowRed(other.pixel(269, 254)));
     EXPECT_GT(Differing(img, other), 10000);
+    // The Sun's MC line of the chart: the same view with a red-orange band over the map.
+    const std::string c = S(dir.path()) + "/c.png";
+    r = RunZodiarchCli(chart + " --view-lon 10 --view-lat 40 --political --acg so:9 --png " + c);
+    ASSERT_EQ(r.status, 0) << r.err;
+    QImage lined(QString::fromStdString(c));
+    Keep(lined, "cli_sun_mc_line");
+    EXPECT_GT(Differing(other, lined), 300);
 
     struct Bad {
         const char* Args;
@@ -174,6 +181,7 @@ TEST_F(GlobeGL, CommandLinePictureAndItsRefusals) {
         {" --view-lon 10 --png x.png", 2},
         {" --acg Su:16 --png x.png", 2},
         {" --acg :3 --png x.png", 2},
+        {" --acg xx:3 --png x.png", 2},
         {" --png /nonexistent-dir/x.png", 1},
     };
     for (const Bad& c : bad) {
