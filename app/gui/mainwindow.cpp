@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -273,7 +274,13 @@ void TMainWindow::FormShow() {
     // 5. Slot two waits as an empty event chart.
     PrepareSlotTwo();
     // 6. A chart file named on the command line.
-    if (!chartFileArg_.isEmpty()) LoadHoroscope(chartFileArg_);
+    // A file of several charts opens the group dialog once the window is up.
+    if (!chartFileArg_.isEmpty()) {
+        if (IsGroupFile(chartFileArg_))
+            QTimer::singleShot(0, this, [this] { OpenGroupFile(chartFileArg_); });
+        else
+            LoadHoroscope(chartFileArg_);
+    }
     // 7. The about text in the right pane of slot one.
     TTextPane* pane = reText[0];
     pane->Clear();
@@ -1516,8 +1523,8 @@ bool TMainWindow::SaveSlotChart(tOneTwoCo slot) { return SaveChartFile(slot); }
 void TMainWindow::LoadHoroscope(const QString& file) {
 #ifdef HAVE_ZODIARCH_FILES
     const std::string name = S(file);
-    if (IsGroupChartFile(name)) {
-        Msg().Information(GroupFileMessage());
+    if (IsGroupFile(file)) {
+        OpenGroupFile(file);
         return;
     }
     bool two = InBox->currentWidget() == PageTwo;

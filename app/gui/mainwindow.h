@@ -252,7 +252,7 @@ public:
     // DataDir where inside it), and the source texts of those pages: DataDir or "Group" + name.
     QStringList GroupSearch, GroupAnalyze, GroupLeftbox;
     QString SearchSource, AnalyzeSource, IncSearchSource;
-    QPushButton *IncSearchGroup = nullptr, *button_selgroups = nullptr;
+    QPushButton *IncSearchGroup = nullptr, *button_selgroups = nullptr, *button_selgroups_analyze = nullptr;
     void CreateGroupDialog();
     void ShowGroupCaptions();
     // Shows the group dialog with the group (and a file of several charts ready to import);
@@ -262,6 +262,10 @@ public:
     QStringList GroupChartFiles(const QStringList& group) const;  // absolute file names
     void button_selgroupsClick(bool analysis);
     void IncSearchGroupClick(const QString& importFile = {});
+    void ShowGroupsOnPages(int page);
+    // A file of several charts, or a .qck list: the group dialog, ready to import it.
+    bool IsGroupFile(const QString& file) const;
+    void OpenGroupFile(const QString& file);  // the groups' files and source texts on the collection pages
 
     // ---- Quick actions (mainwindow_shell.cpp) -------------------------------------------------
     tActionList ActionList;                    // played by btn0 .. btn7

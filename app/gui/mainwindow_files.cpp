@@ -132,10 +132,8 @@ void TMainWindow::button_loadClick() {
     if (file.isEmpty()) return;
 #ifdef HAVE_ZODIARCH_FILES
     // 3. Several charts in one file (or the other program's list format) are a group.
-    if (file.contains(".qck", Qt::CaseInsensitive) || IsGroupChartFile(S(file))) {
-        Msg().Information(GroupFileMessage());
-        InBox->setCurrentWidget(PageIncSearch);
-        IncSearchGroupClick(file);
+    if (IsGroupFile(file)) {
+        OpenGroupFile(file);
         return;
     }
 #endif

@@ -8,34 +8,35 @@
 #include "app/gui/groupdialog.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/qtstr.h"
+#include "app/gui/searchpages.h"
 #include "core/lang.h"
+#ifdef HAVE_ZODIARCH_FILES
+#include "files/chartfile.h"
+#endif
 
 namespace zd {
 
 void TMainWindow::CreateGroupDialog() {
     GroupDialog = new TGroupDialog(Msg(), this);
-    connect(GroupDialog, &TGroupDialog::GroupChanged, this, [this] { NewAnalysis = true; });
-    // The buttons that open it: "Group" on the name-search page, "Select Group" on the search page.
-    auto addButton = [this](QWidget* page, const char* name) {
-        auto* layout = qobject_cast<QBoxLayout*>(page->layout());
-        if (!layout) layout = new QVBoxLayout(page);
-        auto* b = new QPushButton(page);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        layout->insertWidget(0, b, 0, Qt::AlignLeft | Qt::AlignTop);
-        if (layout->count() == 1) layout->addStretch(1);
-        return b;
-    };
-    IncSearchGroup = addButton(PageIncSearch, "IncSearchGroup");
-    button_selgroups = addButton(PageSearch, "button_selgroups");
+    connect(GroupDialog, &TGroupDialog::GroupChanged, this, [this] {
+        NewAnalysis = true;
+        Analyze->NewAnalysis = true;
+    });
+    // The buttons that open it sit on the collection pages, beside their folder buttons.
+    IncSearchGroup = IncSearch->IncSearchGroup;
+    button_selgroups = PositionSearch->button_selgroups_search;
+    button_selgroups_analyze = Analyze->button_selgroups_analyze;
     ShowGroupCaptions();
     connect(IncSearchGroup, &QPushButton::clicked, this, [this] { IncSearchGroupClick(); });
     connect(button_selgroups, &QPushButton::clicked, this, [this] { button_selgroupsClick(false); });
+    connect(button_selgroups_analyze, &QPushButton::clicked, this, [this] { button_selgroupsClick(true); });
+    connect(this, &TMainWindow::GroupsSelected, this, &TMainWindow::ShowGroupsOnPages);
 }
 
 void TMainWindow::ShowGroupCaptions() {
     if (IncSearchGroup) IncSearchGroup->setText(Tx("Group"));
-    if (button_selgroups) button_selgroups->setText(Tx("gSelect"));
+    for (QPushButton* b : {button_selgroups, button_selgroups_analyze})
+        if (b) b->setText(Tx("button_selgroups"));
 }
 
 bool TMainWindow::ShowGroupDialog(QStringList& group, const QString& importFile) {
@@ -69,18 +70,50 @@ void TMainWindow::button_selgroupsClick(bool analysis) {
     if (!ShowGroupDialog(group)) return;
     if (analysis) NewAnalysis = true;
     GroupAnalyze = GroupSearch = group;
-    const QString source = GroupSourceText();
-    SearchSource = AnalyzeSource = source.isEmpty() ? DataDir : source;
+    SearchSource = AnalyzeSource = GroupSourceText();
     emit GroupsSelected(analysis ? 2 : 1);
 }
 
 void TMainWindow::IncSearchGroupClick(const QString& importFile) {
-    if (ShowGroupDialog(GroupLeftbox, importFile)) {
-        const QString source = GroupSourceText();
-        IncSearchSource = source.isEmpty() ? DataDir : source;
-    }
+    if (ShowGroupDialog(GroupLeftbox, importFile)) IncSearchSource = GroupSourceText();
     // The name search's list is refreshed also after Cancel.
     emit GroupsSelected(0);
+}
+
+bool TMainWindow::IsGroupFile(const QString& file) const {
+#ifdef HAVE_ZODIARCH_FILES
+    return file.endsWith(".qck", Qt::CaseInsensitive) || IsGroupChartFile(S(file));
+#else
+    (void)file;
+    return false;
+#endif
+}
+
+void TMainWindow::OpenGroupFile(const QString& file) {
+#ifdef HAVE_ZODIARCH_FILES
+    Msg().Information(GroupFileMessage());
+#endif
+    InBox->setCurrentWidget(PageIncSearch);
+    IncSearchGroupClick(file);
+}
+
+void TMainWindow::ShowGroupsOnPages(int page) {
+    // A page's source field takes the group's text; without a group, a field that named one
+    // goes back to the data folder.
+    auto show = [this](TCollectionPage* p, QLineEdit* field, const QStringList& group, const QString& source) {
+        p->Group = GroupChartFiles(group);
+        p->GroupBase = DataDir;
+        if (!source.isEmpty()) field->setText(source);
+        else if (TCollectionPage::InGroupMode(field->text())) field->setText(WithTrailingSlash(DataDir));
+    };
+    if (page == 0) {
+        show(IncSearch, IncSearch->IncSearchDir, GroupLeftbox, IncSearchSource);
+        IncSearch->Search();
+        return;
+    }
+    show(PositionSearch, PositionSearch->diredit_search, GroupSearch, SearchSource);
+    show(Analyze, Analyze->diredit_analyze, GroupAnalyze, AnalyzeSource);
+    Analyze->NewAnalysis = true;
 }
 
 }  // namespace zd

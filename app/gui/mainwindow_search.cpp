@@ -33,6 +33,11 @@ void TMainWindow::BuildSearchPages() {
         return w;
     };
 
+    connect(Analyze, &TAnalyzePage::Inform, this, [this](const QString& text, bool error) {
+        if (error) Msg().Error(S(text));
+        else Msg().Information(S(text));
+    });
+
     // A folder chosen on either page is the source of both.
     connect(PositionSearch, &TPositionSearchPage::FolderChosen, this,
             [this](const QString& dir) { Analyze->diredit_analyze->setText(dir); });

@@ -1,18 +1,21 @@
 #include "app/gui/searchpages.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QVBoxLayout>
 
 #include "app/gui/qtstr.h"
 #include "core/catalogue.h"
 #include "core/lang.h"
 #include "render/analyzechart.h"
+#include "render/printpage.h"
 
 namespace zd {
 
@@ -65,9 +68,29 @@ QString WithTrailingSlash(const QString& dir) {
     return dir + "/";
 }
 
-QString TCollectionPage::ChooseFolder(const QString& start) {
+bool TCollectionPage::InGroupMode(const QString& source) {
+    const QString group = Tx("Group");
+    return source.size() >= 2 && group.size() >= 2 && source.left(2) == group.left(2);
+}
+
+QString TCollectionPage::ChooseFolder(const QString& source) {
+    // A group has no folder of its own: the dialog starts in the data folder.
+    const QString start = InGroupMode(source) ? GroupBase : source;
     if (AskFolder) return AskFolder(start);
     return QFileDialog::getExistingDirectory(this, Tx("button_seldir"), start);
+}
+
+std::vector<std::string> TCollectionPage::SourceFiles(const QString& source, std::vector<tSkippedFile>& skipped,
+                                                      std::string& base) const {
+    if (InGroupMode(source)) {
+        base = S(WithTrailingSlash(GroupBase));
+        std::vector<std::string> files;
+        files.reserve(static_cast<size_t>(Group.size()));
+        for (const QString& f : Group) files.push_back(S(f));
+        return files;
+    }
+    base = S(WithTrailingSlash(source));
+    return base.empty() ? std::vector<std::string>{} : ListChartFiles(base, skipped);
 }
 
 void TCollectionPage::ShowSkipped(QListWidget* list, const std::vector<tSkippedFile>& skipped) {
@@ -125,8 +148,12 @@ TIncSearchPage::TIncSearchPage(QWidget* parent) : TCollectionPage(parent) {
     IncSearchDir->setObjectName("IncSearchDir");
     IncSearchSeldir = new QPushButton(Tx("IncSearchSeldir"), this);
     IncSearchSeldir->setObjectName("IncSearchSeldir");
+    IncSearchGroup = new QPushButton(Tx("Group"), this);
+    IncSearchGroup->setObjectName("IncSearchGroup");
+    IncSearchGroup->setAutoDefault(false);
     h->addWidget(IncSearchDir, 1);
     h->addWidget(IncSearchSeldir);
+    h->addWidget(IncSearchGroup);
     v->addLayout(h);
     IncSearchResults = new QTableView(this);
     IncSearchResults->setObjectName("IncSearchResults");
@@ -161,15 +188,21 @@ void TIncSearchPage::SetFolder(const QString& dir) {
 
 void TIncSearchPage::Relist() {
     tWaitCursor wait;
-    const QString dir = WithTrailingSlash(IncSearchDir->text());
     std::vector<tSkippedFile> skipped;
-    const std::string base = S(dir);
-    index_.Load(dir.isEmpty() ? std::vector<std::string>{} : ListChartFiles(base, skipped), base);
-    listed_ = dir;
+    std::string base;
+    const QString source = IncSearchDir->text();
+    // A group entry whose file is missing is left out of the list.
+    index_.Load(SourceFiles(source, skipped, base), base, InGroupMode(source));
+    listed_ = Listing();
+}
+
+QString TIncSearchPage::Listing() const {
+    const QString source = IncSearchDir->text();
+    return InGroupMode(source) ? source + "\n" + Group.join('\n') : WithTrailingSlash(source);
 }
 
 void TIncSearchPage::Search() {
-    if (listed_ != WithTrailingSlash(IncSearchDir->text())) Relist();
+    if (listed_ != Listing()) Relist();
     IncSearchModel->SetRows(&index_, index_.Find(S(IncSearchEdit->text())));
 }
 
@@ -196,8 +229,13 @@ TPositionSearchPage::TPositionSearchPage(QWidget* parent) : TCollectionPage(pare
     diredit_search->setObjectName("diredit_search");
     button_seldir_search = new QPushButton(Tx("button_seldir"), this);
     button_seldir_search->setObjectName("button_seldir_search");
+    button_selgroups_search = new QPushButton(Tx("button_selgroups"), this);
+    button_selgroups_search->setObjectName("button_selgroups_search");
+    auto* sourceButtons = new QHBoxLayout;
+    sourceButtons->addWidget(button_seldir_search);
+    sourceButtons->addWidget(button_selgroups_search);
     g->addWidget(diredit_search, 0, 0, 1, 2);
-    g->addWidget(button_seldir_search, 0, 2);
+    g->addLayout(sourceButtons, 0, 2);
     list_search_planets = new QListWidget(this);
     list_search_planets->setObjectName("list_search_planets");
     list_search_planets->addItems(Items("list_search_planets.Items"));
@@ -244,12 +282,13 @@ void TPositionSearchPage::Run() {
     const int body = list_search_planets->currentRow();
     const int target = list_search_signs->currentRow();
     if (body < 0 || target < 0) return;
-    DefSearchDir = WithTrailingSlash(diredit_search->text());
+    const QString source = diredit_search->text();
     sg_search_results->setRowCount(0);
     matches_.clear();
     std::vector<tSkippedFile> skipped;
-    const std::string base = S(DefSearchDir);
-    const std::vector<std::string> files = base.empty() ? std::vector<std::string>{} : ListChartFiles(base, skipped);
+    std::string base;
+    const std::vector<std::string> files = SourceFiles(source, skipped, base);
+    DefSearchDir = Q(base);
     tPositionTarget t;
     t.Body = body;
     if (target < 12) t.Sign = target;
@@ -277,7 +316,8 @@ void TPositionSearchPage::CellClicked(int row, int column) {
 
 // ---- analysis -------------------------------------------------------------------------------
 
-TAnalyzePage::TAnalyzePage(QWidget* parent) : TCollectionPage(parent) {
+TAnalyzePage::TAnalyzePage(QWidget* parent)
+    : TCollectionPage(parent), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName("AnalyzePage");
     auto* g = new QGridLayout(this);
     g->setContentsMargins(2, 2, 2, 2);
@@ -285,8 +325,13 @@ TAnalyzePage::TAnalyzePage(QWidget* parent) : TCollectionPage(parent) {
     diredit_analyze->setObjectName("diredit_analyze");
     button_seldir_analyze = new QPushButton(Tx("button_seldir"), this);
     button_seldir_analyze->setObjectName("button_seldir_analyze");
+    button_selgroups_analyze = new QPushButton(Tx("button_selgroups"), this);
+    button_selgroups_analyze->setObjectName("button_selgroups_analyze");
+    auto* sourceButtons = new QHBoxLayout;
+    sourceButtons->addWidget(button_seldir_analyze);
+    sourceButtons->addWidget(button_selgroups_analyze);
     g->addWidget(diredit_analyze, 0, 0, 1, 3);
-    g->addWidget(button_seldir_analyze, 0, 3);
+    g->addLayout(sourceButtons, 0, 3);
     list_analyze_planets = new QListWidget(this);
     list_analyze_planets->setObjectName("list_analyze_planets");
     list_analyze_planets->addItems(Items("list_analyze_planets.Items"));
@@ -307,6 +352,16 @@ TAnalyzePage::TAnalyzePage(QWidget* parent) : TCollectionPage(parent) {
     lists->addWidget(list_analyze, 2);
     lists->addWidget(list_analyze_weighed, 1);
     lists->addWidget(button_analyze);
+    AnalyzeCopy = new QPushButton(Tx("CopyButton"), this);
+    AnalyzeCopy->setObjectName("AnalyzeCopy");
+    AnalyzePrint = new QPushButton(Tx("PrintButton"), this);
+    AnalyzePrint->setObjectName("AnalyzePrint");
+    lists->addWidget(AnalyzeCopy);
+    lists->addWidget(AnalyzePrint);
+    // Nothing to copy or print before the first diagram.
+    AnalyzeCopy->setEnabled(false);
+    AnalyzePrint->setEnabled(false);
+    if (printer_->printerName().isEmpty()) printer_->setPageSize(DefaultPaper());
     g->addLayout(lists, 1, 0);
     AnalyzeSpace = new QLabel(this);
     AnalyzeSpace->setObjectName("AnalyzeSpace");
@@ -325,6 +380,8 @@ TAnalyzePage::TAnalyzePage(QWidget* parent) : TCollectionPage(parent) {
     g->setColumnStretch(1, 1);
 
     connect(button_analyze, &QPushButton::clicked, this, &TAnalyzePage::Run);
+    connect(AnalyzeCopy, &QPushButton::clicked, this, &TAnalyzePage::CopyClick);
+    connect(AnalyzePrint, &QPushButton::clicked, this, &TAnalyzePage::PrintClick);
     for (QListWidget* l : {list_analyze_planets, list_analyze, list_analyze_weighed})
         connect(l, &QListWidget::itemDoubleClicked, this, &TAnalyzePage::Run);
     // Another body, statistic or mode only redraws what was counted.
@@ -350,9 +407,9 @@ void TAnalyzePage::Run() {
     if (list_analyze->currentRow() < 0) return;
     if (NewAnalysis) {
         tWaitCursor wait;
-        const std::string base = S(WithTrailingSlash(diredit_analyze->text()));
         std::vector<tSkippedFile> skipped;
-        const std::vector<std::string> files = base.empty() ? std::vector<std::string>{} : ListChartFiles(base, skipped);
+        std::string base;
+        const std::vector<std::string> files = SourceFiles(diredit_analyze->text(), skipped, base);
         result_ = AnalyzeCollection(files, Weights ? Weights() : DefaultPlanetWeights(), skipped);
         NewAnalysis = false;
         LabelSkipped->setText(skipped.empty() ? QString()
@@ -388,6 +445,43 @@ void TAnalyzePage::Redraw() {
     }
     picture_ = AnalyzeChartImage(d, palette().color(QPalette::Window));
     AnalyzeSpace->setPixmap(QPixmap::fromImage(picture_));
+    drawing_ = std::move(d);
+    AnalyzeCopy->setEnabled(true);
+    AnalyzePrint->setEnabled(true);
+}
+
+void TAnalyzePage::CopyClick() {
+    if (picture_.isNull()) return;
+    // On white, as on paper: the page's own background may be grey or dark.
+    QGuiApplication::clipboard()->setImage(AnalyzeChartImage(drawing_, Qt::white));
+    emit Inform(Tx("TheDiagram") + " " + Tx("copied"), false);
+}
+
+void TAnalyzePage::PrintClick() {
+    if (picture_.isNull()) return;
+    QPrinter& printer = *printer_;
+    {
+        QPrintDialog dialog(&printer, window());
+        if (dialog.exec() != QDialog::Accepted) return;
+    }
+    bool ok = false;
+    {
+        tWaitCursor wait;
+        printer.setDocName("Zodiarch - " + Tx("tabAnalyze"));
+        QPainter p;
+        if (p.begin(&printer)) {
+            // The diagram across the printable width, at the top, drawn as lines and text.
+            const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+            const QSize size = AnalyzeDrawingSize();
+            const double scale = std::min(area.width() / size.width(), area.height() / size.height());
+            p.translate((area.width() - size.width() * scale) / 2, 0);
+            p.scale(scale, scale);
+            DrawAnalyzeChart(p, drawing_, Qt::white);
+            ok = p.end();
+            if (!ok) printer.abort();
+        }
+    }
+    if (!ok) emit Inform(Tx("Error while printing"), true);
 }
 
 }  // namespace zd

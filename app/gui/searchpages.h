@@ -9,15 +9,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QAbstractTableModel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "analysis/chartsearch.h"
 #include "analysis/statistics.h"
+#include "render/analyzechart.h"
 
 namespace zd {
 
@@ -31,6 +34,12 @@ public:
     using QWidget::QWidget;
     // Asks for a folder starting in start; empty when cancelled. Null: the system's dialog.
     std::function<QString(const QString& start)> AskFolder;
+    // The chart files of the page's group (absolute paths) and the data folder its entries are
+    // relative to; read instead of a folder while the source field names a group.
+    QStringList Group;
+    QString GroupBase;
+    // A source text names a group when it begins as the word "Group" does.
+    static bool InGroupMode(const QString& source);
 
 signals:
     // Load the chart file into slot One (two = false) or Two.
@@ -38,6 +47,10 @@ signals:
 
 protected:
     QString ChooseFolder(const QString& start);
+    // The chart files of a source text and the folder their directories are shown relative to:
+    // the group's files, or every chart file of the folder tree (unreadable folders skipped).
+    std::vector<std::string> SourceFiles(const QString& source, std::vector<tSkippedFile>& skipped,
+                                         std::string& base) const;
     // The skipped files of a run: a line each in the list (file and reason).
     static void ShowSkipped(QListWidget* list, const std::vector<tSkippedFile>& skipped);
 };
@@ -67,7 +80,7 @@ class TIncSearchPage : public TCollectionPage {
 public:
     explicit TIncSearchPage(QWidget* parent = nullptr);
     QLineEdit *IncSearchEdit, *IncSearchDir;
-    QPushButton* IncSearchSeldir;
+    QPushButton *IncSearchSeldir, *IncSearchGroup;
     QTableView* IncSearchResults;  // name, "Load One", "Load Two", directory
     TNameResultsModel* IncSearchModel;
 
@@ -81,8 +94,9 @@ protected:
 
 private:
     void CellClicked(int row, int column);
+    QString Listing() const;  // what the listing is of: the folder, or the group and its files
     tNameIndex index_;
-    QString listed_;  // the folder of the listing
+    QString listed_;
 };
 
 // The position search: a body in a sign or house, over a folder tree.
@@ -91,7 +105,7 @@ class TPositionSearchPage : public TCollectionPage {
 public:
     explicit TPositionSearchPage(QWidget* parent = nullptr);
     QLineEdit* diredit_search;
-    QPushButton *button_seldir_search, *button_search;
+    QPushButton *button_seldir_search, *button_selgroups_search, *button_search;
     QListWidget *list_search_planets, *list_search_signs;
     QTableWidget* sg_search_results;  // position, name, directory, "Load One", "Load Two"
     QLabel* LabelSkipped;
@@ -114,7 +128,8 @@ class TAnalyzePage : public TCollectionPage {
 public:
     explicit TAnalyzePage(QWidget* parent = nullptr);
     QLineEdit* diredit_analyze;
-    QPushButton *button_seldir_analyze, *button_analyze;
+    QPushButton *button_seldir_analyze, *button_selgroups_analyze, *button_analyze;
+    QPushButton *AnalyzeCopy, *AnalyzePrint;  // the diagram to the clipboard, to a printer
     QListWidget *list_analyze_planets, *list_analyze, *list_analyze_weighed;
     QLabel* AnalyzeSpace;
     QLabel* LabelSkipped;
@@ -124,17 +139,26 @@ public:
     std::function<tPlanetWeights()> Weights;
     bool NewAnalysis = true;
     const tAnalyzeResult& Result() const { return result_; }
+    const tAnalyzeDrawing& Drawing() const { return drawing_; }
     const QImage& Picture() const { return picture_; }
 
     void Run();     // counts when needed, then draws
     void Redraw();  // draws the chosen statistic from the last count
+    void CopyClick();
+    void PrintClick();
+    // The printer of the page, kept between jobs so that the dialog's choices stay.
+    QPrinter& Printer() { return *printer_; }
 
 signals:
     void FolderChosen(const QString& dir);
+    // A message for the user: information, or an error.
+    void Inform(const QString& text, bool error);
 
 private:
     tAnalyzeResult result_;
+    tAnalyzeDrawing drawing_;
     QImage picture_;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 }  // namespace zd

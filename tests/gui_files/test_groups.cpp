@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QListWidget>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include "app/gui/groupdialog.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/qtstr.h"
+#include "app/gui/searchpages.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"
@@ -150,6 +153,35 @@ TEST_F(Groups, AFileOfSeveralChartsOpensTheDialogAndImportWritesTheCharts) {
     EXPECT_EQ(w->One->person->text(), Q(Text("Now"))) << "the slot was loaded";
 }
 
+TEST_F(Groups, AFileOfSeveralChartsNamedOnTheCommandLineOpensTheDialog) {
+    QByteArray multi;
+    for (const char* who : {"Anna", "Bert"}) multi += ReadAll(MakeChart(QString(who) + ".aaf", who));
+    QFile f(root + "pair.aaf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(multi);
+    f.close();
+    w.reset();
+    tStartOptions o = TestStartOptions(&msg);
+    o.Arguments = {root + "pair.aaf"};
+    bool readyToImport = false, seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* open = qobject_cast<TGroupDialog*>(QApplication::activeModalWidget())) {
+            seen = true;
+            readyToImport = open->ImportLabel->isVisible();
+            Click(open->button_cancel);
+        }
+    });
+    poll.start(10);
+    w = std::make_unique<TMainWindow>(o);
+    w->show();
+    for (int i = 0; i < 300 && !seen; ++i) QTest::qWait(10);
+    EXPECT_TRUE(seen) << "the group dialog did not open";
+    EXPECT_TRUE(readyToImport);
+    EXPECT_EQ(w->InBox->currentWidget(), w->PageIncSearch);
+    EXPECT_EQ(w->One->person->text(), Q(Text("Now"))) << "the slot was loaded";
+}
+
 TEST_F(Groups, AGroupIsComposedSavedLoadedAgainAndExported) {
     MakeChart("anna.aaf", "Anna");
     MakeChart("bert.aaf", "Bert");
@@ -214,6 +246,70 @@ TEST_F(Groups, AGroupIsComposedSavedLoadedAgainAndExported) {
         [&] { QTest::mouseClick(w->button_selgroups, Qt::LeftButton); });
     EXPECT_TRUE(w->GroupSearch.isEmpty());
     EXPECT_FALSE(w->NewAnalysis);
+}
+
+TEST_F(Groups, AChosenGroupIsWhatTheSearchTheAnalysisAndTheNameSearchRead) {
+    MakeChart("anna.aaf", "Anna");
+    MakeChart("bert.aaf", "Bert");
+    MakeChart("carl.aaf", "Carl");
+    w->RightArea->setCurrentWidget(w->PageSearch);
+    auto chooseAnnaAndCarl = [&] {
+        ASSERT_EQ(Items(d->GroupFilesView), (QStringList{"anna.aaf", "bert.aaf", "carl.aaf"}));
+        d->GroupFilesView->item(0)->setSelected(true);
+        d->GroupFilesView->item(2)->setSelected(true);
+        Click(d->button_select);
+        Click(d->button_ok);
+    };
+    // Chosen on the analysis page, the group is the source of both pages.
+    WhileOpen(chooseAnnaAndCarl, [&] { QTest::mouseClick(w->button_selgroups_analyze, Qt::LeftButton); });
+    EXPECT_EQ(w->GroupSearch, (QStringList{"anna.aaf", "carl.aaf"}));
+    TPositionSearchPage* p = w->PositionSearch;
+    EXPECT_TRUE(TCollectionPage::InGroupMode(p->diredit_search->text())) << S(p->diredit_search->text());
+    EXPECT_EQ(w->Analyze->diredit_analyze->text(), p->diredit_search->text());
+
+    // The three charts are of one moment: the Sun's sign holds the two of the group, not three.
+    p->list_search_planets->setCurrentRow(0);
+    int found = 0;
+    for (int sign = 0; sign < 12; ++sign) {
+        p->list_search_signs->setCurrentRow(sign);
+        QTest::mouseClick(p->button_search, Qt::LeftButton);
+        found += p->sg_search_results->rowCount();
+        for (int r = 0; r < p->sg_search_results->rowCount(); ++r)
+            EXPECT_NE(p->sg_search_results->item(r, 1)->text(), "bert");
+    }
+    EXPECT_EQ(found, 2);
+    w->SearchTabs->setCurrentWidget(w->Analyze);
+    QTest::mouseClick(w->Analyze->button_analyze, Qt::LeftButton);
+    EXPECT_EQ(w->Analyze->Result().Charts, 2u);
+
+    // A group entry whose file has gone is reported by name; the rest is searched.
+    ASSERT_TRUE(QFile::remove(root + "carl.aaf"));
+    w->SearchTabs->setCurrentWidget(p);
+    p->list_search_signs->setCurrentRow(12);  // 1. House
+    QTest::mouseClick(p->button_search, Qt::LeftButton);
+    ASSERT_EQ(p->list_search_skipped->count(), 1);
+    EXPECT_TRUE(p->list_search_skipped->item(0)->text().contains("carl.aaf"));
+
+    // The name search's own group: the listing holds the group's charts that exist.
+    w->InBox->setCurrentWidget(w->PageIncSearch);
+    WhileOpen(
+        [&] {
+            d->GroupFilesView->item(1)->setSelected(true);
+            Click(d->button_select);
+            Click(d->button_ok);
+        },
+        [&] { QTest::mouseClick(w->IncSearchGroup, Qt::LeftButton); });
+    EXPECT_TRUE(TCollectionPage::InGroupMode(w->IncSearch->IncSearchDir->text()));
+    ASSERT_EQ(w->IncSearch->IncSearchModel->rowCount(), 1);
+    EXPECT_EQ(w->IncSearch->IncSearchModel->data(w->IncSearch->IncSearchModel->index(0, 0)).toString(), "bert");
+    // Back to a folder: every chart file in it.
+    w->IncSearch->AskFolder = [&](const QString& start) {
+        EXPECT_EQ(start, root);
+        return root;
+    };
+    QTest::mouseClick(w->IncSearch->IncSearchSeldir, Qt::LeftButton);
+    EXPECT_EQ(w->IncSearch->IncSearchModel->rowCount(), 2);  // anna, bert (carl is gone)
+    EXPECT_FALSE(TCollectionPage::InGroupMode(w->IncSearch->IncSearchDir->text()));
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QListWidget>
+#include <QPrintDialog>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -16,6 +19,8 @@
 #include "app/gui/mainwindow.h"
 #include "app/gui/qtstr.h"
 #include "app/gui/searchpages.h"
+#include "core/lang.h"
+#include "render/analyzechart.h"
 #include "tests/support/gui_app.h"
 
 namespace zd {
@@ -152,6 +157,46 @@ TEST_F(SearchPages, AnalysisDrawsTheBarsOfTheCountedCollection) {
         QApplication::processEvents();
         w->grab().save(QString(shots) + "/analysis_page.png");
     }
+}
+
+TEST_F(SearchPages, TheDiagramIsCopiedAndPrinted) {
+    w->RightArea->setCurrentWidget(w->PageSearch);
+    w->SearchTabs->setCurrentWidget(w->Analyze);
+    TAnalyzePage* p = w->Analyze;
+    EXPECT_FALSE(p->AnalyzeCopy->isEnabled()) << "nothing to copy before the first count";
+    p->diredit_analyze->setText(root);
+    QTest::mouseClick(p->button_analyze, Qt::LeftButton);
+    ASSERT_TRUE(p->AnalyzeCopy->isEnabled());
+
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(p->AnalyzeCopy, Qt::LeftButton);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), AnalyzeDrawingSize());
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), AnalyzeChartImage(p->Drawing(), Qt::white).convertToFormat(QImage::Format_RGB32));
+    ASSERT_EQ(msg.Shown.size(), 1u);
+    EXPECT_EQ(msg.Shown[0].Text, Text("TheDiagram") + " " + Text("copied"));
+
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "no poppler-utils";
+    const QString printed = dir.filePath("diagram.pdf");
+    p->Printer().setOutputFormat(QPrinter::PdfFormat);
+    p->Printer().setOutputFileName(printed);
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        dialogSeen = d != nullptr;
+        if (d) d->accept();
+    });
+    QTest::mouseClick(p->AnalyzePrint, Qt::LeftButton);
+    ASSERT_TRUE(dialogSeen);
+    // The diagram's titles are text on the page, not pixels.
+    const std::string cmd = "pdftotext " + S(printed) + " - 2>/dev/null";
+    std::string text;
+    if (FILE* f = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+        pclose(f);
+    }
+    EXPECT_NE(text.find(Text("Fire")), std::string::npos) << text;
 }
 
 }  // namespace
