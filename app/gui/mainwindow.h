@@ -254,7 +254,6 @@ public:
     QString SearchSource, AnalyzeSource, IncSearchSource;
     QPushButton *IncSearchGroup = nullptr, *button_selgroups = nullptr, *button_selgroups_analyze = nullptr;
     void CreateGroupDialog();
-    void ShowGroupCaptions();
     // Shows the group dialog with the group (and a file of several charts ready to import);
     // true with the new group when closed with OK.
     bool ShowGroupDialog(QStringList& group, const QString& importFile = {});

@@ -26,22 +26,14 @@ void TMainWindow::CreateGroupDialog() {
     IncSearchGroup = IncSearch->IncSearchGroup;
     button_selgroups = PositionSearch->button_selgroups_search;
     button_selgroups_analyze = Analyze->button_selgroups_analyze;
-    ShowGroupCaptions();
     connect(IncSearchGroup, &QPushButton::clicked, this, [this] { IncSearchGroupClick(); });
     connect(button_selgroups, &QPushButton::clicked, this, [this] { button_selgroupsClick(false); });
     connect(button_selgroups_analyze, &QPushButton::clicked, this, [this] { button_selgroupsClick(true); });
     connect(this, &TMainWindow::GroupsSelected, this, &TMainWindow::ShowGroupsOnPages);
 }
 
-void TMainWindow::ShowGroupCaptions() {
-    if (IncSearchGroup) IncSearchGroup->setText(Tx("Group"));
-    for (QPushButton* b : {button_selgroups, button_selgroups_analyze})
-        if (b) b->setText(Tx("button_selgroups"));
-}
-
 bool TMainWindow::ShowGroupDialog(QStringList& group, const QString& importFile) {
     if (!GroupDialog) CreateGroupDialog();
-    ShowGroupCaptions();
     GroupDialog->SetDataDir(DataDir);
     GroupDialog->GroupList = group;
     GroupDialog->SetImportFile(importFile);

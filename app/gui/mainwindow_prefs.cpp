@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "app/gui/geopage.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefsfile.h"
 #include "app/gui/prefspage.h"
@@ -233,6 +234,11 @@ void TMainWindow::LoadPrefsClick(QObject* Sender) {
     };
     coordinate("Lon Deg", "Lon Min", "Lon Sec", "Lon EW", 180, dirEast, dirWest, p->def_lon);
     coordinate("Lat Deg", "Lat Min", "Lat Sec", "Lat NS", 90, dirNorth, dirSouth, p->def_lat);
+    // The geography page's "go to" place starts at the default location.
+    if (GeoPage) {
+        GeoPage->geo_lon->setText(p->def_lon->text());
+        GeoPage->geo_lat->setText(p->def_lat->text());
+    }
     if (doc.Has("Default Location", "Place"))
         p->def_place->setText(Q(PlaceTextFromFile(doc.Get("Default Location", "Place"))));
     if (doc.Has("Default Location", "Country"))

@@ -1,6 +1,7 @@
 #include "app/gui/searchpages.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -9,6 +10,8 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QStyle>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/gui/qtstr.h"
@@ -33,10 +36,9 @@ struct tWaitCursor {
     ~tWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-QTableWidget* ResultTable(QWidget* parent, const char* name, const QStringList& captions) {
-    auto* t = new QTableWidget(0, static_cast<int>(captions.size()), parent);
+QTableWidget* ResultTable(QWidget* parent, const char* name, int columns) {
+    auto* t = new QTableWidget(0, columns, parent);
     t->setObjectName(name);
-    t->setHorizontalHeaderLabels(captions);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->verticalHeader()->setVisible(false);
@@ -130,6 +132,11 @@ QVariant TNameResultsModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+void TNameResultsModel::Retranslate() {
+    emit headerDataChanged(Qt::Horizontal, 0, 3);
+    if (!rows_.empty()) emit dataChanged(index(0, 1), index(static_cast<int>(rows_.size()) - 1, 2));
+}
+
 QVariant TNameResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
     static const char* const kCaptions[] = {"LabelPerson", "Click", "Click", "Directory"};
@@ -140,18 +147,28 @@ TIncSearchPage::TIncSearchPage(QWidget* parent) : TCollectionPage(parent) {
     setObjectName("IncSearchPage");
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(2, 2, 2, 2);
+    PatternLabel = new QLabel(this);
+    PatternLabel->setObjectName("PatternLabel");
+    v->addWidget(PatternLabel);
     IncSearchEdit = new QLineEdit(this);
     IncSearchEdit->setObjectName("IncSearchEdit");
     v->addWidget(IncSearchEdit);
+    label_dirorgroup = new QLabel(this);
+    label_dirorgroup->setObjectName("label_dirorgroup");
+    v->addWidget(label_dirorgroup);
     auto* h = new QHBoxLayout;
     IncSearchDir = new QLineEdit(this);
     IncSearchDir->setObjectName("IncSearchDir");
-    IncSearchSeldir = new QPushButton(Tx("IncSearchSeldir"), this);
+    IncSearchSeldir = new QPushButton(this);
     IncSearchSeldir->setObjectName("IncSearchSeldir");
-    IncSearchGroup = new QPushButton(Tx("Group"), this);
+    IncSearchGroup = new QPushButton(this);
     IncSearchGroup->setObjectName("IncSearchGroup");
     IncSearchGroup->setAutoDefault(false);
+    DirStartExplorerButton = new QToolButton(this);
+    DirStartExplorerButton->setObjectName("DirStartExplorerButton");
+    DirStartExplorerButton->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     h->addWidget(IncSearchDir, 1);
+    h->addWidget(DirStartExplorerButton);
     h->addWidget(IncSearchSeldir);
     h->addWidget(IncSearchGroup);
     v->addLayout(h);
@@ -173,11 +190,32 @@ TIncSearchPage::TIncSearchPage(QWidget* parent) : TCollectionPage(parent) {
         const QString dir = ChooseFolder(IncSearchDir->text());
         if (!dir.isEmpty()) SetFolder(dir);
     });
+    connect(DirStartExplorerButton, &QToolButton::clicked, this, &TIncSearchPage::OpenFolderClick);
+    Retranslate();
     connect(IncSearchResults, &QTableView::clicked, this,
             [this](const QModelIndex& i) { CellClicked(i.row(), i.column()); });
     connect(IncSearchResults, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.column() == 0) CellClicked(i.row(), 1);
     });
+}
+
+void TIncSearchPage::Retranslate() {
+    PatternLabel->setText(Tx("PatternLabel"));
+    label_dirorgroup->setText(Tx("label_dirorgroup"));
+    IncSearchSeldir->setText(Tx("IncSearchSeldir"));
+    IncSearchGroup->setText(Tx("IncSearchGroup"));
+    DirStartExplorerButton->setToolTip(Tx("DirStartExplorerButton.Hint"));
+    IncSearchModel->Retranslate();
+}
+
+void TIncSearchPage::OpenFolderClick() {
+    // A group has no folder of its own: the data folder then.
+    const QString source = IncSearchDir->text();
+    const QString dir = InGroupMode(source) ? GroupBase : source;
+    if (dir.isEmpty()) return;
+    const QUrl url = QUrl::fromLocalFile(dir);
+    if (OpenFolder) OpenFolder(url);
+    else QDesktopServices::openUrl(url);
 }
 
 void TIncSearchPage::SetFolder(const QString& dir) {
@@ -221,15 +259,40 @@ void TIncSearchPage::CellClicked(int row, int column) {
 
 // ---- position search -----------------------------------------------------------------------
 
+// A list's items in the language, the current and selected rows kept.
+static void SetListItems(QListWidget* list, const char* key) {
+    const QStringList items = Items(key);
+    if (list->count() != items.size()) {
+        list->clear();
+        list->addItems(items);
+        list->setCurrentRow(0);
+        return;
+    }
+    for (int i = 0; i < items.size(); ++i) list->item(i)->setText(items[i]);
+}
+
+void TPositionSearchPage::Retranslate() {
+    button_seldir_search->setText(Tx("button_seldir"));
+    button_selgroups_search->setText(Tx("button_selgroups"));
+    button_search->setText(Tx("button_search"));
+    SetListItems(list_search_planets, "list_search_planets.Items");
+    SetListItems(list_search_signs, "list_search_signs.Items");
+    sg_search_results->setHorizontalHeaderLabels({Tx("Pos."), Tx("LabelPerson"), Tx("Directory"), Tx("Click"), Tx("Click")});
+    for (int r = 0; r < sg_search_results->rowCount(); ++r) {
+        sg_search_results->item(r, 3)->setText(Tx("Load One"));
+        sg_search_results->item(r, 4)->setText(Tx("Load Two"));
+    }
+}
+
 TPositionSearchPage::TPositionSearchPage(QWidget* parent) : TCollectionPage(parent) {
     setObjectName("PositionSearchPage");
     auto* g = new QGridLayout(this);
     g->setContentsMargins(2, 2, 2, 2);
     diredit_search = new QLineEdit(this);
     diredit_search->setObjectName("diredit_search");
-    button_seldir_search = new QPushButton(Tx("button_seldir"), this);
+    button_seldir_search = new QPushButton(this);
     button_seldir_search->setObjectName("button_seldir_search");
-    button_selgroups_search = new QPushButton(Tx("button_selgroups"), this);
+    button_selgroups_search = new QPushButton(this);
     button_selgroups_search->setObjectName("button_selgroups_search");
     auto* sourceButtons = new QHBoxLayout;
     sourceButtons->addWidget(button_seldir_search);
@@ -239,18 +302,15 @@ TPositionSearchPage::TPositionSearchPage(QWidget* parent) : TCollectionPage(pare
     list_search_planets = new QListWidget(this);
     list_search_planets->setObjectName("list_search_planets");
     list_search_planets->addItems(Items("list_search_planets.Items"));
-    list_search_planets->setCurrentRow(0);
     list_search_signs = new QListWidget(this);
     list_search_signs->setObjectName("list_search_signs");
     list_search_signs->addItems(Items("list_search_signs.Items"));
-    list_search_signs->setCurrentRow(0);
-    button_search = new QPushButton(Tx("button_search"), this);
+    button_search = new QPushButton(this);
     button_search->setObjectName("button_search");
     g->addWidget(list_search_planets, 1, 0);
     g->addWidget(list_search_signs, 1, 1);
     g->addWidget(button_search, 1, 2, Qt::AlignTop);
-    sg_search_results = ResultTable(this, "sg_search_results",
-                                    {Tx("Pos."), Tx("LabelPerson"), Tx("Directory"), Tx("Click"), Tx("Click")});
+    sg_search_results = ResultTable(this, "sg_search_results", 5);
     g->addWidget(sg_search_results, 2, 0, 1, 3);
     LabelSkipped = new QLabel(this);
     LabelSkipped->setObjectName("LabelSkipped");
@@ -272,6 +332,7 @@ TPositionSearchPage::TPositionSearchPage(QWidget* parent) : TCollectionPage(pare
         emit FolderChosen(WithTrailingSlash(dir));
     });
     connect(sg_search_results, &QTableWidget::cellClicked, this, &TPositionSearchPage::CellClicked);
+    Retranslate();
     connect(sg_search_results, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (column == 1) CellClicked(row, 3);
     });
@@ -323,9 +384,9 @@ TAnalyzePage::TAnalyzePage(QWidget* parent)
     g->setContentsMargins(2, 2, 2, 2);
     diredit_analyze = new QLineEdit(this);
     diredit_analyze->setObjectName("diredit_analyze");
-    button_seldir_analyze = new QPushButton(Tx("button_seldir"), this);
+    button_seldir_analyze = new QPushButton(this);
     button_seldir_analyze->setObjectName("button_seldir_analyze");
-    button_selgroups_analyze = new QPushButton(Tx("button_selgroups"), this);
+    button_selgroups_analyze = new QPushButton(this);
     button_selgroups_analyze->setObjectName("button_selgroups_analyze");
     auto* sourceButtons = new QHBoxLayout;
     sourceButtons->addWidget(button_seldir_analyze);
@@ -334,27 +395,25 @@ TAnalyzePage::TAnalyzePage(QWidget* parent)
     g->addLayout(sourceButtons, 0, 3);
     list_analyze_planets = new QListWidget(this);
     list_analyze_planets->setObjectName("list_analyze_planets");
-    list_analyze_planets->addItems(Items("list_analyze_planets.Items"));
     list_analyze_planets->setSelectionMode(QAbstractItemView::MultiSelection);
+    SetListItems(list_analyze_planets, "list_analyze_planets.Items");
     list_analyze_planets->item(0)->setSelected(true);
     list_analyze = new QListWidget(this);
     list_analyze->setObjectName("list_analyze");
-    list_analyze->addItems(Items("list_analyze.Items"));
-    list_analyze->setCurrentRow(0);
+    SetListItems(list_analyze, "list_analyze.Items");
     list_analyze_weighed = new QListWidget(this);
     list_analyze_weighed->setObjectName("list_analyze_weighed");
-    list_analyze_weighed->addItems(Items("list_analyze_weighed.Items"));
-    list_analyze_weighed->setCurrentRow(0);
-    button_analyze = new QPushButton(Tx("button_analyze"), this);
+    SetListItems(list_analyze_weighed, "list_analyze_weighed.Items");
+    button_analyze = new QPushButton(this);
     button_analyze->setObjectName("button_analyze");
     auto* lists = new QVBoxLayout;
     lists->addWidget(list_analyze_planets, 3);
     lists->addWidget(list_analyze, 2);
     lists->addWidget(list_analyze_weighed, 1);
     lists->addWidget(button_analyze);
-    AnalyzeCopy = new QPushButton(Tx("CopyButton"), this);
+    AnalyzeCopy = new QPushButton(this);
     AnalyzeCopy->setObjectName("AnalyzeCopy");
-    AnalyzePrint = new QPushButton(Tx("PrintButton"), this);
+    AnalyzePrint = new QPushButton(this);
     AnalyzePrint->setObjectName("AnalyzePrint");
     lists->addWidget(AnalyzeCopy);
     lists->addWidget(AnalyzePrint);
@@ -382,6 +441,7 @@ TAnalyzePage::TAnalyzePage(QWidget* parent)
     connect(button_analyze, &QPushButton::clicked, this, &TAnalyzePage::Run);
     connect(AnalyzeCopy, &QPushButton::clicked, this, &TAnalyzePage::CopyClick);
     connect(AnalyzePrint, &QPushButton::clicked, this, &TAnalyzePage::PrintClick);
+    Retranslate();
     for (QListWidget* l : {list_analyze_planets, list_analyze, list_analyze_weighed})
         connect(l, &QListWidget::itemDoubleClicked, this, &TAnalyzePage::Run);
     // Another body, statistic or mode only redraws what was counted.
@@ -401,6 +461,19 @@ TAnalyzePage::TAnalyzePage(QWidget* parent)
         diredit_analyze->setText(WithTrailingSlash(dir));
         emit FolderChosen(WithTrailingSlash(dir));
     });
+}
+
+void TAnalyzePage::Retranslate() {
+    button_seldir_analyze->setText(Tx("button_seldir"));
+    button_selgroups_analyze->setText(Tx("button_selgroups"));
+    button_analyze->setText(Tx("button_analyze"));
+    AnalyzeCopy->setText(Tx("CopyButton"));
+    AnalyzePrint->setText(Tx("PrintButton"));
+    SetListItems(list_analyze_planets, "list_analyze_planets.Items");
+    SetListItems(list_analyze, "list_analyze.Items");
+    SetListItems(list_analyze_weighed, "list_analyze_weighed.Items");
+    // The diagram's titles and names are texts of the language too.
+    if (!picture_.isNull()) Redraw();
 }
 
 void TAnalyzePage::Run() {

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolButton>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -67,6 +69,7 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void Retranslate();  // captions and the "Load" cells in the language now in use
 
 private:
     const tNameIndex* index_ = nullptr;
@@ -81,12 +84,18 @@ public:
     explicit TIncSearchPage(QWidget* parent = nullptr);
     QLineEdit *IncSearchEdit, *IncSearchDir;
     QPushButton *IncSearchSeldir, *IncSearchGroup;
+    QToolButton* DirStartExplorerButton;  // the folder in the system's file manager
+    QLabel *PatternLabel, *label_dirorgroup;
+    // Opens a folder's address (unset: the system's file manager).
+    std::function<void(const QUrl&)> OpenFolder;
     QTableView* IncSearchResults;  // name, "Load One", "Load Two", directory
     TNameResultsModel* IncSearchModel;
 
     void SetFolder(const QString& dir);  // lists the folder and searches
     void Relist();                       // reads the folder's listing again
     void Search();                       // the typed text against the listing
+    void Retranslate();
+    void OpenFolderClick();
     const tNameIndex& Index() const { return index_; }
 
 protected:
@@ -112,6 +121,7 @@ public:
     QListWidget* list_search_skipped;
 
     void Run();
+    void Retranslate();
     QString DefSearchDir;  // the folder of the last run
 
 signals:
@@ -144,6 +154,7 @@ public:
 
     void Run();     // counts when needed, then draws
     void Redraw();  // draws the chosen statistic from the last count
+    void Retranslate();
     void CopyClick();
     void PrintClick();
     // The printer of the page, kept between jobs so that the dialog's choices stay.

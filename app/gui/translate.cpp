@@ -24,6 +24,7 @@
 #include "app/gui/panelogic.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/qtstr.h"
+#include "app/gui/searchpages.h"
 #include "core/format.h"
 #include "core/lang.h"
 
@@ -336,7 +337,9 @@ void TMainWindow::TranslateWithCare() {
         SearchTabs->setTabText(1, Tx("tabAnalyze"));
     }
     InBox->setTabText(InBox->indexOf(PageIncSearch), Tx("IncSearch"));
-    ShowGroupCaptions();
+    if (IncSearch) IncSearch->Retranslate();
+    if (PositionSearch) PositionSearch->Retranslate();
+    if (Analyze) Analyze->Retranslate();
     LeftBox->setTabText(LeftBox->indexOf(tabNatal[2]), Tx("tabComp"));
     LeftBox->setTabText(LeftBox->indexOf(tabNow), Tx("tabNow"));
     if (auto* head = findChild<QLabel*>("LabelHead")) head->setText(Tx("LabelHead"));

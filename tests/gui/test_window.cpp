@@ -679,6 +679,14 @@ TEST_F(Window, EveryLayoutFitsItsScreenWithNoControlCutOff) {
                 EXPECT_TRUE(w->LeftPanel->isVisible());
                 const QStringList cutOpen = CutOffControls(w.get());
                 EXPECT_TRUE(cutOpen.isEmpty()) << S(cutOpen.join("\n"));
+                // The name search in the same panel: its field and buttons in one row.
+                w->InBox->setCurrentWidget(w->PageIncSearch);
+                QApplication::processEvents();
+                const QStringList cutSearch = CutOffControls(w.get());
+                EXPECT_TRUE(cutSearch.isEmpty()) << S(cutSearch.join("\n"));
+                if (const char* dir = std::getenv("ZD_LAYOUT_SHOTS"))
+                    w->grab().save(QDir(dir).filePath("window_800x600_namesearch.png"));
+                w->InBox->setCurrentWidget(w->PageOne);
                 QTest::mouseClick(Find<QToolButton>("LeftPanelClose"), Qt::LeftButton);
             }
         }

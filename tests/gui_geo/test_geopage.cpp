@@ -15,6 +15,7 @@
 
 #include "app/gui/geopage.h"
 #include "app/gui/mainwindow.h"
+#include "app/gui/prefspage.h"
 #include "app/gui/qtstr.h"
 #include "core/format.h"
 #include "core/lang.h"
@@ -85,6 +86,10 @@ TEST_F(GeoPage, ControlsOfThePage) {
     EXPECT_TRUE(M().Arrows[0].Visible);
     EXPECT_FALSE(M().Arrows[1].Visible);
     EXPECT_FALSE(M().Arrows[2].Visible);
+    // The "go to" place starts at the default location of the preferences.
+    EXPECT_EQ(page->geo_lon->text(), w->Prefs->def_lon->text());
+    EXPECT_EQ(page->geo_lat->text(), w->Prefs->def_lat->text());
+    EXPECT_FALSE(page->geo_lat->text().isEmpty());
 }
 
 TEST_F(GeoPage, ShowDrawsChartOneThenBothChartsAndClearHidesThem) {

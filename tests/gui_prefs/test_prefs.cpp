@@ -26,6 +26,7 @@
 #include "app/gui/prefsfile.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/qtstr.h"
+#include "app/gui/searchpages.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "tests/support/gui_app.h"
@@ -389,6 +390,11 @@ TEST_F(Prefs, SwitchingToGermanAndBack) {
     }
     EXPECT_TRUE(stayed.isEmpty()) << S(stayed.join("\n"));
     EXPECT_EQ(p->SavePreferences->text(), "Speichern");
+    // Lists, column captions and the analysis diagram of the collection pages.
+    EXPECT_EQ(w->PositionSearch->list_search_planets->item(0)->text(), "Sonne");
+    EXPECT_EQ(w->PositionSearch->sg_search_results->horizontalHeaderItem(1)->text(), Tx("LabelPerson"));
+    EXPECT_EQ(w->IncSearch->IncSearchModel->headerData(0, Qt::Horizontal).toString(), Tx("LabelPerson"));
+    EXPECT_EQ(w->Analyze->list_analyze_weighed->item(1)->text(), Q(CommaTextToList(Text("list_analyze_weighed.Items"))[1]));
     EXPECT_EQ(w->RightArea->tabText(w->RightArea->indexOf(w->PagePrefs)), "  Einstellungen  ");
     // The coordinates now carry the German direction letters and still compute.
     EXPECT_TRUE(p->def_lon->text().endsWith(" " + Tx("East")));

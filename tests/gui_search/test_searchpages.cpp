@@ -114,6 +114,12 @@ TEST_F(SearchPages, NameSearchNarrowsWhileTypingAndLoadsIntoSlotTwo) {
     EXPECT_TRUE(name.endsWith(" 37")) << S(name);
     EXPECT_EQ(p->IncSearchModel->index(0, 3).data().toString(), "d0001");
 
+    // The folder opens in the file manager.
+    QUrl opened;
+    p->OpenFolder = [&](const QUrl& u) { opened = u; };
+    QTest::mouseClick(p->DirStartExplorerButton, Qt::LeftButton);
+    EXPECT_EQ(opened, QUrl::fromLocalFile(root));
+
     ClickCell(p->IncSearchResults, 0, 2);  // "Load Two"
     QApplication::processEvents();
     EXPECT_EQ(QString::fromStdString(w->Two->ToInput().Person), name);
