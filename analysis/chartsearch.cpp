@@ -73,7 +73,7 @@ std::string SearchPositionText(const tStoredPos& item) {
 }
 
 tSearchResult PositionSearch(const std::vector<std::string>& files, const tPositionTarget& target,
-                             const std::string& baseDir, unsigned threads) {
+                             const std::string& baseDir, unsigned threads, tScanControl* control) {
     tSearchResult r;
     std::mutex m;
     r.Charts = ScanStoredCharts(
@@ -86,7 +86,7 @@ tSearchResult PositionSearch(const std::vector<std::string>& files, const tPosit
             std::lock_guard<std::mutex> lock(m);
             r.Matches.push_back(std::move(hit));
         },
-        r.Skipped, threads);
+        r.Skipped, threads, control);
     std::sort(r.Matches.begin(), r.Matches.end(), [](const tSearchMatch& a, const tSearchMatch& b) {
         return a.Position != b.Position ? a.Position < b.Position : a.File < b.File;
     });

@@ -48,7 +48,7 @@ std::string SearchPositionText(const tStoredPos& item);
 // The position search over files; baseDir is the searched directory (for the Dir column, "" for
 // a list of files whose directories are shown as they are).
 tSearchResult PositionSearch(const std::vector<std::string>& files, const tPositionTarget& target,
-                             const std::string& baseDir, unsigned threads = 0);
+                             const std::string& baseDir, unsigned threads = 0, tScanControl* control = nullptr);
 
 // The name search: the listing is taken once, every keystroke searches the names in memory.
 class tNameIndex {

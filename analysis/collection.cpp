@@ -68,7 +68,7 @@ unsigned ScanThreads() {
 
 size_t ScanStoredCharts(const std::vector<std::string>& files,
                         const std::function<void(size_t, const tStoredChart&, unsigned)>& fn,
-                        std::vector<tSkippedFile>& skipped, unsigned threads) {
+                        std::vector<tSkippedFile>& skipped, unsigned threads, tScanControl* control) {
     if (threads == 0) threads = ScanThreads();
     threads = static_cast<unsigned>(std::min<size_t>(threads, std::max<size_t>(files.size(), 1)));
     std::atomic<size_t> next{0}, charts{0};
@@ -81,9 +81,11 @@ size_t ScanStoredCharts(const std::vector<std::string>& files,
         tStoredChart chart;
         std::vector<std::pair<size_t, tSkippedFile>> mine;
         for (;;) {
+            if (control && control->Cancelled()) break;
             const size_t from = next.fetch_add(kBatch);
             if (from >= files.size()) break;
             const size_t to = std::min(files.size(), from + kBatch);
+            if (control) control->Done.fetch_add(to - from, std::memory_order_relaxed);
             for (size_t i = from; i < to; ++i) {
                 const tReadStatus rs = ReadWholeFile(files[i], bytes, &error);
                 if (rs != tReadStatus::Ok) {

@@ -2,6 +2,7 @@
 // parallel. A file that cannot be used never stops the reading: it is listed with its reason.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,13 +36,22 @@ std::vector<std::string> ListChartFiles(const std::string& dir, std::vector<tSki
 // Number of reading threads: all cores.
 unsigned ScanThreads();
 
+// Progress and stop of a long scan, shared with the thread that shows it.
+struct tScanControl {
+    std::atomic<size_t> Done{0};       // files read so far
+    std::atomic<bool> Cancel{false};   // set to stop: the workers end after their current file
+    bool Cancelled() const { return Cancel.load(std::memory_order_relaxed); }
+};
+
 // Reads each file once, spread over threads workers (0: all cores), and calls fn on the worker
 // thread for each chart with stored positions: fn(file index, chart, worker 0..threads-1).
 // Calls for one worker never overlap; different workers run at the same time. Files left out are
 // appended to skipped in the order of files. Returns the number of charts handed to fn.
+// control (may be null) counts the files read and stops the scan early when cancelled.
 size_t ScanStoredCharts(const std::vector<std::string>& files,
                         const std::function<void(size_t, const tStoredChart&, unsigned)>& fn,
-                        std::vector<tSkippedFile>& skipped, unsigned threads = 0);
+                        std::vector<tSkippedFile>& skipped, unsigned threads = 0,
+                        tScanControl* control = nullptr);
 
 // The directory part of file relative to base ("" for files directly in base; the whole
 // directory when file does not lie below base), without a trailing separator.

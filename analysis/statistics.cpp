@@ -82,13 +82,13 @@ void CountStoredChart(const tStoredChart& chart, const tPlanetWeights& weights, 
 }
 
 tAnalyzeResult AnalyzeCollection(const std::vector<std::string>& files, const tPlanetWeights& weights,
-                                 std::vector<tSkippedFile>& skipped, unsigned threads) {
+                                 std::vector<tSkippedFile>& skipped, unsigned threads, tScanControl* control) {
     if (threads == 0) threads = ScanThreads();
     // One table per worker, added up at the end: no locking while counting.
     std::vector<tAnalyzeResult> parts(threads);
     ScanStoredCharts(
         files, [&](size_t, const tStoredChart& chart, unsigned worker) { CountStoredChart(chart, weights, parts[worker]); },
-        skipped, threads);
+        skipped, threads, control);
     tAnalyzeResult total;
     for (const tAnalyzeResult& p : parts) total.Add(p);
     return total;

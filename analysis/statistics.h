@@ -46,7 +46,8 @@ void CountStoredChart(const tStoredChart& chart, const tPlanetWeights& weights, 
 
 // Counts every chart of files (read in parallel, each once); files left out go to skipped.
 tAnalyzeResult AnalyzeCollection(const std::vector<std::string>& files, const tPlanetWeights& weights,
-                                 std::vector<tSkippedFile>& skipped, unsigned threads = 0);
+                                 std::vector<tSkippedFile>& skipped, unsigned threads = 0,
+                                 tScanControl* control = nullptr);
 
 // The cells of a statistic summed over the chosen bodies.
 std::vector<tAnalyzeCell> CombineBodies(const tAnalyzeResult& result, tStatistic s, const std::vector<int>& bodies);

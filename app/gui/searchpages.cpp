@@ -1,18 +1,25 @@
 #include "app/gui/searchpages.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QProgressDialog>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "app/gui/qtstr.h"
 #include "core/catalogue.h"
@@ -99,6 +106,40 @@ void TCollectionPage::ShowSkipped(QListWidget* list, const std::vector<tSkippedF
     list->clear();
     for (const tSkippedFile& s : skipped) list->addItem(SkipText(s));
     list->setVisible(!skipped.empty());
+}
+
+bool TCollectionPage::RunScan(size_t files, tScanControl& control, const std::function<void()>& work) {
+    std::atomic<bool> finished{false};
+    // The page takes no clicks while its scan runs; the progress dialog offers to stop it.
+    setEnabled(false);
+    std::thread worker([&] {
+        if (ScanStarted) ScanStarted(control);
+        work();
+        finished = true;
+    });
+    {
+        QProgressDialog progress(Tx("Search") + " …", Tx("gCancel"), 0, static_cast<int>(std::max<size_t>(files, 1)), this);
+        progress.setObjectName("ScanProgress");
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(ProgressAfterMs);
+        progress.setAutoReset(false);
+        progress.setAutoClose(false);
+        connect(&progress, &QProgressDialog::canceled, this, [&control] { control.Cancel = true; });
+        QEventLoop loop;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] {
+            if (finished) {
+                loop.quit();
+                return;
+            }
+            progress.setValue(static_cast<int>(std::min(control.Done.load(), files)));
+        });
+        tick.start(20);
+        loop.exec();
+    }
+    worker.join();
+    setEnabled(true);
+    return !control.Cancelled();
 }
 
 // ---- name search ------------------------------------------------------------------------------
@@ -301,10 +342,8 @@ TPositionSearchPage::TPositionSearchPage(QWidget* parent) : TCollectionPage(pare
     g->addLayout(sourceButtons, 0, 2);
     list_search_planets = new QListWidget(this);
     list_search_planets->setObjectName("list_search_planets");
-    list_search_planets->addItems(Items("list_search_planets.Items"));
     list_search_signs = new QListWidget(this);
     list_search_signs->setObjectName("list_search_signs");
-    list_search_signs->addItems(Items("list_search_signs.Items"));
     button_search = new QPushButton(this);
     button_search->setObjectName("button_search");
     g->addWidget(list_search_planets, 1, 0);
@@ -354,7 +393,14 @@ void TPositionSearchPage::Run() {
     t.Body = body;
     if (target < 12) t.Sign = target;
     else t.House = target - 11;
-    tSearchResult r = PositionSearch(files, t, base);
+    tSearchResult r;
+    tScanControl control;
+    if (!RunScan(files.size(), control, [&] { r = PositionSearch(files, t, base, 0, &control); })) {
+        // A stopped search lists nothing: a part of the folder would look like all of it.
+        LabelSkipped->setText(Tx("SearchCancelled"));
+        ShowSkipped(list_search_skipped, {});
+        return;
+    }
     skipped.insert(skipped.end(), r.Skipped.begin(), r.Skipped.end());
     matches_ = std::move(r.Matches);
     sg_search_results->setUpdatesEnabled(false);
@@ -483,7 +529,16 @@ void TAnalyzePage::Run() {
         std::vector<tSkippedFile> skipped;
         std::string base;
         const std::vector<std::string> files = SourceFiles(diredit_analyze->text(), skipped, base);
-        result_ = AnalyzeCollection(files, Weights ? Weights() : DefaultPlanetWeights(), skipped);
+        const tPlanetWeights weights = Weights ? Weights() : DefaultPlanetWeights();
+        tAnalyzeResult counted;
+        tScanControl control;
+        if (!RunScan(files.size(), control, [&] { counted = AnalyzeCollection(files, weights, skipped, 0, &control); })) {
+            // The last complete count (if any) stays; the next run counts again.
+            LabelSkipped->setText(Tx("SearchCancelled"));
+            ShowSkipped(list_analyze_skipped, {});
+            return;
+        }
+        result_ = counted;
         NewAnalysis = false;
         LabelSkipped->setText(skipped.empty() ? QString()
                                               : Tx("FilesSkipped") + ": " + QString::number(skipped.size()));

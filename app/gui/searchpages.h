@@ -42,6 +42,10 @@ public:
     QString GroupBase;
     // A source text names a group when it begins as the word "Group" does.
     static bool InGroupMode(const QString& source);
+    // The progress dialog of a scan shows after this long (ms); a short scan shows none.
+    int ProgressAfterMs = 500;
+    // Called on the scanning thread before it reads (a test holds the scan here).
+    std::function<void(const tScanControl&)> ScanStarted;
 
 signals:
     // Load the chart file into slot One (two = false) or Two.
@@ -53,6 +57,9 @@ protected:
     // the group's files, or every chart file of the folder tree (unreadable folders skipped).
     std::vector<std::string> SourceFiles(const QString& source, std::vector<tSkippedFile>& skipped,
                                          std::string& base) const;
+    // Runs work (a scan of files files under control) on a thread of its own, the window kept
+    // responsive, with a progress dialog whose Cancel stops it. False when cancelled.
+    bool RunScan(size_t files, tScanControl& control, const std::function<void()>& work);
     // The skipped files of a run: a line each in the list (file and reason).
     static void ShowSkipped(QListWidget* list, const std::vector<tSkippedFile>& skipped);
 };

@@ -7,13 +7,17 @@
 #include <QClipboard>
 #include <QListWidget>
 #include <QPrintDialog>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "analysis/chartsearch.h"
 #include "app/gui/mainwindow.h"
@@ -203,6 +207,62 @@ TEST_F(SearchPages, TheDiagramIsCopiedAndPrinted) {
         pclose(f);
     }
     EXPECT_NE(text.find(Text("Fire")), std::string::npos) << text;
+}
+
+TEST_F(SearchPages, ALongScanShowsItsProgressAndCancelStopsIt) {
+    w->RightArea->setCurrentWidget(w->PageSearch);
+    TPositionSearchPage* p = w->PositionSearch;
+    TAnalyzePage* a = w->Analyze;
+    p->diredit_search->setText(root);
+    a->diredit_analyze->setText(root);
+    // The scans wait until Cancel is pressed in their progress dialog.
+    for (TCollectionPage* page : {static_cast<TCollectionPage*>(p), static_cast<TCollectionPage*>(a)}) {
+        page->ProgressAfterMs = 0;
+        page->ScanStarted = [](const tScanControl& c) {
+            while (!c.Cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        };
+    }
+    int dialogs = 0;
+    bool pageDisabled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = w->findChild<QProgressDialog*>("ScanProgress");
+        if (!d || !d->isVisible()) return;
+        ++dialogs;
+        pageDisabled = !p->isEnabled() || !a->isEnabled();
+        auto* cancel = d->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    poll.start(10);
+
+    // A first full count, then a stopped one keeps it and counts again next time.
+    a->ScanStarted = nullptr;
+    w->SearchTabs->setCurrentWidget(a);
+    QTest::mouseClick(a->button_analyze, Qt::LeftButton);
+    ASSERT_EQ(a->Result().Charts, 40u);
+    a->ScanStarted = p->ScanStarted;
+    a->NewAnalysis = true;
+    dialogs = 0;
+    QTest::mouseClick(a->button_analyze, Qt::LeftButton);
+    EXPECT_GE(dialogs, 1);
+    EXPECT_EQ(a->Result().Charts, 40u);
+    EXPECT_TRUE(a->NewAnalysis);
+    EXPECT_EQ(a->LabelSkipped->text(), Tx("SearchCancelled"));
+
+    w->SearchTabs->setCurrentWidget(p);
+    dialogs = 0;
+    QTest::mouseClick(p->button_search, Qt::LeftButton);
+    EXPECT_GE(dialogs, 1);
+    EXPECT_TRUE(pageDisabled);
+    EXPECT_TRUE(p->isEnabled());
+    EXPECT_EQ(p->sg_search_results->rowCount(), 0);
+    EXPECT_EQ(p->LabelSkipped->text(), Tx("SearchCancelled"));
+
+    // Without a cancel the same search lists its charts.
+    p->ScanStarted = nullptr;
+    QTest::mouseClick(p->button_search, Qt::LeftButton);
+    EXPECT_GT(p->sg_search_results->rowCount(), 0);
 }
 
 }  // namespace
