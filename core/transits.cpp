@@ -164,23 +164,33 @@ int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 // Upper bounds of a body's geocentric motion over the years of the ephemeris files (1800-2400):
 // longitude speed (degrees a day), change of that speed (degrees a day per day) and speed in
-// declination, as measured there and widened by a quarter. Bodies without bounds (nodes, Lilith,
-// the far minor bodies) are searched step by step.
+// declination, as measured there and widened by a quarter. The library's speed departs from
+// the smooth motion by up to `glitch` where the light passes close to the Sun (superior
+// conjunction), and only where the body moves at least `glitchFrom` (0: anywhere). Bodies
+// without bounds (nodes, Lilith, the far minor bodies) are searched step by step.
 struct tMotion {
-    double speed = 0, accel = 0, declSpeed = 0;
-    double glitch = 0;  // largest departure of the library's speed from the motion it describes
+    double speed = 0, accel = 0, declSpeed = 0, glitch = 0, glitchFrom = 0;
     bool known = false;
+    // Time over which the speed the library gives keeps the sign of v, the speed it gave now.
+    double SignKept(double v) const {
+        const double a = std::fabs(v);
+        if (glitchFrom > glitch) return (a < glitchFrom - glitch ? a : a - glitch) / accel;
+        return (a - 2 * glitch) / accel;
+    }
 };
 tMotion MotionOf(int body) {
-    struct tRow { int body; double speed, accel, declSpeed, glitch; };
+    struct tRow { int body; double speed, accel, declSpeed, glitch, glitchFrom; };
     static const tRow kRows[] = {
-        {body::Sun, 1.0199, 0.00068, 0.3963, 0.03},     {body::Moon, 15.402, 0.5156, 7.3485, 0.1},
-        {body::Mercury, 2.2034, 0.1987, 0.9543, 0.03},  {body::Venus, 1.2626, 0.0424, 0.5259, 0.03},
-        {body::Mars, 0.7915, 0.0175, 0.3190, 0.03},     {body::Jupiter, 0.2427, 0.0086, 0.0964, 0.0222},
-        {body::Saturn, 0.1339, 0.006, 0.0494, 0.03},
+        {body::Sun, 1.0199, 0.00068, 0.3963, 0, 0},          {body::Moon, 15.402, 0.5156, 7.3485, 0.1, 0},
+        {body::Mercury, 2.2034, 0.1986, 0.9543, 0.0118, 0},  {body::Venus, 1.2594, 0.0424, 0.5259, 0.0029, 0.98},
+        {body::Mars, 0.7915, 0.0152, 0.3190, 0.0065, 0.54},  {body::Jupiter, 0.2427, 0.0035, 0.0964, 0.0222, 0.145},
+        {body::Saturn, 0.1339, 0.0020, 0.0494, 0.0252, 0.054}, {body::Uranus, 0.0651, 0.0025, 0.0253, 0.0240, 0},
+        {body::Neptune, 0.0433, 0.0021, 0.0158, 0.0257, 0},  {body::Pluto, 0.0405, 0.0018, 0.0171, 0.0072, 0.0152},
+        {body::Chiron, 0.1480, 0.0022, 0.0547, 0.0056, 0.0416}, {body::Ceres, 0.4607, 0.0074, 0.1982, 0.0100, 0.319},
     };
     for (const tRow& r : kRows)
-        if (r.body == body) return tMotion{r.speed * 1.25, r.accel * 1.25, r.declSpeed * 1.25, r.glitch * 1.5, true};
+        if (r.body == body)
+            return tMotion{r.speed * 1.25, r.accel * 1.25, r.declSpeed * 1.25, r.glitch * 1.5, r.glitchFrom, true};
     return {};
 }
 
@@ -404,6 +414,7 @@ private:
     // and the search time of its place in xx.
     int moverBody = -1;
     double stateAt = -1e300;
+    double prevAt = -1e300, prevXX[6] = {0};  // the state computed before the present one
     static constexpr double kAllAngles[] = {0, 45, 60, 90, 120, 135, 150, 180};
     // Search time ahead of the present state over which provably: no aspect angle of `angles`
     // comes within the orb (or, inOrb, the one in reach stays within it); the moving point does
@@ -434,10 +445,12 @@ private:
             span = std::min(span, (room - 1e-7) / (mT.speed + vB));
         }
         if (stations) {
-            const bool relative = cycle && !sunMV;
-            const double r = xx[3] - (relative ? birthSpeed : 0.0);
-            const double glitch = mT.glitch + (relative ? gB : 0.0);
-            span = std::min(span, (std::fabs(r) - glitch) / (mT.accel + (relative ? aB : 0.0)));
+            if (cycle && !sunMV) {
+                const double r = xx[3] - birthSpeed;
+                span = std::min(span, (std::fabs(r) - 2 * (mT.glitch + gB)) / (mT.accel + aB));
+            } else {
+                span = std::min(span, mT.SignKept(xx[3]));
+            }
         }
         if (ingresses) {
             const double w = std::fmod(xx[0], 30.0);
@@ -530,8 +543,10 @@ private:
     // second on level, a continuous function of the state positive exactly where the condition
     // holds. Ends at the first state where it holds, fully computed. ecliptic: the condition
     // reads only the longitude and its speed.
+    // fromPrev: the level at the state computed before this one, where the condition did not
+    // hold yet (then the change lies between the two, and no steps back are needed).
     template <class tHolds, class tLevel>
-    void RefineChange(tHolds holds, tLevel level, bool ecliptic) {
+    void RefineChange(tHolds holds, tLevel level, bool ecliptic, std::optional<double> fromPrev = std::nullopt) {
         const double kSecond = 1.0 / 86400.0;
         const double start = X();
         double hi = start, lo = hi, step = small;
@@ -540,6 +555,11 @@ private:
         if (declExact) MoveTo(start);
         double gHi = level(), gLo = gHi;
         bool found = false;
+        if (fromPrev && *fromPrev < 0 && gHi > 0 && prevAt < start && start - prevAt <= 100 * delta) {
+            lo = prevAt;
+            gLo = *fromPrev;
+            found = true;
+        }
         for (int g = 0; g < 64 && !found; ++g) {
             lo = hi - step;
             MoveTo(lo);
@@ -573,6 +593,8 @@ private:
         const int oldSign = static_cast<int>(xx[0] / 30);
         const double oldDecl = dd[1];
         const int oldDir = sdir;
+        prevAt = stateAt;
+        std::copy(xx, xx + 6, prevXX);
         CalcTransitPoint();
         sdir = (cycle && !sunMV) ? Sign(xx[3] - birthSpeed) : Sign(xx[3]);
         station = sdir != oldDir;
@@ -586,7 +608,9 @@ private:
         if (!noRefine) {
             if (station) {
                 const int nd = sdir;
-                RefineChange([&] { return SpeedSign() == nd; }, [&] { return xx[3] * nd; }, true);
+                RefineChange([&] { return SpeedSign() == nd; }, [&] { return xx[3] * nd; }, true,
+                             moverBody >= 0 && Sign(prevXX[3]) != nd ? std::optional<double>(prevXX[3] * nd)
+                                                                     : std::nullopt);
                 bounds = false;
             } else if (ingress) {
                 const int S = newSign;
@@ -595,10 +619,13 @@ private:
                                             std::fabs(std::remainder(xx[0] - 30.0 * (S + 1), 360.0))
                                         ? 30.0 * S
                                         : -30.0 * (S + 1);
-                RefineChange([&] { return static_cast<int>(xx[0] / 30) == S; },
-                             [&] { return edge >= 0 ? std::remainder(xx[0] - edge, 360.0)
-                                                    : -std::remainder(xx[0] + edge, 360.0); },
-                             true);
+                auto level = [&](const double* x) {
+                    return edge >= 0 ? std::remainder(x[0] - edge, 360.0) : -std::remainder(x[0] + edge, 360.0);
+                };
+                RefineChange([&] { return static_cast<int>(xx[0] / 30) == S; }, [&] { return level(xx); }, true,
+                             moverBody >= 0 && static_cast<int>(prevXX[0] / 30) != S
+                                 ? std::optional<double>(level(prevXX))
+                                 : std::nullopt);
                 if (bounds) {
                     ingressBounds = true;
                     nowOut = Out();
@@ -757,9 +784,9 @@ private:
             if (fp == 0) break;
             const double step = -f / fp, next = x + step;
             const double reach = std::fabs(next - x0) + h;
-            if (reach > 4 * delta ||
-                std::fabs(rel0) <= (mT.accel + mB.accel) * reach + mT.glitch + mB.glitch)
-                break;
+            const double kept = cycle ? (std::fabs(rel0) - 2 * (mT.glitch + mB.glitch)) / (mT.accel + mB.accel)
+                                      : mT.SignKept(rel0);
+            if (reach > 100 * delta || reach >= kept) break;
             if (std::fabs(step) < kTol) {
                 done = true;
                 break;
@@ -811,7 +838,10 @@ private:
     std::string DateText(bool withWeekday) {
         return FormatTransitDate(t, zone, lon, greg, withWeekday, allPlanets || allHouses, &lastYear);
     }
+    int declYear = -1000000;  // the year the limit was computed for
     void UpdateDeclLimit() {
+        if (lastYear == declYear) return;
+        declYear = lastYear;
         ++run.EphemerisCalls;
         declMax = TrueObliquity(JulDay(lastYear - 1, 12, 1, 0, 1)) * 1.00007;
     }
