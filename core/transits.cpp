@@ -172,9 +172,12 @@ struct tMotion {
     double speed = 0, accel = 0, declSpeed = 0, glitch = 0, glitchFrom = 0;
     bool known = false;
     // Time over which the speed the library gives keeps the sign of v, the speed it gave now.
+    // Where departures come only at speeds above their size, the smooth speed has v's sign and
+    // is at least v (no departure now) or glitchFrom and v - glitch (one now); the sign the
+    // library gives then changes only with the smooth speed's.
     double SignKept(double v) const {
         const double a = std::fabs(v);
-        if (glitchFrom > glitch) return (a < glitchFrom - glitch ? a : a - glitch) / accel;
+        if (glitchFrom > glitch) return std::min(a, std::max(glitchFrom, a - glitch)) / accel;
         return (a - 2 * glitch) / accel;
     }
 };
