@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "core/ephemeris.h"
 #include "core/format.h"
@@ -537,10 +539,6 @@ private:
     bool Out() const { return std::fabs(dd[1]) > declMax; }
     int SpeedSign() const { return Sign(xx[3]); }
 
-    // The moment a condition of the moving point began, which holds at the present state: back
-    // from here in growing steps until it does not hold, then the change bisected down to a
-    // second. Ends at the first state where it holds, fully computed. ecliptic: the condition
-    // reads only the longitude and its speed.
     // The moment a condition of the moving point began, which holds at the present state: back
     // from here in growing steps until it does not hold, then the change narrowed down to a
     // second on level, a continuous function of the state positive exactly where the condition
