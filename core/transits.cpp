@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "core/ephemeris.h"
 #include "core/format.h"
@@ -162,6 +164,86 @@ namespace {
 
 int Sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
+// Upper bounds of a body's geocentric motion over the years of the ephemeris files (1800-2400):
+// longitude speed (degrees a day), change of that speed (degrees a day per day) and speed in
+// declination, as measured there and widened by a quarter. The library's speed departs from
+// the smooth motion by up to `glitch` where the light passes close to the Sun (superior
+// conjunction), and only where the body moves at least `glitchFrom` (0: anywhere). Bodies
+// without bounds (nodes, Lilith, the far minor bodies) are searched step by step.
+struct tMotion {
+    double speed = 0, accel = 0, declSpeed = 0, glitch = 0, glitchFrom = 0;
+    bool known = false;
+    // Time over which the speed the library gives keeps the sign of v, the speed it gave now.
+    // Where departures come only at speeds above their size, the smooth speed has v's sign and
+    // is at least v (no departure now) or glitchFrom and v - glitch (one now); the sign the
+    // library gives then changes only with the smooth speed's.
+    double SignKept(double v) const {
+        const double a = std::fabs(v);
+        if (glitchFrom > glitch) return std::min(a, std::max(glitchFrom, a - glitch)) / accel;
+        return (a - 2 * glitch) / accel;
+    }
+};
+tMotion MotionOf(int body) {
+    struct tRow { int body; double speed, accel, declSpeed, glitch, glitchFrom; };
+    static const tRow kRows[] = {
+        {body::Sun, 1.0199, 0.00068, 0.3963, 0, 0},          {body::Moon, 15.402, 0.5156, 7.3485, 0.1, 0},
+        {body::Mercury, 2.2034, 0.1986, 0.9543, 0.0118, 0},  {body::Venus, 1.2594, 0.0424, 0.5259, 0.0029, 0.98},
+        {body::Mars, 0.7915, 0.0152, 0.3190, 0.0065, 0.54},  {body::Jupiter, 0.2427, 0.0035, 0.0964, 0.0222, 0.145},
+        {body::Saturn, 0.1339, 0.0020, 0.0494, 0.0252, 0.054}, {body::Uranus, 0.0651, 0.0025, 0.0253, 0.0240, 0},
+        {body::Neptune, 0.0433, 0.0021, 0.0158, 0.0257, 0},  {body::Pluto, 0.0405, 0.0018, 0.0171, 0.0072, 0.0152},
+        {body::Chiron, 0.1480, 0.0022, 0.0547, 0.0056, 0.0416}, {body::Ceres, 0.4607, 0.0074, 0.1982, 0.0100, 0.319},
+    };
+    for (const tRow& r : kRows)
+        if (r.body == body)
+            return tMotion{r.speed * 1.25, r.accel * 1.25, r.declSpeed * 1.25, r.glitch * 1.5, r.glitchFrom, true};
+    return {};
+}
+
+// Distance of an angle in [0, 180] from the nearest angle of a set.
+double AngleGap(double a, const std::vector<double>& set) {
+    double g = 1e9;
+    for (double s : set) g = std::min(g, std::fabs(a - s));
+    return g;
+}
+
+// Root of a continuous f between lo and hi, where f(lo) and f(hi) differ in sign, down to a
+// bracket no wider than tol: false position with the Illinois weighting, each estimate nudged
+// by under half the tolerance alternately to either side so the bracket closes from both ends,
+// and a halving whenever the bracket shrinks too slowly. Returns the final bracket.
+template <class tF>
+std::pair<double, double> BracketRoot(tF f, double lo, double flo, double hi, double fhi, double tol) {
+    int side = 0;
+    double before2 = 1e300, before1 = 1e300;  // bracket widths one and two evaluations back
+    bool nudgeUp = true;
+    while (hi - lo > tol) {
+        double c;
+        if (hi - lo > 0.5 * before2) {
+            c = (lo + hi) / 2;
+        } else {
+            c = (fhi != flo) ? (lo * fhi - hi * flo) / (fhi - flo) : (lo + hi) / 2;
+            c += (nudgeUp ? 0.45 : -0.45) * tol;
+            nudgeUp = !nudgeUp;
+            const double edge = 0.05 * tol;
+            c = std::clamp(c, lo + edge, hi - edge);
+        }
+        before2 = before1;
+        before1 = hi - lo;
+        const double fc = f(c);
+        if ((fc < 0) == (flo < 0)) {
+            lo = c;
+            flo = fc;
+            if (side == -1) fhi /= 2;
+            side = -1;
+        } else {
+            hi = c;
+            fhi = fc;
+            if (side == 1) flo /= 2;
+            side = 1;
+        }
+    }
+    return {lo, hi};
+}
+
 class tSearch {
 public:
     tSearch(const tTransitRequest& rq, const tTransitHooks& hk, tTransitRun& out)
@@ -196,25 +278,71 @@ private:
     double declMax = 23.44;
     int cursor = 0;
 
+    // The last places computed, by body, flags and moment: a search comes back to the moment
+    // it just left (the step after an aspect's orb, a bracket's end) and reads it from here.
+    struct tCached {
+        int body = -1;
+        int32_t fl = 0;
+        double jd = 0;
+        bool ok = false;
+        double x[6] = {0};
+    };
+    tCached cache[8];
+    int cacheNext = 0;
+    bool CalcCached(int body, int32_t fl, double jd, double* x) {
+        for (const tCached& c : cache)
+            if (c.body == body && c.fl == fl && std::fabs(c.jd - jd) <= 1e-9) {
+                std::copy(c.x, c.x + 6, x);
+                return c.ok;
+            }
+        tCached& c = cache[cacheNext];
+        cacheNext = (cacheNext + 1) % 8;
+        c.body = body;
+        c.fl = fl;
+        c.jd = jd;
+        c.ok = CalcUt(jd, body, fl, c.x) >= 0;
+        if (!c.ok)
+            for (double& v : c.x) v = 0;
+        ++run.EphemerisCalls;
+        std::copy(c.x, c.x + 6, x);
+        return c.ok;
+    }
+
     // While a moment is narrowed down only the longitude and its speed are needed: the
     // equatorial place (declination) is left as it was until the next full computation.
     bool eclipticOnly = false;
+    // The equatorial place last computed, and its moment: while the declination cannot have
+    // come within reach of the limit since then, a full computation keeps it (only whether the
+    // point is out of bounds is read between bounds changes, and that cannot have changed).
+    int declBody = -1;
+    double declAt = 0;
+    double declFresh[6] = {0};
+    bool declExact = false;  // a bounds change is being narrowed: every declination computed
+    bool DeclWithin(int body, double jd) const {
+        if (declExact || declBody != body) return false;
+        const tMotion m = MotionOf(body);
+        return m.known && std::fabs(declFresh[1]) + m.declSpeed * std::fabs(jd - declAt) < declMax - 0.05;
+    }
     void Calc(int body, double jd, double* x, double* d) {
-        if (eclipticOnly) {
-            if (CalcUt(jd, body, flags, x) < 0)
-                for (int i = 0; i < 6; ++i) x[i] = 0;
-            ++run.EphemerisCalls;
+        const bool okEcl = CalcCached(body, flags, jd, x);
+        if (eclipticOnly) return;
+        if (okEcl && DeclWithin(body, jd)) {
+            std::copy(declFresh, declFresh + 6, d);
             return;
         }
-        if (CalcEphemeris(body, flags, jd, x, d) < 0) {
+        const bool okEq = CalcCached(body, flags + kFlagEquatorial, jd, d);
+        if (!okEcl || !okEq) {
             for (int i = 0; i < 6; ++i) x[i] = d[i] = 0;
+            declBody = -1;
+            return;
         }
-        run.EphemerisCalls += 2;
+        declBody = body;
+        declAt = jd;
+        std::copy(d, d + 6, declFresh);
     }
     double CalcLon(int body, double jd, double* speed = nullptr) {
         double x[6] = {0};
-        if (CalcUt(jd, body, flags, x) < 0) x[0] = x[3] = 0;
-        ++run.EphemerisCalls;
+        CalcCached(body, flags, jd, x);
         if (speed) *speed = x[3];
         return x[0];
     }
@@ -271,7 +399,8 @@ private:
         if (B == body::ProgrMC) return ProgAngle(1);
         return 0;
     }
-    void StepSearchTime(double x) {
+    // Moves the search time only (a grid step where nothing is computed).
+    void AdvanceQuiet(double x) {
         if (tProgOrDir) {
             p += x;
             t = DaysToYears(p, J0);
@@ -279,12 +408,112 @@ private:
             t += x;
             p = YearsToDays(t, J0);
         }
+    }
+    void StepSearchTime(double x) {
+        AdvanceQuiet(x);
         if (bProg) PB = ProgressedBirth();
         if (cycle) PB = CalcLon(B, t, &birthSpeed);
     }
+    // ---- Grid steps where nothing can happen ----
+    // The body of the moving point when its motion is bounded (-1: directed points, angles),
+    // and the search time of its place in xx.
+    int moverBody = -1;
+    double stateAt = -1e300;
+    double prevAt = -1e300, prevXX[6] = {0};  // the state computed before the present one
+    static constexpr double kAllAngles[] = {0, 45, 60, 90, 120, 135, 150, 180};
+    // Search time ahead of the present state over which provably: no aspect angle of `angles`
+    // comes within the orb (or, inOrb, the one in reach stays within it); the moving point does
+    // not turn (stations), change its sign (ingresses) or cross the declination limit (bounds),
+    // as far as those are looked at. 0 when nothing can be said.
+    double QuietSpan(const std::vector<double>* angles, bool inOrb, bool stations, bool ingresses,
+                     bool checkBounds) const {
+        if (moverBody < 0 || std::fabs(stateAt - X()) > 1e-9) return 0;
+        const tMotion mT = MotionOf(moverBody);
+        if (!mT.known) return 0;
+        double vB = 0, aB = 0, gB = 0;
+        if (cycle) {
+            const tMotion mB = MotionOf(B);
+            if (!mB.known) return 0;
+            vB = mB.speed;
+            aB = mB.accel;
+            gB = mB.glitch;
+        } else if (bProg) {
+            if (B < 200 || B > 204) return 0;
+            const tMotion mB = MotionOf(CatalogueBody(B - 200, req.Menus.LilithOsculating));
+            if (!mB.known) return 0;
+            vB = mB.speed / (tProgOrDir ? 1.0 : kTropicalYear);
+        }
+        double span = 1e300;
+        if (angles) {
+            const double g = AngleGap(std::fabs(std::remainder(PB - xx[0], 360.0)), *angles);
+            const double room = inOrb ? 1.0 - g : g - 1.0;
+            span = std::min(span, (room - 1e-7) / (mT.speed + vB));
+        }
+        if (stations) {
+            if (cycle && !sunMV) {
+                const double r = xx[3] - birthSpeed;
+                span = std::min(span, (std::fabs(r) - 2 * (mT.glitch + gB)) / (mT.accel + aB));
+            } else {
+                span = std::min(span, mT.SignKept(xx[3]));
+            }
+        }
+        if (ingresses) {
+            const double w = std::fmod(xx[0], 30.0);
+            span = std::min(span, (std::min(w, 30.0 - w) - 1e-7) / mT.speed);
+        }
+        if (checkBounds) {
+            if (declBody != moverBody) return 0;
+            const double dec = std::fabs(declFresh[1]);
+            const double room = dec < declMax ? declMax - 0.05 - dec : dec - declMax - 0.05;
+            span = std::min(span, room / mT.declSpeed - std::fabs(X() - declAt));
+        }
+        return std::max(0.0, span * 0.999);
+    }
+    // Events the present run lists at all.
+    bool StationsListed() const { return !(allHouses || allPlanets || (cycle && !sunMV)); }
+    bool IngressesListed() const {
+        return !(allPlanets || cycle || (T >= 0 && T < 5 && B != body::EphemerisOnly));
+    }
+    // Grid steps of the main search that can be passed without computing them: none lists a
+    // line, and none would have changed what the next computed step compares with. Stops
+    // short of the step that renews the declination limit and of the end of the period.
+    std::vector<double> listedAngles;
+    void BuildListedAngles(bool moon) {
+        static const int kCodes[] = {1, 2, 3, 4, 6, 7, 8, 9};
+        for (int i = 0; i < 8; ++i) {
+            const int a = kCodes[i];
+            if (allHouses && a > 1) continue;
+            if (M >= 0 && (a == 3 || a == 6)) continue;
+            if (moon && a != 1 && (req.Win9x || a == 3 || a == 6 || a == 7)) continue;
+            if (req.ShortOutput && a != 1) continue;
+            if (sunMV && a != 1) continue;
+            static const double kAngle[] = {0, 180, 120, 90, 60, 150, 45, 135};
+            listedAngles.push_back(kAngle[i]);
+        }
+    }
+    int PassQuietSteps(double span, long& iter, double tLimit) {
+        if (span < delta) return 0;
+        long k = static_cast<long>(span / delta);
+        k = std::min<long>(k, 99 - iter % 100);
+        int n = 0;
+        for (; n < k; ++n) {
+            const double keepT = t, keepP = p;
+            AdvanceQuiet(delta);
+            if (t > tLimit) {
+                t = keepT;
+                p = keepP;
+                break;
+            }
+        }
+        iter += n;
+        return n;
+    }
+
     void CalcTransitPoint() {
         if (T >= 200 && T <= 214) {
-            Calc(CatalogueBody(T - 200, req.Menus.LilithOsculating), p, xx, dd);
+            moverBody = CatalogueBody(T - 200, req.Menus.LilithOsculating);
+            Calc(moverBody, p, xx, dd);
+            stateAt = X();
         } else if (T == body::ProgrAC || T == body::ProgrMC) {
             for (int i = 0; i < 6; ++i) xx[i] = dd[i] = 0;
             xx[0] = ProgAngle(T == body::ProgrAC ? 0 : 1);
@@ -302,41 +531,62 @@ private:
             if (xx[0] >= 360) xx[0] -= 360;
             xx[3] = sunSpeed;
         } else {
+            moverBody = T;
             Calc(T, t, xx, dd);
+            stateAt = X();
         }
     }
     bool Out() const { return std::fabs(dd[1]) > declMax; }
     int SpeedSign() const { return Sign(xx[3]); }
 
     // The moment a condition of the moving point began, which holds at the present state: back
-    // from here in growing steps until it does not hold, then the change bisected down to a
-    // second. Ends at the first state where it holds, fully computed. ecliptic: the condition
+    // from here in growing steps until it does not hold, then the change narrowed down to a
+    // second on level, a continuous function of the state positive exactly where the condition
+    // holds. Ends at the first state where it holds, fully computed. ecliptic: the condition
     // reads only the longitude and its speed.
-    template <class tHolds>
-    void RefineChange(tHolds holds, bool ecliptic) {
+    // fromPrev: the level at the state computed before this one, where the condition did not
+    // hold yet (then the change lies between the two, and no steps back are needed).
+    template <class tHolds, class tLevel>
+    void RefineChange(tHolds holds, tLevel level, bool ecliptic, std::optional<double> fromPrev = std::nullopt) {
         const double kSecond = 1.0 / 86400.0;
         const double start = X();
         double hi = start, lo = hi, step = small;
         eclipticOnly = ecliptic;
+        declExact = !ecliptic;
+        if (declExact) MoveTo(start);
+        double gHi = level(), gLo = gHi;
         bool found = false;
+        if (fromPrev && *fromPrev < 0 && gHi > 0 && prevAt < start && start - prevAt <= 100 * delta) {
+            lo = prevAt;
+            gLo = *fromPrev;
+            found = true;
+        }
         for (int g = 0; g < 64 && !found; ++g) {
             lo = hi - step;
             MoveTo(lo);
-            if (!holds()) found = true;
-            else {
+            if (!holds()) {
+                found = true;
+                gLo = level();
+            } else {
                 hi = lo;
+                gHi = level();
                 step *= 2;
             }
         }
         if (found) {
-            while (RealDays(hi - lo) > kSecond) {
-                const double mid = (lo + hi) / 2;
-                MoveTo(mid);
-                if (holds()) hi = mid;
-                else lo = mid;
-            }
+            // The level must change its sign where the condition does; otherwise halve.
+            if ((gLo > 0) || !(gHi > 0)) gLo = -1, gHi = 1;
+            hi = BracketRoot(
+                     [&](double x) {
+                         MoveTo(x);
+                         const double v = level();
+                         return holds() ? std::max(v, 1e-300) : std::min(v, -1e-300);
+                     },
+                     lo, gLo, hi, gHi, kSecond / RealDays(1.0))
+                     .second;
         }
         eclipticOnly = false;
+        declExact = false;
         MoveTo(found ? hi : start);
     }
 
@@ -344,6 +594,8 @@ private:
         const int oldSign = static_cast<int>(xx[0] / 30);
         const double oldDecl = dd[1];
         const int oldDir = sdir;
+        prevAt = stateAt;
+        std::copy(xx, xx + 6, prevXX);
         CalcTransitPoint();
         sdir = (cycle && !sunMV) ? Sign(xx[3] - birthSpeed) : Sign(xx[3]);
         station = sdir != oldDir;
@@ -357,11 +609,24 @@ private:
         if (!noRefine) {
             if (station) {
                 const int nd = sdir;
-                RefineChange([&] { return SpeedSign() == nd; }, true);
+                RefineChange([&] { return SpeedSign() == nd; }, [&] { return xx[3] * nd; }, true,
+                             moverBody >= 0 && Sign(prevXX[3]) != nd ? std::optional<double>(prevXX[3] * nd)
+                                                                     : std::nullopt);
                 bounds = false;
             } else if (ingress) {
                 const int S = newSign;
-                RefineChange([&] { return static_cast<int>(xx[0] / 30) == S; }, true);
+                // The sign boundary crossed: the nearer one of the sign entered.
+                const double edge = std::fabs(std::remainder(xx[0] - 30.0 * S, 360.0)) <
+                                            std::fabs(std::remainder(xx[0] - 30.0 * (S + 1), 360.0))
+                                        ? 30.0 * S
+                                        : -30.0 * (S + 1);
+                auto level = [&](const double* x) {
+                    return edge >= 0 ? std::remainder(x[0] - edge, 360.0) : -std::remainder(x[0] + edge, 360.0);
+                };
+                RefineChange([&] { return static_cast<int>(xx[0] / 30) == S; }, [&] { return level(xx); }, true,
+                             moverBody >= 0 && static_cast<int>(prevXX[0] / 30) != S
+                                 ? std::optional<double>(level(prevXX))
+                                 : std::nullopt);
                 if (bounds) {
                     ingressBounds = true;
                     nowOut = Out();
@@ -369,7 +634,8 @@ private:
                 }
             } else if (bounds) {
                 const bool out = Out();
-                RefineChange([&] { return Out() == out; }, false);
+                RefineChange([&] { return Out() == out; },
+                             [&] { return (std::fabs(dd[1]) - declMax) * (out ? 1 : -1); }, false);
                 nowOut = Out();
             }
         }
@@ -466,7 +732,7 @@ private:
         const double f0 = AspectDeviation();
         if (f0 == 0) return;
         eclipticOnly = true;
-        double lo = x0, hi = x0, flo = f0;
+        double lo = x0, hi = x0, flo = f0, fOther = f0;
         bool found = false;
         for (double w = 60 * kSecond * unit; w <= delta && !found; w *= 4) {
             for (double side : {-1.0, 1.0}) {
@@ -476,25 +742,71 @@ private:
                     lo = std::min(x0, x0 + side * w);
                     hi = std::max(x0, x0 + side * w);
                     flo = side < 0 ? f : f0;
+                    fOther = f;
                     found = true;
                     break;
                 }
             }
         }
         if (found) {
-            while (RealDays(hi - lo) > kSecond) {
-                const double mid = (lo + hi) / 2;
-                MoveTo(mid);
-                if ((AspectDeviation() < 0) == (flo < 0)) lo = mid;
-                else hi = mid;
-            }
+            const double fhi = lo == x0 ? fOther : f0;
+            std::tie(lo, hi) = BracketRoot(
+                [&](double x) {
+                    MoveTo(x);
+                    return AspectDeviation();
+                },
+                lo, flo, hi, fhi, kSecond / RealDays(1.0));
         }
         eclipticOnly = false;
         MoveTo(found ? (lo + hi) / 2 : x0);
     }
 
+    // Newton's method from the present state to the exact aspect aIdx, where the walk below
+    // would surely end at the same contact: the relative motion keeps its direction from here
+    // to past the root by the walk's step, so the walk meets no turn, and it cannot step out of
+    // the orb. True when done: the state then stands at the exact moment, fully computed.
+    bool NewtonAspect() {
+        if (allPlanets || tProgOrDir || bProg || sunMV || moverBody < 0 || std::fabs(stateAt - X()) > 1e-9)
+            return false;
+        const tMotion mT = MotionOf(moverBody);
+        tMotion mB;
+        if (cycle) mB = MotionOf(B);
+        if (!mT.known || (cycle && !mB.known)) return false;
+        const double h = delta / 2;
+        if ((mT.speed + mB.speed) * h > 0.9) return false;
+        const double x0 = X();
+        const double rel0 = xx[3] - (cycle ? birthSpeed : 0.0);
+        const double kTol = 0.05 / 86400.0;
+        double x = x0, f = AspectDeviation();
+        eclipticOnly = true;
+        bool done = false;
+        for (int i = 0; i < 12 && !done; ++i) {
+            const double fp = (cycle ? birthSpeed : 0.0) - xx[3];
+            if (fp == 0) break;
+            const double step = -f / fp, next = x + step;
+            const double reach = std::fabs(next - x0) + h;
+            const double kept = cycle ? (std::fabs(rel0) - 2 * (mT.glitch + mB.glitch)) / (mT.accel + mB.accel)
+                                      : mT.SignKept(rel0);
+            if (reach > 100 * delta || reach >= kept) break;
+            if (std::fabs(step) < kTol) {
+                done = true;
+                break;
+            }
+            MoveTo(next);
+            x = next;
+            f = AspectDeviation();
+        }
+        eclipticOnly = false;
+        MoveTo(done ? x : x0);
+        return done;
+    }
+
     // Bisection by sign towards the exact aspect; near when the point turned before exactness.
     void RefineTransit() {
+        if (NewtonAspect()) {
+            nearFlag = false;
+            return;
+        }
         eclipticOnly = true;
         double h = delta / 2;
         int s = ClassifyAspect(1);
@@ -527,7 +839,10 @@ private:
     std::string DateText(bool withWeekday) {
         return FormatTransitDate(t, zone, lon, greg, withWeekday, allPlanets || allHouses, &lastYear);
     }
+    int declYear = -1000000;  // the year the limit was computed for
     void UpdateDeclLimit() {
+        if (lastYear == declYear) return;
+        declYear = lastYear;
         ++run.EphemerisCalls;
         declMax = TrueObliquity(JulDay(lastYear - 1, 12, 1, 0, 1)) * 1.00007;
     }
@@ -800,8 +1115,14 @@ void tSearch::MainLoop() {
     int stalled = 0;
     // Safety stop a little after the last year searched (a point without any event).
     const double tLimit = JulDay(std::min(endYear, startYear + 100) + 2, 1, 1, 0, 1);
+    BuildListedAngles(moon);
+    const bool stationsListed = StationsListed(), ingressesListed = IngressesListed();
     for (;;) {
-        // 18.
+        // 18. Steps where nothing can be listed are passed over.
+        if (!allPlanets)
+            PassQuietSteps(QuietSpan(B == body::EphemerisOnly ? nullptr : &listedAngles, false, stationsListed,
+                                     ingressesListed, !req.ShortOutput),
+                           iter, tLimit);
         ++iter;
         StepSearchTime(delta);
         nearFlag = false;
@@ -894,7 +1215,17 @@ void tSearch::MainLoop() {
                 } else {
                     int la = a, guard = 0;
                     bool lastStation = false;
+                    static const std::vector<double> kAll(std::begin(kAllAngles), std::end(kAllAngles));
                     do {
+                        // Steps still within the orb, where the point neither turns nor changes sign.
+                        long quiet = 0;
+                        const double span =
+                            allPlanets ? 0.0 : QuietSpan(&kAll, true, stationsListed, ingressesListed, false);
+                        if (span >= delta) {
+                            quiet = std::min<long>(static_cast<long>(span / delta), 99990 - guard);
+                            for (long i = 0; i < quiet; ++i) AdvanceQuiet(delta);
+                            guard += static_cast<int>(std::max(0L, quiet));
+                        }
                         StepSearchTime(delta);
                         PT = UpdateTransit(false, false);
                         aIdx = a;
@@ -1012,7 +1343,14 @@ void tSearch::MovingBirthLoop() {
         if (held) Write(tOutStyle::CourierGray, held->text, held->pos, 0, held->when);
         held.reset();
     };
+    std::vector<double> angles;
+    for (const tTarget& g : kTargets)
+        if (AspectListed(g.a)) angles.push_back(std::fabs(g.angle));
+    const bool ingressesListed = IngressesListed();
     for (;;) {
+        // Steps far from every contact are passed over; the step that ends them is far as well,
+        // so a closest approach is always judged on three evenly spaced steps.
+        if (!fresh) PassQuietSteps(QuietSpan(&angles, false, true, ingressesListed, !req.ShortOutput) - delta, iter, tLimit);
         ++iter;
         StepSearchTime(delta);
         UpdateTransit(false, true);
@@ -1032,14 +1370,12 @@ void tSearch::MovingBirthLoop() {
             if (!AspectListed(kTargets[k].a)) continue;
             if (std::fabs(d0[k]) < 10 && std::fabs(d1[k]) < 10 && (d1[k] < 0) != (d0[k] < 0)) {
                 // Exact: bisect the sign change down to a second.
-                double lo = x1, hi = x0;
-                const bool loNeg = d1[k] < 0;
-                while (RealDays(hi - lo) > kSecond) {
-                    const double mid = (lo + hi) / 2;
-                    MoveTo(mid);
-                    if ((dev(Elongation(), k) < 0) == loNeg) lo = mid;
-                    else hi = mid;
-                }
+                const auto [lo, hi] = BracketRoot(
+                    [&](double x) {
+                        MoveTo(x);
+                        return dev(Elongation(), k);
+                    },
+                    x1, d1[k], x0, d0[k], kSecond / RealDays(1.0));
                 hits.push_back({(lo + hi) / 2, k, false});
             } else if (!fresh && std::fabs(d1[k]) <= kOrb && std::fabs(d1[k]) < std::fabs(d2[k]) &&
                        std::fabs(d1[k]) <= std::fabs(d0[k]) && (d2[k] < 0) == (d1[k] < 0) &&

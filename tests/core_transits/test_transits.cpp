@@ -112,7 +112,7 @@ TEST_F(Transits, AspectAndStationMomentsAreExact) {
     const tChartResult ch = TransitTestChart();
     for (int B : {body::Sun, body::Moon}) {
         const double pb = ch.Planets[CatalogueOrder(B)].PlanetPos;
-        for (int T : {body::Saturn, body::Jupiter, body::Mars, body::Sun, body::Moon}) {
+        for (int T : {body::Saturn, body::Jupiter, body::Mars, body::Venus, body::Mercury, body::Sun, body::Moon}) {
             const tTransitRun run = Run(ch, B, T);
             int aspects = 0, stations = 0, ingresses = 0;
             ASSERT_EQ(run.Lines.size(), run.List.size());
@@ -165,7 +165,7 @@ TEST_F(Transits, AspectAndStationMomentsAreExact) {
                 }
             }
             EXPECT_GT(aspects, 5);
-            if (T == body::Saturn || T == body::Jupiter || T == body::Mars) EXPECT_GT(stations, 0);
+            if (T != body::Sun && T != body::Moon) EXPECT_GT(stations, 0);
             if (T == body::Saturn || T == body::Jupiter) EXPECT_GT(ingresses, 0);
         }
     }
