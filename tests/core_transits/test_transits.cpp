@@ -165,8 +165,12 @@ TEST_F(Transits, AspectAndStationMomentsAreExact) {
                 }
             }
             EXPECT_GT(aspects, 5);
-            if (T != body::Sun && T != body::Moon) EXPECT_GT(stations, 0);
-            if (T == body::Saturn || T == body::Jupiter) EXPECT_GT(ingresses, 0);
+            if (T != body::Sun && T != body::Moon) {
+                EXPECT_GT(stations, 0);
+            }
+            if (T == body::Saturn || T == body::Jupiter) {
+                EXPECT_GT(ingresses, 0);
+            }
         }
     }
 }
@@ -373,9 +377,12 @@ TEST_F(Transits, NearMissOfAProgressedBirthPointKeepsItsPlaceInTime) {
             EXPECT_EQ(text[0], 'e') << text;
             EXPECT_EQ(run.List[i].Dir, 0) << text;
             // Neighbours in time on both sides.
-            if (i > 0) EXPECT_LE(run.List[i - 1].When, run.List[i].When) << run.Lines[i - 1].Text << " / " << text;
-            if (i + 1 < run.List.size())
+            if (i > 0) {
+                EXPECT_LE(run.List[i - 1].When, run.List[i].When) << run.Lines[i - 1].Text << " / " << text;
+            }
+            if (i + 1 < run.List.size()) {
                 EXPECT_GE(run.List[i + 1].When, run.List[i].When) << text << " / " << run.Lines[i + 1].Text;
+            }
         }
         EXPECT_EQ(nearLines, 1) << (event ? "event" : "birth");
     }
