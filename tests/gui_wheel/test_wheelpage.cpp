@@ -389,6 +389,20 @@ TEST_F(WheelPage, HighDensityScreensGetTwiceThePixels) {
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
+// Pictures of the wheel page filling common screens, for looking at: ZD_WHEEL_SHOTS=<folder>.
+TEST_F(WheelPage, ShotsAtScreenSizes) {
+    if (!std::getenv("ZD_WHEEL_SHOTS")) GTEST_SKIP() << "pictures only with ZD_WHEEL_SHOTS";
+    for (QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+        w = std::make_unique<TMainWindow>(TestStartOptions(&msg, screen));
+        w->show();
+        w->resize(screen);
+        QApplication::processEvents();
+        w->RightArea->setCurrentWidget(w->PageWheelOne);
+        QApplication::processEvents();
+        Shot(QString("_%1x%2").arg(screen.width()).arg(screen.height()));
+    }
+}
+
 TEST_F(WheelPage, SmallScreensShowThePictureAndControlsWhole) {
     for (QSize screen : {QSize(800, 600), QSize(1024, 700), QSize(1280, 800)}) {
         SCOPED_TRACE(screen.width());
