@@ -72,7 +72,7 @@ struct tBodyLabel {
     int LabelNo = 0;          // 1..22, the wheel selection index
     int Tag = 0;              // ring * 100 + label number
     int PlanetNo = -1;
-    int X = 0, Y = 0;         // top-left of the glyph in the wheel bitmap
+    int X = 0, Y = 0;         // top-left of the glyph in wheel units
     int Left = 0, Top = 0;    // label position: X + 30, Y + 16
     int W = 0, H = 0;         // extent of the label glyph
     std::string Text;         // the glyph string, or five spaces when the glyph is hidden
