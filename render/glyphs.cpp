@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QTransform>
 #include <algorithm>
@@ -124,11 +125,25 @@ tPiece MapSymbol(char32_t c) {
     }
 }
 
-// A laid-out glyph string: its outline with the ink box at the origin.
+// A laid-out glyph string: its outline with the ink box at the origin, and the same as text
+// runs (with the drawn figures apart) for devices that keep text as text.
+struct tRun {
+    QFont Font;
+    QPointF Baseline;
+    QString Text;
+};
 struct tLayout {
     QPainterPath Path;
     QSize Size;
+    std::vector<tRun> Runs;
+    QPainterPath Figures;  // what no font holds (Quaoar)
 };
+
+// Devices that keep text as text (a PDF or SVG document, a printer); bitmaps get outlines.
+bool KeepsText(const QPainter& p) {
+    const QPaintEngine* e = p.paintEngine();
+    return e && (e->type() == QPaintEngine::Pdf || e->type() == QPaintEngine::SVG);
+}
 
 // The Quaoar sign, a "Q"-like figure: a ring with a tail running down to the right that ends
 // in a short cross stroke (outline of about one em).
@@ -167,6 +182,7 @@ tLayout Layout(const std::string& text, const tGlyphFont& gf) {
         const int size = std::max(1, static_cast<int>(std::lround(px * piece.Scale)));
         if (piece.Src == tSrc::Quaoar) {
             AddQuaoar(out.Path, x, size);
+            AddQuaoar(out.Figures, x, size);
             x += size * 0.9;
             continue;
         }
@@ -180,11 +196,14 @@ tLayout Layout(const std::string& text, const tGlyphFont& gf) {
         f.setPixelSize(size);
         f.setHintingPreference(QFont::PreferNoHinting);
         out.Path.addText(QPointF(x, 0), f, piece.Text);
+        out.Runs.push_back({f, QPointF(x, 0), piece.Text});
         x += QFontMetricsF(f).horizontalAdvance(piece.Text);
     }
     QRectF box = out.Path.boundingRect();
     if (box.isEmpty()) box = QRectF(0, -px * 0.7, std::max(x, px * 0.3), px * 0.7);
     out.Path.translate(-box.left(), -box.top());
+    out.Figures.translate(-box.left(), -box.top());
+    for (tRun& r : out.Runs) r.Baseline -= box.topLeft();
     int w = static_cast<int>(std::ceil(box.width())), h = static_cast<int>(std::ceil(box.height()));
     if (gf.Underline) h += UnderlineGap(px) + UnderlineWidth(px);
     out.Size = QSize(std::max(w, 1), std::max(h, 1));
@@ -235,7 +254,16 @@ void DrawGlyph(QPainter& p, int x, int y, const std::string& text, const tGlyphF
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.translate(x, y);
-    p.fillPath(l.Path, color);
+    if (KeepsText(p)) {
+        p.setPen(color);
+        for (const tRun& r : l.Runs) {
+            p.setFont(r.Font);
+            p.drawText(r.Baseline, r.Text);
+        }
+        if (!l.Figures.isEmpty()) p.fillPath(l.Figures, color);
+    } else {
+        p.fillPath(l.Path, color);
+    }
     if (font.Underline) {
         const int px = PointsToPixels(font.Points);
         const int uw = UnderlineWidth(px);
@@ -245,11 +273,15 @@ void DrawGlyph(QPainter& p, int x, int y, const std::string& text, const tGlyphF
     p.restore();
 }
 
-QImage GlyphImage(const std::string& text, const tGlyphFont& font, const QColor& color) {
+QImage GlyphImage(const std::string& text, const tGlyphFont& font, const QColor& color,
+                  double scale) {
     const QSize sz = GlyphExtent(text, font);
-    QImage img(sz.width() + 2, sz.height() + 2, QImage::Format_ARGB32_Premultiplied);
+    QImage img(static_cast<int>(std::ceil((sz.width() + 2) * scale - 1e-9)),
+               static_cast<int>(std::ceil((sz.height() + 2) * scale - 1e-9)),
+               QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
+    if (scale != 1.0) p.scale(scale, scale);
     DrawGlyph(p, 1, 1, text, font, color);
     return img;
 }

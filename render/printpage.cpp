@@ -216,8 +216,6 @@ void PaintPrintPage(QPainter& p, const tPrintSource& src, bool copying) {
     in.ColorPrint = !PrintIsMonochrome(in, src.Settings);
     tPrintSource drawn = src;
     drawn.In = in;
-    tSlotPicture pic;
-    DrawSlot(in, src.Settings, pic);
 
     const QSize size = copying ? QSize(kCopyPageW, kCopyPageH) : QSize(kPrintPageW, kPrintPageH);
     p.save();
@@ -237,7 +235,17 @@ void PaintPrintPage(QPainter& p, const tPrintSource& src, bool copying) {
     }
     if (page.HasDataBlock) PaintDataBlock(p, page.Data);
 
-    p.drawImage(kPageWheelX, kPageWheelY, pic.Wheel);
+    // The wheel and the strips are drawn straight onto the page's device: lines and text stay
+    // vectors on a PDF or SVG document.
+    tSlotPicture pic;
+    tSlotCanvas canvas;
+    canvas.Wheel = &p;
+    canvas.WheelAt = QPoint(kPageWheelX, kPageWheelY);
+    if (!copying && !page.ShowDignity) {
+        canvas.Aspect = &p;
+        canvas.AspectAt = QPoint(kPageStripsX, kPageStripsY);
+    }
+    PaintSlot(in, src.Settings, pic, canvas);
     p.save();
     p.translate(kPageWheelX, kPageWheelY);
     PaintWheelCaptions(p, drawn);
@@ -251,7 +259,6 @@ void PaintPrintPage(QPainter& p, const tPrintSource& src, bool copying) {
         p.save();
         p.translate(kPageStripsX, kPageStripsY);
         if (page.ShowDignity) PaintDignityTable(p, drawn);
-        else p.drawImage(0, 0, pic.Aspect);
         p.restore();
         p.setPen(Qt::black);
         p.setFont(TextFont(28));

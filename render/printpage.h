@@ -4,8 +4,9 @@
 // clipboard and the exports (PDF, SVG, PNG), in the window and on the command line.
 //
 // Coordinates are pixels of the 300 dpi page: 2200 x 3170 for paper, 2245 x 1916 for a copy.
-// The page texts, the text column and the dignity table are drawn as text and lines (vector on
-// a PDF or SVG device); the wheel and the strips are their 300 dpi bitmaps.
+// Everything is drawn onto the page's device in page pixels: on a PDF or SVG device the wheel,
+// the strips, the text column and the page texts stay lines, shapes and text in the embedded
+// fonts; on a bitmap or a printer the same drawing is rasterised at the device's resolution.
 #pragma once
 
 #include <QByteArray>
@@ -50,8 +51,8 @@ struct tPrintPage {
     bool ShowDignity = false;     // the dignity table stands where the strips go
 };
 
-// One slot ready to be put on a page: its drawing input (drawn here with print metrics and
-// the glyphs in the bitmaps) and the wheel preferences.
+// One slot ready to be put on a page: its drawing input (drawn here with print metrics, the
+// body glyphs on the wheel itself) and the wheel preferences.
 struct tPrintSource {
     tSlotDrawing In;
     tWheelSettings Settings;

@@ -1,7 +1,6 @@
 #include "render/surface.h"
 
 #include <cmath>
-#include <vector>
 
 namespace zd {
 
@@ -45,44 +44,6 @@ QPoint PolarPoint(const tWheelMetrics& m, double r, double theta) {
     const float rad = static_cast<float>(theta * M_PI / 180.0);
     const double c = std::cos(static_cast<double>(rad)), s = std::sin(static_cast<double>(rad));
     return QPoint(RoundEven(m.RadiusOuter - r * c), RoundEven(m.RadiusOuter + r * s));
-}
-
-void FloodFill(QImage& img, int x, int y, const QColor& fill, const QColor& border) {
-    if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return;
-    if (img.format() != QImage::Format_RGB32 && img.format() != QImage::Format_ARGB32 &&
-        img.format() != QImage::Format_ARGB32_Premultiplied)
-        img = img.convertToFormat(QImage::Format_RGB32);
-    const QRgb b = border.rgb() | 0xFF000000u, f = fill.rgb() | 0xFF000000u;
-    const int w = img.width(), h = img.height();
-    auto px = [&](int xx, int yy) -> QRgb& {
-        return reinterpret_cast<QRgb*>(img.scanLine(yy))[xx];
-    };
-    auto fillable = [&](int xx, int yy) {
-        const QRgb c = px(xx, yy) | 0xFF000000u;
-        return c != b && c != f;
-    };
-    if (!fillable(x, y)) return;
-    // Scanline fill: spans are filled whole, seeds are pushed for the rows above and below.
-    std::vector<QPoint> stack{{x, y}};
-    while (!stack.empty()) {
-        QPoint p = stack.back();
-        stack.pop_back();
-        int yy = p.y(), xl = p.x();
-        if (!fillable(xl, yy)) continue;
-        while (xl > 0 && fillable(xl - 1, yy)) --xl;
-        int xr = p.x();
-        while (xr + 1 < w && fillable(xr + 1, yy)) ++xr;
-        for (int i = xl; i <= xr; ++i) px(i, yy) = f;
-        for (int ny : {yy - 1, yy + 1}) {
-            if (ny < 0 || ny >= h) continue;
-            bool inSpan = false;
-            for (int i = xl; i <= xr; ++i) {
-                const bool ok = fillable(i, ny);
-                if (ok && !inSpan) stack.push_back({i, ny});
-                inSpan = ok;
-            }
-        }
-    }
 }
 
 }  // namespace zd

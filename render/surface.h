@@ -64,9 +64,6 @@ int RoundEven(double x);
 // Polar point at radius r and screen angle theta (0 left, 90 bottom, counter-clockwise).
 QPoint PolarPoint(const tWheelMetrics& m, double r, double theta);
 
-// Fills the 4-connected area around (x, y) that is not of the border colour.
-void FloodFill(QImage& img, int x, int y, const QColor& fill, const QColor& border);
-
 // Font pixel size of a point size on the 96 dpi canvas.
 inline int PointsToPixels(int pt) { return (pt * 96 + 36) / 72; }
 

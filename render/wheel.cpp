@@ -9,6 +9,7 @@
 #include "render/glyphs.h"
 
 #include <QFontMetrics>
+#include <QPainterPath>
 
 namespace zd {
 
@@ -83,9 +84,9 @@ std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds,
     return h;
 }
 
-QImage LabelImage(const tBodyLabel& label) {
+QImage LabelImage(const tBodyLabel& label, double scale) {
     return GlyphImage(label.Text, tGlyphFont{label.HasGlyph, label.FontPoints, label.Underline},
-                      ColorFromNumber(label.Color));
+                      ColorFromNumber(label.Color), scale);
 }
 
 tWheelDrawer::tWheelDrawer(const tWheelSettings& settings, tSlotPicture& out, bool printing)
@@ -242,17 +243,9 @@ void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int Label
     }
     if (MeasureOnly) return;
 
-    // Sign segment: filled up to the black borders, the caption then white on its colour.
-    if (SegmentColor && !s_.BlackWhite && !ShowAspects && (!m.Printing || ColorPrint)) {
-        QImage* img = static_cast<QImage*>(p.device());
-        const auto hints = p.renderHints();
-        const QPoint seed = p.transform().map(QPoint(x, y));
-        p.end();
-        FloodFill(*img, seed.x(), seed.y(), *SegmentColor, Qt::black);
-        p.begin(img);
-        p.setRenderHints(hints);
+    // On a filled sign segment (WriteWheelFrame) the caption is white.
+    if (SegmentColor && !s_.BlackWhite && !ShowAspects && (!m.Printing || ColorPrint))
         color = Qt::white;
-    }
 
     const bool toBitmap = m.Printing ? v : (LabelNo == -1 || (GlyphsIntoBitmap && v));
     if (toBitmap) DrawGlyph(p, x, y, What, font, color);
@@ -292,7 +285,7 @@ void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int Label
             p.drawLine(leader);
         }
     }
-    if (isplanet && What != GlyphSet(s_.LowGlyphs).glSN && aspectPainter_)
+    if (isplanet && What != GlyphSet(s_.LowGlyphs).glSN && queueStrips_)
         for (int n : {3, 5, 7, 8, 9, 12})
             QueueStrip(n, WhichPlanet, PlanetPos, What, hasglyph, Retro, GlyphColor);
 }
@@ -433,7 +426,7 @@ void tWheelDrawer::LayOutStrips(QPainter& p) {
     std::vector<QRect> obstacles = out_.Layout.StripCaptions;
     obstacles.insert(obstacles.end(), stripBands_.begin(), stripBands_.end());
     obstacles.insert(obstacles.end(), stripMarks_.begin(), stripMarks_.end());
-    const QRect surface(0, 0, p.device()->width(), p.device()->height());
+    const QRect surface(QPoint(0, 0), AspectSurfaceSize(pr));
     for (int n : {3, 5, 7, 8, 9, 12}) {
         std::vector<const tStripItem*> items;
         for (const tStripItem& it : strips_)
@@ -744,7 +737,7 @@ void tWheelDrawer::WriteListRows(QPainter& p, const tPlanetList& list, int y0, i
         // The MC moves left where its value would pass the surface's right edge.
         w = TextExtent(plain, "M").width();
         const QString mcText = Q(FormatZodiac(mc.PlanetPos));
-        const int xm = std::min(m.TextCol2, p.device()->width() - 2 - w -
+        const int xm = std::min(m.TextCol2, TextSurfaceSize(m.Printing).width() - 2 - w -
                                                 QFontMetrics(plain).boundingRect(mcText).right());
         p.setPen(textColor);
         RowText(p, xm, y, "M");
@@ -760,8 +753,9 @@ void tWheelDrawer::WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tP
     const QColor textColor = m.Printing ? QColor(Qt::black) : col::Text;
     const QColor lineColor = m.Printing ? QColor(Qt::black) : col::Silver;
     const bool syn = in.IsSyn && in.SynList;
-    const int limit = p.device()->height() - 1;
-    out_.Layout.TextSize = QSize(p.device()->width(), p.device()->height());
+    const QSize surface = TextSurfaceSize(m.Printing);
+    const int limit = surface.height() - 1;
+    out_.Layout.TextSize = surface;
     WriteListRows(p, own, m.TextRow1, RowPitch(m.TextRow1, kBodyCount, m.TextRow3 - 1), false, !syn,
                   !in.TimeUnknown);
     auto separator = [&](int y) {
@@ -854,10 +848,29 @@ void tWheelDrawer::WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const do
     // Outer circle in the box (0, 0)-(2 RO, 2 RO) (print: inset by one pixel), inner circle of
     // the sign ring in the box (RadiusDiff, RadiusDiff)-(2 RO - RadiusDiff, ...).
     const double outerR = m.Printing ? RO - 1 : RO;
-    p.drawEllipse(QPointF(RO, RO), outerR, outerR);
-    p.drawEllipse(QPointF(RO, RO), m.RadiusInner, m.RadiusInner);
     const int rot = RoundEven(WheelOffset);
     const int invac = (30 - rot % 30) % 30;
+    if (segments) {
+        // The sign segments in their element colours, between the ring's circles and the sign
+        // boundaries; the borders are drawn over their edges. (Screen angle theta lies at
+        // 180 + theta in the painter's counter-clockwise angles.)
+        const QRectF outer(RO - outerR, RO - outerR, 2 * outerR, 2 * outerR);
+        const QRectF inner(RO - m.RadiusInner, RO - m.RadiusInner, 2 * m.RadiusInner, 2 * m.RadiusInner);
+        p.save();
+        p.setPen(Qt::NoPen);
+        for (int k = 0; k < 12; ++k) {
+            const double from = 30.0 * k - rot;
+            QPainterPath seg;
+            seg.arcMoveTo(outer, 180 + from);
+            seg.arcTo(outer, 180 + from, 30);
+            seg.arcTo(inner, 180 + from + 30, -30);
+            seg.closeSubpath();
+            p.fillPath(seg, ElementColor(k));
+        }
+        p.restore();
+    }
+    p.drawEllipse(QPointF(RO, RO), outerR, outerR);
+    p.drawEllipse(QPointF(RO, RO), m.RadiusInner, m.RadiusInner);
     p.setPen(QPen(Qt::black, m.ThinLine));
     for (int deg = 0; deg < 360; ++deg) DrawToDeg(p, deg, ((invac % 30) + 30) % 30);
     for (int k = 0; k < 12; ++k) {
@@ -897,8 +910,38 @@ void tWheelDrawer::WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const do
     p.setBrush(Qt::NoBrush);
 }
 
-void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out) {
-    if (!in.PlanetList) return;
+QSize WheelSurfaceSize(bool printing) {
+    return printing ? QSize(kPrintWheelW, kPrintWheelH) : QSize(kWheelW, kWheelH);
+}
+QSize AspectSurfaceSize(bool printing) {
+    return printing ? QSize(kPrintAspectW, kPrintAspectH) : QSize(kWheelW, kWheelH);
+}
+QSize TextSurfaceSize(bool printing) {
+    return printing ? QSize(kPrintTextW, kPrintTextH) : QSize(kTextW, kTextH);
+}
+
+namespace {
+// A surface on its painter: state kept, origin moved, drawing clipped to the surface.
+class tOnSurface {
+public:
+    tOnSurface(QPainter& p, QPoint at, QSize size, bool antialias, bool textAntialias) : p_(p) {
+        p.save();
+        p.translate(at);
+        p.setClipRect(QRect(QPoint(0, 0), size), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        p.setRenderHint(QPainter::Antialiasing, antialias);
+        p.setRenderHint(QPainter::TextAntialiasing, textAntialias);
+        p.setBrush(Qt::NoBrush);
+    }
+    ~tOnSurface() { p_.restore(); }
+
+private:
+    QPainter& p_;
+};
+}  // namespace
+
+void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out,
+               const tSlotCanvas& cv) {
+    if (!in.PlanetList || !cv.Wheel) return;
     LoadRenderFonts();
     const bool pr = in.Printing;
     tWheelDrawer d(settings, out, pr);
@@ -922,38 +965,18 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
                     in.Selection.SelPlanet != 0;
     out.AspectsShown = d.ShowAspects;
 
-    const bool mono = pr && settings.BlackWhite && !in.ColorPrint;
-    // The surfaces are made once and cleared white at every drawing.
-    auto surface = [&](QImage& img, int w, int h) {
-        if (img.width() != w || img.height() != h || img.format() != QImage::Format_RGB32)
-            img = InitBitmap(w, h, !mono && pr, mono).convertToFormat(QImage::Format_RGB32);
-        else
-            img.fill(Qt::white);
-    };
-    surface(out.Text, pr ? kPrintTextW : kTextW, pr ? kPrintTextH : kTextH);
-    surface(out.Aspect, pr ? kPrintAspectW : kWheelW, pr ? kPrintAspectH : kWheelH);
-    surface(out.Dignity, kWheelW, kWheelH);
-    surface(out.Wheel, pr ? kPrintWheelW : kWheelW, pr ? kPrintWheelH : kWheelH);  // flood fill needs 32 bit
-    {
-        QPainter tp(&out.Text);
-        tp.setRenderHint(QPainter::Antialiasing, true);
-        tp.setRenderHint(QPainter::TextAntialiasing, true);
-        d.WriteTextColumn(tp, in, own);
+    if (cv.Text) {
+        tOnSurface on(*cv.Text, cv.TextAt, TextSurfaceSize(pr), true, true);
+        d.WriteTextColumn(*cv.Text, in, own);
     }
-    QPainter ap(&out.Aspect);
-    ap.setRenderHint(QPainter::Antialiasing, true);
-    d.WriteChartNames(ap, in, true);
-    for (int n : {3, 5, 7, 8, 9, 12}) d.DrawStripScale(ap, n);
-    if (!pr) {
-        QPainter dp(&out.Dignity);
-        dp.setRenderHint(QPainter::TextAntialiasing, true);
-        d.WriteChartNames(dp, in);
-        d.WriteDignityFrame(dp);
+    if (cv.Dignity && !pr) {
+        tOnSurface on(*cv.Dignity, cv.DignityAt, QSize(kWheelW, kWheelH), false, true);
+        d.WriteChartNames(*cv.Dignity, in);
+        d.WriteDignityFrame(*cv.Dignity);
         for (const tDignityRow& row : DignityRows(own, in.Night, in.RulerSystem, in.TimeUnknown))
-            d.WriteDignity(dp, row);
+            d.WriteDignity(*cv.Dignity, row);
     }
-    QPainter wp(&out.Wheel);
-    wp.setRenderHint(QPainter::TextAntialiasing, true);
+    QPainter& wp = *cv.Wheel;
     auto placeBodies = [&] {
         for (const tPlanet& p : own) {
             const bool isMC = p.PlanetNo == body::MC;
@@ -993,24 +1016,55 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
     out.Layout.Glyphs.clear();
     out.Layout.Centre = QPoint(m.RadiusOuter, m.RadiusOuter);
     out.Layout.ChordRadius = d.ShowAspects ? d.ChordRadius : 0;
+    {
+        tOnSurface on(wp, cv.WheelAt, WheelSurfaceSize(pr), false, true);
+        d.WriteChartNames(wp, in);
+        d.WriteHouseCaption(wp, in);
+        d.WriteWheelFrame(wp, in, cusps);
+        wp.setRenderHint(QPainter::Antialiasing, true);
 
-    d.WriteChartNames(wp, in);
-    d.WriteHouseCaption(wp, in);
-    d.WriteWheelFrame(wp, in, cusps);
-    wp.setRenderHint(QPainter::Antialiasing, true);
+        if (!in.Midpoint.mpString.empty())
+            d.DrawMidpointAxes(wp, in.Midpoint);
+        else if (own.size() > 1 && !(pr && in.Slot == tOneTwoCo::co))
+            d.DrawMoonPhasePanel(wp, own[1].MoonPhase);
 
-    if (!in.Midpoint.mpString.empty())
-        d.DrawMidpointAxes(wp, in.Midpoint);
-    else if (own.size() > 1 && !(pr && in.Slot == tOneTwoCo::co))
-        d.DrawMoonPhasePanel(wp, own[1].MoonPhase);
+        d.WriteAllAspects(wp, in);
+        d.queueStrips_ = cv.Aspect != nullptr;
+        placeBodies();
+        d.queueStrips_ = false;
+    }
+    if (cv.Aspect) {
+        QPainter& ap = *cv.Aspect;
+        tOnSurface on(ap, cv.AspectAt, AspectSurfaceSize(pr), true, true);
+        d.WriteChartNames(ap, in, true);
+        for (int n : {3, 5, 7, 8, 9, 12}) d.DrawStripScale(ap, n);
+        d.LayOutStrips(ap);
+    }
+}
 
-    d.WriteAllAspects(wp, in);
-
-    d.aspectPainter_ = &ap;
-    placeBodies();
-    d.LayOutStrips(ap);
-    d.aspectPainter_ = nullptr;
-    (void)m;
+void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out,
+              double scale) {
+    if (!in.PlanetList) return;
+    const bool pr = in.Printing;
+    const bool mono = pr && settings.BlackWhite && !in.ColorPrint;
+    // The surfaces are made once and cleared white at every drawing.
+    auto surface = [&](QImage& img, QSize units) {
+        const QSize px(static_cast<int>(std::ceil(units.width() * scale - 1e-9)),
+                       static_cast<int>(std::ceil(units.height() * scale - 1e-9)));
+        if (img.size() != px || img.format() != QImage::Format_RGB32)
+            img = InitBitmap(px.width(), px.height(), !mono && pr, mono).convertToFormat(QImage::Format_RGB32);
+        else
+            img.fill(Qt::white);
+    };
+    surface(out.Text, TextSurfaceSize(pr));
+    surface(out.Aspect, AspectSurfaceSize(pr));
+    surface(out.Dignity, QSize(kWheelW, kWheelH));
+    surface(out.Wheel, WheelSurfaceSize(pr));
+    QPainter tp(&out.Text), ap(&out.Aspect), wp(&out.Wheel), dp(&out.Dignity);
+    for (QPainter* p : {&tp, &ap, &wp, &dp})
+        if (scale != 1.0) p->scale(scale, scale);
+    PaintSlot(in, settings, out,
+              tSlotCanvas{&wp, {}, &ap, {}, &tp, {}, pr ? nullptr : &dp, {}});
 }
 
 QImage ComposeSlotPicture(const tSlotPicture& pic, tWheelView view) {
@@ -1019,16 +1073,18 @@ QImage ComposeSlotPicture(const tSlotPicture& pic, tWheelView view) {
     return img;
 }
 
-void ComposeSlotPicture(const tSlotPicture& pic, tWheelView view, QImage& img) {
-    if (img.width() != kPictureW || img.height() != kPictureH)
-        img = QImage(kPictureW, kPictureH, QImage::Format_RGB32);
+void ComposeSlotPicture(const tSlotPicture& pic, tWheelView view, QImage& img, double scale) {
+    const QSize size(static_cast<int>(std::ceil(kPictureW * scale - 1e-9)),
+                     static_cast<int>(std::ceil(kPictureH * scale - 1e-9)));
+    if (img.size() != size || img.format() != QImage::Format_RGB32)
+        img = QImage(size, QImage::Format_RGB32);
     img.fill(col::Window);
     QPainter p(&img);
     const QImage& v = view == tWheelView::Aspects ? pic.Aspect
                       : view == tWheelView::Dignity ? pic.Dignity
                                                     : pic.Wheel;
-    p.drawImage(kViewX, 0, v);
-    p.drawImage(kTextX, 0, pic.Text);
+    p.drawImage(static_cast<int>(std::lround(kViewX * scale)), 0, v);
+    p.drawImage(static_cast<int>(std::lround(kTextX * scale)), 0, pic.Text);
 }
 
 QImage ComposePrintPicture(const tSlotPicture& pic) {

@@ -1,7 +1,8 @@
 // The chart wheel of one slot: rings, scale, sign captions on their element colours, angles and
 // house lines, hub, aspect disc and chords, the bodies of the own and the second ring, chart
 // names, the text column with element and quality bars, the harmonic strips, the dignity table
-// and the Moon phase or midpoint panel. Everything is drawn on QImage and runs without widgets.
+// and the Moon phase or midpoint panel. Everything is drawn with QPainter on any paint device
+// (screen bitmaps, a print page, a PDF or SVG document) and runs without widgets.
 #pragma once
 
 #include <QImage>
@@ -71,7 +72,7 @@ struct tBodyLabel {
     int LabelNo = 0;          // 1..22, the wheel selection index
     int Tag = 0;              // ring * 100 + label number
     int PlanetNo = -1;
-    int X = 0, Y = 0;         // top-left of the glyph in the wheel bitmap
+    int X = 0, Y = 0;         // top-left of the glyph in wheel units
     int Left = 0, Top = 0;    // label position: X + 30, Y + 16
     int W = 0, H = 0;         // extent of the label glyph
     std::string Text;         // the glyph string, or five spaces when the glyph is hidden
@@ -146,16 +147,44 @@ enum class tWheelView { Wheel = 0, Aspects = 1, Dignity = 2 };
 // on its page; in picture coordinates the glyph is at (X + 14, Y)), with GlyphImage(Text,
 // {HasGlyph, FontPoints, Underline}, ColorFromNumber(Color)), Hint, Tag; hide the others.
 // A view change only composes again and shows or hides the labels; it never draws.
-void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out);
+//
+// scale: device pixels per unit of the surfaces (the screen's zoom times its device pixel
+// ratio); the bitmaps are that much larger, labels and layout stay in surface units.
+void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out,
+              double scale = 1.0);
+
+// The painters a drawing of a slot goes to, each surface drawn in its own units from its
+// origin (At) and clipped to its size; several surfaces may share one painter (a print page
+// on a PDF or SVG device). The wheel is required; a surface without a painter is left out.
+struct tSlotCanvas {
+    QPainter* Wheel = nullptr;
+    QPoint WheelAt;
+    QPainter* Aspect = nullptr;  // harmonic strips
+    QPoint AspectAt;
+    QPainter* Text = nullptr;
+    QPoint TextAt;
+    QPainter* Dignity = nullptr;  // screen only
+    QPoint DignityAt;
+};
+// The drawing sequence of DrawSlot on the given painters; labels and layout go to out, its
+// bitmaps are left as they are.
+void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out,
+               const tSlotCanvas& canvas);
+// Sizes of the surfaces in their units (screen or print metrics).
+QSize WheelSurfaceSize(bool printing);
+QSize AspectSurfaceSize(bool printing);
+QSize TextSurfaceSize(bool printing);
 // The visible picture: the view bitmap at (14, 0) and the text bitmap at (534, 0).
 QImage ComposeSlotPicture(const tSlotPicture& pic, tWheelView view);
-// The same into an existing picture (kept by the window, so that nothing is allocated).
-void ComposeSlotPicture(const tSlotPicture& pic, tWheelView view, QImage& into);
+// The same into an existing picture (kept by the window, so that nothing is allocated); scale
+// as the surfaces were drawn with (DrawSlot), the picture then kPictureW x kPictureH times it.
+void ComposeSlotPicture(const tSlotPicture& pic, tWheelView view, QImage& into, double scale = 1.0);
 // A print-metric picture: wheel with the text column to its right.
 QImage ComposePrintPicture(const tSlotPicture& pic);
 
-// The picture a body label shows (its glyph in the label font and colour, transparent).
-QImage LabelImage(const tBodyLabel& label);
+// The picture a body label shows (its glyph in the label font and colour, transparent), drawn
+// at scale device pixels per unit.
+QImage LabelImage(const tBodyLabel& label, double scale = 1.0);
 
 // Display name of a house-system letter (P K R C O E) from the preferences' list of systems.
 std::string HouseSystemName(char letter);
@@ -227,8 +256,9 @@ private:
     const tWheelSettings& s_;
     tSlotPicture& out_;
     const tWheelMetrics* m_;
-    QPainter* aspectPainter_ = nullptr;
-    friend void DrawSlot(const tSlotDrawing&, const tWheelSettings&, tSlotPicture&);
+    bool queueStrips_ = false;  // bodies placed now go onto the harmonic strips too
+    friend void PaintSlot(const tSlotDrawing&, const tWheelSettings&, tSlotPicture&,
+                          const tSlotCanvas&);
     void WriteListRows(QPainter& p, const tPlanetList& list, int y0, int pitch, bool synList,
                        bool addSums, bool knownTime);
     // Writes a text at a top-left point and records its ink box in the row being written.

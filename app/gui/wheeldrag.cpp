@@ -68,7 +68,8 @@ void TWheelPage::BodyDropped(int tag, QPoint globalPos) {
         g = (*list)[e2].PlanetPos;
         if (s2 == 19) g = Mod360(g + 180.0);
     } else {
-        g = DropLongitude(at.x(), at.y(), ScreenMetrics().RadiusOuter, wheelAC);
+        const QPointF unit = ToPicture(at);  // the picture is shown scaled
+        g = DropLongitude(unit.x(), unit.y(), ScreenMetrics().RadiusOuter, wheelAC);
     }
 
     tDragRequest rq;

@@ -83,12 +83,16 @@ TBodyLabel::TBodyLabel(int tag, QWidget* parent) : QLabel(parent), tag_(tag) {
     hide();
 }
 
-void TBodyLabel::Fill(const tBodyLabel& l) {
+void TBodyLabel::Fill(const tBodyLabel& l, double scale, double dpr) {
     data_ = l;
-    const QImage img = LabelImage(l);
+    QImage img = LabelImage(l, scale * dpr);
+    img.setDevicePixelRatio(dpr);
     setPixmap(QPixmap::fromImage(img));
-    // The label picture has a one-pixel margin around the glyph's ink box.
-    setGeometry(l.X + kViewX - 1, l.Y - 1, img.width(), img.height());
+    // The label picture has a one-unit margin around the glyph's ink box.
+    setGeometry(static_cast<int>(std::lround((l.X + kViewX - 1) * scale)),
+                static_cast<int>(std::lround((l.Y - 1) * scale)),
+                static_cast<int>(std::ceil(img.width() / dpr - 1e-9)),
+                static_cast<int>(std::ceil(img.height() / dpr - 1e-9)));
     setToolTip(LabelHintText(l.Hint));
     setAccessibleName(Q(l.Name));
 }
@@ -165,9 +169,11 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
     const QString sfx = kSuffix[slot];
     setObjectName("WheelPage" + sfx);
 
-    // The picture: view bitmap and text column side by side, with the labels over it.
-    Space->setFixedSize(kPictureW, kPictureH);
-    Space->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The picture: view bitmap and text column side by side, with the labels over it; it grows
+    // with the page from its designed size.
+    Space->setMinimumSize(kPictureW, kPictureH);
+    Space->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    Space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     Space->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Only the picture itself is white; its labels and their hints keep their own look.
     Space->setStyleSheet(QString("QLabel#%1 { background: white; }").arg(Space->objectName()));
@@ -340,16 +346,12 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kControlGap);
-    row->addWidget(Space, 0, Qt::AlignTop | Qt::AlignLeft);
+    row->addWidget(Space, 1);
     row->addWidget(colWidget, 0, Qt::AlignTop | Qt::AlignLeft);
-    row->addStretch(1);
     row_ = row;
     controls_ = col;
     controlsWidget_ = colWidget;
-    if (pageLayout) {
-        pageLayout->addLayout(row);
-        pageLayout->addStretch(1);
-    }
+    if (pageLayout) pageLayout->addLayout(row, 1);
     ApplyViewControls();
 }
 
@@ -475,11 +477,7 @@ void TWheelPage::Draw() {
     DrawSlot(in, ws, pic_);
     drawn_ = true;
     hasSecond_ = overlay;
-    for (int ring = 0; ring < 2; ++ring)
-        for (int i = 0; i < 22; ++i) {
-            const tBodyLabel& l = pic_.Labels[ring][i];
-            if (l.Placed) labels_[ring][i]->Fill(l);
-        }
+    DrawShown(in, ws);
     Compose();
     // A drawing shows every label it placed while the wheel view is selected.
     const bool wheel = ui_.View == tWheelView::Wheel;
@@ -488,10 +486,51 @@ void TWheelPage::Draw() {
             labels_[ring][i]->setVisible(wheel && pic_.Labels[ring][i].Placed);
 }
 
+void TWheelPage::DrawShown(const tSlotDrawing& in, const tWheelSettings& ws) {
+    // The picture as shown: at the space's size and the screen's pixel density.
+    scale_ = FitScale();
+    ratio_ = Space->devicePixelRatioF();
+    if (ShownScaled()) DrawSlot(in, ws, shown_, scale_ * ratio_);
+    else shown_ = tSlotPicture{};
+    for (int ring = 0; ring < 2; ++ring)
+        for (int i = 0; i < 22; ++i) {
+            const tBodyLabel& l = pic_.Labels[ring][i];
+            if (l.Placed) labels_[ring][i]->Fill(l, scale_, ratio_);
+        }
+}
+
+void TWheelPage::Rescale() {
+    tSlotDrawing in;
+    tWheelSettings ws;
+    if (!drawn_ || !DrawingInput(in, ws)) return;
+    DrawShown(in, ws);
+    Compose();
+}
+
 void TWheelPage::Compose() {
     if (!drawn_) return;
     ComposeSlotPicture(pic_, ui_.View, image_);
-    Space->setPixmap(QPixmap::fromImage(image_));
+    if (!ShownScaled()) {
+        shownImage_ = QImage();
+        Space->setPixmap(QPixmap::fromImage(image_));
+        return;
+    }
+    ComposeSlotPicture(shown_, ui_.View, shownImage_, scale_ * ratio_);
+    shownImage_.setDevicePixelRatio(ratio_);
+    Space->setPixmap(QPixmap::fromImage(shownImage_));
+}
+
+double TWheelPage::FitScale() const {
+    // The whole picture in the space, its aspect kept; never below its designed size.
+    const double s = std::min(static_cast<double>(Space->width()) / kPictureW,
+                              static_cast<double>(Space->height()) / kPictureH);
+    return std::max(1.0, s);
+}
+
+const QImage& TWheelPage::ShownImage() const { return ShownScaled() ? shownImage_ : image_; }
+
+QPointF TWheelPage::ToPicture(QPoint spacePos) const {
+    return QPointF(spacePos.x() / scale_, spacePos.y() / scale_);
 }
 
 void TWheelPage::ShowPlanetLabels(bool v, bool vsyn) {
@@ -679,6 +718,10 @@ void TWheelPage::FillLabelMenu(const TBodyLabel* label, QMenu* menu) {
 }
 
 bool TWheelPage::eventFilter(QObject* obj, QEvent* e) {
+    // A new size or pixel density draws the picture again at it.
+    if (obj == Space && (e->type() == QEvent::Resize || e->type() == QEvent::Show) && drawn_ &&
+        (std::abs(FitScale() - scale_) > 1e-6 || Space->devicePixelRatioF() != ratio_))
+        Rescale();
     if (obj == Space && e->type() == QEvent::MouseButtonPress) {
         QToolTip::hideText();
         auto* me = static_cast<QMouseEvent*>(e);

@@ -4,6 +4,9 @@
 //
 // The page keeps the slot's drawn surfaces (tSlotPicture): a computation of the slot draws them
 // once (Draw); a view change only composes the picture again and shows or hides the labels.
+// The picture fills the page's space as far as its aspect ratio allows and is drawn at that
+// size and the screen's device pixel ratio; the surfaces kept for the layout, the labels'
+// places and the composed Image() stay in picture units (kPictureW x kPictureH).
 #pragma once
 
 #include <QBoxLayout>
@@ -36,8 +39,9 @@ class TBodyLabel : public QLabel {
 public:
     TBodyLabel(int tag, QWidget* parent);
     int Tag() const { return tag_; }
-    // Refills the label from a drawn label (picture coordinates of the glyph: X + 14, Y).
-    void Fill(const tBodyLabel& l);
+    // Refills the label from a drawn label (picture coordinates of the glyph: X + 14, Y), for
+    // a picture shown at scale space pixels per unit on a screen of device pixel ratio dpr.
+    void Fill(const tBodyLabel& l, double scale = 1.0, double dpr = 1.0);
     const tBodyLabel& Data() const { return data_; }
 
 signals:
@@ -110,6 +114,12 @@ public:
 
     const tSlotPicture& Picture() const { return pic_; }
     const QImage& Image() const { return image_; }
+    // Space pixels per picture unit, and the picture as shown (device pixels: the scale times
+    // the device pixel ratio).
+    double Scale() const { return scale_; }
+    const QImage& ShownImage() const;
+    // A point of the space in picture units.
+    QPointF ToPicture(QPoint spacePos) const;
     const tSlotUi& Ui() const { return ui_; }
     TBodyLabel* Label(int ring, int labelNo) const { return labels_[ring][labelNo - 1]; }
     bool HasPicture() const { return drawn_; }
@@ -141,6 +151,16 @@ private:
     QImage image_;
     tSlotUi ui_;
     bool drawn_ = false;
+    double scale_ = 1.0;  // space pixels per picture unit
+    double ratio_ = 1.0;  // device pixel ratio of the last drawing
+    tSlotPicture shown_;  // the surfaces at scale_ x ratio_ (when that is not 1)
+    QImage shownImage_;
+    double FitScale() const;
+    // Draws the shown surfaces and refills the labels at the space's scale.
+    void DrawShown(const tSlotDrawing& in, const tWheelSettings& ws);
+    // After a new size or pixel density: the shown picture again, nothing else.
+    void Rescale();
+    bool ShownScaled() const { return scale_ * ratio_ != 1.0; }
     bool hasSecond_ = false;  // the last drawing placed a second ring
     bool above_ = false;      // the controls stand in a strip above the picture
     QBoxLayout* row_ = nullptr;       // picture and controls

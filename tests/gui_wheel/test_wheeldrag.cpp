@@ -51,12 +51,14 @@ protected:
         QTest::mouseRelease(l, Qt::LeftButton, {}, to);
         QApplication::processEvents();
     }
-    // The point of the picture at a longitude, between the hub and the glyphs.
+    // The point of the picture at a longitude, between the hub and the glyphs (space pixels:
+    // the picture is shown at the page's scale).
     QPoint PointAt(double lon) const {
         const double th = (lon - page->Picture().WheelOffset) * M_PI / 180.0;
         const int ro = ScreenMetrics().RadiusOuter;
-        return QPoint(kViewX + ro - static_cast<int>(std::lround(120 * std::cos(th))),
-                      ro + static_cast<int>(std::lround(120 * std::sin(th))));
+        const double s = page->Scale();
+        return QPoint(static_cast<int>(std::lround((kViewX + ro - 120 * std::cos(th)) * s)),
+                      static_cast<int>(std::lround((ro + 120 * std::sin(th)) * s)));
     }
 
     tScriptedMessages msg;
@@ -82,6 +84,18 @@ TEST_F(WheelDrag, MoonDroppedOnTheWheelMovesTheChart) {
     Drag(page->Label(0, 2), PointAt(Mod360(target + 20)));
     EXPECT_EQ(w->One->person->text(), person + " *");
     EXPECT_NEAR(Wrap(Pos(1) - Mod360(target + 20)), 0, 0.02);
+}
+
+// In a larger window the picture is drawn larger: a drop lands on the degree under the mouse.
+TEST_F(WheelDrag, DropFollowsThePictureInALargerWindow) {
+    w->resize(1900, 1050);
+    QApplication::processEvents();
+    ASSERT_GT(page->Scale(), 1.2);
+    const double target = std::nearbyint(Mod360(Pos(1) - 30));
+    TBodyLabel* l = page->Label(0, 2);
+    ASSERT_TRUE(l->isVisible());
+    Drag(l, PointAt(target));
+    EXPECT_NEAR(Wrap(Pos(1) - target), 0, 0.02) << Pos(1);
 }
 
 // Mars dropped onto the Sun's label: Mars goes to where the Sun stood; the chart keeps its

@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <QProcess>
+
+#include <cmath>
 #include <cstdlib>
 
 #include "tests/support/gui_app.h"
@@ -106,7 +109,14 @@ TEST_F(WheelPage, StartUpShowsTheNowWheelWithItsBodyLabels) {
     EXPECT_GT(NonWhite(img), 20000);  // rings, coloured signs, text column
     ASSERT_NE(page->Space->pixmap().toImage().size(), QSize());
     EXPECT_EQ(page->Space->objectName(), "WheelSpaceOne");
-    EXPECT_EQ(page->Space->size(), QSize(kPictureW, kPictureH));
+    // The picture fills the space as far as its aspect allows, never below its designed size.
+    const double scale = page->Scale();
+    EXPECT_GE(scale, 1.0);
+    EXPECT_GE(page->Space->width(), kPictureW);
+    EXPECT_GE(page->Space->height(), kPictureH);
+    EXPECT_TRUE(std::abs(page->Space->width() - kPictureW * scale) < 1 ||
+                std::abs(page->Space->height() - kPictureH * scale) < 1)
+        << page->Space->width() << "x" << page->Space->height() << " at " << scale;
 
     // Every label the drawing placed is shown at its glyph, inside the picture.
     int placed = 0;
@@ -117,7 +127,9 @@ TEST_F(WheelPage, StartUpShowsTheNowWheelWithItsBodyLabels) {
         EXPECT_EQ(l->Tag(), i);
         if (!d.Placed) continue;
         ++placed;
-        EXPECT_EQ(l->pos(), QPoint(d.X + kViewX - 1, d.Y - 1)) << i;
+        EXPECT_EQ(l->pos(), QPoint(static_cast<int>(std::lround((d.X + kViewX - 1) * scale)),
+                                   static_cast<int>(std::lround((d.Y - 1) * scale))))
+            << i;
         EXPECT_TRUE(page->Space->rect().contains(l->geometry())) << i;
         EXPECT_EQ(l->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_FALSE(l->pixmap().isNull());
@@ -300,6 +312,95 @@ TEST_F(WheelPage, OverlaidChartShowsTheSecondRing) {
     EXPECT_EQ(VisibleLabels(page, 1), 0);
     Click(page->ShowRadix);
     EXPECT_GE(VisibleLabels(page, 1), 12);
+}
+
+// A larger window: the space grows, the wheel is drawn at its size (not stretched from the
+// designed one) with the labels on their glyphs, and a click where a body's glyph is seen
+// selects that body.
+TEST_F(WheelPage, ALargerWindowDrawsTheWheelLargerAndClicksFollowIt) {
+    const double before = page->Scale();
+    w->resize(1900, 1050);
+    QApplication::processEvents();
+    const double s = page->Scale();
+    ASSERT_GT(s, before + 0.2) << page->Space->width() << "x" << page->Space->height();
+    const QImage& shown = page->ShownImage();
+    EXPECT_EQ(shown.size(), QSize(static_cast<int>(std::ceil(kPictureW * s - 1e-9)),
+                                  static_cast<int>(std::ceil(kPictureH * s - 1e-9))));
+    EXPECT_EQ(page->Image().size(), QSize(kPictureW, kPictureH));  // the designed picture stays
+    // The ink grows with the area: rings, segments and text column drawn at the scale.
+    const double ink = static_cast<double>(NonWhite(shown)) / NonWhite(page->Image());
+    EXPECT_NEAR(ink / (s * s), 1.0, 0.2) << ink << " at " << s;
+    Shot("_large");
+
+    for (int i : {1, 2, 5}) {  // Sun, Moon, Mars
+        SCOPED_TRACE(i);
+        const tBodyLabel& d = page->Picture().Labels[0][i - 1];
+        ASSERT_TRUE(d.Placed);
+        // The middle of the body's glyph in the picture, scaled into the space.
+        const QPoint at(static_cast<int>(std::lround((d.X + kViewX + d.W / 2.0) * s)),
+                        static_cast<int>(std::lround((d.Y + d.H / 2.0) * s)));
+        TBodyLabel* l = page->Label(0, i);
+        EXPECT_TRUE(l->geometry().contains(at)) << l->geometry().x() << "," << l->geometry().y();
+        EXPECT_NEAR(l->width(), (d.W + 2) * s, 2.0);
+        QWidget* hit = page->Space->childAt(at);
+        ASSERT_EQ(hit, l);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(page->Space, at));
+        QApplication::processEvents();
+        EXPECT_EQ(w->SelPlanet[0], i);
+        Click(page->ShowRadix);  // the page again after the selection's computation
+        w->RightArea->setCurrentWidget(w->PageWheelOne);
+        QApplication::processEvents();
+    }
+    // Back to the start size: the designed picture again.
+    w->resize(1280, 800);
+    QApplication::processEvents();
+    EXPECT_NEAR(page->Scale(), before, 1e-9);
+}
+
+// On a screen of device pixel ratio 2 the picture and the labels are drawn with twice the
+// pixels in each direction: this test program run again under QT_SCALE_FACTOR=2.
+TEST_F(WheelPage, HighDensityScreensGetTwiceThePixels) {
+    if (qEnvironmentVariableIsSet("ZD_DPR_CHILD")) {
+        ASSERT_DOUBLE_EQ(page->Space->devicePixelRatioF(), 2.0);
+        const QImage& shown = page->ShownImage();
+        EXPECT_DOUBLE_EQ(shown.devicePixelRatio(), 2.0);
+        const double s = page->Scale();
+        EXPECT_EQ(shown.width(), static_cast<int>(std::ceil(kPictureW * s * 2 - 1e-9)));
+        EXPECT_EQ(shown.height(), static_cast<int>(std::ceil(kPictureH * s * 2 - 1e-9)));
+        // Shown at the space's size in its own (logical) pixels.
+        EXPECT_NEAR(page->Space->pixmap().deviceIndependentSize().width(), kPictureW * s, 1.0);
+        TBodyLabel* sun = page->Label(0, 1);
+        ASSERT_TRUE(sun->isVisible());
+        EXPECT_DOUBLE_EQ(sun->pixmap().devicePixelRatio(), 2.0);
+        EXPECT_NEAR(sun->pixmap().width(), 2.0 * sun->width(), 2.0);
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_SCALE_FACTOR", "2");
+    env.insert("ZD_DPR_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=WheelPage.HighDensityScreensGetTwiceThePixels"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray out = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+// Pictures of the wheel page filling common screens, for looking at: ZD_WHEEL_SHOTS=<folder>.
+TEST_F(WheelPage, ShotsAtScreenSizes) {
+    if (!std::getenv("ZD_WHEEL_SHOTS")) GTEST_SKIP() << "pictures only with ZD_WHEEL_SHOTS";
+    for (QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+        w = std::make_unique<TMainWindow>(TestStartOptions(&msg, screen));
+        w->show();
+        w->resize(screen);
+        QApplication::processEvents();
+        w->RightArea->setCurrentWidget(w->PageWheelOne);
+        QApplication::processEvents();
+        Shot(QString("_%1x%2").arg(screen.width()).arg(screen.height()));
+    }
 }
 
 TEST_F(WheelPage, SmallScreensShowThePictureAndControlsWhole) {

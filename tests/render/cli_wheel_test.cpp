@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -138,8 +139,13 @@ TEST(CliWheel, PdfIsOnePrintPageWithTextAndVectorLines) {
         // The texts read back: title, data block, legend, positions, houses, footer.
         const std::string text = Capture("pdftotext -layout " + pdf + " -");
         for (const char* want : {"Ulm 1879", "14.3.1879", "11:30 UT+0:40", "Aspects drawn", "Printed on",
-                                 "Zodiarch 3.7", "Elements", "Tropical"})
+                                 "Zodiarch 3.7", "Elements", "Tropical", "23 pi 30",
+                                 "\xE2\x99\x88",   // the Aries caption on the wheel, as text
+                                 "\xE2\x98\x89"})  // the Sun's glyph, on the wheel and the strips
             EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+        // The wheel and the strips are no pictures: the page holds none.
+        const std::string images = Capture("pdfimages -list " + pdf);
+        EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
         // Lines as vector paths (separators, bars): a converted SVG has paths, not only pictures.
         const std::string svg = Capture("pdftocairo -svg " + pdf + " -");
         size_t paths = 0;
@@ -172,6 +178,10 @@ TEST(CliWheel, SvgIsTheSamePageAndBadOutputsAreRefused) {
     EXPECT_NE(doc.find("<svg"), std::string::npos);
     EXPECT_NE(doc.find("viewBox=\"0 0 2200 3170\""), std::string::npos);
     EXPECT_NE(doc.find(">Ulm<"), std::string::npos);
+    // Wheel and strips as shapes and text, no embedded pictures.
+    EXPECT_EQ(doc.find("<image"), std::string::npos);
+    EXPECT_NE(doc.find("<path"), std::string::npos);
+    EXPECT_NE(doc.find("<text"), std::string::npos);
 
     // Bad input: exit 2, nothing written.
     const std::string none = (dir / "none.pdf").string();

@@ -214,6 +214,8 @@ TEST_F(PrintPage, PdfIsOnePageWithEmbeddedFonts) {
     EXPECT_EQ(a4.count("/Type /Page") - a4.count("/Type /Pages"), 1);
     EXPECT_TRUE(a4.contains("/FontFile")) << "fonts are embedded";
     EXPECT_TRUE(a4.contains("/MediaBox [0 0 595.0")) << "A4";
+    // Wheel and strips are drawn as vectors: no picture anywhere on the page.
+    EXPECT_FALSE(a4.contains("/Subtype /Image")) << "a bitmap on the page";
     const QByteArray letter = PrintPagePdf(src, QPageSize(QPageSize::Letter), &why);
     EXPECT_TRUE(letter.contains("/MediaBox [0 0 612.000000 792.0")) << "Letter";
 }
@@ -244,11 +246,15 @@ TEST_F(PrintPage, SvgIsAValidDocumentWithTextAndLines) {
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_GT(texts, 30);   // title, data, 19 position rows, houses, footer
     EXPECT_GT(shapes, 8);   // separators and bars of the text column
-    EXPECT_GE(images, 2);   // wheel and strips
+    EXPECT_EQ(images, 0);   // wheel and strips are drawn as shapes and text, not as pictures
     EXPECT_TRUE(allText.contains("Ulm chart"));
     EXPECT_TRUE(allText.contains(QString::fromStdString(Text("Printed on")) + " 01.02.2026"));
     EXPECT_TRUE(allText.contains(QString::fromStdString(FormatZodiac(chart.Planets[0].PlanetPos))))
         << "the Sun's position in the text column";
+    // The wheel's glyphs are text in the symbol font: the twelve sign captions and the Sun.
+    for (char32_t sign = 0x2648; sign <= 0x2653; ++sign)
+        EXPECT_TRUE(allText.contains(QString::fromUcs4(&sign, 1))) << std::hex << static_cast<unsigned>(sign);
+    EXPECT_TRUE(allText.contains(QChar(0x2609))) << "the Sun's glyph";
 }
 
 }  // namespace

@@ -271,6 +271,35 @@ TEST_F(Wheel, SignSegmentColours) {
     EXPECT_EQ(PixelAt(Draw(list, true, sw).Wheel, aries), QColor(Qt::white));
 }
 
+// A drawing at twice the pixels (a HiDPI screen, a larger window) has surfaces twice the size
+// with the same picture on them, while labels and layout stay in surface units.
+TEST_F(Wheel, ScaledDrawingKeepsItsLayout) {
+    const tPlanetList list = MakeList({{body::Sun, 10}, {body::Moon, 200}, {body::Mars, 14}}, 0);
+    tSlotDrawing in;
+    in.PlanetList = &list;
+    in.TimeUnknown = true;
+    tSlotPicture one, two;
+    DrawSlot(in, DefaultWheelSettings(), one);
+    DrawSlot(in, DefaultWheelSettings(), two, 2.0);
+    EXPECT_EQ(two.Wheel.size(), QSize(2 * kWheelW, 2 * kWheelH));
+    EXPECT_EQ(two.Text.size(), QSize(2 * kTextW, 2 * kTextH));
+    EXPECT_EQ(two.Aspect.size(), QSize(2 * kWheelW, 2 * kWheelH));
+    for (int i = 0; i < 22; ++i) {
+        EXPECT_EQ(two.Labels[0][i].Placed, one.Labels[0][i].Placed) << i;
+        EXPECT_EQ(QPoint(two.Labels[0][i].X, two.Labels[0][i].Y), QPoint(one.Labels[0][i].X, one.Labels[0][i].Y)) << i;
+    }
+    ASSERT_EQ(two.Layout.Glyphs.size(), one.Layout.Glyphs.size());
+    EXPECT_EQ(two.Layout.StripGlyphs.size(), one.Layout.StripGlyphs.size());
+    EXPECT_EQ(two.Layout.TextSize, one.Layout.TextSize);
+    // The sign segments land on the doubled points, in their colours.
+    const tWheelMetrics& m = ScreenMetrics();
+    for (int deg : {3, 33, 63, 93}) {
+        const QPoint at = PolarPoint(m, m.RadiusOuter - 6, deg);
+        EXPECT_EQ(PixelAt(two.Wheel, at * 2), PixelAt(one.Wheel, at)) << deg;
+    }
+    EXPECT_EQ(PixelAt(two.Wheel, PolarPoint(m, m.RadiusOuter - 6, 3) * 2), col::Fire);
+}
+
 TEST_F(Wheel, ElementAndQualityBarsInBlackAndWhite) {
     // Sun and Moon in Aries (cardinal fire) by unknown time: 30 in the fire and cardinal bars.
     const tPlanetList list = MakeList({{body::Sun, 10}, {body::Moon, 20}}, 0);
@@ -314,20 +343,6 @@ TEST_F(Wheel, SquareDrawnRed) {
     EXPECT_EQ(PixelAt(pic.Wheel, mid), ColorFromNumber(kAspectRed));
     // Without the square box the chord is not there.
     EXPECT_EQ(PixelAt(Draw(list, true).Wheel, mid), QColor(Qt::white));
-}
-
-TEST_F(Wheel, FloodFillStopsAtBorder) {
-    QImage img = InitBitmap(20, 20);
-    {
-        QPainter p(&img);
-        p.setPen(Qt::black);
-        p.drawRect(5, 5, 10, 10);
-    }
-    FloodFill(img, 8, 8, Qt::red, Qt::black);
-    EXPECT_EQ(img.pixelColor(8, 8), QColor(Qt::red));
-    EXPECT_EQ(img.pixelColor(14, 14), QColor(Qt::red));
-    EXPECT_EQ(img.pixelColor(5, 5), QColor(Qt::black));
-    EXPECT_EQ(img.pixelColor(2, 2), QColor(Qt::white));
 }
 
 TEST_F(Wheel, GlyphExtentIsTheInk) {
