@@ -46,6 +46,8 @@ std::string DecodeTextBytes(const std::string& bytes);
 std::string Cp1252ToUtf8(const std::string& bytes);
 std::string Utf8ToCp1252(const std::string& utf8);
 bool IsValidUtf8(const std::string& bytes);
+// Appends the UTF-8 bytes of one code point.
+void AppendUtf8(std::string& out, char32_t cp);
 // Case-folded UTF-8 for comparing names without regard to case: Latin (with the Latin-1 and
 // Latin Extended-A letters), Greek and Cyrillic capitals become small letters (the long s, the
 // micro sign and the final sigma their plain forms). Other characters and bytes that are not

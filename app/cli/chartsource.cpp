@@ -61,4 +61,19 @@ std::string ReadChartRecords(std::vector<std::string> records, tChartSource& out
     return "";
 }
 
+std::string TakeAafOption(const std::vector<std::string>& in, std::vector<std::string>& out, std::string& file) {
+    out.clear();
+    file.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == "--aaf") {
+            if (i + 1 >= in.size()) return "missing value for --aaf";
+            file = in[++i];
+        } else {
+            out.push_back(in[i]);
+        }
+    }
+    if (!file.empty()) out.insert(out.begin(), {"--date", "1.1.2000", "--zone", "0", "--lon", "0e00", "--lat", "0n00"});
+    return {};
+}
+
 }  // namespace zd::cli

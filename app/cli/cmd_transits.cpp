@@ -44,18 +44,10 @@ bool ParseCode(const std::string& text, int& code) {
 using zd::cli::Bad;
 
 int RunTransits(const zd::cli::Args& argsIn) {
-    // --aaf FILE supplies the chart fields; placeholders satisfy the option parser.
+    // --aaf FILE supplies the chart fields.
     zd::cli::Args args;
     std::string aaf;
-    for (size_t i = 0; i < argsIn.size(); ++i) {
-        if (argsIn[i] == "--aaf") {
-            if (i + 1 >= argsIn.size()) return Bad("missing value for --aaf");
-            aaf = argsIn[++i];
-        } else {
-            args.push_back(argsIn[i]);
-        }
-    }
-    if (!aaf.empty()) args.insert(args.begin(), {"--date", "1.1.2000", "--zone", "0", "--lon", "0e00", "--lat", "0n00"});
+    if (const std::string e = zd::cli::TakeAafOption(argsIn, args, aaf); !e.empty()) return Bad(e);
 
     zd::cli::tChartOptions opts;
     std::string error;

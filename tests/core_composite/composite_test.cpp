@@ -132,7 +132,9 @@ TEST_F(Composite, EntryFieldsAreThoseOfAComposite) {
             EXPECT_TRUE(p.StdLine.empty());
             EXPECT_TRUE(p.ExtdLine.empty());
         }
-        if (i != kIdxMC) EXPECT_EQ(p.MCPos, 0);
+        if (i != kIdxMC) {
+            EXPECT_EQ(p.MCPos, 0);
+        }
     }
     // Tenth cusps 280 and 320 -> 300; MC points 280 and 300 -> 290.
     EXPECT_NEAR(comp.Planets[kIdxMC].PlanetPos, 300, 1e-9);

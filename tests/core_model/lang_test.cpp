@@ -101,7 +101,7 @@ TEST(Language, NamesCompareWithoutRegardToCase) {
         {"Zurich", "zURICH", true},
         {"Z\xC3\xBCrich", "Z\xC3\x9CRICH", true},                  // ü Ü
         {"\xC3\x89tats-Unis", "\xC3\xA9tats-unis", true},           // É é
-        {"\xC5\x81\xC3\xB3d\xC5\xBA", "\xC5\x82\xC3\x93D\xC5\xB9", true},  // Łódź łÓDŹ
+        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xC5\x82\xC3\x93" "D\xC5\xB9", true},  // Łódź łÓDŹ
         {"\xC3\x85", "\xC3\xA5", true},                              // Å å
         {"\xC4\xB0", "i", false},                                      // dotted capital I is no i
         {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "\xD0\xBC\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90", true},  // Москва

@@ -80,7 +80,9 @@ TEST(TransitsCli, ProgressedBirthPointListHasEachLineOnce) {
     std::vector<std::string> sorted = lines;
     std::sort(sorted.begin(), sorted.end());
     for (size_t i = 1; i < sorted.size(); ++i)
-        if (!sorted[i].empty()) EXPECT_NE(sorted[i], sorted[i - 1]);
+        if (!sorted[i].empty()) {
+            EXPECT_NE(sorted[i], sorted[i - 1]);
+        }
     for (const char* line : {"y\tFri 18.12.2015 12:18  22 vi 34", "y\tFri 08.01.2016  1:41  23 vi 14",
                              "   Fri 08.01.2016  5:40  23 vi 14 R S", "r\tSat 03.07.2077  4:01   4 sc 41",
                              "r\tSat 24.07.2077 21:03   5 sc 30"})

@@ -111,8 +111,12 @@ TEST(TransitEdges, CaptionsTitlesAndLineRules) {
             const std::string& l = run.Lines[i].Text;
             if (l.empty()) continue;
             ++events;
-            if (l.size() > 1 && l[1] == '\t') EXPECT_EQ(c.forbiddenGlyphs.find(l[0]), std::string::npos) << l;
-            if (c.cycle) EXPECT_EQ(run.List[i].Dir, 0) << l;
+            if (l.size() > 1 && l[1] == '\t') {
+                EXPECT_EQ(c.forbiddenGlyphs.find(l[0]), std::string::npos) << l;
+            }
+            if (c.cycle) {
+                EXPECT_EQ(run.List[i].Dir, 0) << l;
+            }
         }
         EXPECT_GT(events, 3);
     }
@@ -141,7 +145,9 @@ TEST(TransitEdges, AllHousesRunThroughTheCuspsInOrder) {
             if (tab == std::string::npos) continue;
             if (Has(l, " " + Text("near"))) continue;  // turned before the cusp: the next line names it again
             const int h = std::stoi(l.substr(0, tab));
-            if (prev) EXPECT_EQ(h, T == body::MeanNode ? (prev == 1 ? 12 : prev - 1) : prev % 12 + 1) << l;
+            if (prev) {
+                EXPECT_EQ(h, T == body::MeanNode ? (prev == 1 ? 12 : prev - 1) : prev % 12 + 1) << l;
+            }
             // The cusp is reached: the moving point stands on it within the refinement limit.
             EXPECT_LT(std::fabs(std::remainder(run.List[i].Pos - ch.hcusps[h], 360.0)), 0.001) << l;
             prev = h;
@@ -206,7 +212,9 @@ TEST(TransitEdges, BoundsChangeLines) {
         EXPECT_NEAR(std::fabs(dd[1]), lim, 0.01) << l;
         // " +": now beyond the limit. The limit follows the year of the previous line (nutation moves
         // it by up to 0.003 degrees), so only clear cases are judged.
-        if (std::fabs(std::fabs(dd[1]) - lim) > 0.003) EXPECT_EQ(l.substr(l.size() - 2) == " +", std::fabs(dd[1]) > lim) << l;
+        if (std::fabs(std::fabs(dd[1]) - lim) > 0.003) {
+            EXPECT_EQ(l.substr(l.size() - 2) == " +", std::fabs(dd[1]) > lim) << l;
+        }
     }
     EXPECT_GT(n, 10);
 }
@@ -450,7 +458,9 @@ TEST(TransitEdges, DerivedModeTarget) {
     for (const Case& c : cases) {
         const tDerivedTarget t = DerivedModeTarget(c.pressed, c.oneEv, c.twoEv, "Anna", c.twoPerson);
         EXPECT_EQ(t.Err13, c.err);
-        if (!c.err) EXPECT_EQ(t.Slot, c.slot);
+        if (!c.err) {
+            EXPECT_EQ(t.Slot, c.slot);
+        }
     }
 }
 
