@@ -9,9 +9,10 @@
 
 namespace zd::cli {
 
-std::unique_ptr<QGuiApplication> MakeGuiApp() {
+std::unique_ptr<QGuiApplication> MakeGuiApp(bool useDisplay) {
     if (QCoreApplication::instance()) return nullptr;
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", useDisplay && std::getenv("DISPLAY") ? "xcb" : "offscreen", 1);
     if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
         // A private runtime directory keeps Qt quiet on machines without a session.
         const std::string dir = "/tmp/runtime-" + std::to_string(getuid());

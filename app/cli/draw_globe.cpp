@@ -10,11 +10,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/cli/chartopts.h"
 #include "app/cli/cli.h"
+#include "app/cli/drawapp.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
 #include "core/lang.h"
@@ -27,21 +26,6 @@
 namespace {
 
 using zd::cli::Bad;
-
-// A Qt application for OpenGL: the X display when there is one, else the headless platform.
-std::unique_ptr<QGuiApplication> MakeGlApp() {
-    if (QCoreApplication::instance()) return nullptr;
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", std::getenv("DISPLAY") ? "xcb" : "offscreen", 1);
-    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-        const std::string dir = "/tmp/runtime-" + std::to_string(getuid());
-        if (mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-    }
-    static int argc = 1;
-    static char name[] = "zodiarch-cli";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 bool ParseNumber(const std::string& text, double lo, double hi, double& out) {
     char* end = nullptr;
@@ -123,7 +107,7 @@ int RunGlobe(const zd::cli::Args& args) {
     }
     zd::CloseEphemeris();
 
-    auto app = MakeGlApp();
+    auto app = zd::cli::MakeGuiApp(true);
     const std::string imgDir = zd::cli::ExeDir() + "/img/";
     model.Arrows[0] = {true, {r.Lon, r.Lat}};
     model.CameraAt = hasViewLon ? zd::tGeoPoint{viewLon, viewLat} : zd::tGeoPoint{r.Lon, r.Lat};

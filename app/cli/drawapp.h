@@ -8,7 +8,8 @@
 namespace zd::cli {
 
 // A Qt application object for fonts, headless unless a platform was chosen; it lives as long
-// as the command runs. Null when one exists already.
-std::unique_ptr<QGuiApplication> MakeGuiApp();
+// as the command runs. Null when one exists already. useDisplay: the X display when there is
+// one (OpenGL needs it; the headless platform has no context on most machines).
+std::unique_ptr<QGuiApplication> MakeGuiApp(bool useDisplay = false);
 
 }  // namespace zd::cli
