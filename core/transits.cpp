@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 #include <utility>
 
 #include "core/ephemeris.h"
@@ -254,6 +255,11 @@ private:
     const tTransitRequest& req;
     const tTransitHooks& hooks;
     tTransitRun& run;
+    // The texts of the lines listed so far: an event found again (a step back over it) is
+    // listed once.
+    std::unordered_set<std::string> listedTexts;
+    // The moment of the last change of bounds listed out (" +") and back in (" -").
+    double lastBoundsOut = -1e300, lastBoundsIn = -1e300;
 
     // Run constants.
     int B = -1, T = -1, M = -1;
@@ -846,7 +852,19 @@ private:
         ++run.EphemerisCalls;
         declMax = TrueObliquity(JulDay(lastYear - 1, 12, 1, 0, 1)) * 1.00007;
     }
+    bool Listed(const std::string& text) const { return !text.empty() && listedTexts.count(text) > 0; }
     void Write(tOutStyle st, const std::string& text, double pos, int dir, double when, bool smallLine = false) {
+        // Headings (empty lines and captions) may stand more than once; an event line may not.
+        if (st != tOutStyle::Arial && !text.empty() && !listedTexts.insert(text).second) return;
+        // A change of bounds ends in " +" (out) or " -" (back in). A body's declination turns
+        // smoothly, so the same change within a day is the first one found again from a step
+        // back, its approximate moment a few minutes off.
+        if (st == tOutStyle::CourierGray && text.size() > 2 && text[text.size() - 2] == ' ' &&
+            (text.back() == '+' || text.back() == '-')) {
+            double& last = text.back() == '+' ? lastBoundsOut : lastBoundsIn;
+            if (std::fabs(when - last) < 1.0) return;
+            last = when;
+        }
         tPaneLine l{st, text, smallLine};
         run.Lines.push_back(l);
         StoreTransit(run.List, pos, dir, when);
@@ -1199,6 +1217,9 @@ void tSearch::MainLoop() {
             // 26.
             bool duplicate = false;
             if (cycle && !run.List.empty() && std::fabs(PT - run.List.back().Pos) <= 0.01) duplicate = true;
+            // The same event found again after a line came between (a bounds change just before
+            // an aspect): also a repeat, or the cycle would step back to it again and again.
+            if (cycle && Listed(line)) duplicate = true;
             if (!duplicate) {
                 tOutStyle st;
                 if (nonAspect) st = tOutStyle::CourierGray;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,35 @@ TEST_F(Transits, CycleMomentsAreExact) {
             ++checked;
         }
         EXPECT_GT(checked, 20);
+    }
+}
+
+// An event is listed once: no line twice, and no change of bounds of the same kind twice within
+// a day (a step back over a bounds change just before an aspect found both again and again, or
+// the same change a few minutes later). Lists where that happened, birth chart and cycles.
+TEST_F(Transits, NoEventIsListedTwice) {
+    const tChartResult ch = TransitTestChart();
+    struct tCase { int B, T; bool cycle; } cases[] = {
+        {body::Ceres, body::Mercury, true}, {body::Saturn, body::Venus, true}, {100377, body::Venus, true},
+        {body::Moon, body::Mars, false},    {body::Mercury, body::Mercury, false}, {body::Venus, body::Uranus, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE("B=" + std::to_string(c.B) + " T=" + std::to_string(c.T) + (c.cycle ? " cycle" : ""));
+        const tTransitRun run = Run(ch, c.B, c.T, -1, c.cycle);
+        std::set<std::string> seen;
+        double lastOut = -1e9, lastIn = -1e9;
+        int bounds = 0;
+        for (size_t i = 0; i < run.Lines.size(); ++i) {
+            const std::string& text = run.Lines[i].Text;
+            if (text.empty() || run.Lines[i].Style == tOutStyle::Arial) continue;
+            EXPECT_TRUE(seen.insert(text).second) << "again: " << text;
+            if (text.find('~') == std::string::npos) continue;
+            ++bounds;
+            double& last = text.back() == '+' ? lastOut : lastIn;
+            EXPECT_GT(run.List[i].When - last, 1.0) << "the same change again: " << text;
+            last = run.List[i].When;
+        }
+        EXPECT_GT(bounds, 2);
     }
 }
 
