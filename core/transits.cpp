@@ -679,7 +679,17 @@ private:
             return 0;
         }
         double A;
-        const double e = d > 0 ? d : -d;
+        if (!AspectTarget(d, A)) return 0;
+        if (A < d - eps) return -1;
+        if (A > d + eps) return 1;
+        return 0;
+    }
+
+    // The signed angle of aspect aIdx that the difference d = birth point - moving point stands
+    // nearest to (of the angle and its complement to 360, the one within a degree of |d|).
+    // False for an index that is no aspect.
+    bool AspectTarget(double d, double& A) const {
+        const double e = std::fabs(d);
         auto pick = [&](double hi, double lo) { return std::fabs(e - hi) <= 1 ? hi : lo; };
         switch (aIdx) {
             case 1: A = pick(360, 0); break;
@@ -690,12 +700,10 @@ private:
             case 7: A = pick(210, 150); break;
             case 8: A = pick(315, 45); break;
             case 9: A = pick(225, 135); break;
-            default: return 0;
+            default: return false;
         }
         if (d <= 0) A = -A;
-        if (A < d - eps) return -1;
-        if (A > d + eps) return 1;
-        return 0;
+        return true;
     }
 
     double StepToward(int s, double h) const {
@@ -711,21 +719,8 @@ private:
             return std::remainder(xx[0] - list21[cursor].PlanetPos, 360.0);
         }
         const double d = PB - xx[0];
-        const double e = std::fabs(d);
-        auto pick = [&](double hi, double lo) { return std::fabs(e - hi) <= 1 ? hi : lo; };
         double A;
-        switch (aIdx) {
-            case 1: A = pick(360, 0); break;
-            case 2: A = 180; break;
-            case 3: A = pick(240, 120); break;
-            case 4: A = pick(270, 90); break;
-            case 6: A = pick(300, 60); break;
-            case 7: A = pick(210, 150); break;
-            case 8: A = pick(315, 45); break;
-            case 9: A = pick(225, 135); break;
-            default: return 0;
-        }
-        if (d <= 0) A = -A;
+        if (!AspectTarget(d, A)) return 0;
         return std::remainder(d - A, 360.0);
     }
     // From a state within the tolerance of an exact aspect to the moment it is exact, to a
