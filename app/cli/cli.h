@@ -1,6 +1,7 @@
 // Command-line front end: subcommands register themselves by name.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -31,6 +32,14 @@ bool IsDrawingProgram();
 // Hands this command line over to the drawing program (replacing this process). Returns only
 // when that program cannot be started: the message is printed and the exit status returned.
 int RunInDrawingProgram(const std::string& command, const Args& args);
+
+// The value of the option args[i]: out takes the next word and i moves onto it. False when the
+// option is the last word.
+inline bool TakeValue(const Args& args, size_t& i, std::string& out) {
+    if (i + 1 >= args.size()) return false;
+    out = args[++i];
+    return true;
+}
 
 // Exit status for bad input: a one-line message naming the field was printed to stderr.
 constexpr int kBadInput = 2;

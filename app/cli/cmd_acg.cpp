@@ -58,11 +58,7 @@ int RunAcg(const zd::cli::Args& argsIn) {
     const zd::cli::Args& rest = opts.Rest;
     for (size_t i = 0; i < rest.size(); ++i) {
         const std::string& a = rest[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= rest.size()) return false;
-            out = rest[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return zd::cli::TakeValue(rest, i, out); };
         bool ok = true;
         if (a == "--body") ok = value(bodyText);
         else if (a == "--midpoint") ok = value(midpointText);

@@ -64,11 +64,7 @@ int RunAnalyze(const zd::cli::Args& args) {
             if (!error.empty()) return Bad(error);
             continue;
         }
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return zd::cli::TakeValue(args, i, out); };
         bool ok = true;
         if (a == "--stat") ok = value(stat);
         else if (a == "--bodies") ok = value(bodies);

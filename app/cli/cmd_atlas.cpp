@@ -24,11 +24,7 @@ int RunAtlas(const zd::cli::Args& args) {
     bool json = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return zd::cli::TakeValue(args, i, out); };
         std::string v;
         if (a == "--json") {
             json = true;

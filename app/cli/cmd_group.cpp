@@ -199,11 +199,7 @@ int RunGroup(const zd::cli::Args& args) {
     o.Action = args[0];
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return zd::cli::TakeValue(args, i, out); };
         bool ok = true;
         if (a == "--zgp") ok = value(o.Zgp);
         else if (a == "--data") ok = value(o.Data);

@@ -32,11 +32,7 @@ int RunSave(const zd::cli::Args& args) {
     const zd::cli::Args& rest = opts.Rest;
     for (size_t i = 0; i < rest.size(); ++i) {
         const std::string& a = rest[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= rest.size()) return false;
-            out = rest[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return zd::cli::TakeValue(rest, i, out); };
         bool ok = true;
         if (a == "--aaf") ok = value(file);
         else if (a == "--name") ok = haveName = value(name);

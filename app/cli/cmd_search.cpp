@@ -22,11 +22,7 @@ int RunSearch(const zd::cli::Args& args) {
             if (!error.empty()) return Bad(error);
             continue;
         }
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return zd::cli::TakeValue(args, i, out); };
         bool ok = true;
         if (a == "--body") ok = value(body);
         else if (a == "--sign") ok = value(sign);

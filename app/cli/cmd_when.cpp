@@ -53,11 +53,7 @@ int RunWhen(const zd::cli::Args& argsIn) {
     zd::cli::Args rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return zd::cli::TakeValue(args, i, out); };
         if (a == "--body") { if (!value(bodyText)) return Bad("missing value for --body"); }
         else if (a == "--onto") { if (!value(ontoText)) return Bad("missing value for --onto"); }
         else if (a == "--ring") { if (!value(ringText)) return Bad("missing value for --ring"); }
