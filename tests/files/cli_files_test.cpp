@@ -59,14 +59,9 @@ TEST_F(CliFiles, ASaveThatCannotBeWrittenKeepsTheFileAndExits1) {
     const QStringList entries = Entries(dir);
     const std::string cmd = "trap '' XFSZ; ulimit -f 0 || exit 99; exec " ZD_BIN_DIR "/zodiarch-cli save --aaf " +
                             file + " " + kChart + " --force 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int st = pclose(p);
-    const int status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const zd::tCliRun run = zd::RunShell(cmd);
+    const std::string& out = run.out;
+    const int status = run.status;
     if (status == 99) GTEST_SKIP() << "no file-size limit can be set here";
     EXPECT_EQ(status, 1) << out;
     EXPECT_EQ(LineCount(out), 1u) << out;

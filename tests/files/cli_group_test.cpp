@@ -123,14 +123,9 @@ TEST_F(CliGroup, AnExportThatCannotBeWrittenLeavesTheOldFile) {
         // A file-size limit of 1 KB: the write fails half-way.
         const std::string cmd = "trap '' XFSZ; ulimit -f 1; " + std::string(ZD_BIN_DIR) + "/zodiarch-cli group export --zgp " +
                                 dir + "g.zgp --to " + dir + to + " --force 2>&1";
-        FILE* p = popen(("sh -c \"" + cmd + "\"").c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string out;
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        const int st = pclose(p);
-        EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : -1, 1) << out;
+        const zd::tCliRun run = zd::RunShell("sh -c \"" + cmd + "\"");
+        const std::string& out = run.out;
+        EXPECT_EQ(run.status, 1) << out;
         EXPECT_NE(out.find(zd::Text("ErrNotSaved")), std::string::npos) << out;
         EXPECT_EQ(Slurp(dir + to), old);
         EXPECT_EQ(Entries(dir).filter(".zdtmp-").size(), 0) << "a temporary file was left";

@@ -25,6 +25,7 @@
 #include "app/gui/searchpages.h"
 #include "core/lang.h"
 #include "render/analyzechart.h"
+#include "tests/support/cli_run.h"
 #include "tests/support/gui_app.h"
 
 namespace zd {
@@ -199,13 +200,7 @@ TEST_F(SearchPages, TheDiagramIsCopiedAndPrinted) {
     QTest::mouseClick(p->AnalyzePrint, Qt::LeftButton);
     ASSERT_TRUE(dialogSeen);
     // The diagram's titles are text on the page, not pixels.
-    const std::string cmd = "pdftotext " + S(printed) + " - 2>/dev/null";
-    std::string text;
-    if (FILE* f = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-        pclose(f);
-    }
+    const std::string text = ShellOutput("pdftotext " + S(printed) + " - 2>/dev/null");
     EXPECT_NE(text.find(Text("Fire")), std::string::npos) << text;
 }
 

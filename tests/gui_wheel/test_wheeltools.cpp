@@ -19,6 +19,7 @@
 #include <cstring>
 #include <regex>
 
+#include "tests/support/cli_run.h"
 #include "tests/support/gui_app.h"
 #include "app/gui/atlaslink.h"
 #include "app/gui/mainwindow.h"
@@ -31,17 +32,6 @@
 
 namespace zd {
 namespace {
-
-std::string Capture(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
 
 class WheelTools : public ::testing::Test {
 protected:
@@ -104,7 +94,7 @@ TEST_F(WheelTools, PrintingToAPdfPrinterGivesThePrintPage) {
     ASSERT_TRUE(dialogSeen);
     ASSERT_TRUE(QFile::exists(printed));
     if (const char* shots = std::getenv("ZD_WHEEL_SHOTS")) QFile::copy(printed, QDir(shots).filePath("printed.pdf"));
-    const std::string info = Capture("pdfinfo " + printed.toStdString());
+    const std::string info = ShellOutput("pdfinfo " + printed.toStdString());
     EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
 
     // The same page as the page function writes for this slot, text for text.
@@ -116,8 +106,8 @@ TEST_F(WheelTools, PrintingToAPdfPrinterGivesThePrintPage) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(own);
     f.close();
-    const std::string a = Capture("pdftotext " + printed.toStdString() + " -");
-    const std::string b = Capture("pdftotext " + ownFile.toStdString() + " -");
+    const std::string a = ShellOutput("pdftotext " + printed.toStdString() + " -");
+    const std::string b = ShellOutput("pdftotext " + ownFile.toStdString() + " -");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
     EXPECT_NE(a.find(w->One->person->text().toStdString()), std::string::npos) << a;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "render/surface.h"
+#include "tests/support/cli_run.h"
 
 namespace {
 
@@ -88,18 +89,6 @@ TEST(CliWheel, BadInputNamesTheField) {
 
 namespace {
 
-// Output of a shell command (standard output only).
-std::string Capture(const std::string& cmd) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
 bool HavePoppler() { return std::system("pdfinfo -v >/dev/null 2>&1") == 0; }
 
 }  // namespace
@@ -118,11 +107,11 @@ TEST(CliWheel, PdfIsOnePrintPageWithTextAndVectorLines) {
         ASSERT_EQ(RunWheelCli(std::string(kChart) + " --name \"Ulm 1879\" --aspects \"w r,e\" --pdf " + pdf +
                               " --paper " + c.paper),
                   0);
-        const std::string info = Capture("pdfinfo " + pdf);
+        const std::string info = zd::ShellOutput("pdfinfo " + pdf);
         EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
         EXPECT_NE(info.find(c.size), std::string::npos) << info;
         // Every font embedded (the "emb" column, fifth from the end of a font's row).
-        const std::string fonts = Capture("pdffonts " + pdf);
+        const std::string fonts = zd::ShellOutput("pdffonts " + pdf);
         std::stringstream rows(fonts.substr(fonts.find("---")));
         std::string row;
         std::getline(rows, row);
@@ -137,17 +126,17 @@ TEST(CliWheel, PdfIsOnePrintPageWithTextAndVectorLines) {
         }
         EXPECT_GE(embedded, 1) << fonts;
         // The texts read back: title, data block, legend, positions, houses, footer.
-        const std::string text = Capture("pdftotext -layout " + pdf + " -");
+        const std::string text = zd::ShellOutput("pdftotext -layout " + pdf + " -");
         for (const char* want : {"Ulm 1879", "14.3.1879", "11:30 UT+0:40", "Aspects drawn", "Printed on",
                                  "Zodiarch 3.7", "Elements", "Tropical", "23 pi 30",
                                  "\xE2\x99\x88",   // the Aries caption on the wheel, as text
                                  "\xE2\x98\x89"})  // the Sun's glyph, on the wheel and the strips
             EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
         // The wheel and the strips are no pictures: the page holds none.
-        const std::string images = Capture("pdfimages -list " + pdf);
+        const std::string images = zd::ShellOutput("pdfimages -list " + pdf);
         EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
         // Lines as vector paths (separators, bars): a converted SVG has paths, not only pictures.
-        const std::string svg = Capture("pdftocairo -svg " + pdf + " -");
+        const std::string svg = zd::ShellOutput("pdftocairo -svg " + pdf + " -");
         size_t paths = 0;
         for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++paths;
         EXPECT_GT(paths, 10u);
@@ -158,12 +147,12 @@ TEST(CliWheel, PdfIsOnePrintPageWithTextAndVectorLines) {
         ASSERT_EQ(std::system(("LC_ALL=" + std::string(c.paper) + " " + ZD_BIN_DIR + "/zodiarch-cli wheel " +
                                kChart + " --pdf " + pdf + " 2>/dev/null").c_str()),
                   0);
-        EXPECT_NE(Capture("pdfinfo " + pdf).find(c.size), std::string::npos) << c.paper;
+        EXPECT_NE(zd::ShellOutput("pdfinfo " + pdf).find(c.size), std::string::npos) << c.paper;
     }
     // The dignity view prints the table instead of the strips: its headings are text.
     const std::string dig = (dir / "dignity.pdf").string();
     ASSERT_EQ(RunWheelCli(std::string(kChart) + " --view dignity --pdf " + dig), 0);
-    const std::string text = Capture("pdftotext " + dig + " -");
+    const std::string text = zd::ShellOutput("pdftotext " + dig + " -");
     EXPECT_NE(text.find("Exalt."), std::string::npos) << text;
     std::filesystem::remove_all(dir);
 }
@@ -174,7 +163,7 @@ TEST(CliWheel, SvgIsTheSamePageAndBadOutputsAreRefused) {
     std::filesystem::create_directories(dir);
     const std::string svg = (dir / "page.svg").string();
     ASSERT_EQ(RunWheelCli(std::string(kChart) + " --name Ulm --svg " + svg), 0);
-    const std::string doc = Capture("cat " + svg);
+    const std::string doc = zd::ShellOutput("cat " + svg);
     EXPECT_NE(doc.find("<svg"), std::string::npos);
     EXPECT_NE(doc.find("viewBox=\"0 0 2200 3170\""), std::string::npos);
     EXPECT_NE(doc.find(">Ulm<"), std::string::npos);
@@ -197,7 +186,7 @@ TEST(CliWheel, SvgIsTheSamePageAndBadOutputsAreRefused) {
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
     if (rc != 0) {
         EXPECT_EQ(rc, 1);
-        EXPECT_EQ(Capture("cat " + svg), before);
+        EXPECT_EQ(zd::ShellOutput("cat " + svg), before);
     }
     std::filesystem::remove_all(dir);
 }

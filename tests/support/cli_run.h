@@ -19,6 +19,22 @@ struct tCliRun {
     std::string err;  // standard error when kept apart
 };
 
+// Runs a shell command line: out is its standard output, status its exit status.
+inline tCliRun RunShell(const std::string& cmd) {
+    tCliRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+// Standard output of a shell command line.
+inline std::string ShellOutput(const std::string& cmd) { return RunShell(cmd).out; }
+
 // Runs "zodiarch-cli <args>" (args as typed on a shell command line). With mergeErr the program's
 // standard error goes into out where it was written; otherwise it is collected in err.
 inline tCliRun RunZodiarchCli(const std::string& args, bool mergeErr = false) {
@@ -26,14 +42,7 @@ inline tCliRun RunZodiarchCli(const std::string& args, bool mergeErr = false) {
     // A file per process: tests of one program may run at the same time.
     const std::string errFile =
         testing::TempDir() + "/zodiarch_cli_err_" + std::to_string(getpid()) + ".txt";
-    tCliRun r;
-    FILE* p = popen((exe + " " + args + (mergeErr ? " 2>&1" : " 2>" + errFile)).c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    tCliRun r = RunShell(exe + " " + args + (mergeErr ? " 2>&1" : " 2>" + errFile));
     if (!mergeErr) {
         std::ifstream e(errFile);
         std::stringstream ss;
