@@ -7,6 +7,7 @@
 #include <cmath>
 #include <regex>
 
+#include "tests/support/angles.h"
 #include "tests/support/cli_run.h"
 
 namespace zd {
@@ -20,12 +21,6 @@ double Lon(int body, double jd) {
     swe_set_ephe_path(const_cast<char*>(ZD_SWE_EPHE_DIR));
     swe_calc_ut(jd, body, 0, xx, err);
     return xx[0];
-}
-double Wrap(double d) {
-    d = std::fmod(d, 360.0);
-    if (d > 180) d -= 360;
-    if (d <= -180) d += 360;
-    return d;
 }
 double JdOf(const std::string& json) {
     std::smatch m;

@@ -13,6 +13,7 @@
 #include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "tests/support/angles.h"
 
 namespace zd {
 namespace {
@@ -56,13 +57,6 @@ protected:
         return rq;
     }
 };
-
-double Wrap(double d) {
-    d = std::fmod(d, 360.0);
-    if (d > 180) d -= 360;
-    if (d <= -180) d += 360;
-    return d;
-}
 
 double BareLongitude(int body, double jd) {
     double xx[6];

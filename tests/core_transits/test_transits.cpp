@@ -19,6 +19,7 @@
 #include "core/transits.h"
 #include "tests/core_transits/moving_birth_check.h"
 #include "tests/core_transits/transit_chart.h"
+#include "tests/support/angles.h"
 
 using namespace zd;
 
@@ -52,14 +53,6 @@ double Lon(int body, double jd, double* speed = nullptr) {
     swe_calc_ut(jd, body, SEFLG_SPEED, x, err);
     if (speed) *speed = x[3];
     return x[0];
-}
-
-// Signed difference a - b reduced to -180 .. 180.
-double Wrap(double x) {
-    x = std::fmod(x, 360.0);
-    if (x > 180) x -= 360;
-    if (x <= -180) x += 360;
-    return x;
 }
 
 double AspectAngle(char glyph) {

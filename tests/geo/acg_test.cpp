@@ -14,19 +14,13 @@
 #include "core/format.h"
 #include "core/lang.h"
 #include "geo/acg.h"
+#include "tests/support/angles.h"
 
 namespace zd {
 namespace {
 
 constexpr double kSampleTol = 0.02;
 constexpr double kDenseTol = 0.001;
-
-double Wrap(double d) {
-    d = std::fmod(d, 360.0);
-    if (d > 180) d -= 360;
-    if (d <= -180) d += 360;
-    return d;
-}
 
 // A moment and the bodies at it, straight from the library.
 struct tSky {

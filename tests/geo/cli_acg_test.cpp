@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/angles.h"
 #include "tests/support/cli_run.h"
 
 namespace zd {
@@ -51,13 +52,6 @@ std::vector<tFeature> Features(const std::string& json) {
         out.push_back(f);
     }
     return out;
-}
-
-double Wrap(double d) {
-    d = std::fmod(d, 360.0);
-    if (d > 180) d -= 360;
-    if (d <= -180) d += 360;
-    return d;
 }
 
 // The Sun's culmination at 1.1.2000 12:00 UT from the library alone.

@@ -19,6 +19,7 @@
 #include "app/gui/qtstr.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "tests/support/angles.h"
 #include "tests/support/gui_app.h"
 
 // Last: the library's header defines names (OK, ERR) that the window's headers use.
@@ -26,13 +27,6 @@
 
 namespace zd {
 namespace {
-
-double Wrap(double d) {
-    d = std::fmod(d, 360.0);
-    if (d > 180) d -= 360;
-    if (d <= -180) d += 360;
-    return d;
-}
 
 class GeoPage : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "tests/support/angles.h"
 #include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/slotpanel.h"
@@ -19,13 +20,6 @@
 
 namespace zd {
 namespace {
-
-double Wrap(double d) {
-    d = std::fmod(d, 360.0);
-    if (d > 180) d -= 360;
-    if (d <= -180) d += 360;
-    return d;
-}
 
 class WheelDrag : public ::testing::Test {
 protected:
