@@ -13,6 +13,7 @@
 #include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "tests/core_transits/transit_chart.h"
 #include "tests/support/angles.h"
 
 namespace zd {
@@ -22,22 +23,10 @@ constexpr double kMinute = 1.0 / 1440.0;
 
 class Drag : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
-        SetEphePath(ZD_SWE_EPHE_DIR);
-    }
+    static void SetUpTestSuite() { PrepareTransitTests(); }
     // 14 March 1979, 11:30, zone +1, Zurich.
     static tChartResult Natal(const std::string& date = "14.3.1979", const std::string& time = "11:30") {
-        tChartInput in;
-        in.CodeForm = true;
-        in.Date = date;
-        in.Time = time;
-        in.Zone = "+1";
-        in.Lon = "8e33";
-        in.Lat = "47n22";
-        tCalcSettings s;
-        s.EphDir = ZD_SWE_EPHE_DIR;
-        return ComputeChart(in, s);
+        return TransitTestChart(date, time);
     }
     static double Pos(const tChartResult& c, int code) {
         for (const tPlanet& p : c.Planets)
