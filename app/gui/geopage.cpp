@@ -26,12 +26,6 @@ constexpr int kGlobeX = 12, kGlobeY = 12, kGlobeW = 538, kGlobeH = 508;
 // Camera moves of the four buttons, in degrees around the globe's centre.
 constexpr double kMoveLon = 8, kMoveLat = 7;
 
-QStringList Items(const char* key) {
-    QStringList out;
-    for (const std::string& s : CommaTextToList(Text(key))) out << Q(s);
-    return out;
-}
-
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -166,9 +160,9 @@ void TGeoPage::FillMenus() {
         c->addItems(items);
         c->setCurrentIndex(i >= 0 && i < c->count() ? i : 0);
     };
-    refill(combo_GeoPlanet, Items("combo_geoPlanet.Items"));
-    refill(combo_GeoMidpoint, Items("combo_GeoMidpoint.Items"));
-    refill(combo_GeoAxis, Items("combo_GeoAxis.Items"));
+    refill(combo_GeoPlanet, TxItems("combo_geoPlanet.Items"));
+    refill(combo_GeoMidpoint, TxItems("combo_GeoMidpoint.Items"));
+    refill(combo_GeoAxis, TxItems("combo_GeoAxis.Items"));
 }
 
 void TGeoPage::Retranslate() {

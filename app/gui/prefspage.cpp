@@ -9,15 +9,6 @@
 #include "core/lang.h"
 
 namespace zd {
-namespace {
-
-QStringList Items(const char* key) {
-    QStringList out;
-    for (const std::string& s : CommaTextToList(Text(key))) out << QString::fromStdString(s);
-    return out;
-}
-
-}  // namespace
 
 // ---- Radio and check groups -------------------------------------------------------------------
 
@@ -261,7 +252,7 @@ void TPrefsPage::Retranslate() {
         int keep = def_combo_hsys->currentIndex();
         QSignalBlocker block(def_combo_hsys);
         def_combo_hsys->clear();
-        def_combo_hsys->addItems(Items("def_combo_hsys.Items"));
+        def_combo_hsys->addItems(TxItems("def_combo_hsys.Items"));
         def_combo_hsys->setCurrentIndex(keep < 0 ? 0 : keep);
     }
     WeightPanel->setTitle(Tx("WeightPanel"));
@@ -273,23 +264,23 @@ void TPrefsPage::Retranslate() {
     rgLanguage->setTitle(Tx("rgLanguageBox"));
     rgSkin->setTitle(Tx("rgSkin"));
     rgZodiacMode->setTitle(Tx("rgZodiacMode"));
-    rgZodiacMode->SetItems(Items("rgZodiacMode.Items"));
+    rgZodiacMode->SetItems(TxItems("rgZodiacMode.Items"));
     rgColor->setTitle(Tx("rgColor"));
-    rgColor->SetItems(Items("rgColor.Items"));
+    rgColor->SetItems(TxItems("rgColor.Items"));
     rgTablet->setTitle(Tx("rgTablet"));
-    rgTablet->SetItems(Items("rgTablet.Items"));
+    rgTablet->SetItems(TxItems("rgTablet.Items"));
     rgLilith->setTitle(Tx("rgLilith"));
-    rgLilith->SetItems(Items("rgLilith.Items"));
+    rgLilith->SetItems(TxItems("rgLilith.Items"));
     rgRulership->setTitle(Tx("rgRulership"));
-    rgRulership->SetItems(Items("rgRulership.Items"));
+    rgRulership->SetItems(TxItems("rgRulership.Items"));
     gbOrbs->setTitle(Tx("gbOrbs"));
     cgShowMinors->setTitle(Tx("cgShowMinors"));
-    cgShowMinors->SetItems(Items("cgShowMinors.Items"));
+    cgShowMinors->SetItems(TxItems("cgShowMinors.Items"));
     LookForUpdates->setTitle(Tx("LookForUpdates"));
-    LookForUpdates->SetItems(Items("LookForUpdates.Items"));
+    LookForUpdates->SetItems(TxItems("LookForUpdates.Items"));
     ShowUpdateAddress(lUpdateAddress->property("Address").toString());
     LowGlyphs->setTitle(Tx("LowGlyphs"));
-    LowGlyphs->SetItems(Items("LowGlyphs.Items"));
+    LowGlyphs->SetItems(TxItems("LowGlyphs.Items"));
     LowGlyphs->setToolTip(Tx("LowGlyphs.Hint"));
     gbShortcuts->setTitle(Tx("gbShortcuts"));
     button_editshortcuts->setText(Tx("button_editshortcuts"));

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "app/gui/qtstr.h"
+#include "app/gui/waitcursor.h"
 #include "core/catalogue.h"
 #include "core/lang.h"
 #include "render/analyzechart.h"
@@ -30,18 +31,6 @@
 namespace zd {
 
 namespace {
-
-QStringList Items(const char* key) {
-    QStringList out;
-    for (const std::string& s : CommaTextToList(Text(key))) out << QString::fromStdString(s);
-    return out;
-}
-
-// The wait cursor for the time of a run.
-struct tWaitCursor {
-    tWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~tWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QTableWidget* ResultTable(QWidget* parent, const char* name, int columns) {
     auto* t = new QTableWidget(0, columns, parent);
@@ -302,7 +291,7 @@ void TIncSearchPage::CellClicked(int row, int column) {
 
 // A list's items in the language, the current and selected rows kept.
 static void SetListItems(QListWidget* list, const char* key) {
-    const QStringList items = Items(key);
+    const QStringList items = TxItems(key);
     if (list->count() != items.size()) {
         list->clear();
         list->addItems(items);

@@ -21,6 +21,7 @@
 #include "app/gui/prefspage.h"
 #include "app/gui/qtstr.h"
 #include "app/gui/slotpanel.h"
+#include "app/gui/waitcursor.h"
 #include "app/gui/wheelpage.h"
 #include "core/format.h"
 #include "core/lang.h"
@@ -31,12 +32,6 @@ namespace {
 const char* const kSuffix[3] = {"One", "Two", "Comp"};
 const char* const kUnitKeys[4] = {"MoveMonth", "MoveDay", "MoveHour", "MoveMinute"};
 const char* const kUnitNames[4] = {"Month", "Day", "Hour", "Minute"};
-
-// Restores the normal cursor however the print leaves.
-struct tWaitCursor {
-    tWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~tWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
