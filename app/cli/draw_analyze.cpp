@@ -1,13 +1,9 @@
 // zodiarch-cli analyze --png (in the drawing program): the bar chart of the analysis page.
-#include <QBuffer>
-#include <QByteArray>
 #include <QImage>
 
-#include <iostream>
 
 #include "app/cli/analyzepng.h"
 #include "app/cli/drawapp.h"
-#include "files/savefile.h"
 #include "render/analyzechart.h"
 #include "render/glyphs.h"
 
@@ -44,20 +40,7 @@ int WriteAnalyzePng(const zd::cli::tAnalyzePicture& pic, const zd::tAnalyzeResul
     } else {
         d.Values = Values(result, pic.Stat, pic.Bodies, pic.Weight);
     }
-    const QImage img = zd::AnalyzeChartImage(d);
-    // Encoded in memory, then written whole or not at all.
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "PNG")) {
-        std::cerr << "png: cannot encode the picture for " << pic.File << "\n";
-        return 1;
-    }
-    std::string why;
-    if (!zd::WriteFileAtomic(pic.File, encoded.toStdString(), &why)) {
-        std::cerr << "png: " << why << "\n";
-        return 1;
-    }
-    return 0;
+    return zd::cli::WritePngFile(zd::AnalyzeChartImage(d), pic.File);
 }
 
 [[maybe_unused]] const bool kRegistered = [] {

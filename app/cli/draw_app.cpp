@@ -1,11 +1,17 @@
 #include "app/cli/drawapp.h"
 
+#include <QBuffer>
+#include <QByteArray>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <iostream>
 #include <string>
+
+#include "files/savefile.h"
 
 namespace zd::cli {
 
@@ -22,6 +28,21 @@ std::unique_ptr<QGuiApplication> MakeGuiApp(bool useDisplay) {
     static char name[] = "zodiarch-cli";
     static char* argv[] = {name, nullptr};
     return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+int WritePngFile(const QImage& img, const std::string& file, int quality) {
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    if (img.isNull() || !buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "PNG", quality)) {
+        std::cerr << "png: cannot encode the picture for " << file << "\n";
+        return 1;
+    }
+    std::string why;
+    if (!zd::WriteFileAtomic(file, encoded.toStdString(), &why)) {
+        std::cerr << "png: " << why << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace zd::cli

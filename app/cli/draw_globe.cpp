@@ -1,7 +1,6 @@
 // zodiarch-cli globe (in the drawing program): computes a chart and draws the globe turned to
 // its place, with the red arrow there, offscreen into a PNG file. Needs OpenGL (a display, or
 // Xvfb with Mesa's software renderer).
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -17,7 +16,6 @@
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
 #include "core/lang.h"
-#include "files/savefile.h"
 #include "geo/acg.h"
 #include "geo/globemodel.h"
 #include "globe/globeoffscreen.h"
@@ -121,19 +119,7 @@ int RunGlobe(const zd::cli::Args& args) {
         return 1;
     }
     globe.Draw(model);
-    const QImage img = globe.Grab();
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    if (img.isNull() || !buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "PNG")) {
-        std::cerr << "png: cannot encode the picture for " << png << "\n";
-        return 1;
-    }
-    std::string why;
-    if (!zd::WriteFileAtomic(png, encoded.toStdString(), &why)) {
-        std::cerr << "png: " << why << "\n";
-        return 1;
-    }
-    return 0;
+    return zd::cli::WritePngFile(globe.Grab(), png);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
-#include <QBuffer>
 #include <QDate>
 #include <algorithm>
 #include <cerrno>
@@ -256,20 +255,9 @@ int RunWheel(const zd::cli::Args& args) {
                              : zd::ComposeSlotPicture(pic, view == "aspects"   ? zd::tWheelView::Aspects
                                                            : view == "dignity" ? zd::tWheelView::Dignity
                                                                                : zd::tWheelView::Wheel);
-    // Encoded in memory, then written whole or not at all.
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
     // PNG stays lossless at every level; the fastest deflate level (the writer's quality 80)
     // makes the file a little larger and the encoding several times faster than the default.
-    if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "PNG", kPngQualityFastest)) {
-        std::cerr << "png: cannot encode the picture for " << png << "\n";
-        return 1;
-    }
-    std::string why;
-    if (!zd::WriteFileAtomic(png, encoded.toStdString(), &why)) {
-        std::cerr << "png: " << why << "\n";
-        return 1;
-    }
+    if (const int status = zd::cli::WritePngFile(img, png, kPngQualityFastest)) return status;
     zd::CloseEphemeris();
     return 0;
 }
