@@ -1,7 +1,6 @@
 // zodiarch-cli analyze --png (in the drawing program): the bar chart of the analysis page.
 #include <QImage>
 
-
 #include "app/cli/analyzepng.h"
 #include "app/cli/drawapp.h"
 #include "render/analyzechart.h"
