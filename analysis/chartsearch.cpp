@@ -1,8 +1,8 @@
 #include "analysis/chartsearch.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <mutex>
-#include <sys/stat.h>
 
 #include "core/catalogue.h"
 #include "core/format.h"
@@ -18,7 +18,8 @@ std::string Lower(std::string s) {
 }
 
 bool AllDigits(const std::string& s) {
-    return !s.empty() && s.size() <= 7 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() && s.size() <= 7 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ namespace zd {
 // What the position search looks for: a body (index 0..20) in a sign (0..11) or a house (1..12).
 struct tPositionTarget {
     int Body = 0;
-    int Sign = -1;   // 0 Aries .. 11 Pisces, or -1 for a house target
-    int House = 0;   // 1..12 for a house target
+    int Sign = -1;  // 0 Aries .. 11 Pisces, or -1 for a house target
+    int House = 0;  // 1..12 for a house target
 };
 
 struct tSearchMatch {
@@ -26,9 +26,9 @@ struct tSearchMatch {
 };
 
 struct tSearchResult {
-    std::vector<tSearchMatch> Matches;    // sorted by position text, then file
-    std::vector<tSkippedFile> Skipped;    // in the order of the collection
-    size_t Charts = 0;                    // charts read
+    std::vector<tSearchMatch> Matches;  // sorted by position text, then file
+    std::vector<tSkippedFile> Skipped;  // in the order of the collection
+    size_t Charts = 0;                  // charts read
 };
 
 // Body index of a code: the chart files' two-letter codes ("So" .. "MC", case ignored) or a
@@ -40,7 +40,8 @@ int SearchSignOfCode(const std::string& code);
 std::string SearchBodyCode(int bodyIndex);
 
 // Whether a stored chart matches the target; *item receives the body's stored item.
-bool MatchesTarget(const tStoredChart& chart, const tPositionTarget& target, const tStoredPos** item = nullptr);
+bool MatchesTarget(const tStoredChart& chart, const tPositionTarget& target,
+                   const tStoredPos** item = nullptr);
 // The position text of a result row: degrees in two characters (blank padded), the sign code
 // ("sg" shown as "sa") and the minutes, rounded to the nearest minute within the sign.
 std::string SearchPositionText(const tStoredPos& item);
@@ -48,7 +49,8 @@ std::string SearchPositionText(const tStoredPos& item);
 // The position search over files; baseDir is the searched directory (for the Dir column, "" for
 // a list of files whose directories are shown as they are).
 tSearchResult PositionSearch(const std::vector<std::string>& files, const tPositionTarget& target,
-                             const std::string& baseDir, unsigned threads = 0, tScanControl* control = nullptr);
+                             const std::string& baseDir, unsigned threads = 0,
+                             tScanControl* control = nullptr);
 
 // The name search: the listing is taken once, every keystroke searches the names in memory.
 class tNameIndex {
@@ -68,7 +70,7 @@ public:
     bool Empty() const { return entries_.empty(); }
 
 private:
-    std::vector<tEntry> entries_;  // sorted by name
+    std::vector<tEntry> entries_;   // sorted by name
     mutable std::string lastText_;  // the last search (lower case) and its result
     mutable std::vector<size_t> lastFound_;
     mutable bool haveLast_ = false;

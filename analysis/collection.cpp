@@ -39,7 +39,8 @@ void ListInto(const fs::path& dir, std::vector<std::string>& files, std::vector<
         std::error_code tec;
         if (e.is_symlink(tec)) {
             // A link to a folder is not followed; a link to anything else is read as a file.
-            if (!e.is_directory(tec) && HasAafExtension(e.path().filename().string())) here.push_back(e.path().string());
+            if (!e.is_directory(tec) && HasAafExtension(e.path().filename().string()))
+                here.push_back(e.path().string());
             continue;
         }
         if (e.is_directory(tec)) subdirs.push_back(e.path());
@@ -92,9 +93,11 @@ size_t ScanStoredCharts(const std::vector<std::string>& files,
                     // The message names the file; keep only the reason.
                     std::string why = error;
                     if (why.rfind(files[i] + ": ", 0) == 0) why = why.substr(files[i].size() + 2);
-                    mine.push_back({i, {files[i], rs == tReadStatus::NotFound ? tSkipReason::NotFound
-                                                                             : tSkipReason::Unreadable,
-                                        why}});
+                    mine.push_back(
+                        {i,
+                         {files[i],
+                          rs == tReadStatus::NotFound ? tSkipReason::NotFound : tSkipReason::Unreadable,
+                          why}});
                     continue;
                 }
                 const tStoredStatus st = ReadStoredChart(bytes, chart);
@@ -132,7 +135,8 @@ std::string RelativeDir(const std::string& file, const std::string& base) {
     while (b.size() > 1 && (b.back() == '/' || b.back() == '\\')) b.pop_back();
     if (b.empty()) return dir;
     if (dir == b) return {};
-    if (dir.size() > b.size() && dir.compare(0, b.size(), b) == 0 && (dir[b.size()] == '/' || dir[b.size()] == '\\'))
+    if (dir.size() > b.size() && dir.compare(0, b.size(), b) == 0 &&
+        (dir[b.size()] == '/' || dir[b.size()] == '\\'))
         return dir.substr(b.size() + 1);
     return dir;
 }

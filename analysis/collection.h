@@ -38,8 +38,8 @@ unsigned ScanThreads();
 
 // Progress and stop of a long scan, shared with the thread that shows it.
 struct tScanControl {
-    std::atomic<size_t> Done{0};       // files read so far
-    std::atomic<bool> Cancel{false};   // set to stop: the workers end after their current file
+    std::atomic<size_t> Done{0};      // files read so far
+    std::atomic<bool> Cancel{false};  // set to stop: the workers end after their current file
     bool Cancelled() const { return Cancel.load(std::memory_order_relaxed); }
 };
 

@@ -6,12 +6,18 @@ namespace zd {
 
 int StatisticCells(tStatistic s) {
     switch (s) {
-        case tStatistic::Elements: return 4;
-        case tStatistic::Qualities: return 3;
-        case tStatistic::Signs: return 12;
-        case tStatistic::Houses: return 12;
-        case tStatistic::Decanates: return 36;
-        case tStatistic::Degrees: return 30;
+        case tStatistic::Elements:
+            return 4;
+        case tStatistic::Qualities:
+            return 3;
+        case tStatistic::Signs:
+            return 12;
+        case tStatistic::Houses:
+            return 12;
+        case tStatistic::Decanates:
+            return 36;
+        case tStatistic::Degrees:
+            return 30;
     }
     return 0;
 }
@@ -24,12 +30,18 @@ tPlanetWeights DefaultPlanetWeights() {
 const tAnalyzeCell& tAnalyzeResult::Cell(tStatistic s, int body, int cell) const {
     const size_t b = static_cast<size_t>(body), c = static_cast<size_t>(cell);
     switch (s) {
-        case tStatistic::Elements: return Elements[b][c];
-        case tStatistic::Qualities: return Qualities[b][c];
-        case tStatistic::Signs: return Signs[b][c];
-        case tStatistic::Houses: return Houses[b][c];
-        case tStatistic::Decanates: return Decanates[b][c];
-        case tStatistic::Degrees: break;
+        case tStatistic::Elements:
+            return Elements[b][c];
+        case tStatistic::Qualities:
+            return Qualities[b][c];
+        case tStatistic::Signs:
+            return Signs[b][c];
+        case tStatistic::Houses:
+            return Houses[b][c];
+        case tStatistic::Decanates:
+            return Decanates[b][c];
+        case tStatistic::Degrees:
+            break;
     }
     return Degrees[b][c];
 }
@@ -82,19 +94,24 @@ void CountStoredChart(const tStoredChart& chart, const tPlanetWeights& weights, 
 }
 
 tAnalyzeResult AnalyzeCollection(const std::vector<std::string>& files, const tPlanetWeights& weights,
-                                 std::vector<tSkippedFile>& skipped, unsigned threads, tScanControl* control) {
+                                 std::vector<tSkippedFile>& skipped, unsigned threads,
+                                 tScanControl* control) {
     if (threads == 0) threads = ScanThreads();
     // One table per worker, added up at the end: no locking while counting.
     std::vector<tAnalyzeResult> parts(threads);
     ScanStoredCharts(
-        files, [&](size_t, const tStoredChart& chart, unsigned worker) { CountStoredChart(chart, weights, parts[worker]); },
+        files,
+        [&](size_t, const tStoredChart& chart, unsigned worker) {
+            CountStoredChart(chart, weights, parts[worker]);
+        },
         skipped, threads, control);
     tAnalyzeResult total;
     for (const tAnalyzeResult& p : parts) total.Add(p);
     return total;
 }
 
-std::vector<tAnalyzeCell> CombineBodies(const tAnalyzeResult& result, tStatistic s, const std::vector<int>& bodies) {
+std::vector<tAnalyzeCell> CombineBodies(const tAnalyzeResult& result, tStatistic s,
+                                        const std::vector<int>& bodies) {
     std::vector<tAnalyzeCell> cells(static_cast<size_t>(StatisticCells(s)));
     for (int b : bodies) {
         if (b < 0 || b >= kSearchBodies) continue;

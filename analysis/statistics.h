@@ -50,6 +50,7 @@ tAnalyzeResult AnalyzeCollection(const std::vector<std::string>& files, const tP
                                  tScanControl* control = nullptr);
 
 // The cells of a statistic summed over the chosen bodies.
-std::vector<tAnalyzeCell> CombineBodies(const tAnalyzeResult& result, tStatistic s, const std::vector<int>& bodies);
+std::vector<tAnalyzeCell> CombineBodies(const tAnalyzeResult& result, tStatistic s,
+                                        const std::vector<int>& bodies);
 
 }  // namespace zd

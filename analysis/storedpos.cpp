@@ -49,7 +49,8 @@ int TwoDigits(std::string_view s, size_t at) {
 int SignOfCode(char a, char b) {
     const char code[3] = {Lower(a), Lower(b), 0};
     for (int i = 0; i < 12; ++i)
-        if (code[0] == SignCodes[static_cast<size_t>(i)][0] && code[1] == SignCodes[static_cast<size_t>(i)][1])
+        if (code[0] == SignCodes[static_cast<size_t>(i)][0] &&
+            code[1] == SignCodes[static_cast<size_t>(i)][1])
             return i;
     return -1;
 }
@@ -149,7 +150,8 @@ tStoredStatus ReadStoredChart(const std::string& bytes, tStoredChart& chart) {
         }
     }
     if (chart.HasCusps)
-        for (int i : {0, 1, 2, 9, 10, 11}) c[static_cast<size_t>((i + 6) % 12)] = Opposite(c[static_cast<size_t>(i)]);
+        for (int i : {0, 1, 2, 9, 10, 11})
+            c[static_cast<size_t>((i + 6) % 12)] = Opposite(c[static_cast<size_t>(i)]);
     return tStoredStatus::Ok;
 }
 

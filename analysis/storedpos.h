@@ -16,15 +16,15 @@ constexpr int kNoBodyIndex = 255;
 
 // One item of the stored positions ("So05ar07:09").
 struct tStoredPos {
-    std::string Text;           // the item without quotation marks
-    int Index = kNoBodyIndex;   // body index of its first two characters, kNoBodyIndex for none
-    double Lon = -1;            // position in degrees 0..360, -1 when the item has no value
+    std::string Text;          // the item without quotation marks
+    int Index = kNoBodyIndex;  // body index of its first two characters, kNoBodyIndex for none
+    double Lon = -1;           // position in degrees 0..360, -1 when the item has no value
 };
 
 struct tStoredChart {
-    std::vector<tStoredPos> Items;  // the "#LPOS" items in file order (empty items left out)
-    bool HasCusps = false;          // twelve house cusps could be taken from "#HPOS"
-    std::array<double, 12> Cusps{}; // cusps 1..12 in degrees
+    std::vector<tStoredPos> Items;   // the "#LPOS" items in file order (empty items left out)
+    bool HasCusps = false;           // twelve house cusps could be taken from "#HPOS"
+    std::array<double, 12> Cusps{};  // cusps 1..12 in degrees
 };
 
 // Why a chart file gives no stored positions.

@@ -24,7 +24,11 @@ std::u32string DecodeUtf8(const std::string& s) {
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        const int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        const int len = c < 0x80             ? 1
+                        : (c & 0xE0) == 0xC0 ? 2
+                        : (c & 0xF0) == 0xE0 ? 3
+                        : (c & 0xF8) == 0xF0 ? 4
+                                             : 0;
         char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
         bool ok = len > 0 && i + len <= s.size();
         for (int k = 1; ok && k < len; ++k) {
@@ -47,12 +51,12 @@ std::u32string DecodeUtf8(const std::string& s) {
 const std::map<char32_t, std::string>& CyrillicTable() {
     static const std::map<char32_t, std::string> table = [] {
         const std::pair<const char*, const char*> pairs[] = {
-            {"А", "A"}, {"Б", "B"},  {"В", "V"},    {"Г", "G"},  {"Д", "D"},  {"Е", "E"},  {"Ж", "ZH"},
-            {"З", "Z"}, {"И", "I"},  {"Й", "Y"},    {"К", "K"},  {"Ц", "TS"}, {"Л", "L"},  {"М", "M"},
-            {"Н", "N"}, {"О", "O"},  {"П", "P"},    {"Р", "R"},  {"С", "S"},  {"Т", "T"},  {"У", "U"},
-            {"Ф", "F"}, {"Х", "KH"}, {"Ч", "CH"},   {"Ш", "SH"}, {"Щ", "SHCH"}, {"Ъ", ""}, {"Ы", "Y"},
-            {"Ь", ""},  {"Э", "E"},  {"Ю", "YU"},   {"Я", "YA"}, {"Ё", "E"},  {"Ѓ", "GJ"}, {"Є", "YE"},
-            {"І", "I"}, {"Ї", "YI"}, {"Ј", "J"},    {"Љ", "LJ"}, {"Њ", "NJ"}, {"Ќ", "KJ"}, {"Џ", "DJ"},
+            {"А", "A"}, {"Б", "B"},  {"В", "V"},  {"Г", "G"},  {"Д", "D"},    {"Е", "E"},  {"Ж", "ZH"},
+            {"З", "Z"}, {"И", "I"},  {"Й", "Y"},  {"К", "K"},  {"Ц", "TS"},   {"Л", "L"},  {"М", "M"},
+            {"Н", "N"}, {"О", "O"},  {"П", "P"},  {"Р", "R"},  {"С", "S"},    {"Т", "T"},  {"У", "U"},
+            {"Ф", "F"}, {"Х", "KH"}, {"Ч", "CH"}, {"Ш", "SH"}, {"Щ", "SHCH"}, {"Ъ", ""},   {"Ы", "Y"},
+            {"Ь", ""},  {"Э", "E"},  {"Ю", "YU"}, {"Я", "YA"}, {"Ё", "E"},    {"Ѓ", "GJ"}, {"Є", "YE"},
+            {"І", "I"}, {"Ї", "YI"}, {"Ј", "J"},  {"Љ", "LJ"}, {"Њ", "NJ"},   {"Ќ", "KJ"}, {"Џ", "DJ"},
         };
         std::map<char32_t, std::string> t;
         for (const auto& [cyr, lat] : pairs) {
@@ -81,7 +85,8 @@ void AppendKeyForm(std::string& out, char32_t c) {
     }
     using namespace searchkey;
     const tEntry* end = kSearchKeyTable + sizeof kSearchKeyTable / sizeof kSearchKeyTable[0];
-    const tEntry* e = std::lower_bound(kSearchKeyTable, end, c, [](const tEntry& a, char32_t v) { return a.Code < v; });
+    const tEntry* e =
+        std::lower_bound(kSearchKeyTable, end, c, [](const tEntry& a, char32_t v) { return a.Code < v; });
     if (e != end && e->Code == c) out.append(kSearchKeyText + e->Offset, e->Length);
     else AppendUtf8(out, c);
 }
@@ -99,10 +104,8 @@ std::string Upper(std::string s) {
 std::vector<std::string> SplitComma(const std::string& s) {
     std::vector<std::string> out(1);
     for (char c : s) {
-        if (c == ',')
-            out.emplace_back();
-        else
-            out.back() += c;
+        if (c == ',') out.emplace_back();
+        else out.back() += c;
     }
     return out;
 }
@@ -118,20 +121,30 @@ std::string SearchKey(const std::string& placeUtf8) {
         auto it = cyr.find(c);
         if (it != cyr.end())
             for (char l : it->second) s += char32_t(static_cast<unsigned char>(l));
-        else
-            s += c;
+        else s += c;
     }
     const size_t paren = s.find(U'(');
     if (paren != std::u32string::npos) s.resize(paren);
     std::u32string t;
     for (char32_t c : s) {
         switch (c) {
-            case 0x00DF: t += U"ss"; break;
-            case 0x00C6: t += U"Ae"; break;
-            case 0x00E6: t += U"ae"; break;
-            case 0x00D0: t += U"Dh"; break;
-            case 0x00F0: t += U"dh"; break;
-            default: t += c;
+            case 0x00DF:
+                t += U"ss";
+                break;
+            case 0x00C6:
+                t += U"Ae";
+                break;
+            case 0x00E6:
+                t += U"ae";
+                break;
+            case 0x00D0:
+                t += U"Dh";
+                break;
+            case 0x00F0:
+                t += U"dh";
+                break;
+            default:
+                t += c;
         }
     }
     std::string out;
@@ -158,7 +171,8 @@ tCountryList LoadCountryList(const std::string& atlasDir, bool german) {
     std::vector<std::string> codes;
     for (const auto& entry : fs::directory_iterator(atlasDir, ec)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > 11 && Lower(name.substr(0, 7)) == "places_" && Lower(name.substr(name.size() - 4)) == ".db3")
+        if (name.size() > 11 && Lower(name.substr(0, 7)) == "places_" &&
+            Lower(name.substr(name.size() - 4)) == ".db3")
             codes.push_back(Upper(name.substr(7, name.size() - 11)));
     }
     std::vector<std::string> lines;
@@ -235,8 +249,7 @@ std::vector<std::string> tPlaceDB::Search(const std::string& key, std::string* e
     if (!db_) return out;
     // A prefix match as a range of the indexed key: every text that begins with key sorts at or
     // after key and before key + U+10FFFF's successor bytes. Binding keeps any character literal.
-    static const char* sql =
-        "SELECT fullname FROM placesdata WHERE searchname >= ?1 AND searchname < ?2";
+    static const char* sql = "SELECT fullname FROM placesdata WHERE searchname >= ?1 AND searchname < ?2";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
         if (error) *error = sqlite3_errmsg(db_);
@@ -344,9 +357,9 @@ bool tAtlasSession::CountryLeft(const std::string& countryText, std::string* war
     }
     if (warning) {
         if (HasOldIndex(dir_, lower))
-            *warning = Text("aMsgIndex") + " " + code_ + " " + Text("aMsgOldIndex") + kCrLf2 + Text("aMsgDLNew");
-        else
-            *warning = Text("aMsgIndex") + " " + code_ + " " + Text("aNotFound") + kCrLf2 + Text("aMsgDL");
+            *warning =
+                Text("aMsgIndex") + " " + code_ + " " + Text("aMsgOldIndex") + kCrLf2 + Text("aMsgDLNew");
+        else *warning = Text("aMsgIndex") + " " + code_ + " " + Text("aNotFound") + kCrLf2 + Text("aMsgDL");
     }
     return false;
 }
@@ -362,8 +375,8 @@ std::vector<std::string> tAtlasSession::Search(const std::string& placeText, std
 }
 
 tAtlasSession::tResult tAtlasSession::Select(int index, const std::string& dateText,
-                                             const std::string& timeText, bool german,
-                                             const tTZQuestions& ui, const std::string& degreeChar) {
+                                             const std::string& timeText, bool german, const tTZQuestions& ui,
+                                             const std::string& degreeChar) {
     tResult r;
     if (placesList_.size() == 1 && index < 0) index = 0;
     if (index < 0 || size_t(index) >= placesList_.size()) {

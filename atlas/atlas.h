@@ -88,15 +88,15 @@ public:
     bool NoRegions() const { return noRegions_; }
 
     struct tResult {
-        bool Ok = false;                     // false: nothing selected or rule file unusable
+        bool Ok = false;  // false: nothing selected or rule file unusable
         std::string atlas_place;
-        std::string atlas_lon, atlas_lat;    // FormatGeo texts
+        std::string atlas_lon, atlas_lat;  // FormatGeo texts
         double Lon = 0, Lat = 0;
         std::string atlas_tz, atlas_dst, atlas_tzname;
-        std::string RuleCode;                // rule-file code ("de", "us_ny", ...)
-        std::string RuleDesc;                // the rule label
-        std::vector<std::string> Messages;   // information messages shown by the evaluation
-        std::string Error;                   // "aMsgSelect" or "aMsgTZ" ... text when not Ok
+        std::string RuleCode;               // rule-file code ("de", "us_ny", ...)
+        std::string RuleDesc;               // the rule label
+        std::vector<std::string> Messages;  // information messages shown by the evaluation
+        std::string Error;                  // "aMsgSelect" or "aMsgTZ" ... text when not Ok
     };
     // Select entry index (-1: none; with exactly one entry that one is taken) and evaluate the
     // rule file at the date and time texts.

@@ -2,6 +2,7 @@
 // Search-key forms of the characters that change: capitals, decomposed, without non-spacing
 // marks (Hangul syllables, decomposed by formula, are not listed). Sorted by code point;
 // the forms are UTF-8 in kSearchKeyText at offset, length.
+// clang-format off
 #pragma once
 
 #include <cstdint>

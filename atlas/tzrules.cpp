@@ -92,8 +92,8 @@ bool ReadOffset(const std::string& text, int& code) {
     if (parts.size() > 2 || parts[0].empty() || !ReadInt(parts[0], h) || parts[0][0] == '-' ||
         parts[0][0] == '+' || h > 15)
         return false;
-    if (parts.size() == 2 && (parts[1].empty() || !ReadInt(parts[1], m) || parts[1][0] == '-' ||
-                              parts[1][0] == '+' || m > 59))
+    if (parts.size() == 2 &&
+        (parts[1].empty() || !ReadInt(parts[1], m) || parts[1][0] == '-' || parts[1][0] == '+' || m > 59))
         return false;
     code = ParseZone(t);
     return code != kZoneLMT;
@@ -114,8 +114,8 @@ std::vector<std::string> Section(const std::vector<std::string>& lines, const st
     return out;
 }
 
-bool ReadRules(const std::vector<std::string>& lines, const std::string& tag,
-               std::vector<tTZRule>& rules, std::string* error) {
+bool ReadRules(const std::vector<std::string>& lines, const std::string& tag, std::vector<tTZRule>& rules,
+               std::string* error) {
     for (const auto& line : Section(lines, "<" + tag + ">", "</" + tag + ">")) {
         std::string t = line;
         tTZRule r;
@@ -273,10 +273,8 @@ bool ReadTZFile(const std::vector<std::string>& lines, bool german, tTZFile& fil
             if (error) *error = "unreadable message line: " + line;
             return false;
         }
-        if (german)
-            msg.MsgText = p2 == std::string::npos ? "" : line.substr(p2 + 1);
-        else
-            msg.MsgText = line.substr(p1 + 1, p2 == std::string::npos ? std::string::npos : p2 - p1 - 1);
+        if (german) msg.MsgText = p2 == std::string::npos ? "" : line.substr(p2 + 1);
+        else msg.MsgText = line.substr(p1 + 1, p2 == std::string::npos ? std::string::npos : p2 - p1 - 1);
         file.Messages.push_back(msg);
     }
     return true;
@@ -287,13 +285,12 @@ int RuleCodeDay(int code, int year, int month) {
         int code, weekday, first;  // first = 0: the last such weekday
     };
     static const tCode table[] = {
-        {-1, 7, 1},    {-2, 6, 1},    {-3, 1, 1},    {-4, 5, 1},    {-5, 7, 0},    {-6, 1, 0},
-        {-7, 7, 2},    {-8, 7, 8},    {-9, 7, 9},    {-10, 1, 11},  {-11, 7, 11},  {-13, 6, 13},
-        {-14, 1, 15},  {-15, 7, 15},  {-16, 7, 16},  {-17, 5, 15},  {-18, 7, 18},  {-19, 7, 19},
-        {-20, 7, 21},  {-21, 6, 21},  {-22, 7, 22},  {-23, 7, 24},  {-24, 6, 24},  {-25, 6, 25},
-        {-26, 5, 26},  {-32, 5, 23},  {-33, 7, 23},  {-39, 1, 3},   {-40, 7, 4},   {-48, 4, 0},
-        {-49, 5, 0},   {-50, 6, 0},   {-70, 7, 7},   {-71, 1, 2},   {-76, 6, 14},  {-77, 7, 14},
-        {-80, 6, 8},   {-90, 1, 9},   {-91, 1, 24},  {-100, 7, 10},
+        {-1, 7, 1},   {-2, 6, 1},   {-3, 1, 1},   {-4, 5, 1},   {-5, 7, 0},    {-6, 1, 0},   {-7, 7, 2},
+        {-8, 7, 8},   {-9, 7, 9},   {-10, 1, 11}, {-11, 7, 11}, {-13, 6, 13},  {-14, 1, 15}, {-15, 7, 15},
+        {-16, 7, 16}, {-17, 5, 15}, {-18, 7, 18}, {-19, 7, 19}, {-20, 7, 21},  {-21, 6, 21}, {-22, 7, 22},
+        {-23, 7, 24}, {-24, 6, 24}, {-25, 6, 25}, {-26, 5, 26}, {-32, 5, 23},  {-33, 7, 23}, {-39, 1, 3},
+        {-40, 7, 4},  {-48, 4, 0},  {-49, 5, 0},  {-50, 6, 0},  {-70, 7, 7},   {-71, 1, 2},  {-76, 6, 14},
+        {-77, 7, 14}, {-80, 6, 8},  {-90, 1, 9},  {-91, 1, 24}, {-100, 7, 10},
     };
     for (const auto& c : table) {
         if (c.code != code) continue;
@@ -325,10 +322,10 @@ tRuleDate RuleDate(int year, const std::vector<tTZRule>& rules) {
             out.Active = false;
             return out;
         }
-        if (rule->rHour == 24)
-            out.When = LocalSeconds(year, rule->rMonth, rule->rDay, 23, 59, 59);
+        if (rule->rHour == 24) out.When = LocalSeconds(year, rule->rMonth, rule->rDay, 23, 59, 59);
         else
-            out.When = LocalSeconds(year, rule->rMonth, rule->rDay) + int64_t(wholeHours) * 3600 + minutes * 60;
+            out.When =
+                LocalSeconds(year, rule->rMonth, rule->rDay) + int64_t(wholeHours) * 3600 + minutes * 60;
         return out;
     }
     const int day = RuleCodeDay(rule->rDay, year, rule->rMonth);
@@ -372,7 +369,7 @@ tTZResult EvaluateTZ(const std::vector<std::string>& lines, const std::string& d
     }
 
     // Rule dates of the year
-    const std::vector<tTZRule>* lists[6] = {&file.Dst1Start, &file.Dst1End, &file.Dst2Start,
+    const std::vector<tTZRule>* lists[6] = {&file.Dst1Start, &file.Dst1End,   &file.Dst2Start,
                                             &file.Dst2End,   &file.DsthStart, &file.DsthEnd};
     tRuleDate rd[6];
     for (int i = 0; i < 6; ++i) {
@@ -430,10 +427,8 @@ tTZResult EvaluateTZ(const std::vector<std::string>& lines, const std::string& d
         if (dst != "0")
             for (const auto& n : file.DstNames)
                 if (n.Dst == dst && n.Start <= T && (!summer || n.Start >= summer->Start)) summer = &n;
-        if (summer)
-            res.ZoneName = german ? summer->Name_de : summer->Name_en;
-        else
-            res.ZoneName = german ? zone->TZName_de : zone->TZName_en;
+        if (summer) res.ZoneName = german ? summer->Name_de : summer->Name_en;
+        else res.ZoneName = german ? zone->TZName_de : zone->TZName_en;
     }
     res.Ok = true;
     return res;

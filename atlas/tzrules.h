@@ -18,11 +18,10 @@ int64_t GregorianDayNumber(int year, int month, int day);
 int64_t JulianCalendarDayNumber(int year, int month, int day);
 tLocalSeconds LocalSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 // Back to a Gregorian calendar date and time of day.
-void SplitLocalSeconds(tLocalSeconds t, int& year, int& month, int& day, int& hour, int& minute,
-                       int& second);
+void SplitLocalSeconds(tLocalSeconds t, int& year, int& month, int& day, int& hour, int& minute, int& second);
 
 struct tTZZone {
-    int TZDelta = 0;            // standard offset, hours * 100 + minutes (100, -530)
+    int TZDelta = 0;  // standard offset, hours * 100 + minutes (100, -530)
     tLocalSeconds ZoneStart = 0;
     std::string TZName_en;
     std::string TZName_de;
@@ -41,8 +40,8 @@ struct tTZDstName {
 struct tTZRule {
     int rStartYear = 0;
     int rMonth = 1;
-    int rDay = 0;               // 0 inactive, > 0 day of month, < 0 weekday code
-    double rHour = 0;           // 2:30 is 2.5
+    int rDay = 0;      // 0 inactive, > 0 day of month, < 0 weekday code
+    double rHour = 0;  // 2:30 is 2.5
     bool rInvert = false;
 };
 
@@ -56,7 +55,7 @@ struct tTZFile {
     std::string Description;
     bool South = false;
     std::vector<tTZZone> Zones;
-    std::vector<tTZDstName> DstNames;   // optional section "<dst.names>"
+    std::vector<tTZDstName> DstNames;  // optional section "<dst.names>"
     std::vector<tTZRule> Dst1Start, Dst1End, Dst2Start, Dst2End, DsthStart, DsthEnd;
     std::vector<tTZMessage> Messages;
 };
@@ -70,8 +69,8 @@ struct tRuleDate {
     bool Active = false;
     tLocalSeconds When = 0;
     bool Invert = false;
-    bool UnknownCode = false;   // a negative day code outside the table: 1st of the month used
-    bool Invalid = false;       // the date cannot be formed (day 31 in a 30-day month, ...)
+    bool UnknownCode = false;  // a negative day code outside the table: 1st of the month used
+    bool Invalid = false;      // the date cannot be formed (day 31 in a 30-day month, ...)
 };
 
 // The date of the rule in force in the given year: the last rule starting in or before it,
@@ -90,13 +89,13 @@ struct tTZQuestions {
 
 struct tTZResult {
     bool Ok = false;
-    std::string Dst;            // "0", "1", "2" or "0:30"
-    std::string Zone;           // zone text: "L", "+1", "-5:30", ...
-    std::string ZoneName;       // in force: "CEST" in summer where the file names it, else the
-                                // zone's standard name; "LMT"/"LZ" before the first zone
-    std::string RuleDesc;       // the description of the rule set
+    std::string Dst;                    // "0", "1", "2" or "0:30"
+    std::string Zone;                   // zone text: "L", "+1", "-5:30", ...
+    std::string ZoneName;               // in force: "CEST" in summer where the file names it, else the
+                                        // zone's standard name; "LMT"/"LZ" before the first zone
+    std::string RuleDesc;               // the description of the rule set
     std::vector<std::string> Messages;  // information messages shown, in order
-    std::string Error;          // why the evaluation stopped (Ok false)
+    std::string Error;                  // why the evaluation stopped (Ok false)
 };
 
 // The legal time at a local date and clock time of the atlas dialog.

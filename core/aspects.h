@@ -61,10 +61,10 @@ struct tAspectTest {
     tMod doMod;
     tMod notMod1;
     tMod notMod2;
-    char Orb;             // '4', '8', '3', 'Q', 'H'
-    uint32_t Color;       // colour number, red in the low byte
-    bool Harmonic;        // switched by a harmonic box (else by an aspect box or a selection)
-    int Switch;           // item index in its box group
+    char Orb;        // '4', '8', '3', 'Q', 'H'
+    uint32_t Color;  // colour number, red in the low byte
+    bool Harmonic;   // switched by a harmonic box (else by an aspect box or a selection)
+    int Switch;      // item index in its box group
 };
 // The twelve tests in evaluation order (later ones are drawn over earlier ones).
 const std::array<tAspectTest, 12>& AspectTests();
@@ -76,8 +76,7 @@ constexpr uint32_t kAspectGrey = 8421504, kAspectBlue = 14253618, kAspectGreen =
 bool AspectWithin(double orb, double N, double a, double b);
 
 // Whether two bodies (PlanetNo values) take part in aspects at all.
-bool IsAspectPair(int first, int second, bool timeUnknown, bool showMinors,
-                  const tMinorDisplay& minors);
+bool IsAspectPair(int first, int second, bool timeUnknown, bool showMinors, const tMinorDisplay& minors);
 
 // The selection filter: whether the pair is shown under the slot's selection.
 bool AspectSelected(int first, int second, const tSelection& sel, bool isSyn);
@@ -87,20 +86,19 @@ double AspectPos(const tPlanet& p);
 
 // One aspect chord found by the tests.
 struct tAspectLine {
-    int First;       // index in the first list (the partner list when overlaid)
-    int Second;      // index in the own list
+    int First;   // index in the first list (the partner list when overlaid)
+    int Second;  // index in the own list
     double FirstPos;
     double SecondPos;
-    int Test;        // 0..11
+    int Test;  // 0..11
     tAspectWidth Width;
     uint32_t Color;
 };
 
 // All aspect chords of a chart in drawing order: for every valid body of firstList the
 // twelve tests in order. firstList is the partner's list when isSyn, else ownList.
-std::vector<tAspectLine> FindAspects(const tPlanetList& firstList, const tPlanetList& ownList,
-                                     bool isSyn, bool timeUnknown, const tAspectSwitches& sw,
-                                     const tSelection& sel, const tOrbs& orbs,
-                                     const tMinorDisplay& minors);
+std::vector<tAspectLine> FindAspects(const tPlanetList& firstList, const tPlanetList& ownList, bool isSyn,
+                                     bool timeUnknown, const tAspectSwitches& sw, const tSelection& sel,
+                                     const tOrbs& orbs, const tMinorDisplay& minors);
 
 }  // namespace zd

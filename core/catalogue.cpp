@@ -19,26 +19,25 @@ struct tBodyInfo {
 
 // The 19 bodies in catalogue order (order 18 is Lilith; its number follows the preference).
 constexpr tBodyInfo kBodies[kBodyCount] = {
-    {body::Sun, "So", "Sun", 1.014601},        {body::Moon, "Mo", "Moon", 13.17716},
+    {body::Sun, "So", "Sun", 1.014601},         {body::Moon, "Mo", "Moon", 13.17716},
     {body::Mercury, "Me", "Mercury", 1.014601}, {body::Venus, "Ve", "Venus", 1.014601},
-    {body::Mars, "Ma", "Mars", 0.524033},      {body::Ceres, "Ce", "Ceres", 0.21421},
+    {body::Mars, "Ma", "Mars", 0.524033},       {body::Ceres, "Ce", "Ceres", 0.21421},
     {body::Jupiter, "Ju", "Jupiter", 0.083089}, {body::Saturn, "Sa", "Saturn", 0.033459},
-    {body::Uranus, "Ur", "Uranus", 0.011732},  {body::Neptune, "Ne", "Neptune", 0.005981},
-    {body::Pluto, "Pl", "Pluto", 0.003976},    {body::Quaoar, "Qu", "Quaoar", 0.003447},
-    {body::Sedna, "Sd", "Sedna", 0.000089},    {body::Chiron, "Ch", "Chiron", 0.01951},
-    {body::Pholus, "Ph", "Pholus", 0.010713},  {body::Nessus, "Ns", "Nessus", 0.008079},
-    {body::Asbolus, "As", "Asbolus", 0.01297}, {body::TrueNode, "TN", "True Node", -1},
+    {body::Uranus, "Ur", "Uranus", 0.011732},   {body::Neptune, "Ne", "Neptune", 0.005981},
+    {body::Pluto, "Pl", "Pluto", 0.003976},     {body::Quaoar, "Qu", "Quaoar", 0.003447},
+    {body::Sedna, "Sd", "Sedna", 0.000089},     {body::Chiron, "Ch", "Chiron", 0.01951},
+    {body::Pholus, "Ph", "Pholus", 0.010713},   {body::Nessus, "Ns", "Nessus", 0.008079},
+    {body::Asbolus, "As", "Asbolus", 0.01297},  {body::TrueNode, "TN", "True Node", -1},
     {body::MeanLilith, "Ll", "mLilith", -1},
 };
 
-const char* const kProgrKeys[15] = {
-    "Progr. Sun",     "Progr. Moon",    "Progr. Mercury", "Progr. Venus",   "Progr. Mars",
-    "Progr. Ceres",   "Progr. Jupiter", "Progr. Saturn",  "Progr. Uranus",  "Progr. Neptune",
-    "Progr. Pluto",   "Progr. Quaoar",  "Progr. Sedna",   "Progr. Chiron",  "Progr. Pholus"};
-const char* const kArcKeys[15] = {
-    "",            "Arc Moon",    "Arc Mercury", "Arc Venus",  "Arc Mars",
-    "Arc Ceres",   "Arc Jupiter", "Arc Saturn",  "Arc Uranus", "Arc Neptune",
-    "Arc Pluto",   "Arc Quaoar",  "Arc Sedna",   "Arc Chiron", "Arc Pholus"};
+const char* const kProgrKeys[15] = {"Progr. Sun",    "Progr. Moon",    "Progr. Mercury", "Progr. Venus",
+                                    "Progr. Mars",   "Progr. Ceres",   "Progr. Jupiter", "Progr. Saturn",
+                                    "Progr. Uranus", "Progr. Neptune", "Progr. Pluto",   "Progr. Quaoar",
+                                    "Progr. Sedna",  "Progr. Chiron",  "Progr. Pholus"};
+const char* const kArcKeys[15] = {"",          "Arc Moon",    "Arc Mercury", "Arc Venus",  "Arc Mars",
+                                  "Arc Ceres", "Arc Jupiter", "Arc Saturn",  "Arc Uranus", "Arc Neptune",
+                                  "Arc Pluto", "Arc Quaoar",  "Arc Sedna",   "Arc Chiron", "Arc Pholus"};
 const char* const kHouseKeys[12] = {"1. House", "2. House",  "3. House",  "4. House",
                                     "5. House", "6. House",  "7. House",  "8. House",
                                     "9. House", "10. House", "11. House", "12. House"};
@@ -53,11 +52,10 @@ std::string Lower(std::string s) {
 
 const std::array<const char*, 12> SignCodes = {"ar", "ta", "ge", "cn", "le", "vi",
                                                "li", "sc", "sg", "cp", "aq", "pi"};
-const std::array<const char*, 12> SignNameKeys = {
-    "Aries", "Taurus",  "Gemini",      "Cancer",    "Leo",      "Virgo",
-    "Libra", "Scorpio", "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
-const std::array<const char*, 12> SignGlyphs = {"a", "s", "d", "f", "g", "h",
-                                                "j", "k", "l", "v", "x", "c"};
+const std::array<const char*, 12> SignNameKeys = {"Aries",       "Taurus",    "Gemini",   "Cancer",
+                                                  "Leo",         "Virgo",     "Libra",    "Scorpio",
+                                                  "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+const std::array<const char*, 12> SignGlyphs = {"a", "s", "d", "f", "g", "h", "j", "k", "l", "v", "x", "c"};
 
 int CatalogueBody(int order, bool lilithOsculating) {
     if (order < 0 || order >= kBodyCount) return -1;
@@ -79,19 +77,32 @@ double MeanDailySpeed(int no) {
 
 std::string BodyNameKey(int no) {
     switch (no) {
-        case body::MeanNode: return "Mean Node";
-        case body::OscuLilith: return "iLilith";
-        case body::AllHouses: return "All Houses";
-        case body::AllPlanets: return "All Planets";
-        case body::SouthNode: return "South Node";
-        case body::NorthNode: return "North Node";
-        case body::EphemerisOnly: return "Ephemeris Only";
-        case body::SabianSymbols: return "Sabian Symbols";
-        case body::ProgrAC: return "Progr. AC";
-        case body::ProgrMC: return "Progr. MC";
-        case body::ArcAC: return "Arc AC";
-        case body::ArcMC: return "Arc MC";
-        default: break;
+        case body::MeanNode:
+            return "Mean Node";
+        case body::OscuLilith:
+            return "iLilith";
+        case body::AllHouses:
+            return "All Houses";
+        case body::AllPlanets:
+            return "All Planets";
+        case body::SouthNode:
+            return "South Node";
+        case body::NorthNode:
+            return "North Node";
+        case body::EphemerisOnly:
+            return "Ephemeris Only";
+        case body::SabianSymbols:
+            return "Sabian Symbols";
+        case body::ProgrAC:
+            return "Progr. AC";
+        case body::ProgrMC:
+            return "Progr. MC";
+        case body::ArcAC:
+            return "Arc AC";
+        case body::ArcMC:
+            return "Arc MC";
+        default:
+            break;
     }
     int order = CatalogueOrder(no);
     if (order >= 0) return kBodies[order].nameKey;
@@ -148,13 +159,19 @@ int WheelIndex(int no) {
     int order = CatalogueOrder(no);
     if (order >= 0 && order <= 16) return order + 1;
     switch (no) {
-        case body::TrueNode: return 18;
-        case body::SouthNode: return 19;
+        case body::TrueNode:
+            return 18;
+        case body::SouthNode:
+            return 19;
         case body::MeanLilith:
-        case body::OscuLilith: return 20;
-        case body::AC: return 21;
-        case body::MC: return 22;
-        default: return 0;
+        case body::OscuLilith:
+            return 20;
+        case body::AC:
+            return 21;
+        case body::MC:
+            return 22;
+        default:
+            return 0;
     }
 }
 
@@ -176,31 +193,55 @@ const tGlyphSet& GlyphSet(bool lowGlyphs) {
 
 std::string BodyGlyph(int no, const tGlyphSet& gs) {
     switch (no) {
-        case body::Sun: return "Q";
-        case body::Moon: return "W";
-        case body::Mercury: return "E";
-        case body::Venus: return "R";
-        case body::Mars: return "T";
-        case body::Ceres: return "C";
-        case body::Jupiter: return "Y";
-        case body::Saturn: return "U";
-        case body::Uranus: return gs.glUr;
-        case body::Neptune: return "O";
-        case body::Pluto: return "P";
-        case body::Quaoar: return gs.glQu;
-        case body::Sedna: return gs.glSd;
-        case body::Chiron: return "M";
-        case body::Pholus: return gs.glPh;
-        case body::Nessus: return gs.glNe;
-        case body::Asbolus: return "As";
-        case body::TrueNode: return gs.glNN;
+        case body::Sun:
+            return "Q";
+        case body::Moon:
+            return "W";
+        case body::Mercury:
+            return "E";
+        case body::Venus:
+            return "R";
+        case body::Mars:
+            return "T";
+        case body::Ceres:
+            return "C";
+        case body::Jupiter:
+            return "Y";
+        case body::Saturn:
+            return "U";
+        case body::Uranus:
+            return gs.glUr;
+        case body::Neptune:
+            return "O";
+        case body::Pluto:
+            return "P";
+        case body::Quaoar:
+            return gs.glQu;
+        case body::Sedna:
+            return gs.glSd;
+        case body::Chiron:
+            return "M";
+        case body::Pholus:
+            return gs.glPh;
+        case body::Nessus:
+            return gs.glNe;
+        case body::Asbolus:
+            return "As";
+        case body::TrueNode:
+            return gs.glNN;
         case body::MeanLilith:
-        case body::OscuLilith: return "`";
-        case body::AC: return "Z";
-        case body::MC: return "X";
-        case body::SouthNode: return gs.glSN;
-        case body::MidpointMarker: return "+";
-        default: return "";
+        case body::OscuLilith:
+            return "`";
+        case body::AC:
+            return "Z";
+        case body::MC:
+            return "X";
+        case body::SouthNode:
+            return gs.glSN;
+        case body::MidpointMarker:
+            return "+";
+        default:
+            return "";
     }
 }
 

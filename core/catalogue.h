@@ -26,17 +26,17 @@ struct tPlanet {
     bool OutOfBounds = false;
     bool Progressed = false;
     bool Directed = false;
-    int MoonPhase = -1;     // Moon: phase index 0..23 or eclipse code 24..29; -1 elsewhere
-    std::string StdLine;    // line of the short positions list
-    std::string ExtdLine;   // line of the extended positions list
-    bool Valid = true;      // false when the ephemeris call failed
+    int MoonPhase = -1;    // Moon: phase index 0..23 or eclipse code 24..29; -1 elsewhere
+    std::string StdLine;   // line of the short positions list
+    std::string ExtdLine;  // line of the extended positions list
+    bool Valid = true;     // false when the ephemeris call failed
 };
 
 // A slot's planet list: after a computation exactly 31 entries in the layout below.
 using tPlanetList = std::vector<tPlanet>;
 constexpr int kPlanetListSize = 31;
-constexpr int kIdxAC = 19;   // cusp 1
-constexpr int kIdxMC = 28;   // cusp 10
+constexpr int kIdxAC = 19;  // cusp 1
+constexpr int kIdxMC = 28;  // cusp 10
 constexpr int kBodyCount = 19;
 
 // Summary of a slot's last computation.
@@ -55,14 +55,12 @@ struct tChartData {
 
 // Body numbers of the catalogue and the program's point codes.
 namespace body {
-constexpr int Sun = 0, Moon = 1, Mercury = 2, Venus = 3, Mars = 4, Jupiter = 5, Saturn = 6,
-              Uranus = 7, Neptune = 8, Pluto = 9, MeanNode = 10, TrueNode = 11, MeanLilith = 12,
-              Chiron = 15, Pholus = 16, Ceres = 17, OscuLilith = 21, Nessus = 17066,
-              Asbolus = 18405, Quaoar = 60000, Sedna = 100377;
+constexpr int Sun = 0, Moon = 1, Mercury = 2, Venus = 3, Mars = 4, Jupiter = 5, Saturn = 6, Uranus = 7,
+              Neptune = 8, Pluto = 9, MeanNode = 10, TrueNode = 11, MeanLilith = 12, Chiron = 15, Pholus = 16,
+              Ceres = 17, OscuLilith = 21, Nessus = 17066, Asbolus = 18405, Quaoar = 60000, Sedna = 100377;
 constexpr int AC = 101, IC = 104, MC = 110, AllHouses = 120, AllPlanets = 150, SouthNode = 160,
               NorthNode = 161, EphemerisOnly = 180, SabianSymbols = 181, MidpointMarker = 190,
-              ProgrFirst = 200, ProgrAC = 220, ProgrMC = 221, ArcFirst = 300, ArcAC = 320,
-              ArcMC = 321;
+              ProgrFirst = 200, ProgrAC = 220, ProgrMC = 221, ArcFirst = 300, ArcAC = 320, ArcMC = 321;
 }  // namespace body
 
 inline bool IsHouseCode(int no) { return no >= 101 && no <= 112; }
@@ -101,14 +99,14 @@ const tGlyphSet& GlyphSet(bool lowGlyphs);
 std::string BodyGlyph(int no, const tGlyphSet& gs);
 
 // Sign tables (index 0..11 from Aries).
-extern const std::array<const char*, 12> SignCodes;      // "ar" .. "pi" ("sg" for Sagittarius)
-extern const std::array<const char*, 12> SignNameKeys;   // "Aries" .. "Pisces"
-extern const std::array<const char*, 12> SignGlyphs;     // symbol-font captions "a" .. "c"
+extern const std::array<const char*, 12> SignCodes;     // "ar" .. "pi" ("sg" for Sagittarius)
+extern const std::array<const char*, 12> SignNameKeys;  // "Aries" .. "Pisces"
+extern const std::array<const char*, 12> SignGlyphs;    // symbol-font captions "a" .. "c"
 inline int SignOf(double lon) { return static_cast<int>(lon / 30.0); }
 
 // Fixed body lists of the program, in catalogue order.
 // Mode menus start with -1 (no item selected); the midpoint menu with -1, -1 (its blank first item).
-std::vector<int> ComputationList(bool lilithOsculating);   // also the birth-planet menu
+std::vector<int> ComputationList(bool lilithOsculating);  // also the birth-planet menu
 std::vector<int> TransitMenuList();
 std::vector<int> MidpointMenuList(bool lilithOsculating);
 std::vector<int> SearchList(bool lilithOsculating);

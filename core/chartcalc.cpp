@@ -170,18 +170,16 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
     } else {
         stdText = FormatZodiac(xx[0], oob, true, false) + " ";
         extText = FormatZodiac(xx[0], oob, true, true) + " ";
-        if (index == 1)
-            stdText += PhaseMark(moonPhase);
-        else
-            stdText += xx[3] < 0 ? "R  " : "   ";
+        if (index == 1) stdText += PhaseMark(moonPhase);
+        else stdText += xx[3] < 0 ? "R  " : "   ";
         stdText += " ";
     }
 
     std::string arrow;
     if (!noHouse) {
-        const double hp2 = HousePosByLongitude(run.hsys)
-                               ? housePos
-                               : HousePos(run.armc, run.lat, run.obliquity, run.hsys, Norm360(xx[0] + ayan), xx[1]);
+        const double hp2 = HousePosByLongitude(run.hsys) ? housePos
+                                                         : HousePos(run.armc, run.lat, run.obliquity,
+                                                                    run.hsys, Norm360(xx[0] + ayan), xx[1]);
         // Koch (and Placidus) cannot place a body with its latitude where it never rises or
         // sets at this place: the library then answers 0. No arrow then, as there is no house.
         if (hp2 >= 1.0 && hp2 < 13.0) {
@@ -203,8 +201,7 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
     p.MoonPhase = moonPhase;
     p.StdLine = stdText + houseText + arrow;
     p.ExtdLine = extText;
-    if (!failed && !run.directed)
-        p.ExtdLine += FormatGeo(dd[1], false, run.glDeg, true) + SpeedText(xx[3]);
+    if (!failed && !run.directed) p.ExtdLine += FormatGeo(dd[1], false, run.glDeg, true) + SpeedText(xx[3]);
     p.OrderNo = run.orderCounter++;
     p.H12 = Mod30(xx[0]);
     p.MCPos = 0;
@@ -318,9 +315,7 @@ std::string HouseText(double housePos, bool known) {
     return "( " + num + (Frac(housePos) >= 0.9 ? "+)" : " )");
 }
 
-bool IsOutOfBounds(double decl, double obliquity) {
-    return std::fabs(decl) > kOobFactor * obliquity;
-}
+bool IsOutOfBounds(double decl, double obliquity) { return std::fabs(decl) > kOobFactor * obliquity; }
 
 int MoonPhaseOf(double sunLon, double moonLon) {
     double d = moonLon - sunLon;
@@ -367,8 +362,8 @@ int MoonEclipseMark(double jd, double sunLon, double moonLon, int32_t flags, dou
     return code;
 }
 
-bool ParseChartPlace(const std::string& lonText, const std::string& latText, double* lon,
-                     double* lat, tInputField* badField) {
+bool ParseChartPlace(const std::string& lonText, const std::string& latText, double* lon, double* lat,
+                     tInputField* badField) {
     const std::string& sep = GlyphSet(false).glDeg;
     tGeoParts plon = ParseGeo(lonText, sep, true);
     if (plon.Direction == dirInvalid) plon = ParseGeo(lonText, GlyphSet(true).glDeg, true);
@@ -484,15 +479,24 @@ tInputField ReadBirthMoment(const tChartInput& in, double* lon, double* lat, tPa
 
 const char* InputFieldName(tInputField f) {
     switch (f) {
-        case tInputField::date: return "date";
-        case tInputField::time: return "time";
-        case tInputField::zone: return "zone";
-        case tInputField::lon: return "longitude";
-        case tInputField::lat: return "latitude";
-        case tInputField::relocLon: return "relocation longitude";
-        case tInputField::relocLat: return "relocation latitude";
-        case tInputField::natal: return "natal chart";
-        default: return "";
+        case tInputField::date:
+            return "date";
+        case tInputField::time:
+            return "time";
+        case tInputField::zone:
+            return "zone";
+        case tInputField::lon:
+            return "longitude";
+        case tInputField::lat:
+            return "latitude";
+        case tInputField::relocLon:
+            return "relocation longitude";
+        case tInputField::relocLat:
+            return "relocation latitude";
+        case tInputField::natal:
+            return "natal chart";
+        default:
+            return "";
     }
 }
 
@@ -593,8 +597,8 @@ double ProgressedAngle(int which, double t, double base, double lat, double lon,
     return v;
 }
 
-std::vector<std::string> PositionsListLines(const tPlanetList& list, const double* hcusps,
-                                            bool timeUnknown, bool houseFallback) {
+std::vector<std::string> PositionsListLines(const tPlanetList& list, const double* hcusps, bool timeUnknown,
+                                            bool houseFallback) {
     std::vector<std::string> lines;
     lines.reserve(28);
     for (int i = 0; i < kBodyCount && i < static_cast<int>(list.size()); ++i)
@@ -669,8 +673,7 @@ tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
             }
         }
         res.Derived = SetupDerivedChart(derived.CalcWhat, res.Moment.JD, nm.JD, nLat, nLon,
-                                        haveList ? (*derived.NatalList)[0].PlanetPos : 0, settings,
-                                        haveList);
+                                        haveList ? (*derived.NatalList)[0].PlanetPos : 0, settings, haveList);
         if (res.Derived.Computed) {
             run.progressed = res.Derived.Progressed;
             run.trpr = res.Derived.TrPr;
@@ -729,8 +732,8 @@ tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
 
     res.HouseSysUsed = run.hsys;
     res.HouseFallback = run.hsys != HouseSysLetter(settings.HouseSys);
-    res.Lines = PositionsListLines(res.Planets, res.hcusps, run.timeUnknown,
-                                   res.HouseFallback && !run.timeUnknown);
+    res.Lines =
+        PositionsListLines(res.Planets, res.hcusps, run.timeUnknown, res.HouseFallback && !run.timeUnknown);
     res.ARMC = run.armc;
     res.Lat = run.lat;
     res.Lon = run.lon;

@@ -34,14 +34,14 @@ enum tCalcWhat { cwRadix = 0, cwProgressed = 1, cwTrPr = 2, cwDirected = 3 };
 struct tChartInput {
     std::string Date, Time, Zone, Lon, Lat;
     bool CodeForm = false;
-    bool RelocOn = false;           // houses and angles at the relocation place
+    bool RelocOn = false;  // houses and angles at the relocation place
     std::string RelocLon, RelocLat;
 };
 
 // A derived chart: this slot's date is the target, the partner slot holds the natal chart.
 struct tDerivedInput {
-    int CalcWhat = cwRadix;               // tCalcWhat
-    tChartInput Natal;                    // the partner slot's fields
+    int CalcWhat = cwRadix;                  // tCalcWhat
+    tChartInput Natal;                       // the partner slot's fields
     const tPlanetList* NatalList = nullptr;  // the partner slot's planet list (31 entries)
 };
 
@@ -49,12 +49,12 @@ struct tDerivedInput {
 struct tParsedMoment {
     int iyear = 0, imonth = 1, iday = 1;  // astronomical year numbering
     int ihour = 12, imin = 0, isec = 0;
-    int iTZ = 0;                          // hours * 100 +- minutes; 9900 local mean time
-    double dTZ = 0;                       // zone in hours; 99 local mean time
-    int gregflag = 1;                     // 1 Gregorian, 0 Julian
+    int iTZ = 0;       // hours * 100 +- minutes; 9900 local mean time
+    double dTZ = 0;    // zone in hours; 99 local mean time
+    int gregflag = 1;  // 1 Gregorian, 0 Julian
     bool TimeUnknown = false;
     bool JulianMark = false, GregorianMark = false;
-    double JD = 0;                        // Julian day (UT)
+    double JD = 0;  // Julian day (UT)
 };
 
 // Field whose text could not be read (names the field in messages).
@@ -62,15 +62,15 @@ enum class tInputField { none, date, time, zone, lon, lat, relocLon, relocLat, n
 
 // Result of SetupDerivedChart's computation.
 struct tDerivedSetup {
-    bool Computed = false;           // a derived chart was prepared ("derived chart computed")
+    bool Computed = false;  // a derived chart was prepared ("derived chart computed")
     bool Progressed = false, TrPr = false, Directed = false;
     double NatalJD = 0;
-    double EventJD = 0;              // the slot's own (target) Julian day: the "second JD"
-    double ComputationJD = 0;        // YearsToDays(EventJD, NatalJD)
-    double Age = 0;                  // years
-    double Arc = -1;                 // solar arc, degrees (directed charts; -1 otherwise)
-    double Lat = 0, Lon = 0;         // the natal place
-    bool Err13 = false;              // a mode was asked for without a natal list: mode falls back to 0
+    double EventJD = 0;        // the slot's own (target) Julian day: the "second JD"
+    double ComputationJD = 0;  // YearsToDays(EventJD, NatalJD)
+    double Age = 0;            // years
+    double Arc = -1;           // solar arc, degrees (directed charts; -1 otherwise)
+    double Lat = 0, Lon = 0;   // the natal place
+    bool Err13 = false;        // a mode was asked for without a natal list: mode falls back to 0
 };
 
 // Central point of a solar eclipse found at the chart moment.
@@ -84,23 +84,23 @@ struct tChartResult {
     tInputField BadField = tInputField::none;  // set when an input text could not be parsed
     tParsedMoment Moment;
     tDerivedSetup Derived;
-    tPlanetList Planets;             // 31 entries sorted by OrderNo
+    tPlanetList Planets;  // 31 entries sorted by OrderNo
     // The 28 lines of the positions-and-houses list, and a 29th, the house-system note, when
     // the houses fell back to Porphyry.
     std::vector<std::string> Lines;
     tChartData ChartData;
     double hcusps[13] = {0};
     double ascmc[10] = {0};
-    double ARMC = 0;                 // not reduced to 0..360
-    double Lat = 0, Lon = 0;         // place used for the houses
+    double ARMC = 0;          // not reduced to 0..360
+    double Lat = 0, Lon = 0;  // place used for the houses
     bool Night = false;
-    double WheelOffset = 0;          // the AC, or 0 with unknown time
+    double WheelOffset = 0;  // the AC, or 0 with unknown time
     // House system of the cusps and house positions: the chosen one, or 'O' (Porphyry) where
     // Placidus or Koch have no solution (near the poles) and the library falls back.
     char HouseSysUsed = 'P';
-    bool HouseFallback = false;      // HouseSysUsed differs from the chosen system
-    tEclipsePoint Eclipse;           // for the map's go-to on a solar eclipse
-    int32_t Flags = 0;               // ephemeris flags used (iflag)
+    bool HouseFallback = false;  // HouseSysUsed differs from the chosen system
+    tEclipsePoint Eclipse;       // for the map's go-to on a solar eclipse
+    int32_t Flags = 0;           // ephemeris flags used (iflag)
 };
 
 // ---- The whole computation ------------------------------------------------------------------
@@ -123,12 +123,12 @@ const char* InputFieldName(tInputField f);
 
 // Parses date, time and zone and returns the Julian day (UT); lon is the birth longitude for
 // local mean time. BadField names a text that could not be parsed.
-tParsedMoment CalcJulianDay(const std::string& date, const std::string& time,
-                            const std::string& zone, double lon, tInputField* badField = nullptr);
+tParsedMoment CalcJulianDay(const std::string& date, const std::string& time, const std::string& zone,
+                            double lon, tInputField* badField = nullptr);
 
 // Parses a coordinate pair in display form; false when one of them cannot be read.
-bool ParseChartPlace(const std::string& lonText, const std::string& latText, double* lon,
-                     double* lat, tInputField* badField = nullptr);
+bool ParseChartPlace(const std::string& lonText, const std::string& latText, double* lon, double* lat,
+                     tInputField* badField = nullptr);
 
 // The derived-chart preparation: natal JD, age, computation JD, solar arc, flags.
 // natalSunLon is entry 0 of the natal list.
@@ -154,13 +154,13 @@ int SolarEclipseAt(double jd, int32_t flags, tEclipsePoint* point = nullptr);
 int LunarEclipseAt(double jd, int32_t flags, double lon, double lat);
 // The Moon's MoonPhase: an eclipse code when an eclipse is in progress near a syzygy, else the
 // phase index.
-int MoonEclipseMark(double jd, double sunLon, double moonLon, int32_t flags, double lon,
-                    double lat, tEclipsePoint* point = nullptr);
+int MoonEclipseMark(double jd, double sunLon, double moonLon, int32_t flags, double lon, double lat,
+                    tEclipsePoint* point = nullptr);
 
 // Houses of a progressed chart: interpolated between the progressed moments of the whole
 // years of age around it. -1 when the system fell back to Porphyry (as Houses).
-int ProgressedHouses(double natalJD, double age, int32_t flags, double lat, double lon,
-                      char hsys, double* hcusps, double* ascmc);
+int ProgressedHouses(double natalJD, double age, int32_t flags, double lat, double lon, char hsys,
+                     double* hcusps, double* ascmc);
 // Progressed AC (which 0) or MC (which 1) at t for a chart born at base.
 double ProgressedAngle(int which, double t, double base, double lat, double lon,
                        const tCalcSettings& settings);
@@ -170,8 +170,8 @@ std::string HouseText(double housePos, bool known);
 
 // The 28 positions-and-houses lines from a finished list (the Moon-phase line empty when the
 // Moon has no phase); houseFallback appends the note that the houses are Porphyry's.
-std::vector<std::string> PositionsListLines(const tPlanetList& list, const double* hcusps,
-                                            bool timeUnknown, bool houseFallback = false);
+std::vector<std::string> PositionsListLines(const tPlanetList& list, const double* hcusps, bool timeUnknown,
+                                            bool houseFallback = false);
 
 // The ExtdLine / StdLine of the 19 bodies (index 0..18) of a list, for the standard/extended
 // toggle of the positions pane.

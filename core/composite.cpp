@@ -66,8 +66,7 @@ void CompositeCusps(const tPlanetList& comp, double* hcusps) {
         if (IsHouseCode(p.PlanetNo)) hcusps[p.PlanetNo - 100] = p.PlanetPos;
 }
 
-std::vector<std::string> CompositeListLines(const tPlanetList& comp, const double* hcusps,
-                                            bool timeUnknown) {
+std::vector<std::string> CompositeListLines(const tPlanetList& comp, const double* hcusps, bool timeUnknown) {
     return PositionsListLines(comp, hcusps, timeUnknown);
 }
 

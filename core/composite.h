@@ -13,8 +13,8 @@ namespace zd {
 
 // The composite of two finished 31-entry lists.
 struct tComposite {
-    tPlanetList Planets;        // 31 entries in the order of the first list
-    double hcusps[13] = {0};    // the composite cusps 1..12 (index = PlanetNo - 100)
+    tPlanetList Planets;      // 31 entries in the order of the first list
+    double hcusps[13] = {0};  // the composite cusps 1..12 (index = PlanetNo - 100)
 };
 
 // Builds the composite of lists one and two (entry by entry; cusps 2..12 each taken from the
@@ -26,8 +26,7 @@ tComposite CompositeList(const tPlanetList& one, const tPlanetList& two);
 void CompositeCusps(const tPlanetList& comp, double* hcusps);
 
 // The 28 lines of the composite's positions-and-houses list.
-std::vector<std::string> CompositeListLines(const tPlanetList& comp, const double* hcusps,
-                                            bool timeUnknown);
+std::vector<std::string> CompositeListLines(const tPlanetList& comp, const double* hcusps, bool timeUnknown);
 
 // Mean geographic longitude of two places (east positive) on the shorter arc, in -180..180.
 double MeanGeoLongitude(double lon1, double lon2);

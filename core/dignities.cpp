@@ -13,8 +13,7 @@ namespace {
 constexpr int N = kNoHolder, JN = kJupiterNeptune, SN = body::SouthNode, NN = body::TrueNode;
 
 // [row][sign], rows classical / modern.
-constexpr int kRuler[2][12] = {{4, 3, 2, 1, 0, 2, 3, 4, 5, 6, 6, 5},
-                               {4, 3, 2, 1, 0, 2, 3, 9, 5, 6, 7, 8}};
+constexpr int kRuler[2][12] = {{4, 3, 2, 1, 0, 2, 3, 4, 5, 6, 6, 5}, {4, 3, 2, 1, 0, 2, 3, 9, 5, 6, 7, 8}};
 constexpr int kExaltation[2][12] = {{0, 1, NN, 5, N, 2, 6, N, SN, 4, N, 3},
                                     {0, 1, NN, JN, N, 2, 6, 7, SN, 4, 9, 3}};
 // Rows day / night.
@@ -59,12 +58,18 @@ double Norm(double lon) {
 
 const int (*SignTable(tDignity t))[12] {
     switch (t) {
-        case tDignity::Ruler: return kRuler;
-        case tDignity::Exaltation: return kExaltation;
-        case tDignity::Triplicity: return kTriplicity;
-        case tDignity::Fall: return kFall;
-        case tDignity::Detriment: return kDetriment;
-        default: return nullptr;
+        case tDignity::Ruler:
+            return kRuler;
+        case tDignity::Exaltation:
+            return kExaltation;
+        case tDignity::Triplicity:
+            return kTriplicity;
+        case tDignity::Fall:
+            return kFall;
+        case tDignity::Detriment:
+            return kDetriment;
+        default:
+            return nullptr;
     }
 }
 
@@ -116,8 +121,7 @@ bool IsReception(tDignity table, int row, int holder, int planet, const tPlanetL
     double y = 0;
     if (!HolderPosition(holder, list, y)) return false;
     const int e = DignityHolder(table, row, y);
-    return e == planet ||
-           (e == kJupiterNeptune && (planet == body::Jupiter || planet == body::Neptune));
+    return e == planet || (e == kJupiterNeptune && (planet == body::Jupiter || planet == body::Neptune));
 }
 
 std::vector<int> FinalDispositors(double lon, tRulerSystem system, const tPlanetList& list) {
@@ -162,11 +166,10 @@ std::vector<tDignityRow> DignityRows(const tPlanetList& list, bool night, tRuler
     struct tWanted {
         int Order, Body;
     };
-    std::vector<tWanted> wanted = {{0, body::Sun},     {1, body::Moon},   {2, body::Mercury},
-                                   {3, body::Venus},   {4, body::Mars},   {6, body::Jupiter},
-                                   {7, body::Saturn},  {8, body::Uranus}, {9, body::Neptune},
-                                   {10, body::Pluto},  {11, body::TrueNode},
-                                   {12, body::SouthNode}};
+    std::vector<tWanted> wanted = {{0, body::Sun},    {1, body::Moon},      {2, body::Mercury},
+                                   {3, body::Venus},  {4, body::Mars},      {6, body::Jupiter},
+                                   {7, body::Saturn}, {8, body::Uranus},    {9, body::Neptune},
+                                   {10, body::Pluto}, {11, body::TrueNode}, {12, body::SouthNode}};
     if (!timeUnknown) {
         wanted.push_back({13, body::AC});
         wanted.push_back({14, body::MC});

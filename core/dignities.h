@@ -66,13 +66,13 @@ struct tDignityHolder {
 
 // One column of a row: the table code and the bodies shown (two for -11, Jupiter first).
 struct tDignityCell {
-    int Code = kNoHolder;   // the table entry; kNoHolder also where the column is not shown
+    int Code = kNoHolder;  // the table entry; kNoHolder also where the column is not shown
     std::vector<tDignityHolder> Holders;
 };
 
 // One body's row of the dignity table.
 struct tDignityRow {
-    int Order = 0;        // row number as the wheel drawing gives it (0..14, 5 unused)
+    int Order = 0;  // row number as the wheel drawing gives it (0..14, 5 unused)
     int PlanetNo = 0;
     double Pos = 0;
     std::array<tDignityCell, kDignityCount> Cells{};

@@ -92,8 +92,8 @@ bool Crossed(double dPrev, double d) {
 // Steps t by h until the tracked longitude reaches g. From the first step that lands in the
 // window (or passes the target) the moment is narrowed down to the exact place; a window
 // reached without the target being passed (a station inside it) keeps the step's moment.
-bool StepTo(const tDragRequest& rq, tTrack track, int code, double g, double h, double x0,
-            long maxSteps, double* t, long* steps) {
+bool StepTo(const tDragRequest& rq, tTrack track, int code, double g, double h, double x0, long maxSteps,
+            double* t, long* steps) {
     double tPrev = *t, dPrev = Wrapped(x0, g);
     for (long n = 1; n <= maxSteps; ++n) {
         ++*steps;
@@ -143,22 +143,49 @@ double Directed(double h, double from, double to) {
 
 double DragPeriod(int code) {
     switch (code) {
-        case body::Sun: return 365;
-        case body::Moon: return 27;
-        case body::Mercury: return 170;
-        case body::Venus: case body::Mars: return 340;
-        case body::Ceres: return 630;
-        case body::Jupiter: return 900;
-        default: return 1260;
+        case body::Sun:
+            return 365;
+        case body::Moon:
+            return 27;
+        case body::Mercury:
+            return 170;
+        case body::Venus:
+        case body::Mars:
+            return 340;
+        case body::Ceres:
+            return 630;
+        case body::Jupiter:
+            return 900;
+        default:
+            return 1260;
     }
 }
 
 bool DragBodyOfIndex(int s, bool lilithOsculating, int* code, int* entry) {
-    static const int kCodes[23] = {-1, 0, 1, 2, 3, 4, body::Ceres, 5, 6, 7, 8, 9,
-                                   body::Quaoar, body::Sedna, body::Chiron, body::Pholus,
-                                   body::Nessus, body::Asbolus, body::TrueNode, body::SouthNode,
-                                   body::MeanLilith, body::AC, body::MC};
-    static const int kEntries[23] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+    static const int kCodes[23] = {-1,
+                                   0,
+                                   1,
+                                   2,
+                                   3,
+                                   4,
+                                   body::Ceres,
+                                   5,
+                                   6,
+                                   7,
+                                   8,
+                                   9,
+                                   body::Quaoar,
+                                   body::Sedna,
+                                   body::Chiron,
+                                   body::Pholus,
+                                   body::Nessus,
+                                   body::Asbolus,
+                                   body::TrueNode,
+                                   body::SouthNode,
+                                   body::MeanLilith,
+                                   body::AC,
+                                   body::MC};
+    static const int kEntries[23] = {-1, 0,  1,  2,  3,  4,  5,  6,  7,  8,      9,     10,
                                      11, 12, 13, 14, 15, 16, 17, 17, 18, kIdxAC, kIdxMC};
     if (s < 1 || s > 22) return false;
     *code = s == 20 && lilithOsculating ? body::OscuLilith : kCodes[s];

@@ -28,25 +28,25 @@ bool DragBodyOfIndex(int s, bool lilithOsculating, int* code, int* entry);
 double DropLongitude(double x, double y, int radiusOuter, double ac);
 
 struct tDragRequest {
-    int Code = 0;               // dragged body; 160 (South Node) moves the True Node opposite
-    double Target = 0;          // longitude the body is to reach
-    double X0 = 0;              // the dragged entry's present longitude
-    double S0 = 0;              // the moved chart's Sun (entry 0; a directed chart's own Sun)
-    bool Progressed = false;    // flags of the dragged entry
+    int Code = 0;             // dragged body; 160 (South Node) moves the True Node opposite
+    double Target = 0;        // longitude the body is to reach
+    double X0 = 0;            // the dragged entry's present longitude
+    double S0 = 0;            // the moved chart's Sun (entry 0; a directed chart's own Sun)
+    bool Progressed = false;  // flags of the dragged entry
     bool Directed = false;
-    bool SecondRing = false;    // dragged from the second ring: no ascendant correction
-    double Ascendant = 0;       // the wheel's AC, kept by the correction (0 with unknown time)
-    tChartData Chart;           // the moved chart: JD, Lat, Lon, ZoneHours, GregFlag
-    double BaseJD = 0;          // the natal chart's JD (progressed and directed charts)
-    tCalcSettings Settings;     // house system, zodiac
+    bool SecondRing = false;  // dragged from the second ring: no ascendant correction
+    double Ascendant = 0;     // the wheel's AC, kept by the correction (0 with unknown time)
+    tChartData Chart;         // the moved chart: JD, Lat, Lon, ZoneHours, GregFlag
+    double BaseJD = 0;        // the natal chart's JD (progressed and directed charts)
+    tCalcSettings Settings;   // house system, zodiac
 };
 
 struct tDragResult {
     bool Found = false;
-    double JD = 0;              // the moment (UT)
+    double JD = 0;                                           // the moment (UT)
     int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0;  // local date and clock time
-    std::string Date, Time;     // as the slot's fields receive them
-    long Steps = 0;             // search steps taken
+    std::string Date, Time;                                  // as the slot's fields receive them
+    long Steps = 0;                                          // search steps taken
 };
 
 // Searches the moment. The stepping follows the drag rules (period / 1800 days, / 180 for a

@@ -17,19 +17,21 @@ std::string g_ephePath;
 bool g_pathSet = false;
 
 // The four bodies the library computes only from per-asteroid files.
-bool IsFileAsteroid(int body) {
-    return body == 17066 || body == 18405 || body == 60000 || body == 100377;
-}
+bool IsFileAsteroid(int body) { return body == 17066 || body == 18405 || body == 60000 || body == 100377; }
 
 // Per body: the library has already failed for it on the current path, so the own ephemeris
 // answers directly (saves a failing file search on every call).
 std::array<bool, 4> g_noFile{};
 int FileAsteroidSlot(int body) {
     switch (body) {
-        case 17066: return 0;
-        case 18405: return 1;
-        case 60000: return 2;
-        default: return 3;
+        case 17066:
+            return 0;
+        case 18405:
+            return 1;
+        case 60000:
+            return 2;
+        default:
+            return 3;
     }
 }
 
@@ -113,8 +115,7 @@ char HouseSysLetter(int index) {
     return kLetters[index];
 }
 
-int Houses(double jd, int32_t flags, double lat, double lon, char hsys, double* hcusps,
-           double* ascmc) {
+int Houses(double jd, int32_t flags, double lat, double lon, char hsys, double* hcusps, double* ascmc) {
     return swe_houses_ex(jd, flags, lat, lon, hsys, hcusps, ascmc) < 0 ? -1 : 0;
 }
 
@@ -148,7 +149,8 @@ double HousePos(double armc, double geolat, double eps, char hsys, double lon, d
     // The library finds Placidus positions by a costly iteration; the semi-arcs give them in
     // closed form (the same values to 1e-8 of a house).
     double h = 0;
-    if (hsys == 'P' && std::fabs(geolat) < 90.0 - eps && PlacidusHousePos(armc, geolat, eps, lon, lat, h)) return h;
+    if (hsys == 'P' && std::fabs(geolat) < 90.0 - eps && PlacidusHousePos(armc, geolat, eps, lon, lat, h))
+        return h;
     double xpin[2] = {lon, lat};
     char serr[AS_MAXCH];
     return swe_house_pos(armc, geolat, eps, hsys, xpin, serr);

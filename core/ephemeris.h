@@ -8,9 +8,9 @@
 namespace zd {
 
 // Calculation flags.
-constexpr int32_t kFlagSpeed = 256;         // SEFLG_SPEED: daily speeds
-constexpr int32_t kFlagEquatorial = 2048;   // SEFLG_EQUATORIAL: right ascension / declination
-constexpr int32_t kFlagSidereal = 65536;    // SEFLG_SIDEREAL: library default ayanamsa
+constexpr int32_t kFlagSpeed = 256;        // SEFLG_SPEED: daily speeds
+constexpr int32_t kFlagEquatorial = 2048;  // SEFLG_EQUATORIAL: right ascension / declination
+constexpr int32_t kFlagSidereal = 65536;   // SEFLG_SIDEREAL: library default ayanamsa
 
 // Result vector of one ephemeris call: longitude, latitude, distance and their speeds
 // (or right ascension, declination, distance and speeds).
@@ -39,8 +39,7 @@ tEpheDirState EphemerisDirState(const std::string& dir);
 int32_t CalcUt(double jd, int body, int32_t flags, double* xx, std::string* err = nullptr);
 
 // Ecliptic (xx) and equatorial (dd) coordinates of a body at jd: 0, or -1 when either call failed.
-int CalcEphemeris(int body, int32_t flags, double jd, double* xx, double* dd,
-                  std::string* err = nullptr);
+int CalcEphemeris(int body, int32_t flags, double jd, double* xx, double* dd, std::string* err = nullptr);
 
 // Julian day of a calendar date and decimal hour (gregflag 1 Gregorian, 0 Julian).
 double JulDay(int year, int month, int day, double hour, int gregflag);
@@ -55,8 +54,7 @@ double SidTime(double jd);
 char HouseSysLetter(int index);
 // swe_houses_ex: cusps 1..12 in hcusps[1..12] and the angles in ascmc (ascmc[0] AC, [1] MC).
 // Returns 0 or -1 (a system that fails at this latitude falls back to Porphyry inside the library).
-int Houses(double jd, int32_t flags, double lat, double lon, char hsys, double* hcusps,
-           double* ascmc);
+int Houses(double jd, int32_t flags, double lat, double lon, char hsys, double* hcusps, double* ascmc);
 // House position 1.0 <= h < 13.0 of an ecliptic point (lon, lat) for ARMC, geographic latitude
 // and obliquity.
 double HousePos(double armc, double geolat, double eps, char hsys, double lon, double lat);

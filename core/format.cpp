@@ -173,7 +173,10 @@ std::string NormaliseShortDatePattern(const std::string& localePattern) {
     }
     // Month names become numbers.
     for (size_t i = 0; i < p.size();) {
-        if (p[i] != 'M') { ++i; continue; }
+        if (p[i] != 'M') {
+            ++i;
+            continue;
+        }
         size_t j = i;
         while (j < p.size() && p[j] == 'M') ++j;
         if (j - i >= 3) {
@@ -256,7 +259,11 @@ std::string FormatWithDatePattern(const std::string& pattern, int year, int mont
         char c = pattern[i];
         if (c == '\'') {  // quoted literal, '' for a quote
             size_t j = i + 1;
-            if (j < pattern.size() && pattern[j] == '\'') { out += '\''; i = j + 1; continue; }
+            if (j < pattern.size() && pattern[j] == '\'') {
+                out += '\'';
+                i = j + 1;
+                continue;
+            }
             while (j < pattern.size() && pattern[j] != '\'') out += pattern[j++];
             i = j + 1;
             continue;
@@ -280,7 +287,10 @@ std::array<int, 3> DateFieldOrder(const std::string& pattern) {
     bool seen[3] = {false, false, false};
     bool quoted = false;
     for (char c : pattern) {
-        if (c == '\'') { quoted = !quoted; continue; }
+        if (c == '\'') {
+            quoted = !quoted;
+            continue;
+        }
         if (quoted) continue;
         int f = c == 'd' ? 0 : (c == 'M' || c == 'm') ? 1 : c == 'y' ? 2 : -1;
         if (f >= 0 && !seen[f]) {
@@ -377,8 +387,8 @@ bool ReadTime(const std::string& text, tTime& time, const tDateFormat& fs) {
     }
     // AM/PM marker before or after the numbers.
     int half = 0;  // 1 = AM, 2 = PM
-    const std::string markers[4][2] = {{AsciiLower(fs.TimeAM), "a"}, {AsciiLower(fs.TimePM), "p"},
-                                       {"am", "a"}, {"pm", "p"}};
+    const std::string markers[4][2] = {
+        {AsciiLower(fs.TimeAM), "a"}, {AsciiLower(fs.TimePM), "p"}, {"am", "a"}, {"pm", "p"}};
     std::string lower = AsciiLower(t);
     for (const auto& mk : markers) {
         const std::string& s = mk[0];
@@ -455,8 +465,7 @@ const char* const kSignDisplay[12] = {" ar ", " ta ", " ge ", " cn ", " le ", " 
                                       " li ", " sc ", " sa ", " cp ", " aq ", " pi "};
 const char* const kSignQuoted[12] = {"'ar'", "'ta'", "'ge'", "'cn'", "'le'", "'vi'",
                                      "'li'", "'sc'", "'sa'", "'cp'", "'aq'", "'pi'"};
-const char* const kSignCode[12] = {"ar", "ta", "ge", "cn", "le", "vi",
-                                   "li", "sc", "sg", "cp", "aq", "pi"};
+const char* const kSignCode[12] = {"ar", "ta", "ge", "cn", "le", "vi", "li", "sc", "sg", "cp", "aq", "pi"};
 }  // namespace
 
 std::string FormatZodiac(double x, bool outOfBounds, bool wide, bool seconds, bool code) {
@@ -512,8 +521,7 @@ std::string FormatGeo(double x, bool longitude, const std::string& separator, bo
     return out + " " + DirectionTexts()[dir];
 }
 
-std::string FormatGeoDMS(int degrees, int minutes, int seconds, const std::string& separator,
-                         int direction) {
+std::string FormatGeoDMS(int degrees, int minutes, int seconds, const std::string& separator, int direction) {
     std::string out = std::to_string(degrees) + separator + Pad2(minutes);
     if (seconds > 0) out += "'" + Pad2(seconds);
     int d = direction >= 0 && direction < 6 ? direction : 0;
@@ -529,8 +537,8 @@ std::string FormatGeoCode(int degrees, int minutes, int seconds, int direction) 
     return out;
 }
 
-std::string FormatDate(int year, int month, int day, bool pad, bool weekday, bool julian,
-                       bool gregorian, const tDateFormat& fs) {
+std::string FormatDate(int year, int month, int day, bool pad, bool weekday, bool julian, bool gregorian,
+                       const tDateFormat& fs) {
     std::string wd;
     if (year > 0) wd = fs.ShortDayNames[DayOfWeek(year, month, day, julian)];
     std::string date = FormatWithDatePattern(fs.ShortDate, year > 0 ? year : 1 - year, month, day);
@@ -571,7 +579,11 @@ std::string FormatTime(int hour, int minute, int second, const tDateFormat& fs) 
         char c = p[i];
         if (c == '\'') {
             size_t j = i + 1;
-            if (j < p.size() && p[j] == '\'') { out += '\''; i = j + 1; continue; }
+            if (j < p.size() && p[j] == '\'') {
+                out += '\'';
+                i = j + 1;
+                continue;
+            }
             while (j < p.size() && p[j] != '\'') out += p[j++];
             i = j + 1;
             continue;
@@ -720,8 +732,8 @@ tGeoParts ParseGeo(const std::string& text, const std::string& separator, bool l
     return r;
 }
 
-bool ParseGeoPair(const std::string& lonText, const std::string& latText,
-                  const std::string& separator, double& lon, double& lat) {
+bool ParseGeoPair(const std::string& lonText, const std::string& latText, const std::string& separator,
+                  double& lon, double& lat) {
     tGeoParts a = ParseGeo(lonText, separator, true);
     tGeoParts b = ParseGeo(latText, separator, false);
     lon = a.Value();
@@ -786,7 +798,9 @@ int ParseZone(const std::string& text) {
 }
 
 double ParsePosCode(const std::string& code) {
-    auto part = [&](size_t pos, size_t len) { return pos < code.size() ? code.substr(pos, len) : std::string(); };
+    auto part = [&](size_t pos, size_t len) {
+        return pos < code.size() ? code.substr(pos, len) : std::string();
+    };
     int deg = LenientInt(part(0, 2));
     int sign = SignCodeIndex(AsciiLower(part(2, 2)));
     int min = LenientInt(part(4, 2));
@@ -845,9 +859,16 @@ tStepResult StepMonth(const std::string& dateText, int delta, const tDateFormat&
     tDate d;
     if (!ReadDate(dateText, d, fs)) return {dateText, false, 0};
     d.Month += delta < 0 ? -1 : 1;
-    if (d.Month < 1) { d.Month = 12; --d.Year; }
-    if (d.Month > 12) { d.Month = 1; ++d.Year; }
-    int len = DaysInMonth(d.Year, d.Month, IsJulianCalendarDate(tDate{d.Year, d.Month, 1, d.Julian, d.Gregorian}));
+    if (d.Month < 1) {
+        d.Month = 12;
+        --d.Year;
+    }
+    if (d.Month > 12) {
+        d.Month = 1;
+        ++d.Year;
+    }
+    int len =
+        DaysInMonth(d.Year, d.Month, IsJulianCalendarDate(tDate{d.Year, d.Month, 1, d.Julian, d.Gregorian}));
     if (d.Day > len) d.Day = len;
     return {FormatDate(d.Year, d.Month, d.Day, false, false, d.Julian, d.Gregorian, fs), true, 0};
 }
@@ -855,15 +876,23 @@ tStepResult StepMonth(const std::string& dateText, int delta, const tDateFormat&
 tStepResult StepDay(const std::string& dateText, int delta, const tDateFormat& fs) {
     tDate d;
     if (!ReadDate(dateText, d, fs)) return {dateText, false, 0};
-    auto monthLen = [&](int y, int m) { return DaysInMonth(y, m, IsJulianCalendarDate(tDate{y, m, 1, d.Julian, d.Gregorian})); };
+    auto monthLen = [&](int y, int m) {
+        return DaysInMonth(y, m, IsJulianCalendarDate(tDate{y, m, 1, d.Julian, d.Gregorian}));
+    };
     if (delta < 0) {
         if (--d.Day < 1) {
-            if (--d.Month < 1) { d.Month = 12; --d.Year; }
+            if (--d.Month < 1) {
+                d.Month = 12;
+                --d.Year;
+            }
             d.Day = monthLen(d.Year, d.Month);
         }
     } else if (++d.Day > monthLen(d.Year, d.Month)) {
         d.Day = 1;
-        if (++d.Month > 12) { d.Month = 1; ++d.Year; }
+        if (++d.Month > 12) {
+            d.Month = 1;
+            ++d.Year;
+        }
     }
     return {FormatDate(d.Year, d.Month, d.Day, false, false, d.Julian, d.Gregorian, fs), true, 0};
 }
@@ -873,8 +902,14 @@ tStepResult StepHour(const std::string& timeText, int delta, const tDateFormat& 
     if (!ReadTime(timeText, t, fs)) return {timeText, false, 0};
     int change = 0;
     t.Hour += delta < 0 ? -1 : 1;
-    if (t.Hour < 0) { t.Hour = 23; change = -1; }
-    if (t.Hour > 23) { t.Hour = 0; change = 1; }
+    if (t.Hour < 0) {
+        t.Hour = 23;
+        change = -1;
+    }
+    if (t.Hour > 23) {
+        t.Hour = 0;
+        change = 1;
+    }
     return {FormatTime(t.Hour, t.Minute, t.Second, fs), true, change};
 }
 
@@ -885,10 +920,16 @@ tStepResult StepMinute(const std::string& timeText, int delta, const tDateFormat
     t.Minute += delta < 0 ? -1 : 1;
     if (t.Minute < 0) {
         t.Minute = 59;
-        if (--t.Hour < 0) { t.Hour = 23; change = -1; }
+        if (--t.Hour < 0) {
+            t.Hour = 23;
+            change = -1;
+        }
     } else if (t.Minute > 59) {
         t.Minute = 0;
-        if (++t.Hour > 23) { t.Hour = 0; change = 1; }
+        if (++t.Hour > 23) {
+            t.Hour = 0;
+            change = 1;
+        }
     }
     return {FormatTime(t.Hour, t.Minute, t.Second, fs), true, change};
 }

@@ -20,9 +20,9 @@ namespace zd {
 // (24-hour), m/mm, s/ss and AP/ap/A/a. Any other character is written as it stands.
 struct tDateFormat {
     std::string ShortDate = "dd.MM.yyyy";
-    std::string DateSeparator = ".";   // one character (UTF-8)
+    std::string DateSeparator = ".";  // one character (UTF-8)
     std::string TimeFormat = "hh:mm:ss";
-    std::string TimeSeparator = ":";   // one character (UTF-8)
+    std::string TimeSeparator = ":";  // one character (UTF-8)
     std::string TimeAM = "AM";
     std::string TimePM = "PM";
     // Short weekday names, index 0 = Sunday ... 6 = Saturday.
@@ -41,10 +41,8 @@ std::string NormaliseTimePattern(const std::string& localePattern);
 
 // Builds the full format from a locale's short date pattern, long time pattern, short weekday
 // names (index 0 = Sunday) and AM/PM texts.
-tDateFormat MakeDateFormat(const std::string& localeShortDate,
-                           const std::string& localeTime = "hh:mm:ss",
-                           const std::array<std::string, 7>& shortDayNames =
-                               tDateFormat().ShortDayNames,
+tDateFormat MakeDateFormat(const std::string& localeShortDate, const std::string& localeTime = "hh:mm:ss",
+                           const std::array<std::string, 7>& shortDayNames = tDateFormat().ShortDayNames,
                            const std::string& am = "AM", const std::string& pm = "PM");
 
 // The process-wide date format (set once at start-up from the user's locale).
@@ -109,16 +107,15 @@ std::string Pad2(int n);
 //   FormatZodiac(x, true, true)              "  5'ar'07"      out of bounds
 //   FormatZodiac(x, false, true, true)       "  5 ar 07:33"   extended list
 //   FormatZodiac(x, false, false, true, true) "05ar07:33"      chart-file code
-std::string FormatZodiac(double x, bool outOfBounds = false, bool wide = false,
-                         bool seconds = false, bool code = false);
+std::string FormatZodiac(double x, bool outOfBounds = false, bool wide = false, bool seconds = false,
+                         bool code = false);
 
 // Geographic coordinate or declination: whole degrees, separator, minutes rounded to two digits
 // (60 carries into the degrees), a blank and the direction text ("13°24 E"). The compact form
 // has no blank before the direction and one leading blank below 10 degrees (" 9°05N").
 std::string FormatGeo(double x, bool longitude, const std::string& separator, bool compact = false);
 // degrees + separator + Pad2(minutes) + ("'" + Pad2(seconds) when seconds > 0) + " " + direction.
-std::string FormatGeoDMS(int degrees, int minutes, int seconds, const std::string& separator,
-                         int direction);
+std::string FormatGeoDMS(int degrees, int minutes, int seconds, const std::string& separator, int direction);
 // File form: "47n22", "33s55:30", "11e07" (no letter for codes 0 and 1).
 std::string FormatGeoCode(int degrees, int minutes, int seconds, int direction);
 
@@ -158,8 +155,8 @@ struct tGeoParts {
 tGeoParts ParseGeo(const std::string& text, const std::string& separator, bool longitude);
 // Both coordinates in decimal degrees, west and south negative. False when either is invalid
 // (that one is then 0).
-bool ParseGeoPair(const std::string& lonText, const std::string& latText,
-                  const std::string& separator, double& lon, double& lat);
+bool ParseGeoPair(const std::string& lonText, const std::string& latText, const std::string& separator,
+                  double& lon, double& lat);
 // FormatGeoCode of ParseGeo.
 std::string ParseGeoToCode(const std::string& text, bool longitude, const std::string& separator);
 
@@ -241,9 +238,9 @@ double DaysToYears(double p, double base);
 // ---------------------------------------------------------------------------------------------
 
 struct tStepResult {
-    std::string Text;    // the new field text (unchanged when the field could not be read)
-    bool Ok = true;      // false when the field could not be read
-    int DayChange = 0;   // time steps: -1 / +1 when the clock wrapped past midnight
+    std::string Text;   // the new field text (unchanged when the field could not be read)
+    bool Ok = true;     // false when the field could not be read
+    int DayChange = 0;  // time steps: -1 / +1 when the clock wrapped past midnight
 };
 // Month -1/+1 with year carry; the day is clamped to the new month's length. The "j"/"g" marks
 // are kept. delta is -1 or +1.

@@ -40,16 +40,22 @@ std::vector<tAxisLine> MidpointAxisLines(double mpPos, double wheelOffset, doubl
     const double a = mpPos - wheelOffset;
     for (int k = 0; k < 4; ++k) {
         const double x = (a + 45.0 * k) * M_PI / 180.0;
-        v.push_back({R - r * std::cos(x), R + r * std::sin(x), R + r * std::cos(x), R - r * std::sin(x), k == 0});
+        v.push_back(
+            {R - r * std::cos(x), R + r * std::sin(x), R + r * std::cos(x), R - r * std::sin(x), k == 0});
     }
     return v;
 }
 
-std::vector<std::string> MidpointAxisTexts(const tMidpoint& mp) { return {mp.mpZod, Text("Midpoint"), mp.mpString}; }
+std::vector<std::string> MidpointAxisTexts(const tMidpoint& mp) {
+    return {mp.mpZod, Text("Midpoint"), mp.mpString};
+}
 
-int MidpointMarkPlace(double mpPos, double wheelOffset) { return static_cast<int>(std::lround(mpPos - wheelOffset)); }
+int MidpointMarkPlace(double mpPos, double wheelOffset) {
+    return static_cast<int>(std::lround(mpPos - wheelOffset));
+}
 
-tMidpointList WriteMidpointList(tOneTwoCo slot, const tPlanetList& list, int birthItem, bool lilithOsculating) {
+tMidpointList WriteMidpointList(tOneTwoCo slot, const tPlanetList& list, int birthItem,
+                                bool lilithOsculating) {
     static const char* kCaps[] = {"(1) Midpoints", "(2) Midpoints", "(C) Midpoints"};
     tMidpointList out;
     out.TabCaption = Text(kCaps[static_cast<int>(slot)]);

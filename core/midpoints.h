@@ -42,11 +42,12 @@ int MidpointMarkPlace(double mpPos, double wheelOffset);
 // The midpoint list of a slot's right pane.
 struct tMidpointList {
     std::string TabCaption;
-    std::string Title;           // "<name>: midpoints" or "No midpoint list for <name>"
-    bool NotImplemented = false; // the pane is cleared and stays empty
+    std::string Title;               // "<name>: midpoints" or "No midpoint list for <name>"
+    bool NotImplemented = false;     // the pane is cleared and stays empty
     std::vector<std::string> Lines;  // style Courier
 };
 // birthItem is the birth-menu item; for slot co list is the composite list.
-tMidpointList WriteMidpointList(tOneTwoCo slot, const tPlanetList& list, int birthItem, bool lilithOsculating);
+tMidpointList WriteMidpointList(tOneTwoCo slot, const tPlanetList& list, int birthItem,
+                                bool lilithOsculating);
 
 }  // namespace zd

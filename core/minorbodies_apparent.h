@@ -16,7 +16,7 @@ namespace zd::minorbodies {
 using BarycentricFn = bool (*)(const void* ctx, double tjd_tt, double* x6, char* serr);
 
 // Same contract as swe_calc_ut for a body whose barycentric state comes from fn.
-int32_t ApparentFromBarycentric(double tjd_ut, int32_t iflag, BarycentricFn fn, const void* ctx,
-                                double* xx, char* serr);
+int32_t ApparentFromBarycentric(double tjd_ut, int32_t iflag, BarycentricFn fn, const void* ctx, double* xx,
+                                char* serr);
 
 }  // namespace zd::minorbodies

@@ -21,7 +21,8 @@ bool tSabians::Load(const std::string& path, std::string* error) {
     std::string bytes = ss.str();
     std::string text;
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) text = bytes.substr(3);
-    else if (bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0))
+    else if (bytes.size() >= 2 &&
+             (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0))
         text = DecodeTextBytes(bytes);
     else if (IsValidUtf8(bytes)) text = bytes;
     else text = Cp1252ToUtf8(bytes);

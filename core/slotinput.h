@@ -15,7 +15,7 @@ enum class tChartKind { male = 0, female = 1, event = 2, orga = 3, komb = 4 };
 // One event stored with a chart: a name (the item of the event selection) and the unchanged
 // lines of its event record, the first line beginning with "#SUB1_EV:".
 struct tStoredEvent {
-    std::string Name;                // UTF-8
+    std::string Name;  // UTF-8
     // The record lines exactly as stored in the file: text fields are UTF-8 when this program
     // wrote them; records taken over from other programs' files may hold 8-bit text.
     std::vector<std::string> Lines;
@@ -26,18 +26,18 @@ struct tStoredEvent {
 // (empty = time unknown), the zone as the effective offset ("+1", "-3:30", "L" for local mean
 // time), coordinates as display texts (e.g. "47°22' N", "8°33'30\" E").
 struct tSlotInput {
-    std::string Person;    // "name" or "name, first name"
+    std::string Person;  // "name" or "name, first name"
     std::string Date;
     std::string Time;
-    std::string TZ = "+1"; // effective offset: standard zone plus daylight saving
+    std::string TZ = "+1";  // effective offset: standard zone plus daylight saving
     std::string Lon;
     std::string Lat;
     std::string Place;
     std::string Country;
-    std::string TZName;    // zone name, e.g. "CET"; "LMT" means local mean time
-    int DST = 0;           // daylight-saving state 0..3: standard, summer, double summer, half hour
-    int Source = 0;        // source rating 0..10 (0 = none)
-    std::string Via;       // additional source information
+    std::string TZName;  // zone name, e.g. "CET"; "LMT" means local mean time
+    int DST = 0;         // daylight-saving state 0..3: standard, summer, double summer, half hour
+    int Source = 0;      // source rating 0..10 (0 = none)
+    std::string Via;     // additional source information
     std::vector<std::string> Comment;  // comment lines (empty lines kept)
     tChartKind Kind = tChartKind::male;
 

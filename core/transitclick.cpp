@@ -8,7 +8,8 @@
 
 namespace zd {
 
-std::string SabianBlockText(const tTransit& r, const tSabians& sab, const tOrbWindow& orb, const std::string& nl) {
+std::string SabianBlockText(const tTransit& r, const tSabians& sab, const tOrbWindow& orb,
+                            const std::string& nl) {
     if (r.Pos < 0 || !sab.Enabled()) return "";
     std::string block;
     if (!orb.WindowLine.empty()) {
@@ -64,7 +65,8 @@ bool SabianLeftClick(std::vector<std::string>& lines, int& state, int k, const t
     return true;
 }
 
-tClickChart ClickChart(const tTransit& r, tOneTwoCo clicked, int T, double zoneHours, double lon, int gregflag) {
+tClickChart ClickChart(const tTransit& r, tOneTwoCo clicked, int T, double zoneHours, double lon,
+                       int gregflag) {
     tClickChart c;
     if (r.When <= 0) return c;
     const double local = r.When + (zoneHours == 99 ? lon / 360.0 : zoneHours / 24.0) + 1.0 / 3600.0;
@@ -84,8 +86,8 @@ tClickChart ClickChart(const tTransit& r, tOneTwoCo clicked, int T, double zoneH
     return c;
 }
 
-tDerivedTarget DerivedModeTarget(tOneTwoCo pressed, bool oneEvent, bool twoEvent, const std::string& onePerson,
-                                 const std::string& twoPerson) {
+tDerivedTarget DerivedModeTarget(tOneTwoCo pressed, bool oneEvent, bool twoEvent,
+                                 const std::string& onePerson, const std::string& twoPerson) {
     tDerivedTarget t;
     const bool one = pressed == tOneTwoCo::one;
     const bool selfEvent = one ? oneEvent : twoEvent;

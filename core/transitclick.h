@@ -43,7 +43,8 @@ struct tClickChart {
 };
 // r is the clicked line's record, T the list's moving point; zone, longitude and calendar are
 // the clicked slot's.
-tClickChart ClickChart(const tTransit& r, tOneTwoCo clicked, int T, double zoneHours, double lon, int gregflag);
+tClickChart ClickChart(const tTransit& r, tOneTwoCo clicked, int T, double zoneHours, double lon,
+                       int gregflag);
 
 // Which slot gets a derived mode (value 1..3) pressed on slot `pressed`: the partner slot when
 // it is an event chart (and, for slot One's buttons, has a name other than "???"), the pressed
@@ -52,7 +53,7 @@ struct tDerivedTarget {
     bool Err13 = false;
     tOneTwoCo Slot = tOneTwoCo::one;
 };
-tDerivedTarget DerivedModeTarget(tOneTwoCo pressed, bool oneEvent, bool twoEvent, const std::string& onePerson,
-                                 const std::string& twoPerson);
+tDerivedTarget DerivedModeTarget(tOneTwoCo pressed, bool oneEvent, bool twoEvent,
+                                 const std::string& onePerson, const std::string& twoPerson);
 
 }  // namespace zd

@@ -39,7 +39,9 @@ int ItemOf(const std::vector<int>& v, int code, int skip) {
 }
 }  // namespace
 
-int BirthMenuItem(int code, bool lilithOsculating) { return ItemOf(ComputationList(lilithOsculating), code, 1); }
+int BirthMenuItem(int code, bool lilithOsculating) {
+    return ItemOf(ComputationList(lilithOsculating), code, 1);
+}
 int TransitMenuItem(int code) { return ItemOf(TransitMenuList(), code, 1); }
 int MidpointMenuItem(int code, bool lilithOsculating) {
     if (code < 0) return 0;
@@ -117,9 +119,19 @@ tMundaneCaptions MundaneCaptions(int tag) {
 
 bool IsSlowMover(int c) {
     switch (c) {
-        case body::Jupiter: case body::Saturn: case body::Uranus: case body::Neptune: case body::Pluto:
-        case body::Chiron: case body::Pholus: case body::Nessus: case body::Asbolus: case body::Quaoar:
-        case 200: case body::ProgrAC: case body::ProgrMC:
+        case body::Jupiter:
+        case body::Saturn:
+        case body::Uranus:
+        case body::Neptune:
+        case body::Pluto:
+        case body::Chiron:
+        case body::Pholus:
+        case body::Nessus:
+        case body::Asbolus:
+        case body::Quaoar:
+        case 200:
+        case body::ProgrAC:
+        case body::ProgrMC:
             return true;
         default:
             return c >= 202 && c <= 214;
@@ -185,18 +197,28 @@ struct tMotion {
     }
 };
 tMotion MotionOf(int body) {
-    struct tRow { int body; double speed, accel, declSpeed, glitch, glitchFrom; };
+    struct tRow {
+        int body;
+        double speed, accel, declSpeed, glitch, glitchFrom;
+    };
     static const tRow kRows[] = {
-        {body::Sun, 1.0199, 0.00068, 0.3963, 0, 0},          {body::Moon, 15.402, 0.5156, 7.3485, 0.1, 0},
-        {body::Mercury, 2.2034, 0.1986, 0.9543, 0.0118, 0},  {body::Venus, 1.2594, 0.0424, 0.5259, 0.0029, 0.98},
-        {body::Mars, 0.7915, 0.0152, 0.3190, 0.0065, 0.54},  {body::Jupiter, 0.2427, 0.0035, 0.0964, 0.0222, 0.145},
-        {body::Saturn, 0.1339, 0.0020, 0.0494, 0.0252, 0.054}, {body::Uranus, 0.0651, 0.0025, 0.0253, 0.0240, 0},
-        {body::Neptune, 0.0433, 0.0021, 0.0158, 0.0257, 0},  {body::Pluto, 0.0405, 0.0018, 0.0171, 0.0072, 0.0152},
-        {body::Chiron, 0.1480, 0.0022, 0.0547, 0.0056, 0.0416}, {body::Ceres, 0.4607, 0.0074, 0.1982, 0.0100, 0.319},
+        {body::Sun, 1.0199, 0.00068, 0.3963, 0, 0},
+        {body::Moon, 15.402, 0.5156, 7.3485, 0.1, 0},
+        {body::Mercury, 2.2034, 0.1986, 0.9543, 0.0118, 0},
+        {body::Venus, 1.2594, 0.0424, 0.5259, 0.0029, 0.98},
+        {body::Mars, 0.7915, 0.0152, 0.3190, 0.0065, 0.54},
+        {body::Jupiter, 0.2427, 0.0035, 0.0964, 0.0222, 0.145},
+        {body::Saturn, 0.1339, 0.0020, 0.0494, 0.0252, 0.054},
+        {body::Uranus, 0.0651, 0.0025, 0.0253, 0.0240, 0},
+        {body::Neptune, 0.0433, 0.0021, 0.0158, 0.0257, 0},
+        {body::Pluto, 0.0405, 0.0018, 0.0171, 0.0072, 0.0152},
+        {body::Chiron, 0.1480, 0.0022, 0.0547, 0.0056, 0.0416},
+        {body::Ceres, 0.4607, 0.0074, 0.1982, 0.0100, 0.319},
     };
     for (const tRow& r : kRows)
         if (r.body == body)
-            return tMotion{r.speed * 1.25, r.accel * 1.25, r.declSpeed * 1.25, r.glitch * 1.5, r.glitchFrom, true};
+            return tMotion{r.speed * 1.25, r.accel * 1.25, r.declSpeed * 1.25,
+                           r.glitch * 1.5, r.glitchFrom,   true};
     return {};
 }
 
@@ -400,7 +422,8 @@ private:
         return x;
     }
     double ProgressedBirth() {
-        if (B >= 200 && B <= 204) return ProgressedBodyAt(CatalogueBody(B - 200, req.Menus.LilithOsculating), p);
+        if (B >= 200 && B <= 204)
+            return ProgressedBodyAt(CatalogueBody(B - 200, req.Menus.LilithOsculating), p);
         if (B == body::ProgrAC) return ProgAngle(0);
         if (B == body::ProgrMC) return ProgAngle(1);
         return 0;
@@ -553,7 +576,8 @@ private:
     // fromPrev: the level at the state computed before this one, where the condition did not
     // hold yet (then the change lies between the two, and no steps back are needed).
     template <class tHolds, class tLevel>
-    void RefineChange(tHolds holds, tLevel level, bool ecliptic, std::optional<double> fromPrev = std::nullopt) {
+    void RefineChange(tHolds holds, tLevel level, bool ecliptic,
+                      std::optional<double> fromPrev = std::nullopt) {
         const double kSecond = 1.0 / 86400.0;
         const double start = X();
         double hi = start, lo = hi, step = small;
@@ -627,9 +651,11 @@ private:
                                         ? 30.0 * S
                                         : -30.0 * (S + 1);
                 auto level = [&](const double* x) {
-                    return edge >= 0 ? std::remainder(x[0] - edge, 360.0) : -std::remainder(x[0] + edge, 360.0);
+                    return edge >= 0 ? std::remainder(x[0] - edge, 360.0)
+                                     : -std::remainder(x[0] + edge, 360.0);
                 };
-                RefineChange([&] { return static_cast<int>(xx[0] / 30) == S; }, [&] { return level(xx); }, true,
+                RefineChange([&] { return static_cast<int>(xx[0] / 30) == S; }, [&] { return level(xx); },
+                             true,
                              moverBody >= 0 && static_cast<int>(prevXX[0] / 30) != S
                                  ? std::optional<double>(level(prevXX))
                                  : std::nullopt);
@@ -692,15 +718,32 @@ private:
         const double e = std::fabs(d);
         auto pick = [&](double hi, double lo) { return std::fabs(e - hi) <= 1 ? hi : lo; };
         switch (aIdx) {
-            case 1: A = pick(360, 0); break;
-            case 2: A = 180; break;
-            case 3: A = pick(240, 120); break;
-            case 4: A = pick(270, 90); break;
-            case 6: A = pick(300, 60); break;
-            case 7: A = pick(210, 150); break;
-            case 8: A = pick(315, 45); break;
-            case 9: A = pick(225, 135); break;
-            default: return false;
+            case 1:
+                A = pick(360, 0);
+                break;
+            case 2:
+                A = 180;
+                break;
+            case 3:
+                A = pick(240, 120);
+                break;
+            case 4:
+                A = pick(270, 90);
+                break;
+            case 6:
+                A = pick(300, 60);
+                break;
+            case 7:
+                A = pick(210, 150);
+                break;
+            case 8:
+                A = pick(315, 45);
+                break;
+            case 9:
+                A = pick(225, 135);
+                break;
+            default:
+                return false;
         }
         if (d <= 0) A = -A;
         return true;
@@ -786,8 +829,9 @@ private:
             if (fp == 0) break;
             const double step = -f / fp, next = x + step;
             const double reach = std::fabs(next - x0) + h;
-            const double kept = cycle ? (std::fabs(rel0) - 2 * (mT.glitch + mB.glitch)) / (mT.accel + mB.accel)
-                                      : mT.SignKept(rel0);
+            const double kept = cycle
+                                    ? (std::fabs(rel0) - 2 * (mT.glitch + mB.glitch)) / (mT.accel + mB.accel)
+                                    : mT.SignKept(rel0);
             if (reach > 100 * delta || reach >= kept) break;
             if (std::fabs(step) < kTol) {
                 done = true;
@@ -848,7 +892,8 @@ private:
         declMax = TrueObliquity(JulDay(lastYear - 1, 12, 1, 0, 1)) * 1.00007;
     }
     bool Listed(const std::string& text) const { return !text.empty() && listedTexts.count(text) > 0; }
-    void Write(tOutStyle st, const std::string& text, double pos, int dir, double when, bool smallLine = false) {
+    void Write(tOutStyle st, const std::string& text, double pos, int dir, double when,
+               bool smallLine = false) {
         // Headings (empty lines and captions) may stand more than once; an event line may not.
         if (st != tOutStyle::Arial && !text.empty() && !listedTexts.insert(text).second) return;
         // A change of bounds ends in " +" (out) or " -" (back in). A body's declination turns
@@ -916,8 +961,8 @@ private:
         double when;
     };
     void WriteMovingBirthAspect(int a, bool nearMiss);
-    std::optional<tHeldLine> MovingBirthEventLine(bool evStation, bool evIngress, bool evBounds, bool evIngrBounds,
-                                                  bool quiet);
+    std::optional<tHeldLine> MovingBirthEventLine(bool evStation, bool evIngress, bool evBounds,
+                                                  bool evIngrBounds, bool quiet);
     void MovingBirthLoop();
 };
 
@@ -1099,8 +1144,8 @@ void tSearch::Run() {
         else Q = CalcLon(M, J0);
         PB = MidLongitude(Q, PB);
         Write(tOutStyle::Arial, "", -1, 0, 0);
-        Write(tOutStyle::Arial, BodyName(B) + " / " + BodyName(M) + " " + Text("midpoint") + ":" + FormatZodiac(PB),
-              -1, 0, 0);
+        Write(tOutStyle::Arial,
+              BodyName(B) + " / " + BodyName(M) + " " + Text("midpoint") + ":" + FormatZodiac(PB), -1, 0, 0);
     }
     // 16. Separator.
     Write(tOutStyle::Arial, "", -1, 0, 0, true);
@@ -1133,8 +1178,8 @@ void tSearch::MainLoop() {
     for (;;) {
         // 18. Steps where nothing can be listed are passed over.
         if (!allPlanets)
-            PassQuietSteps(QuietSpan(B == body::EphemerisOnly ? nullptr : &listedAngles, false, stationsListed,
-                                     ingressesListed, !req.ShortOutput),
+            PassQuietSteps(QuietSpan(B == body::EphemerisOnly ? nullptr : &listedAngles, false,
+                                     stationsListed, ingressesListed, !req.ShortOutput),
                            iter, tLimit);
         ++iter;
         StepSearchTime(delta);
@@ -1204,7 +1249,8 @@ void tSearch::MainLoop() {
             if (boundsLine) {
                 std::string d2 = D;
                 if (!d2.empty()) d2.pop_back();
-                line = prefix + d2 + "~" + "   " + FormatGeo(dd[1], false, GlyphSet(req.Settings.LowGlyphs).glDeg, true);
+                line = prefix + d2 + "~" + "   " +
+                       FormatGeo(dd[1], false, GlyphSet(req.Settings.LowGlyphs).glDeg, true);
             } else {
                 line = prefix + D + X + suffix;
             }
@@ -1262,7 +1308,8 @@ void tSearch::MainLoop() {
                         t = stationT;
                         std::string D2 = DateText(true);
                         t = keepT;
-                        std::string X2 = FormatZodiac(stationPT, false, true) + (stationDir == 1 ? "   S" : " R S");
+                        std::string X2 =
+                            FormatZodiac(stationPT, false, true) + (stationDir == 1 ? "   S" : " R S");
                         Write(tOutStyle::CourierGray, "   " + D2 + X2, stationPT, 0, stationT);
                         int g = 0;
                         do {
@@ -1290,7 +1337,6 @@ void tSearch::MainLoop() {
         if (StepEnds(iter, t, progressPos, tLimit)) break;
     }
 }
-
 
 // Aspect line at the current state: exact (direction and " R" from the moving point's speed)
 // or "near".
@@ -1322,7 +1368,8 @@ std::optional<tSearch::tHeldLine> tSearch::MovingBirthEventLine(bool evStation, 
     if (boundsLine) {
         std::string d2 = D;
         if (!d2.empty()) d2.pop_back();
-        line = prefix + d2 + "~" + "   " + FormatGeo(dd[1], false, GlyphSet(req.Settings.LowGlyphs).glDeg, true);
+        line =
+            prefix + d2 + "~" + "   " + FormatGeo(dd[1], false, GlyphSet(req.Settings.LowGlyphs).glDeg, true);
     } else {
         line = prefix + D + X;
     }
@@ -1335,9 +1382,9 @@ void tSearch::MovingBirthLoop() {
         int a;         // aspect index
         double angle;  // birth - moving, degrees in (-180, 180]
     };
-    static const tTarget kTargets[] = {{1, 0},    {2, 180},  {3, 120},  {3, -120}, {4, 90},
-                                       {4, -90},  {6, 60},   {6, -60},  {7, 150},  {7, -150},
-                                       {8, 45},   {8, -45},  {9, 135},  {9, -135}};
+    static const tTarget kTargets[] = {{1, 0},   {2, 180}, {3, 120}, {3, -120}, {4, 90},
+                                       {4, -90}, {6, 60},  {6, -60}, {7, 150},  {7, -150},
+                                       {8, 45},  {8, -45}, {9, 135}, {9, -135}};
     constexpr int kN = static_cast<int>(sizeof kTargets / sizeof kTargets[0]);
     const double kOrb = 1.0;
     const double kSecond = 1.0 / 86400.0;
@@ -1350,7 +1397,7 @@ void tSearch::MovingBirthLoop() {
     double x1 = X(), x2 = x1;
     double d1[kN], d2[kN];
     for (int k = 0; k < kN; ++k) d1[k] = d2[k] = dev(Elongation(), k);
-    bool fresh = true;   // no earlier state yet for d2
+    bool fresh = true;     // no earlier state yet for d2
     int quietTarget = -1;  // target of the last aspect line while it stays within the orb
     // The moving point's own line of the last step waits for this step's contacts: a closest
     // approach is seen one step after it, and may lie before that line.
@@ -1366,7 +1413,9 @@ void tSearch::MovingBirthLoop() {
     for (;;) {
         // Steps far from every contact are passed over; the step that ends them is far as well,
         // so a closest approach is always judged on three evenly spaced steps.
-        if (!fresh) PassQuietSteps(QuietSpan(&angles, false, true, ingressesListed, !req.ShortOutput) - delta, iter, tLimit);
+        if (!fresh)
+            PassQuietSteps(QuietSpan(&angles, false, true, ingressesListed, !req.ShortOutput) - delta, iter,
+                           tLimit);
         ++iter;
         StepSearchTime(delta);
         UpdateTransit(false, true);
@@ -1379,7 +1428,11 @@ void tSearch::MovingBirthLoop() {
         for (int k = 0; k < kN; ++k) d0[k] = dev(e0, k);
 
         // Contacts between the last state and this one, in time order.
-        struct tHit { double x; int k; bool nearMiss; };
+        struct tHit {
+            double x;
+            int k;
+            bool nearMiss;
+        };
         std::vector<tHit> hits;
         eclipticOnly = true;  // the searches read only longitudes
         for (int k = 0; k < kN; ++k) {
@@ -1406,12 +1459,16 @@ void tSearch::MovingBirthLoop() {
                 double fb = std::fabs(dev(Elongation(), k));
                 while (RealDays(hi - lo) > kSecond) {
                     if (fa < fb) {
-                        hi = b; b = a; fb = fa;
+                        hi = b;
+                        b = a;
+                        fb = fa;
                         a = lo + g * (hi - lo);
                         MoveTo(a);
                         fa = std::fabs(dev(Elongation(), k));
                     } else {
-                        lo = a; a = b; fa = fb;
+                        lo = a;
+                        a = b;
+                        fa = fb;
                         b = hi - g * (hi - lo);
                         MoveTo(b);
                         fb = std::fabs(dev(Elongation(), k));
@@ -1509,7 +1566,10 @@ tOrbWindow TransitOrbWindow(const tTransit& r, int T, bool progrMode, double zon
                 t1 -= dir * hour;
                 double sp;
                 double l = calc(t1, &sp);
-                if (Sign(sp) != Sign(sp0)) { t1 = 0; break; }
+                if (Sign(sp) != Sign(sp0)) {
+                    t1 = 0;
+                    break;
+                }
                 if (l >= 359 && r.Pos < 1) l -= 360;
                 if (l < r.Pos - 1 || ++n > kMaxSteps) break;
             }
@@ -1521,7 +1581,10 @@ tOrbWindow TransitOrbWindow(const tTransit& r, int T, bool progrMode, double zon
                 t2 += dir * hour;
                 double sp;
                 double l = calc(t2, &sp);
-                if (Sign(sp) != Sign(sp0)) { t2 = 0; break; }
+                if (Sign(sp) != Sign(sp0)) {
+                    t2 = 0;
+                    break;
+                }
                 if (l < 1 && r.Pos >= 359) l += 360;
                 if (l > r.Pos + 1 || ++n > kMaxSteps) break;
             }

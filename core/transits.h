@@ -17,9 +17,9 @@ namespace zd {
 
 // One line of a transit list.
 struct tTransit {
-    double Pos = -1;   // longitude of the moving point at the event; -1 for a non-event line
-    double When = 0;   // Julian day (UT) of the event; 0 for a non-event line
-    int Dir = 0;       // 1 direct / -1 retrograde aspect event; 0 for every other line
+    double Pos = -1;  // longitude of the moving point at the event; -1 for a non-event line
+    double When = 0;  // Julian day (UT) of the event; 0 for a non-event line
+    int Dir = 0;      // 1 direct / -1 retrograde aspect event; 0 for every other line
 };
 using tTransitList = std::vector<tTransit>;
 
@@ -37,9 +37,9 @@ struct tPaneLine {
 
 // Menu codes of the three mode menus (-1 = no item) and their item indices.
 struct tListMenus {
-    int BirthItem = -1;      // combo_Birthplanet item index
-    int TransitItem = -1;    // combo_transits item index
-    int MidpointItem = -1;   // combo_midpoint item index (0 = empty item)
+    int BirthItem = -1;     // combo_Birthplanet item index
+    int TransitItem = -1;   // combo_transits item index
+    int MidpointItem = -1;  // combo_midpoint item index (0 = empty item)
     bool LilithOsculating = false;
     int B() const;  // birth code
     int T() const;  // moving code
@@ -81,11 +81,11 @@ int TransitEndYear(int T, int chartYear, bool isEvent, bool shortOutput);
 struct tTransitRequest {
     tOneTwoCo Slot = tOneTwoCo::one;
     tListMenus Menus;
-    bool CycleMode = false;     // button_mundane Tag = 1
-    bool ShortOutput = false;   // a shortcut action runs: conjunctions only, no bounds changes
-    bool Win9x = false;         // the transiting Moon lists conjunctions only
-    bool IsEvent = false;       // the slot's chart is an event chart
-    int CurrentYear = 2026;     // scroll year of a non-event chart
+    bool CycleMode = false;                 // button_mundane Tag = 1
+    bool ShortOutput = false;               // a shortcut action runs: conjunctions only, no bounds changes
+    bool Win9x = false;                     // the transiting Moon lists conjunctions only
+    bool IsEvent = false;                   // the slot's chart is an event chart
+    int CurrentYear = 2026;                 // scroll year of a non-event chart
     const tChartResult* Chart = nullptr;    // the slot's computed chart (for slot co: chart One's)
     const tPlanetList* CompList = nullptr;  // slot co: the composite list (31 entries)
     tCalcSettings Settings;
@@ -106,31 +106,31 @@ struct tTransitHooks {
 
 // Result of one run.
 struct tTransitRun {
-    bool Done = false;          // false: locked pane not released, nothing changed
-    bool Unlocked = false;      // the lock was released on Yes (pane cleared)
-    std::string CaptionText;    // "Saturn over Sun", "Lunations" ...
-    std::string TabCaption;     // "(1) " + CaptionText
+    bool Done = false;        // false: locked pane not released, nothing changed
+    bool Unlocked = false;    // the lock was released on Yes (pane cleared)
+    std::string CaptionText;  // "Saturn over Sun", "Lunations" ...
+    std::string TabCaption;   // "(1) " + CaptionText
     std::string Title, Subtitle;
     bool ScrollBar = true;
-    std::string RefusalKey;     // "NoComposites" / "NoArcs" (title = its text)
+    std::string RefusalKey;  // "NoComposites" / "NoArcs" (title = its text)
     bool Cancelled = false;
     std::vector<tPaneLine> Lines;
-    tTransitList List;          // one record per line
+    tTransitList List;  // one record per line
     int ScrollYear = 0;
-    int ScrollLine = -1;        // first line holding the scroll year's text (-1: none)
+    int ScrollLine = -1;  // first line holding the scroll year's text (-1: none)
     int ProgressMax = 0;
-    long EphemerisCalls = 0;    // library calls made by the run
-    int TransitBody = -1;       // T (for the orb window)
-    bool Progressed = false;    // T was progressed or directed (right-click mode of the new chart)
-    int NewChartMode = 0;       // 1 progressed T, 3 directed T, else 0
+    long EphemerisCalls = 0;  // library calls made by the run
+    int TransitBody = -1;     // T (for the orb window)
+    bool Progressed = false;  // T was progressed or directed (right-click mode of the new chart)
+    int NewChartMode = 0;     // 1 progressed T, 3 directed T, else 0
 };
 
 tTransitRun CalcTransitList(const tTransitRequest& req, const tTransitHooks& hooks = {});
 
 // The date part of a list line: local moment of jd by zone hours (99 = local mean time by
 // longitude), date with (or without) weekday, padded, then " hh:mm " unless noClock.
-std::string FormatTransitDate(double jd, double zoneHours, double lon, int gregflag,
-                              bool withWeekday, bool noClock, int* year = nullptr);
+std::string FormatTransitDate(double jd, double zoneHours, double lon, int gregflag, bool withWeekday,
+                              bool noClock, int* year = nullptr);
 
 // The 1-degree orb window of a clicked aspect or station line.
 struct tOrbWindow {

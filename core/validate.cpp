@@ -58,9 +58,9 @@ tValidation CheckIfValidDate(const std::string& text, const std::string& hint, c
     v.Kind = tMsgKind::error;
     v.Keys = {"Input", "Err06", "Err06a", "Err06b", "BCStr"};
     const std::string today = FormatDate(now.Year, now.Month, now.Day, false, false, false, false, fs);
-    v.Message = Text("Input") + " " + hint + kCrLf + kCrLf + Text("Err06") + kCrLf + Text("Err06a") + kCrLf + kCrLf + today + kCrLf + kCrLf +
-                Text("Err06b") + kCrLf + FormatDate(40, 4, 5, false, false, false, false, fs) +
-                Text("BCStr");
+    v.Message = Text("Input") + " " + hint + kCrLf + kCrLf + Text("Err06") + kCrLf + Text("Err06a") + kCrLf +
+                kCrLf + today + kCrLf + kCrLf + Text("Err06b") + kCrLf +
+                FormatDate(40, 4, 5, false, false, false, false, fs) + Text("BCStr");
     ResetTo(v, text, today);
     return v;
 }
@@ -74,8 +74,8 @@ tValidation CheckIfValidTime(const std::string& text, const std::string& hint, c
     v.Kind = tMsgKind::error;
     v.Keys = {"Input", "Err07", "Err07a"};
     const std::string current = FormatTime(now.Hour, now.Minute, now.Second, fs);
-    v.Message = Text("Input") + " " + hint + kCrLf + kCrLf + Text("Err07") + kCrLf + Text("Err07a") +
-                kCrLf + kCrLf + current;
+    v.Message = Text("Input") + " " + hint + kCrLf + kCrLf + Text("Err07") + kCrLf + Text("Err07a") + kCrLf +
+                kCrLf + current;
     ResetTo(v, text, current);
     return v;
 }

@@ -22,7 +22,7 @@ struct tValidation {
     // The field's text afterwards: the input as typed, the input corrected (a date of the
     // Julian era gets "j"), or the safe value the field is reset to after a failure.
     std::string FieldText;
-    bool Changed = false;           // FieldText differs from the input
+    bool Changed = false;  // FieldText differs from the input
 };
 
 // Longitude or latitude field: ParseGeo must not find it invalid (an empty field passes).
@@ -32,12 +32,10 @@ tValidation CheckIfValidGeo(const std::string& text, const std::string& hint, bo
 // Date field: ParseDate must succeed; an unmarked date of the Julian era gets "j" appended.
 // The message names the field by its hint, as the time field's does. Reset: today's date.
 tValidation CheckIfValidDate(const std::string& text, const std::string& hint,
-                             const tLocalNow& now = LocalNow(),
-                             const tDateFormat& fs = CurrentDateFormat());
+                             const tLocalNow& now = LocalNow(), const tDateFormat& fs = CurrentDateFormat());
 // Time field: ParseTime must succeed (empty passes). Reset: the current time.
 tValidation CheckIfValidTime(const std::string& text, const std::string& hint,
-                             const tLocalNow& now = LocalNow(),
-                             const tDateFormat& fs = CurrentDateFormat());
+                             const tLocalNow& now = LocalNow(), const tDateFormat& fs = CurrentDateFormat());
 // Zone field: "L", or hours with optional ":" minutes ("+1", "-5:30", "5:45"), hours up to 23
 // and minutes below 60. Reset: "0".
 tValidation CheckIfValidTimezone(const std::string& text, const std::string& hint);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <sstream>
 
@@ -37,7 +37,8 @@ std::string Lower(const std::string& s) {
 bool Contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
 
 bool HasMultiByte(const std::string& s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; });
+    return std::any_of(s.begin(), s.end(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; });
 }
 
 // Drops an incomplete UTF-8 sequence at the end (a lead byte followed by fewer continuation
@@ -48,7 +49,11 @@ std::string DropIncompleteTail(const std::string& s) {
     int cont = 0;
     while (i > 0 && cont < 4) {
         unsigned char c = static_cast<unsigned char>(s[i - 1]);
-        if ((c & 0xC0) == 0x80) { --i; ++cont; continue; }
+        if ((c & 0xC0) == 0x80) {
+            --i;
+            ++cont;
+            continue;
+        }
         int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
         if (len > 1 && cont + 1 < len) return s.substr(0, i - 1);
         break;
@@ -70,7 +75,10 @@ int StrToInt(const std::string& text) {
     const std::string t = TrimControl(text);
     size_t i = 0;
     bool neg = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) { neg = t[i] == '-'; ++i; }
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        neg = t[i] == '-';
+        ++i;
+    }
     if (i >= t.size()) throw tConvertError{text};
     long long v = 0;
     for (; i < t.size(); ++i) {
@@ -350,11 +358,16 @@ tChartKind KindOfCode(const std::string& code) {
 
 const char* CodeOfKind(tChartKind k) {
     switch (k) {
-        case tChartKind::male: return "m";
-        case tChartKind::female: return "f";
-        case tChartKind::orga: return "o";
-        case tChartKind::event: return "e";
-        case tChartKind::komb: return "ko";
+        case tChartKind::male:
+            return "m";
+        case tChartKind::female:
+            return "f";
+        case tChartKind::orga:
+            return "o";
+        case tChartKind::event:
+            return "e";
+        case tChartKind::komb:
+            return "ko";
     }
     return "ko";
 }
@@ -610,8 +623,7 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
                 slot.Comment.push_back(Text("Category") + ": " +
                                        DecodeAafField(ts.Next(tTokenStream::kLine)));
             } else if (Contains(tok, "COM")) {
-                for (const std::string& l : ts.ReadCommentLines())
-                    slot.Comment.push_back(DecodeAafField(l));
+                for (const std::string& l : ts.ReadCommentLines()) slot.Comment.push_back(DecodeAafField(l));
             } else if (Contains(tok, "VIA")) {
                 slot.Via = DecodeAafField(ts.Next(tTokenStream::kLine));
             } else if (Contains(tok, "SRC")) {
@@ -653,8 +665,7 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
 // ---- writer -----------------------------------------------------------------------------------
 
 bool WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInput& slot,
-              const tPlanetList& planets, int houseSys, std::string* error,
-              const std::string& degSep) {
+              const tPlanetList& planets, int houseSys, std::string* error, const std::string& degSep) {
     std::vector<std::string> out;
     try {
         // Name and first name: "name,first name," or "name,*,".
@@ -685,8 +696,8 @@ bool WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInpu
 
         out.push_back(std::string(eventRecord ? "#SUB1_EV:" : "#A93:") + name + "," + first + "," +
                       CodeOfKind(slot.Kind) + "," +
-                      FormatDateCode(d.Year, d.Month, d.Day, d.Julian, d.Gregorian) + "," + timeCode +
-                      "," + TextField(slot.Place, "the place", false) + "," +
+                      FormatDateCode(d.Year, d.Month, d.Day, d.Julian, d.Gregorian) + "," + timeCode + "," +
+                      TextField(slot.Place, "the place", false) + "," +
                       TextField(slot.Country, "the country", false));
         out.push_back("#B93:*," + GeoField(slot.Lat, false, "the latitude", degSep) + "," +
                       GeoField(slot.Lon, true, "the longitude", degSep) + "," + zone);
@@ -703,7 +714,8 @@ bool WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInpu
             out.push_back("#SRC:" + CutUtf8(SourceShortText(slot.Source)) + "," +
                           CutUtf8(SourceLongText(slot.Source)));
         if (!TrimBlanks(slot.Via).empty()) {
-            if (HasAny(slot.Via, "#{\r\n")) Refuse("the source details", "hold \"#\", \"{\" or a line break.");
+            if (HasAny(slot.Via, "#{\r\n"))
+                Refuse("the source details", "hold \"#\", \"{\" or a line break.");
             if (!IsValidUtf8(slot.Via)) Refuse("the source details", "are not valid UTF-8 text.");
             out.push_back("#VIA:" + CutUtf8(TrimBlanks(slot.Via)));
         }
@@ -727,7 +739,9 @@ bool WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInpu
             out.push_back(line);
             if (timeKnown && count >= 12) {
                 const size_t c0 = count - 12;  // cusp 1
-                auto cusp = [&](int n) { return PosCode(planets[c0 + static_cast<size_t>(n) - 1].PlanetPos); };
+                auto cusp = [&](int n) {
+                    return PosCode(planets[c0 + static_cast<size_t>(n) - 1].PlanetPos);
+                };
                 const tPlanet& ac = planets[c0];
                 const tPlanet& mc = planets[c0 + 9];
                 out.push_back("#LPOS:" + BodyAbbrev(ac.PlanetNo) + PosCode(ac.PlanetPos) + "," +
@@ -739,16 +753,19 @@ bool WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInpu
             }
             // Stored relocation places.
             for (size_t i = 0; i < slot.RelocPlaces.size(); ++i) {
-                auto at = [&](const std::vector<std::string>& v) { return i < v.size() ? v[i] : std::string(); };
+                auto at = [&](const std::vector<std::string>& v) {
+                    return i < v.size() ? v[i] : std::string();
+                };
                 std::string place = TextField(slot.RelocPlaces[i], "a stored relocation place", false);
                 std::string country = TextField(at(slot.CountryList), "a stored relocation country", false);
                 out.push_back("#SUB1_OH:^,^,^,^,^," + place + "," + country);
-                out.push_back("#B93:^," + GeoField(at(slot.LatList), false, "a stored relocation latitude", degSep) +
-                              "," + GeoField(at(slot.LonList), true, "a stored relocation longitude", degSep) +
-                              ",^,^");
+                out.push_back(
+                    "#B93:^," + GeoField(at(slot.LatList), false, "a stored relocation latitude", degSep) +
+                    "," + GeoField(at(slot.LonList), true, "a stored relocation longitude", degSep) + ",^,^");
             }
             // Stored events, unchanged.
-            for (const tStoredEvent& ev : slot.Events) out.insert(out.end(), ev.Lines.begin(), ev.Lines.end());
+            for (const tStoredEvent& ev : slot.Events)
+                out.insert(out.end(), ev.Lines.begin(), ev.Lines.end());
         }
     } catch (const tWriteError& e) {
         if (error) *error = e.message;

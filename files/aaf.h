@@ -17,11 +17,11 @@ namespace zd {
 
 // Results of ReadAAF.
 enum : int {
-    kAafOk = 0,          // read
-    kAafNoChart = 1,     // the first record is neither "A93" nor "SUB1_EV", or a relocation pair lacks its "B93"
-    kAafNoPlace = 2,     // no "B93" record after the "A93" record
-    kAafBadNumber = 3,   // a number field (degrees, date, hours ...) is not an integer, or its value
-                         // is one the writer refuses (91n00, 30.2.2001); reading stopped
+    kAafOk = 0,       // read
+    kAafNoChart = 1,  // the first record is neither "A93" nor "SUB1_EV", or a relocation pair lacks its "B93"
+    kAafNoPlace = 2,  // no "B93" record after the "A93" record
+    kAafBadNumber = 3,  // a number field (degrees, date, hours ...) is not an integer, or its value
+                        // is one the writer refuses (91n00, 30.2.2001); reading stopped
 };
 
 // Longest free-text field in bytes.
@@ -33,8 +33,7 @@ constexpr size_t kAafFieldBytes = 255;
 // is not a number) are appended to messages. degSep is the degree glyph of the coordinate texts.
 // Returns kAafOk, kAafNoChart, kAafNoPlace or kAafBadNumber; fields already read keep their new
 // values in every case.
-int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot,
-            std::vector<std::string>* messages = nullptr,
+int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::string>* messages = nullptr,
             const std::string& degSep = GlyphSet(false).glDeg);
 
 // Appends the records of the slot to lines: a main chart ("#A93" ... positions, relocation

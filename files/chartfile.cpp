@@ -176,7 +176,9 @@ bool UseRelocPlace(tSlotInput& slot) {
     if (slot.RelocIndex < 0 && slot.RelocPlaces.size() == 1) slot.RelocIndex = 0;
     const int i = slot.RelocIndex;
     if (i < 0 || static_cast<size_t>(i) >= slot.RelocPlaces.size()) return false;
-    auto at = [i](const std::vector<std::string>& v) { return static_cast<size_t>(i) < v.size() ? v[i] : std::string(); };
+    auto at = [i](const std::vector<std::string>& v) {
+        return static_cast<size_t>(i) < v.size() ? v[i] : std::string();
+    };
     slot.PlaceReloc = slot.RelocPlaces[i];
     slot.CountryReloc = at(slot.CountryList);
     slot.LonReloc = at(slot.LonList);
@@ -255,8 +257,8 @@ tChartInput ChartInputOf(const tSlotInput& slot) {
     return in;
 }
 
-bool LoadChartInput(const std::string& fileName, tSlotInput& slot, tChartInput& input,
-                    std::string* error, const std::string& degSep) {
+bool LoadChartInput(const std::string& fileName, tSlotInput& slot, tChartInput& input, std::string* error,
+                    const std::string& degSep) {
     if (IsGroupChartFile(fileName)) {
         if (error) *error = fileName + ": " + GroupFileMessage();
         return false;

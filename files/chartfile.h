@@ -26,12 +26,12 @@ std::string GroupFileMessage();
 
 // Result of loading a chart file into a slot.
 struct tLoadResult {
-    bool Loaded = false;    // the file was found and read (possibly with errors, see ReadCode)
-    int ReadCode = -1;      // ReadAAF's result (-1 when the file could not be read)
+    bool Loaded = false;              // the file was found and read (possibly with errors, see ReadCode)
+    int ReadCode = -1;                // ReadAAF's result (-1 when the file could not be read)
     std::vector<std::string> Errors;  // messages for the user, in the order they arose
     tReadStatus Read = tReadStatus::Failed;  // how reading the file went
-    int Charts = 0;         // "#A93" records in the file
-    bool PlaceMissing = false;  // no place record, or a coordinate "*" (set to 0 for the window)
+    int Charts = 0;                          // "#A93" records in the file
+    bool PlaceMissing = false;               // no place record, or a coordinate "*" (set to 0 for the window)
 };
 
 // Reads a chart file into the slot: a file without "B93" gets a default place record (error
@@ -112,8 +112,7 @@ inline void RelocationOff(tSlotInput& slot) { slot.RelocOn = false; }
 // Stores chart `from` as an event of chart `to` under from's person text (replacing an event of
 // that name when replace is set) and selects it. The caller then clears the modified mark of
 // `from` and marks `to` modified.
-tStoreResult StoreEvent(const tSlotInput& from, tSlotInput& to, bool replace,
-                        std::string* error = nullptr,
+tStoreResult StoreEvent(const tSlotInput& from, tSlotInput& to, bool replace, std::string* error = nullptr,
                         const std::string& degSep = GlyphSet(false).glDeg);
 
 // Result of loading a stored event into the other slot.
@@ -137,7 +136,6 @@ tChartInput ChartInputOf(const tSlotInput& slot);
 // Reads a single-chart file into a slot record and its computation input. False with a message
 // for a missing file, a group file or a file that does not read cleanly.
 bool LoadChartInput(const std::string& fileName, tSlotInput& slot, tChartInput& input,
-                    std::string* error = nullptr,
-                    const std::string& degSep = GlyphSet(false).glDeg);
+                    std::string* error = nullptr, const std::string& degSep = GlyphSet(false).glDeg);
 
 }  // namespace zd

@@ -54,7 +54,8 @@ std::string WithSlash(std::string dir) {
 
 std::string FolderOf(const std::string& file) {
     const size_t slash = file.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : file.substr(0, slash));
+    return slash == std::string::npos ? std::string(".")
+                                      : (slash == 0 ? std::string("/") : file.substr(0, slash));
 }
 
 std::string BaseNameOf(const std::string& file) {
@@ -67,7 +68,11 @@ std::vector<std::string> Utf8Chars(const std::string& utf8) {
     std::vector<std::string> out;
     for (size_t i = 0; i < utf8.size();) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        size_t len = c < 0x80             ? 1
+                     : (c & 0xE0) == 0xC0 ? 2
+                     : (c & 0xF0) == 0xE0 ? 3
+                     : (c & 0xF8) == 0xF0 ? 4
+                                          : 1;
         if (i + len > utf8.size()) len = utf8.size() - i;
         out.push_back(utf8.substr(i, len));
         i += len;
@@ -114,7 +119,8 @@ bool FirstChartLines(const std::vector<std::string>& lines, std::vector<std::str
     if (first >= lines.size()) return false;
     size_t end = first + 1;
     while (end < lines.size() && !Contains(lines[end], "#A93:")) ++end;
-    chart.assign(lines.begin() + static_cast<std::ptrdiff_t>(first), lines.begin() + static_cast<std::ptrdiff_t>(end));
+    chart.assign(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                 lines.begin() + static_cast<std::ptrdiff_t>(end));
     return true;
 }
 
@@ -137,7 +143,9 @@ bool ReadFirstChart(const std::string& file, tSlotInput& slot, std::vector<std::
     std::string bytes, error;
     const tReadStatus st = ReadWholeFile(file, bytes, &error);
     if (st != tReadStatus::Ok) {
-        why = st == tReadStatus::NotFound ? Text("File not found") : error.substr(error.find(": ") == std::string::npos ? 0 : error.find(": ") + 2);
+        why = st == tReadStatus::NotFound
+                  ? Text("File not found")
+                  : error.substr(error.find(": ") == std::string::npos ? 0 : error.find(": ") + 2);
         return false;
     }
     std::vector<std::string> lines = SplitAafLines(bytes);
@@ -347,7 +355,8 @@ bool QuickChartToAaf(const std::string& rawLine, std::vector<std::string>& lines
         if (mon == kMonths[m]) month = m + 1;
     int day = 0, year = 0, hours = 0, minutes = 0, seconds = 0;
     if (!ReadInt(Columns(c, 28, 29), day)) return fail("day \"" + Columns(c, 28, 29) + "\" is not a number");
-    if (!ReadInt(Columns(c, 32, 35), year)) return fail("year \"" + Columns(c, 32, 35) + "\" is not a number");
+    if (!ReadInt(Columns(c, 32, 35), year))
+        return fail("year \"" + Columns(c, 32, 35) + "\" is not a number");
     if (!ReadInt(Columns(c, 36, 37), hours) || !ReadInt(Columns(c, 39, 40), minutes) ||
         !ReadInt(Columns(c, 42, 43), seconds))
         return fail("time \"" + Columns(c, 36, 43) + "\" cannot be read");
@@ -368,12 +377,12 @@ bool QuickChartToAaf(const std::string& rawLine, std::vector<std::string>& lines
     if (place.find(',') == std::string::npos) place += ",*";
     if (TrimBlanks(name).empty()) name = "*";
 
-    std::vector<std::string> out{
-        kConvertedByLine,
-        "#A93:" + name + "," + (name.find(',') == std::string::npos ? "*," : "") + "e," + std::to_string(day) +
-            "." + std::to_string(month) + "." + std::to_string(year) + "," +
-            FormatTimeCode(hours, minutes, seconds) + "," + place,
-        "#B93:*," + lat + "," + lon + "," + zone + ",0"};
+    std::vector<std::string> out{kConvertedByLine,
+                                 "#A93:" + name + "," + (name.find(',') == std::string::npos ? "*," : "") +
+                                     "e," + std::to_string(day) + "." + std::to_string(month) + "." +
+                                     std::to_string(year) + "," + FormatTimeCode(hours, minutes, seconds) +
+                                     "," + place,
+                                 "#B93:*," + lat + "," + lon + "," + zone + ",0"};
     if (!zoneName.empty()) out.push_back("#ZNAM:" + zoneName);
     out.push_back("");
     // Only what reads back as a chart becomes a chart file.
@@ -399,7 +408,9 @@ bool ImportCharts(const std::string& from, const std::string& intoDir, tImportRe
     std::error_code ec;
     fs::create_directories(result.Folder, ec);
     if (!fs::is_directory(result.Folder)) {
-        if (why) *why = result.Folder + ": " + (ec ? ec.message() : std::string("not a folder")) + ". " + Text("ErrNotSaved");
+        if (why)
+            *why = result.Folder + ": " + (ec ? ec.message() : std::string("not a folder")) + ". " +
+                   Text("ErrNotSaved");
         return false;
     }
 
@@ -418,7 +429,8 @@ bool ImportCharts(const std::string& from, const std::string& intoDir, tImportRe
             const size_t b = starts[k], e = k + 1 < starts.size() ? starts[k + 1] : lines.size();
             tRecord r;
             r.Where = from + " chart " + std::to_string(k + 1);
-            r.Lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(b), lines.begin() + static_cast<std::ptrdiff_t>(e));
+            r.Lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(b),
+                           lines.begin() + static_cast<std::ptrdiff_t>(e));
             const std::string& first = r.Lines.front();
             r.FileName = ImportChartFileName(first.substr(first.find("#A93:") + 5));
             tSlotInput check;
@@ -478,12 +490,15 @@ bool QuickChartLine(const tSlotInput& chart, std::string& line, std::string* why
     const std::string degSep = GlyphSet(false).glDeg;
     tDate d;
     if (!ParseDate(chart.Date, d)) return fail("the date \"" + chart.Date + "\" cannot be read");
-    if (d.Year < -999 || d.Year > 9999) return fail("the year " + std::to_string(d.Year) + " does not fit the four year columns");
+    if (d.Year < -999 || d.Year > 9999)
+        return fail("the year " + std::to_string(d.Year) + " does not fit the four year columns");
     tTime t;
-    if (!TrimBlanks(chart.Time).empty() && !ParseTime(chart.Time, t)) return fail("the time \"" + chart.Time + "\" cannot be read");
+    if (!TrimBlanks(chart.Time).empty() && !ParseTime(chart.Time, t))
+        return fail("the time \"" + chart.Time + "\" cannot be read");
     const tGeoParts lon = ParseGeo(chart.Lon, degSep, true);
     const tGeoParts lat = ParseGeo(chart.Lat, degSep, false);
-    if (lon.Direction == dirInvalid || lat.Direction == dirInvalid) return fail("the place's coordinates cannot be read");
+    if (lon.Direction == dirInvalid || lat.Direction == dirInvalid)
+        return fail("the place's coordinates cannot be read");
 
     // The offset in effect: standard zone plus daylight saving; local mean time by the longitude.
     std::string zoneName = chart.TZName;
@@ -508,11 +523,14 @@ bool QuickChartLine(const tSlotInput& chart, std::string& line, std::string* why
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d %s", h12, t.Minute, t.Second, t.Hour >= 12 ? "PM" : "AM");
     out += buf;
     out += " " + PadOrCut(zoneName, 3);
-    std::snprintf(buf, sizeof buf, "%c%02d:%02d%03d%c%02d:%02d\"%02d%c%02d:%02d\"", offsetMin >= 0 ? '-' : '+',
-                  absMin / 60, absMin % 60, lon.Degrees, lon.Direction == dirWest ? 'W' : 'E', lon.Minutes,
-                  lon.Seconds, lat.Degrees, lat.Direction == dirSouth ? 'S' : 'N', lat.Minutes, lat.Seconds);
+    std::snprintf(buf, sizeof buf, "%c%02d:%02d%03d%c%02d:%02d\"%02d%c%02d:%02d\"",
+                  offsetMin >= 0 ? '-' : '+', absMin / 60, absMin % 60, lon.Degrees,
+                  lon.Direction == dirWest ? 'W' : 'E', lon.Minutes, lon.Seconds, lat.Degrees,
+                  lat.Direction == dirSouth ? 'S' : 'N', lat.Minutes, lat.Seconds);
     out += buf;
-    out += PadOrCut(chart.Place + (TrimBlanks(chart.Country).empty() ? std::string() : "," + chart.Country), 25) + " ";
+    out += PadOrCut(chart.Place + (TrimBlanks(chart.Country).empty() ? std::string() : "," + chart.Country),
+                    25) +
+           " ";
     line = Utf8ToCp1252(out);
     return true;
 }

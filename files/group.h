@@ -18,7 +18,7 @@ namespace zd {
 // One file (or one record of a file) that could not be used, and why. Reading a collection
 // never stops at such a file: the rest is read and the problems are listed at the end.
 struct tGroupProblem {
-    std::string File;    // the file, with " line N" or " chart N" for one record of it
+    std::string File;  // the file, with " line N" or " chart N" for one record of it
     std::string Reason;
 };
 
@@ -50,8 +50,8 @@ bool WriteGroupFile(const std::string& zgp, const std::vector<std::string>& entr
 
 // The chart files of a group file, in group order, as absolute file names; relative entries
 // lie below dataDir.
-bool ReadGroupFile(const std::string& zgp, const std::string& dataDir,
-                   std::vector<std::string>& chartFiles, std::string* why = nullptr);
+bool ReadGroupFile(const std::string& zgp, const std::string& dataDir, std::vector<std::string>& chartFiles,
+                   std::string* why = nullptr);
 // The same with the group file's own folder as the data folder: a group saved in the data
 // folder (where the group dialog and the command line put them) reads the same either way.
 bool ReadGroupFile(const std::string& zgp, std::vector<std::string>& chartFiles, std::string* why = nullptr);
@@ -85,9 +85,9 @@ bool QuickChartToAaf(const std::string& line, std::vector<std::string>& lines, s
                      std::string* why = nullptr);
 
 struct tImportResult {
-    std::string Folder;                  // where the charts went
-    std::vector<std::string> Files;      // the chart files of the import, in order (absolute)
-    int Written = 0;                     // files written (the others were there already, identical)
+    std::string Folder;              // where the charts went
+    std::vector<std::string> Files;  // the chart files of the import, in order (absolute)
+    int Written = 0;                 // files written (the others were there already, identical)
     std::vector<std::pair<std::string, std::string>> Renamed;  // (name wanted, file written)
     std::vector<tGroupProblem> Skipped;  // records that could not be read, files not written
 };
@@ -121,7 +121,7 @@ struct tExportResult {
 // Quick*Chart line per file. Entries that cannot be read are listed and left out. False with
 // *why when nothing could be exported or the file could not be written (the old file is then
 // byte-identical).
-bool ExportGroup(const std::vector<std::string>& chartFiles, const std::string& to,
-                 tExportResult& result, std::string* why = nullptr);
+bool ExportGroup(const std::vector<std::string>& chartFiles, const std::string& to, tExportResult& result,
+                 std::string* why = nullptr);
 
 }  // namespace zd

@@ -26,16 +26,15 @@ enum class tReadStatus {
 
 // Reads a whole file into bytes. On failure *error holds a message naming the file and the
 // reason ("File not found", the system's error text ...); bytes is left empty.
-tReadStatus ReadWholeFile(const std::string& fileName, std::string& bytes,
-                          std::string* error = nullptr, std::int64_t maxBytes = kMaxReadBytes);
+tReadStatus ReadWholeFile(const std::string& fileName, std::string& bytes, std::string* error = nullptr,
+                          std::int64_t maxBytes = kMaxReadBytes);
 
 // Writes bytes as the whole new content of fileName, all or nothing. A symbolic link is
 // followed (the file it names is replaced, the link stays); the old file's permissions are kept.
 // A folder or another file that is not a regular file is refused. Leftover temporary files of
 // an earlier save of the same file that was killed half-way are removed first. False with a
 // message in *error naming the file, the system's reason and that nothing was changed.
-bool WriteFileAtomic(const std::string& fileName, const std::string& bytes,
-                     std::string* error = nullptr);
+bool WriteFileAtomic(const std::string& fileName, const std::string& bytes, std::string* error = nullptr);
 
 // The temporary files of a save of the file named baseName (no folder): baseName + ".zdtmp-" +
 // six letters or digits. Only names of exactly this form are ever removed as leftovers.

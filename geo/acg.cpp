@@ -91,8 +91,7 @@ private:
                     hWest = ha;
                     hEast = hb;
                 }
-                if (HouseOf(hWest) == target_ % 12 + 1 && Continuous(hWest, hEast))
-                    return NormLon(node);
+                if (HouseOf(hWest) == target_ % 12 + 1 && Continuous(hWest, hEast)) return NormLon(node);
             }
             hPrev = h;
         }
@@ -201,7 +200,8 @@ tAcgLine ComputeAcgLine(const tAcgChart& chart, const tAcgPoint& p, int axis, tA
         for (size_t i = 0; i < lats.size(); ++i) {
             const tCrossing c(chart, p, hsys, k, lats[i]);
             // Dense lines follow their previous node; the ten samples are each scanned whole.
-            if (density == tAcgDensity::dense && i > 0 && nodes[i - 1]) nodes[i] = c.FindNear(*nodes[i - 1], density);
+            if (density == tAcgDensity::dense && i > 0 && nodes[i - 1])
+                nodes[i] = c.FindNear(*nodes[i - 1], density);
             else nodes[i] = c.Find(density);
         }
         if (density == tAcgDensity::samples) out.TurnLon = nodes[4];

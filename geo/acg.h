@@ -28,11 +28,11 @@ constexpr std::array<double, 10> kAcgSampleLatitudes = {66, 63, 50, 30, 10, -10,
 
 // What a line needs of its chart.
 struct tAcgChart {
-    double SidTime = 0;     // Greenwich sidereal time of the chart, hours
-    double Obliquity = 0;   // true obliquity, degrees
-    char HouseSys = 'P';    // house system letter of the preferences (P K R C O E)
+    double SidTime = 0;    // Greenwich sidereal time of the chart, hours
+    double Obliquity = 0;  // true obliquity, degrees
+    char HouseSys = 'P';   // house system letter of the preferences (P K R C O E)
     bool TimeUnknown = false;
-    double Ayanamsa = 0;    // sidereal charts: added back to their longitudes (else 0)
+    double Ayanamsa = 0;  // sidereal charts: added back to their longitudes (else 0)
 };
 // The line data of a computed chart for the house system letter hsys.
 tAcgChart AcgChartOf(const tChartResult& chart, char hsys);
@@ -57,7 +57,7 @@ enum class tAcgDensity { samples, dense };
 
 struct tAcgLine {
     tAcgStatus Status = tAcgStatus::ok;
-    tGeoLine Line;             // pieces from north to south; a gap where no crossing exists
+    tGeoLine Line;  // pieces from north to south; a gap where no crossing exists
     // Where the page turns the globe for chart One: the meridian of an MC or IC line, else
     // the node at the fifth sample latitude (10 degrees north).
     std::optional<double> TurnLon;

@@ -41,7 +41,8 @@ std::vector<tVec3> SmoothPiece(const std::vector<tGeoPoint>& nodes, int steps) {
         for (int s = 0; s < steps; ++s) {
             const double t = static_cast<double>(s) / steps, t2 = t * t, t3 = t2 * t;
             auto c = [&](double a, double b, double cc, double d) {
-                return 0.5 * (2 * b + (-a + cc) * t + (2 * a - 5 * b + 4 * cc - d) * t2 + (-a + 3 * b - 3 * cc + d) * t3);
+                return 0.5 * (2 * b + (-a + cc) * t + (2 * a - 5 * b + 4 * cc - d) * t2 +
+                              (-a + 3 * b - 3 * cc + d) * t3);
             };
             tVec3 v{c(p0.X, p1.X, p2.X, p3.X), c(p0.Y, p1.Y, p2.Y, p3.Y), c(p0.Z, p1.Z, p2.Z, p3.Z)};
             const double len = std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);

@@ -64,7 +64,7 @@ public:
     // Reloads every tile (the overlay changed).
     void Reload();
 
-    int No(int i, int j) const { return SNo[i][j]; }     // 0: nothing shown in that slice
+    int No(int i, int j) const { return SNo[i][j]; }      // 0: nothing shown in that slice
     int Slot(int i, int j) const { return Slots[i][j]; }  // the texture slot of slice (i, j)
     bool Shown(int i, int j) const { return SNo[i][j] > 0; }
     int CentreColumn() const { return SFNoLon; }

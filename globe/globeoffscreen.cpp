@@ -15,7 +15,8 @@ struct tOffscreenGlobe::tGL {
     std::unique_ptr<QOpenGLFramebufferObject> Fbo;
 };
 
-tOffscreenGlobe::tOffscreenGlobe(const QString& imgDir, QSize size, int samples) : GL(std::make_unique<tGL>()), Size(size) {
+tOffscreenGlobe::tOffscreenGlobe(const QString& imgDir, QSize size, int samples)
+    : GL(std::make_unique<tGL>()), Size(size) {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setDepthBufferSize(24);
     GL->Context.setFormat(format);

@@ -24,7 +24,8 @@ constexpr double kLineLift = 1.004;
 constexpr float kLineWidth = 3;
 
 // The three arrow colours (red-orange, blue, yellow) and the two line colours.
-const std::array<std::array<float, 3>, 3> kArrowRgb{{{1.0f, 0.25f, 0.0f}, {0.3f, 0.3f, 1.0f}, {0.85f, 0.85f, 0.1f}}};
+const std::array<std::array<float, 3>, 3> kArrowRgb{
+    {{1.0f, 0.25f, 0.0f}, {0.3f, 0.3f, 1.0f}, {0.85f, 0.85f, 0.1f}}};
 
 const char* kTexVertex = R"(
 attribute vec3 aPos;
@@ -65,7 +66,8 @@ QString Versioned(const char* body, bool vertex) {
     } else if (ctx->format().profile() == QSurfaceFormat::CoreProfile) {
         head = "#version 330 core\n";
         head += vertex ? "#define attribute in\n#define varying out\n"
-                       : "#define varying in\n#define texture2D texture\nout vec4 zdFragColor;\n#define gl_FragColor zdFragColor\n";
+                       : "#define varying in\n#define texture2D texture\nout vec4 zdFragColor;\n#define "
+                         "gl_FragColor zdFragColor\n";
     } else {
         head = "#version 120\n";
     }
@@ -101,8 +103,9 @@ bool tGlobeScene::HasTiles(const QString& imgDir) {
 bool tGlobeScene::LoadTexture(std::unique_ptr<QOpenGLTexture>& tex, const QString& file, bool mipmaps) {
     QImage img(file);
     if (img.isNull()) return false;
-    tex = std::make_unique<QOpenGLTexture>(img.convertToFormat(QImage::Format_RGBA8888),
-                                           mipmaps ? QOpenGLTexture::GenerateMipMaps : QOpenGLTexture::DontGenerateMipMaps);
+    tex = std::make_unique<QOpenGLTexture>(
+        img.convertToFormat(QImage::Format_RGBA8888),
+        mipmaps ? QOpenGLTexture::GenerateMipMaps : QOpenGLTexture::DontGenerateMipMaps);
     tex->setMinificationFilter(mipmaps ? QOpenGLTexture::LinearMipMapNearest : QOpenGLTexture::Linear);
     tex->setMagnificationFilter(QOpenGLTexture::Linear);
     tex->setWrapMode(QOpenGLTexture::ClampToEdge);
@@ -123,7 +126,8 @@ bool tGlobeScene::Initialize() {
         }
         return true;
     };
-    if (!build(TexProg, kTexVertex, kTexFragment, true) || !build(ColourProg, kColourVertex, kColourFragment, false))
+    if (!build(TexProg, kTexVertex, kTexFragment, true) ||
+        !build(ColourProg, kColourVertex, kColourFragment, false))
         return false;
     Vao = std::make_unique<QOpenGLVertexArrayObject>();
     Vao->create();
@@ -193,7 +197,8 @@ tGlobeScene::tMesh tGlobeScene::SphereMesh(double lon0, double lon1, double lat0
         const double lon = lon0 + (lon1 - lon0) * i / slices;
         const double lat = lat1 - (lat1 - lat0) * j / stacks;
         const tVec3 p = PlaceToScene({lon, lat}, radius);
-        v.insert(v.end(), {float(p.X), float(p.Y), float(p.Z), float(double(i) / slices), float(double(j) / stacks)});
+        v.insert(v.end(),
+                 {float(p.X), float(p.Y), float(p.Z), float(double(i) / slices), float(double(j) / stacks)});
     };
     for (int j = 0; j < stacks; ++j)
         for (int i = 0; i < slices; ++i) {
@@ -211,7 +216,8 @@ tGlobeScene::tMesh tGlobeScene::SphereMesh(double lon0, double lon1, double lat0
 bool tGlobeScene::LoadTile(int slot, int n) {
     const QString dir = ImgDir + "hires/";
     if (!LoadTexture(TileMap[slot], dir + QString::fromStdString(TileMapName(n)), false)) return false;
-    if (!LoadingPol || !LoadTexture(TileOverlay[slot], dir + QString::fromStdString(TileOverlayName(n)), false))
+    if (!LoadingPol ||
+        !LoadTexture(TileOverlay[slot], dir + QString::fromStdString(TileOverlayName(n)), false))
         TileOverlay[slot].reset();  // the shared black picture stands in
     // Shape the slice to the tile: column c spans 20c − 200 … 20c − 180, row r 90 − 15r … 75 − 15r.
     const int column = (n - 1) % kTileColumns + 1, row = (n - 1) / kTileColumns;
@@ -227,7 +233,8 @@ QMatrix4x4 tGlobeScene::Projection(const tGlobeModel& model, QSize size) {
     const double f = model.FocalLength > 1 ? model.FocalLength : 1;
     const double fovY = 2 * std::atan(42.0 / f) / kRad;
     QMatrix4x4 p;
-    p.perspective(float(fovY), size.height() > 0 ? float(size.width()) / float(size.height()) : 1.0f, 0.5f, 100.0f);
+    p.perspective(float(fovY), size.height() > 0 ? float(size.width()) / float(size.height()) : 1.0f, 0.5f,
+                  100.0f);
     return p;
 }
 
@@ -287,11 +294,13 @@ void tGlobeScene::SyncTiles(const tGlobeModel& model, QSize size) {
 void tGlobeScene::VerifySlices(const tGlobeModel& model, QSize size) {
     if (!Ready || !TilesShown) return;
     LoadingPol = TilesPol;
-    if (const auto centre = PlaceAt(model, size, QPointF(size.width() / 2.0 - 0.5, size.height() / 2.0 - 0.5)))
+    if (const auto centre =
+            PlaceAt(model, size, QPointF(size.width() / 2.0 - 0.5, size.height() / 2.0 - 0.5)))
         TileWin->Follow(*centre);
 }
 
-void tGlobeScene::DrawTextured(const tMesh& mesh, QOpenGLTexture* map, QOpenGLTexture* overlay, const QMatrix4x4& mvp) {
+void tGlobeScene::DrawTextured(const tMesh& mesh, QOpenGLTexture* map, QOpenGLTexture* overlay,
+                               const QMatrix4x4& mvp) {
     TexProg->bind();
     TexProg->setUniformValue("uMvp", mvp);
     TexProg->setUniformValue("uTex", 0);
@@ -300,7 +309,8 @@ void tGlobeScene::DrawTextured(const tMesh& mesh, QOpenGLTexture* map, QOpenGLTe
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     // The map replaces, the overlay adds; drawn "less or equal" so that a slice lies over the
     // globe beneath it.
     glActiveTexture(GL_TEXTURE1);
@@ -341,7 +351,8 @@ void tGlobeScene::DrawLines(const tGlobeModel& model, const QMatrix4x4& mvp, QSi
             std::vector<QVector3D> ndc;
             bool behind = false;
             for (const tVec3& v : curve) {
-                const QVector4D c = mvp * QVector4D(float(v.X * kEarthScale * kLineLift), float(v.Y * kEarthScale * kLineLift),
+                const QVector4D c = mvp * QVector4D(float(v.X * kEarthScale * kLineLift),
+                                                    float(v.Y * kEarthScale * kLineLift),
                                                     float(v.Z * kEarthScale * kLineLift), 1);
                 if (c.w() <= 0) {
                     behind = true;

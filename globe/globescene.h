@@ -70,9 +70,11 @@ private:
     bool LoadTexture(std::unique_ptr<QOpenGLTexture>& tex, const QString& file, bool mipmaps);
     bool LoadTile(int slot, int n);
     void SyncTiles(const tGlobeModel& model, QSize size);
-    tMesh SphereMesh(double lon0, double lon1, double lat0, double lat1, double radius, int slices, int stacks);
+    tMesh SphereMesh(double lon0, double lon1, double lat0, double lat1, double radius, int slices,
+                     int stacks);
     void DrawTextured(const tMesh& mesh, QOpenGLTexture* map, QOpenGLTexture* overlay, const QMatrix4x4& mvp);
-    void DrawColoured(unsigned buffer, int count, unsigned mode, const QMatrix4x4& mvp, const std::array<float, 3>& rgb);
+    void DrawColoured(unsigned buffer, int count, unsigned mode, const QMatrix4x4& mvp,
+                      const std::array<float, 3>& rgb);
     void DrawLines(const tGlobeModel& model, const QMatrix4x4& mvp, QSize size);
 
     QString ImgDir;

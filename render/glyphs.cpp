@@ -65,63 +65,108 @@ struct tPiece {
 // The symbol font's character codes (as Unicode after Windows-1252 decoding) and the
 // Unicode astrological symbols that stand for them.
 tPiece MapSymbol(char32_t c) {
-    auto sym = [](char32_t u, double s = 1.0) {
-        return tPiece{tSrc::Symbol, QString::fromUcs4(&u, 1), s};
-    };
-    auto sym2 = [](char32_t u, double s = 1.0) {
-        return tPiece{tSrc::Symbol2, QString::fromUcs4(&u, 1), s};
-    };
+    auto sym = [](char32_t u, double s = 1.0) { return tPiece{tSrc::Symbol, QString::fromUcs4(&u, 1), s}; };
+    auto sym2 = [](char32_t u, double s = 1.0) { return tPiece{tSrc::Symbol2, QString::fromUcs4(&u, 1), s}; };
     switch (c) {
         // Bodies
-        case U'Q': return sym(0x2609);   // Sun
-        case U'W': return sym(0x263D);   // Moon
-        case U'E': return sym(0x263F);   // Mercury
-        case U'R': return sym(0x2640);   // Venus
-        case U'T': return sym(0x2642);   // Mars
-        case U'Y': return sym(0x2643);   // Jupiter
-        case U'U': return sym(0x2644);   // Saturn
-        case 0x201A: case U'I': return sym(0x2645);  // Uranus (code 130; "I" as low glyph)
-        case U'O': return sym(0x2646);   // Neptune
-        case U'P': return sym(0x2647);   // Pluto
-        case 0x2039: case U'{': return sym(0x260A);  // North node (code 139)
-        case 0x0152: case U'}': return sym(0x260B);  // South node (code 140)
-        case U'`': return sym(0x26B8);   // Lilith
-        case U'M': return sym(0x26B7);   // Chiron
-        case U'C': return sym(0x26B3);   // Ceres
-        case 0x00AC: return sym2(0x2BDB);  // Pholus (code 172)
-        case 0x00AD: return sym2(0x2BDC);  // Nessus (code 173)
-        case 0x00BA: return sym2(0x2BF2);  // Sedna (code 186)
-        case 0x00BD: return tPiece{tSrc::Quaoar, QString(), 1.0};  // Quaoar (code 189)
-        case U'Z': return tPiece{tSrc::SansBold, "AC", 0.62};
-        case U'X': return tPiece{tSrc::SansBold, "MC", 0.62};
+        case U'Q':
+            return sym(0x2609);  // Sun
+        case U'W':
+            return sym(0x263D);  // Moon
+        case U'E':
+            return sym(0x263F);  // Mercury
+        case U'R':
+            return sym(0x2640);  // Venus
+        case U'T':
+            return sym(0x2642);  // Mars
+        case U'Y':
+            return sym(0x2643);  // Jupiter
+        case U'U':
+            return sym(0x2644);  // Saturn
+        case 0x201A:
+        case U'I':
+            return sym(0x2645);  // Uranus (code 130; "I" as low glyph)
+        case U'O':
+            return sym(0x2646);  // Neptune
+        case U'P':
+            return sym(0x2647);  // Pluto
+        case 0x2039:
+        case U'{':
+            return sym(0x260A);  // North node (code 139)
+        case 0x0152:
+        case U'}':
+            return sym(0x260B);  // South node (code 140)
+        case U'`':
+            return sym(0x26B8);  // Lilith
+        case U'M':
+            return sym(0x26B7);  // Chiron
+        case U'C':
+            return sym(0x26B3);  // Ceres
+        case 0x00AC:
+            return sym2(0x2BDB);  // Pholus (code 172)
+        case 0x00AD:
+            return sym2(0x2BDC);  // Nessus (code 173)
+        case 0x00BA:
+            return sym2(0x2BF2);  // Sedna (code 186)
+        case 0x00BD:
+            return tPiece{tSrc::Quaoar, QString(), 1.0};  // Quaoar (code 189)
+        case U'Z':
+            return tPiece{tSrc::SansBold, "AC", 0.62};
+        case U'X':
+            return tPiece{tSrc::SansBold, "MC", 0.62};
         // Signs Aries .. Pisces
-        case U'a': return sym(0x2648);
-        case U's': return sym(0x2649);
-        case U'd': return sym(0x264A);
-        case U'f': return sym(0x264B);
-        case U'g': return sym(0x264C);
-        case U'h': return sym(0x264D);
-        case U'j': return sym(0x264E);
-        case U'k': return sym(0x264F);
-        case U'l': return sym(0x2650);
-        case U'v': return sym(0x2651);
-        case U'x': return sym(0x2652);
-        case U'c': return sym(0x2653);
+        case U'a':
+            return sym(0x2648);
+        case U's':
+            return sym(0x2649);
+        case U'd':
+            return sym(0x264A);
+        case U'f':
+            return sym(0x264B);
+        case U'g':
+            return sym(0x264C);
+        case U'h':
+            return sym(0x264D);
+        case U'j':
+            return sym(0x264E);
+        case U'k':
+            return sym(0x264F);
+        case U'l':
+            return sym(0x2650);
+        case U'v':
+            return sym(0x2651);
+        case U'x':
+            return sym(0x2652);
+        case U'c':
+            return sym(0x2653);
         // Aspects
-        case U'q': return sym(0x260C);   // conjunction
-        case U'w': return sym(0x260D);   // opposition
-        case U'e': return sym(0x25B3, 0.9);  // trine
-        case U'r': return sym(0x25A1, 0.9);  // square
-        case U't': return sym(0x26B9);   // sextile
-        case U'o': return sym(0x26BB);   // quincunx
-        case U'y': return sym(0x2220);   // semi-square
-        case U'u': return sym(0x26BC);   // sesquiquadrate
+        case U'q':
+            return sym(0x260C);  // conjunction
+        case U'w':
+            return sym(0x260D);  // opposition
+        case U'e':
+            return sym(0x25B3, 0.9);  // trine
+        case U'r':
+            return sym(0x25A1, 0.9);  // square
+        case U't':
+            return sym(0x26B9);  // sextile
+        case U'o':
+            return sym(0x26BB);  // quincunx
+        case U'y':
+            return sym(0x2220);  // semi-square
+        case U'u':
+            return sym(0x26BC);  // sesquiquadrate
         // Buttons and marks
-        case 0x00D9: return sym(0x2609);  // wheel view
-        case 0x201E: return sym(0x2715, 0.8);  // clear
-        case 0x00B0: return tPiece{tSrc::Sans, QString(QChar(0xB0)), 1.0};
-        case U'^': return tPiece{tSrc::Sans, QString(QChar(0xB0)), 1.0};
-        default: return tPiece{tSrc::Sans, QString::fromUcs4(&c, 1), 0.8};
+        case 0x00D9:
+            return sym(0x2609);  // wheel view
+        case 0x201E:
+            return sym(0x2715, 0.8);  // clear
+        case 0x00B0:
+            return tPiece{tSrc::Sans, QString(QChar(0xB0)), 1.0};
+        case U'^':
+            return tPiece{tSrc::Sans, QString(QChar(0xB0)), 1.0};
+        default:
+            return tPiece{tSrc::Sans, QString::fromUcs4(&c, 1), 0.8};
     }
 }
 
@@ -177,8 +222,7 @@ tLayout Layout(const std::string& text, const tGlyphFont& gf) {
     double x = 0;
     const QString s = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
     for (char32_t c : s.toUcs4()) {
-        tPiece piece = gf.Symbol ? MapSymbol(c)
-                                 : tPiece{tSrc::Sans, QString::fromUcs4(&c, 1), 1.0};
+        tPiece piece = gf.Symbol ? MapSymbol(c) : tPiece{tSrc::Sans, QString::fromUcs4(&c, 1), 1.0};
         const int size = std::max(1, static_cast<int>(std::lround(px * piece.Scale)));
         if (piece.Src == tSrc::Quaoar) {
             AddQuaoar(out.Path, x, size);
@@ -188,10 +232,19 @@ tLayout Layout(const std::string& text, const tGlyphFont& gf) {
         }
         QFont f;
         switch (piece.Src) {
-            case tSrc::Symbol: f = QFont(fam.Symbol); break;
-            case tSrc::Symbol2: f = QFont(fam.Symbol2); break;
-            case tSrc::SansBold: f = QFont(fam.Sans); f.setBold(true); break;
-            default: f = QFont(fam.Sans); break;
+            case tSrc::Symbol:
+                f = QFont(fam.Symbol);
+                break;
+            case tSrc::Symbol2:
+                f = QFont(fam.Symbol2);
+                break;
+            case tSrc::SansBold:
+                f = QFont(fam.Sans);
+                f.setBold(true);
+                break;
+            default:
+                f = QFont(fam.Sans);
+                break;
         }
         f.setPixelSize(size);
         f.setHintingPreference(QFont::PreferNoHinting);
@@ -273,8 +326,7 @@ void DrawGlyph(QPainter& p, int x, int y, const std::string& text, const tGlyphF
     p.restore();
 }
 
-QImage GlyphImage(const std::string& text, const tGlyphFont& font, const QColor& color,
-                  double scale) {
+QImage GlyphImage(const std::string& text, const tGlyphFont& font, const QColor& color, double scale) {
     const QSize sz = GlyphExtent(text, font);
     QImage img(static_cast<int>(std::ceil((sz.width() + 2) * scale - 1e-9)),
                static_cast<int>(std::ceil((sz.height() + 2) * scale - 1e-9)),
@@ -329,7 +381,8 @@ void DrawMoonPhase(QPainter& p, int x, int y, int diameter, int octant, const QC
         for (int i = 0; i <= n; ++i) {  // limb from top to bottom
             const double t = M_PI * i / n;
             const QPointF q(c.x() + side * ri * std::sin(t), c.y() - ri * std::cos(t));
-            if (i == 0) lit.moveTo(q); else lit.lineTo(q);
+            if (i == 0) lit.moveTo(q);
+            else lit.lineTo(q);
         }
         for (int i = n; i >= 0; --i) {  // terminator back to the top
             const double t = M_PI * i / n;

@@ -34,8 +34,7 @@ void DrawGlyph(QPainter& p, int x, int y, const std::string& text, const tGlyphF
                const QColor& color);
 // A transparent picture of the glyph string (for body labels laid over a wheel): the ink box
 // with a one-unit margin, at scale device pixels per unit.
-QImage GlyphImage(const std::string& text, const tGlyphFont& font, const QColor& color,
-                  double scale = 1.0);
+QImage GlyphImage(const std::string& text, const tGlyphFont& font, const QColor& color, double scale = 1.0);
 
 // The text fonts: "Arial" (proportional) in points on a 96 dpi canvas.
 QFont TextFont(int points, bool bold = false, bool underline = false);

@@ -99,8 +99,8 @@ void PaintDignityTable(QPainter& p, const tPrintSource& src) {
                          [](const tPlanet& a, const tPlanet& b) { return a.OrderNo < b.OrderNo; });
     // The table's band (header to caption) fills the space between the wheel and the footer.
     constexpr int kTop = 50, kBottom = 475, kRoom = 3070 - kPageStripsY;
-    const double scale = std::min(static_cast<double>(kPrintAspectW) / kWheelW,
-                                  static_cast<double>(kRoom) / (kBottom - kTop));
+    const double scale =
+        std::min(static_cast<double>(kPrintAspectW) / kWheelW, static_cast<double>(kRoom) / (kBottom - kTop));
     tSlotPicture scratch;
     tWheelDrawer d(src.Settings, scratch, false);
     p.save();
@@ -201,8 +201,8 @@ std::pair<std::string, std::string> AspectLegend(const tAspectSwitches& sw) {
 }
 
 bool PrintIsMonochrome(const tSlotDrawing& in, const tWheelSettings& ws) {
-    const bool aspects = in.Switches.AnyChecked() || !in.Midpoint.mpString.empty() ||
-                         in.Selection.SelPlanet != 0;
+    const bool aspects =
+        in.Switches.AnyChecked() || !in.Midpoint.mpString.empty() || in.Selection.SelPlanet != 0;
     const bool derived = in.PlanetList && !in.PlanetList->empty() &&
                          (in.PlanetList->front().Progressed || in.PlanetList->front().Directed);
     return ws.BlackWhite && !aspects && !(in.IsSyn && in.SynList) && !derived;
@@ -270,8 +270,7 @@ void PaintPrintPage(QPainter& p, const tPrintSource& src, bool copying) {
 }
 
 QImage PrintPageImage(const tPrintSource& src, bool copying) {
-    QImage img(copying ? kCopyPageW : kPrintPageW, copying ? kCopyPageH : kPrintPageH,
-               QImage::Format_RGB32);
+    QImage img(copying ? kCopyPageW : kPrintPageW, copying ? kCopyPageH : kPrintPageH, QImage::Format_RGB32);
     img.fill(Qt::white);
     img.setDotsPerMeterX(11811);  // 300 dpi
     img.setDotsPerMeterY(11811);
@@ -357,7 +356,7 @@ QByteArray PrintPagePng(const tPrintSource& src, std::string* error) {
 
 QPageSize DefaultPaper(const QLocale& locale) {
     return QPageSize(locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
-                                                                            : QPageSize::A4);
+                                                                             : QPageSize::A4);
 }
 
 tPrintPlacement PrintPlacement(int dpiX, int dpiY, QSize printable) {

@@ -39,16 +39,16 @@ struct tPrintDataBlock {
 
 // Everything on the page that is not the slot's drawing.
 struct tPrintPage {
-    std::string Title;            // left part of the title, black
-    std::string TitleSuffix;      // " / " + the overlaid chart's name, in SuffixColor
+    std::string Title;        // left part of the title, black
+    std::string TitleSuffix;  // " / " + the overlaid chart's name, in SuffixColor
     uint32_t SuffixColor = kColSynastry;
     bool HasDataBlock = true;
     tPrintDataBlock Data;
-    std::string ZodiacMode;       // "Tropical" / "Sidereal" as the preferences show it
-    std::string HouseSystem;      // name of the house system in use
-    std::string Mult1, Mult2;     // multiple-selection glyphs (own ring, second ring)
-    std::string PrintedOn;        // the footer's date text "dd.mm.yyyy"
-    bool ShowDignity = false;     // the dignity table stands where the strips go
+    std::string ZodiacMode;    // "Tropical" / "Sidereal" as the preferences show it
+    std::string HouseSystem;   // name of the house system in use
+    std::string Mult1, Mult2;  // multiple-selection glyphs (own ring, second ring)
+    std::string PrintedOn;     // the footer's date text "dd.mm.yyyy"
+    bool ShowDignity = false;  // the dignity table stands where the strips go
 };
 
 // One slot ready to be put on a page: its drawing input (drawn here with print metrics, the

@@ -39,8 +39,7 @@ tUiEffect PlanetClick(tSlotUi& ui, int tag, bool touchHintMode, bool isSyn, bool
 }
 
 void ApplySelectionBookkeeping(tSlotUi& ui) {
-    if (ui.LastSelPlanet == ui.Sel.SelPlanet && ui.Sel.SelPlanet != kSelMultiple)
-        ui.Sel.SelPlanet = 0;
+    if (ui.LastSelPlanet == ui.Sel.SelPlanet && ui.Sel.SelPlanet != kSelMultiple) ui.Sel.SelPlanet = 0;
     ui.LastSelPlanet = ui.Sel.SelPlanet;
 }
 
@@ -68,8 +67,8 @@ tUiEffect AspectGroupClick() {
     return e;
 }
 
-std::pair<std::string, std::string> MultipleSelectionTexts(const tPlanetSet& set, bool isSyn,
-                                                           bool lowGlyphs, bool lilithOsculating) {
+std::pair<std::string, std::string> MultipleSelectionTexts(const tPlanetSet& set, bool isSyn, bool lowGlyphs,
+                                                           bool lilithOsculating) {
     const std::vector<int> bodies = WheelSelectionList(lilithOsculating);
     const tGlyphSet& gs = GlyphSet(lowGlyphs);
     std::string own, second;

@@ -20,14 +20,14 @@ tWheelSettings DefaultWheelSettings();
 struct tSlotUi {
     tSelection Sel;
     int LastSelPlanet = 0;
-    int MultipleAspects = 0;   // slider value, 0 or 1
+    int MultipleAspects = 0;  // slider value, 0 or 1
     tWheelView View = tWheelView::Wheel;
     std::string Mult1, Mult2;  // texts of the two multiple-selection labels
 };
 
 // The effect of a user action: whether the slot is to be recomputed and drawn again.
 struct tUiEffect {
-    bool Recompute = false;     // CalcAll with natal output only
+    bool Recompute = false;  // CalcAll with natal output only
     bool HideHints = false;
     bool ActivateInputPage = false;
     bool ResetMidpointChoice = false;
@@ -44,15 +44,15 @@ tUiEffect MultipleAspectsChange(tSlotUi& ui, int value);
 // A click in the aspect, harmonic or "M" box group or the ruler switch.
 tUiEffect AspectGroupClick();
 // Glyph texts of the multiple-selection labels: own-ring bodies, second-ring bodies.
-std::pair<std::string, std::string> MultipleSelectionTexts(const tPlanetSet& set, bool isSyn,
-                                                           bool lowGlyphs, bool lilithOsculating);
+std::pair<std::string, std::string> MultipleSelectionTexts(const tPlanetSet& set, bool isSyn, bool lowGlyphs,
+                                                           bool lilithOsculating);
 
 // What a view shows on the wheel page.
 struct tViewControls {
     bool RulerSwitch = false;
-    bool WheelOnly = false;          // print, copy, step toggle, slider, harmonic boxes
-    bool AspectBoxes = false;        // aspect and "M" boxes (slider at 0)
-    bool MultiplePanel = false;      // slider at 1
+    bool WheelOnly = false;      // print, copy, step toggle, slider, harmonic boxes
+    bool AspectBoxes = false;    // aspect and "M" boxes (slider at 0)
+    bool MultiplePanel = false;  // slider at 1
     bool OwnLabels = false;
     bool SecondLabels = false;
 };

@@ -30,9 +30,7 @@ constexpr int kPrintWheelW = 1756, kPrintWheelH = 1756, kPrintTextW = 380, kPrin
 constexpr int kPrintAspectW = 2200, kPrintAspectH = 1750;
 
 // Colour numbers carry red in the low byte.
-inline QColor ColorFromNumber(uint32_t n) {
-    return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF);
-}
+inline QColor ColorFromNumber(uint32_t n) { return QColor(n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF); }
 inline uint32_t NumberFromColor(const QColor& c) {
     return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
            (static_cast<uint32_t>(c.blue()) << 16);

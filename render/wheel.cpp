@@ -33,22 +33,34 @@ constexpr int kMaxGlyphLevel = 12, kStackRows = 3, kMaxShift = 40;
 // Harmonic strips: row base y0 (screen / print) of harmonic n.
 int StripY0(int n, bool printing) {
     switch (n) {
-        case 8: return printing ? 80 : 86;
-        case 12: return printing ? 160 : 166;
-        case 3: return printing ? 430 : 246;
-        case 9: return printing ? 540 : 326;
-        case 5: return printing ? 430 : 406;
-        default: return printing ? 540 : 486;  // 7
+        case 8:
+            return printing ? 80 : 86;
+        case 12:
+            return printing ? 160 : 166;
+        case 3:
+            return printing ? 430 : 246;
+        case 9:
+            return printing ? 540 : 326;
+        case 5:
+            return printing ? 430 : 406;
+        default:
+            return printing ? 540 : 486;  // 7
     }
 }
 double StripReduce(int n, double pos) {
     switch (n) {
-        case 3: return Mod120(pos);
-        case 5: return Mod72(pos);
-        case 7: return Mod360_7(pos);
-        case 8: return Mod45(pos);
-        case 9: return Mod40(pos);
-        default: return Mod30(pos);
+        case 3:
+            return Mod120(pos);
+        case 5:
+            return Mod72(pos);
+        case 7:
+            return Mod360_7(pos);
+        case 8:
+            return Mod45(pos);
+        case 9:
+            return Mod40(pos);
+        default:
+            return Mod30(pos);
     }
 }
 
@@ -69,8 +81,7 @@ std::string HouseSystemName(char letter) {
     return i < names.size() ? names[i] : std::string(1, letter);
 }
 
-std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds,
-                     const std::string& glDeg) {
+std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds, const std::string& glDeg) {
     std::string h = Trim(FormatZodiac(pos, false, true, true));
     if (relSpeed > -1) {
         char buf[32];
@@ -123,10 +134,14 @@ int tWheelDrawer::DiscClearOfGlyphs() const {
 
 int tWheelDrawer::LineWidth(tAspectWidth w) const {
     switch (w) {
-        case tAspectWidth::Black: return m_->BlackLine;
-        case tAspectWidth::Bold: return m_->BoldLine;
-        case tAspectWidth::Thick: return m_->ThickLine;
-        default: return m_->MiddleLine;
+        case tAspectWidth::Black:
+            return m_->BlackLine;
+        case tAspectWidth::Bold:
+            return m_->BoldLine;
+        case tAspectWidth::Thick:
+            return m_->ThickLine;
+        default:
+            return m_->MiddleLine;
     }
 }
 
@@ -148,9 +163,9 @@ void tWheelDrawer::DrawToDeg(QPainter& p, int deg, int invac) {
 
 void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int LabelNo, int deg,
                               const std::string& What, bool isplanet, bool hasglyph, bool show,
-                              double PlanetPos, double PlanetDecl, double PlanetRelSpeed,
-                              bool Retro, bool OutOfBounds, bool /*TimeUnknown*/,
-                              const QColor& GlyphColor, const QColor* SegmentColor) {
+                              double PlanetPos, double PlanetDecl, double PlanetRelSpeed, bool Retro,
+                              bool OutOfBounds, bool /*TimeUnknown*/, const QColor& GlyphColor,
+                              const QColor* SegmentColor) {
     if (!show) return;
     const tWheelMetrics& m = *m_;
     const int b = isplanet ? RoundEven(m.RadiusDiff * 1.65) : RoundEven(m.RadiusDiff / 2.0);
@@ -162,10 +177,8 @@ void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int Label
     // houses only the ascendant glyph is hidden (the MC lies off the cusp-10 line).
     bool v = true;
     if (SynNo == 0) {
-        if (s_.HouseSystem == 'E')
-            v = What != "Z";
-        else
-            v = What != "Z" && What != "X";
+        if (s_.HouseSystem == 'E') v = What != "Z";
+        else v = What != "Z" && What != "X";
     }
     QColor color = GlyphColor == col::Midpoint ? QColor(Qt::black) : GlyphColor;
     const QSize ext = GlyphExtent(What, font);
@@ -217,10 +230,8 @@ void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int Label
         }
     }
     double r;
-    if (!v && !m.Printing)
-        r = m.RadiusOuter - b + 1.7 * s;
-    else
-        r = radiusAt(level);
+    if (!v && !m.Printing) r = m.RadiusOuter - b + 1.7 * s;
+    else r = radiusAt(level);
     const QPoint corner = cornerAt(r, deg + shift);
     const int x = corner.x(), y = corner.y();
 
@@ -244,8 +255,7 @@ void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int Label
     if (MeasureOnly) return;
 
     // On a filled sign segment (WriteWheelFrame) the caption is white.
-    if (SegmentColor && !s_.BlackWhite && !ShowAspects && (!m.Printing || ColorPrint))
-        color = Qt::white;
+    if (SegmentColor && !s_.BlackWhite && !ShowAspects && (!m.Printing || ColorPrint)) color = Qt::white;
 
     const bool toBitmap = m.Printing ? v : (LabelNo == -1 || (GlyphsIntoBitmap && v));
     if (toBitmap) DrawGlyph(p, x, y, What, font, color);
@@ -269,8 +279,7 @@ void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int Label
         l.H = le.height();
         l.Color = NumberFromColor(GlyphColor);
         l.Name = WhichPlanet == body::TrueNode ? Text("Tr. Node") : BodyName(WhichPlanet);
-        l.Hint = BodyHint(PlanetPos, PlanetDecl, PlanetRelSpeed, OutOfBounds,
-                          GlyphSet(s_.LowGlyphs).glDeg);
+        l.Hint = BodyHint(PlanetPos, PlanetDecl, PlanetRelSpeed, OutOfBounds, GlyphSet(s_.LowGlyphs).glDeg);
         l.Pos = PlanetPos;
     }
 
@@ -290,33 +299,40 @@ void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int Label
             QueueStrip(n, WhichPlanet, PlanetPos, What, hasglyph, Retro, GlyphColor);
 }
 
-void tWheelDrawer::WritePlanet(QPainter& p, int WhichPlanet, int Where, double PlanetPos,
-                               double PlanetDecl, double PlanetRelSpeed, int SynLabel, bool Valid,
-                               bool TimeUnknown, bool Retro, bool OutOfBounds,
-                               const QColor& GlyphColor) {
+void tWheelDrawer::WritePlanet(QPainter& p, int WhichPlanet, int Where, double PlanetPos, double PlanetDecl,
+                               double PlanetRelSpeed, int SynLabel, bool Valid, bool TimeUnknown, bool Retro,
+                               bool OutOfBounds, const QColor& GlyphColor) {
     if (!Valid) return;
     const tGlyphSet& gs = GlyphSet(s_.LowGlyphs);
     const bool low = s_.LowGlyphs;
     auto put = [&](int no, int where, double pos, bool hasglyph, bool show) {
-        WriteAtDeg(p, no, SynLabel, WheelIndex(no), where, BodyGlyph(no, gs), true, hasglyph, show,
-                   pos, PlanetDecl, PlanetRelSpeed, Retro, OutOfBounds, TimeUnknown, GlyphColor,
-                   nullptr);
+        WriteAtDeg(p, no, SynLabel, WheelIndex(no), where, BodyGlyph(no, gs), true, hasglyph, show, pos,
+                   PlanetDecl, PlanetRelSpeed, Retro, OutOfBounds, TimeUnknown, GlyphColor, nullptr);
     };
     switch (WhichPlanet) {
-        case body::Sun: case body::Moon: case body::Mercury: case body::Venus: case body::Mars:
-        case body::Jupiter: case body::Saturn: case body::Uranus: case body::Neptune:
-        case body::Pluto: case body::Chiron:
+        case body::Sun:
+        case body::Moon:
+        case body::Mercury:
+        case body::Venus:
+        case body::Mars:
+        case body::Jupiter:
+        case body::Saturn:
+        case body::Uranus:
+        case body::Neptune:
+        case body::Pluto:
+        case body::Chiron:
             put(WhichPlanet, Where, PlanetPos, true, true);
             break;
         case body::TrueNode: {
             put(WhichPlanet, Where, PlanetPos, true, true);
             const double south = std::fmod(PlanetPos + 180.0, 360.0);
-            WriteAtDeg(p, body::SouthNode, SynLabel, WheelIndex(body::SouthNode),
-                       Mod360i(Where + 180), gs.glSN, true, true, true, south, -PlanetDecl,
-                       PlanetRelSpeed, Retro, OutOfBounds, TimeUnknown, GlyphColor, nullptr);
+            WriteAtDeg(p, body::SouthNode, SynLabel, WheelIndex(body::SouthNode), Mod360i(Where + 180),
+                       gs.glSN, true, true, true, south, -PlanetDecl, PlanetRelSpeed, Retro, OutOfBounds,
+                       TimeUnknown, GlyphColor, nullptr);
             break;
         }
-        case body::MeanLilith: case body::OscuLilith:
+        case body::MeanLilith:
+        case body::OscuLilith:
             if (s_.Minors.Lilith) put(WhichPlanet, Where, PlanetPos, true, true);
             break;
         case body::Pholus:
@@ -337,7 +353,8 @@ void tWheelDrawer::WritePlanet(QPainter& p, int WhichPlanet, int Where, double P
         case body::Sedna:
             if (s_.Minors.Sedna) put(WhichPlanet, Where, PlanetPos, !low, true);
             break;
-        case body::AC: case body::MC:
+        case body::AC:
+        case body::MC:
             put(WhichPlanet, Where, PlanetPos, true, !TimeUnknown);
             break;
         case body::MidpointMarker:
@@ -394,7 +411,8 @@ void tWheelDrawer::DrawStripScale(QPainter& p, int n) {
     const QString key = Q(Text("AspKey" + std::to_string(n)));
     DrawTextTL(p, x0 + 10 * f, f * y0, key);
     const QFontMetrics fm(font);
-    out_.Layout.StripCaptions.push_back(fm.tightBoundingRect(key).translated(x0 + 10 * f, f * y0 + fm.ascent()));
+    out_.Layout.StripCaptions.push_back(
+        fm.tightBoundingRect(key).translated(x0 + 10 * f, f * y0 + fm.ascent()));
     // The ticks, the baseline and the underline: glyphs of the strip below keep clear of them,
     // and of the place of a "+n" mark at the strip's end.
     const QRect band(x0 - 1, f * (y0 - 8), W + 3, 8 * f + 6);
@@ -415,8 +433,8 @@ QFont tWheelDrawer::StripMarkFont() const {
     return TextFont(m.Printing ? m.AspFontSize * m.AspFactor * 2 : m.AspFontSize, true);
 }
 
-void tWheelDrawer::QueueStrip(int n, int planetNo, double pos, const std::string& glyph,
-                              bool hasglyph, bool retro, const QColor& color) {
+void tWheelDrawer::QueueStrip(int n, int planetNo, double pos, const std::string& glyph, bool hasglyph,
+                              bool retro, const QColor& color) {
     strips_.push_back({n, planetNo, pos, glyph, hasglyph, retro, color});
 }
 
@@ -537,8 +555,7 @@ void tWheelDrawer::DrawMoonPhasePanel(QPainter& p, int moonPhase) {
     // The picture fills the em box of a 3 x base point font.
     const int em = PointsToPixels(3 * base);
     const int d = em * 8 / 10;
-    DrawMoonPhase(p, x + (em - d) / 2, gy + (em - d) / 2 - em / 10, d, k,
-                  pr ? QColor(Qt::black) : col::Text);
+    DrawMoonPhase(p, x + (em - d) / 2, gy + (em - d) / 2 - em / 10, d, k, pr ? QColor(Qt::black) : col::Text);
     p.setFont(TextFont(base));
     p.setPen(Qt::black);
     DrawTextTL(p, x, cy, Q(Text("Moon" + std::to_string(k))));
@@ -570,7 +587,8 @@ void tWheelDrawer::WriteChartNames(QPainter& p, const tSlotDrawing& in, bool rec
     p.setFont(f);
     p.setPen(Qt::black);
     DrawTextTL(p, 0, 4, Q(in.Name));
-    if (record && !in.Name.empty()) out_.Layout.StripCaptions.push_back(QRect(QPoint(0, 4), TextExtent(f, Q(in.Name))));
+    if (record && !in.Name.empty())
+        out_.Layout.StripCaptions.push_back(QRect(QPoint(0, 4), TextExtent(f, Q(in.Name))));
     if (in.IsSyn && !in.SynName.empty()) {
         p.setPen(ColorFromNumber(in.SynColor));
         DrawTextTL(p, 0, 18, Q(in.SynName));
@@ -603,7 +621,7 @@ void tWheelDrawer::WriteDignityFrame(QPainter& p) {
     p.setFont(f);
     DrawTextTL(p, 10, 60, Q(Text("LabelPlanet")));
     const std::pair<int, const char*> cols[] = {{110, "Ruler"}, {160, "Exalt."}, {210, "Tripl."},
-                                                {260, "Bound"}, {310, "Face"},    {360, "Fall"},
+                                                {260, "Bound"}, {310, "Face"},   {360, "Fall"},
                                                 {410, "Detr."}, {470, "EndDisp"}};
     for (const auto& [x, key] : cols) {
         const QString t = Q(Text(key));
@@ -674,8 +692,8 @@ int tWheelDrawer::RowPitch(int firstY, int rows, int limit) const {
     return std::max(1, (lastTop - firstY) / (rows - 1));
 }
 
-void tWheelDrawer::WriteListRows(QPainter& p, const tPlanetList& list, int y0, int pitch,
-                                 bool synList, bool addSums, bool knownTime) {
+void tWheelDrawer::WriteListRows(QPainter& p, const tPlanetList& list, int y0, int pitch, bool synList,
+                                 bool addSums, bool knownTime) {
     const tWheelMetrics& m = *m_;
     const QColor textColor = m.Printing ? QColor(Qt::black) : col::Text;
     const QColor synColor = ColorFromNumber(kColSynastry);
@@ -700,7 +718,7 @@ void tWheelDrawer::WriteListRows(QPainter& p, const tPlanetList& list, int y0, i
         const std::string fullName = i == 17 ? Text("Tr. Node") : BodyName(pl.PlanetNo);
         const QString name = Q(fullName);
         QFont nameFont = plain;
-        for (int pt = m.TextFontSize; TextExtent(nameFont, name).width() > room; ) {
+        for (int pt = m.TextFontSize; TextExtent(nameFont, name).width() > room;) {
             if (pt > (m.TextFontSize * 3 + 3) / 4) {
                 nameFont = TextFont(--pt);
             } else if (nameFont.stretch() > 70) {
@@ -875,8 +893,8 @@ void tWheelDrawer::WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const do
     for (int deg = 0; deg < 360; ++deg) DrawToDeg(p, deg, ((invac % 30) + 30) % 30);
     for (int k = 0; k < 12; ++k) {
         const QColor seg = ElementColor(k);
-        WriteAtDeg(p, -1, -1, -1, 15 + 30 * k - rot, SignGlyphs[k], false, true, true, 0, 0, -1,
-                   false, false, in.TimeUnknown, Qt::black, &seg);
+        WriteAtDeg(p, -1, -1, -1, 15 + 30 * k - rot, SignGlyphs[k], false, true, true, 0, 0, -1, false, false,
+                   in.TimeUnknown, Qt::black, &seg);
     }
     p.setRenderHint(QPainter::Antialiasing, true);
     if (segments) {
@@ -961,8 +979,7 @@ void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPict
         if (IsHouseCode(p.PlanetNo)) cusps[p.PlanetNo - 100] = p.PlanetPos;
     d.WheelOffset = in.TimeUnknown ? 0.0 : cusps[1];
     out.WheelOffset = d.WheelOffset;
-    d.ShowAspects = in.Switches.AnyChecked() || !in.Midpoint.mpString.empty() ||
-                    in.Selection.SelPlanet != 0;
+    d.ShowAspects = in.Switches.AnyChecked() || !in.Midpoint.mpString.empty() || in.Selection.SelPlanet != 0;
     out.AspectsShown = d.ShowAspects;
 
     if (cv.Text) {
@@ -983,8 +1000,7 @@ void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPict
             const double pos = isMC ? p.MCPos : p.PlanetPos;
             const QColor c = p.Progressed ? col::Earth : p.Directed ? col::Water : QColor(Qt::black);
             d.WritePlanet(wp, p.PlanetNo, RoundEven(pos - d.WheelOffset), pos, p.PlanetDecl,
-                          isMC ? -1 : p.RelSpeed, 0, p.Valid, in.TimeUnknown, p.Retrograde,
-                          p.OutOfBounds, c);
+                          isMC ? -1 : p.RelSpeed, 0, p.Valid, in.TimeUnknown, p.Retrograde, p.OutOfBounds, c);
         }
         if (in.IsSyn && in.SynList) {
             const int n = std::min<int>(29, static_cast<int>(in.SynList->size()));
@@ -996,14 +1012,13 @@ void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPict
                                  : p.Directed ? col::Water
                                               : ColorFromNumber(in.SynColor);
                 d.WritePlanet(wp, p.PlanetNo, RoundEven(pos - d.WheelOffset), pos, p.PlanetDecl,
-                              isMC ? -1 : p.RelSpeed, 1, p.Valid, in.SynUnknown, p.Retrograde,
-                              p.OutOfBounds, c);
+                              isMC ? -1 : p.RelSpeed, 1, p.Valid, in.SynUnknown, p.Retrograde, p.OutOfBounds,
+                              c);
             }
         }
         if (!in.Midpoint.mpString.empty())
             d.WritePlanet(wp, body::MidpointMarker, RoundEven(in.Midpoint.mpPos - d.WheelOffset),
-                          in.Midpoint.mpPos, 0, -1, -1, true, in.TimeUnknown, false, false,
-                          col::Midpoint);
+                          in.Midpoint.mpPos, 0, -1, -1, true, in.TimeUnknown, false, false, col::Midpoint);
     };
     // Where the glyphs will stand decides how far the aspect disc reaches: its rim, and so
     // every chord, keeps clear of the innermost glyph.
@@ -1023,8 +1038,7 @@ void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPict
         d.WriteWheelFrame(wp, in, cusps);
         wp.setRenderHint(QPainter::Antialiasing, true);
 
-        if (!in.Midpoint.mpString.empty())
-            d.DrawMidpointAxes(wp, in.Midpoint);
+        if (!in.Midpoint.mpString.empty()) d.DrawMidpointAxes(wp, in.Midpoint);
         else if (own.size() > 1 && !(pr && in.Slot == tOneTwoCo::co))
             d.DrawMoonPhasePanel(wp, own[1].MoonPhase);
 
@@ -1042,8 +1056,7 @@ void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPict
     }
 }
 
-void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out,
-              double scale) {
+void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out, double scale) {
     if (!in.PlanetList) return;
     const bool pr = in.Printing;
     const bool mono = pr && settings.BlackWhite && !in.ColorPrint;
@@ -1052,9 +1065,9 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
         const QSize px(static_cast<int>(std::ceil(units.width() * scale - 1e-9)),
                        static_cast<int>(std::ceil(units.height() * scale - 1e-9)));
         if (img.size() != px || img.format() != QImage::Format_RGB32)
-            img = InitBitmap(px.width(), px.height(), !mono && pr, mono).convertToFormat(QImage::Format_RGB32);
-        else
-            img.fill(Qt::white);
+            img =
+                InitBitmap(px.width(), px.height(), !mono && pr, mono).convertToFormat(QImage::Format_RGB32);
+        else img.fill(Qt::white);
     };
     surface(out.Text, TextSurfaceSize(pr));
     surface(out.Aspect, AspectSurfaceSize(pr));
@@ -1063,8 +1076,7 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
     QPainter tp(&out.Text), ap(&out.Aspect), wp(&out.Wheel), dp(&out.Dignity);
     for (QPainter* p : {&tp, &ap, &wp, &dp})
         if (scale != 1.0) p->scale(scale, scale);
-    PaintSlot(in, settings, out,
-              tSlotCanvas{&wp, {}, &ap, {}, &tp, {}, pr ? nullptr : &dp, {}});
+    PaintSlot(in, settings, out, tSlotCanvas{&wp, {}, &ap, {}, &tp, {}, pr ? nullptr : &dp, {}});
 }
 
 QImage ComposeSlotPicture(const tSlotPicture& pic, tWheelView view) {
@@ -1076,11 +1088,10 @@ QImage ComposeSlotPicture(const tSlotPicture& pic, tWheelView view) {
 void ComposeSlotPicture(const tSlotPicture& pic, tWheelView view, QImage& img, double scale) {
     const QSize size(static_cast<int>(std::ceil(kPictureW * scale - 1e-9)),
                      static_cast<int>(std::ceil(kPictureH * scale - 1e-9)));
-    if (img.size() != size || img.format() != QImage::Format_RGB32)
-        img = QImage(size, QImage::Format_RGB32);
+    if (img.size() != size || img.format() != QImage::Format_RGB32) img = QImage(size, QImage::Format_RGB32);
     img.fill(col::Window);
     QPainter p(&img);
-    const QImage& v = view == tWheelView::Aspects ? pic.Aspect
+    const QImage& v = view == tWheelView::Aspects   ? pic.Aspect
                       : view == tWheelView::Dignity ? pic.Dignity
                                                     : pic.Wheel;
     p.drawImage(static_cast<int>(std::lround(kViewX * scale)), 0, v);

@@ -23,11 +23,11 @@ namespace zd {
 
 // The preferences the wheel reads.
 struct tWheelSettings {
-    bool BlackWhite = false;      // wheel mode "B/W" (no segment fill; white bars in print)
+    bool BlackWhite = false;  // wheel mode "B/W" (no segment fill; white bars in print)
     tOrbs Orbs;
-    tMinorDisplay Minors;         // "Minor planets to be displayed in graphics"
-    bool LowGlyphs = false;       // "Asian" glyphs
-    char HouseSystem = 'P';       // house system code letter
+    tMinorDisplay Minors;                 // "Minor planets to be displayed in graphics"
+    bool LowGlyphs = false;               // "Asian" glyphs
+    char HouseSystem = 'P';               // house system code letter
     std::array<int, 21> PlanetWeights{};  // list positions 0..18, 19 AC, 20 MC
     std::string MCString = "MC";
     std::vector<std::string> PlanetPhaseShort;  // indexed by MoonPhase + 1
@@ -47,15 +47,15 @@ struct tSlotDrawing {
     const tPlanetList* SynList = nullptr;     // the second chart's list, when overlaid
     bool IsSyn = false;                       // a second chart is overlaid
     bool TimeUnknown = false;
-    bool Night = true;                        // sect of the chart (triplicity row)
+    bool Night = true;                                   // sect of the chart (triplicity row)
     tRulerSystem RulerSystem = tRulerSystem::Classical;  // the slot's ruler switch
     bool SynUnknown = false;
-    uint32_t SynColor = kColSynastry;         // colour of the second ring
+    uint32_t SynColor = kColSynastry;  // colour of the second ring
     tAspectSwitches Switches;
     tSelection Selection;
     tMidpointSel Midpoint;
-    std::string Name;        // the slot's chart name (with " (" + relocation + ")" when on)
-    std::string SynName;     // name of the overlaid chart
+    std::string Name;     // the slot's chart name (with " (" + relocation + ")" when on)
+    std::string SynName;  // name of the overlaid chart
     // Letter of the house system the chart's houses were computed in (the chosen one, or 'O'
     // where the library fell back to Porphyry); its name heads the wheel on the right. 0: none.
     char HouseSysUsed = 0;
@@ -67,22 +67,22 @@ struct tSlotDrawing {
 
 // One on-screen body label: where WriteAtDeg put it and what it shows.
 struct tBodyLabel {
-    bool Placed = false;      // set by the last drawing
-    int Ring = 0;             // 0 own chart, 1 second chart
-    int LabelNo = 0;          // 1..22, the wheel selection index
-    int Tag = 0;              // ring * 100 + label number
+    bool Placed = false;  // set by the last drawing
+    int Ring = 0;         // 0 own chart, 1 second chart
+    int LabelNo = 0;      // 1..22, the wheel selection index
+    int Tag = 0;          // ring * 100 + label number
     int PlanetNo = -1;
-    int X = 0, Y = 0;         // top-left of the glyph in wheel units
-    int Left = 0, Top = 0;    // label position: X + 30, Y + 16
-    int W = 0, H = 0;         // extent of the label glyph
-    std::string Text;         // the glyph string, or five spaces when the glyph is hidden
-    bool Shown = true;        // false when the glyph is hidden (angles marked by lines)
-    bool HasGlyph = true;     // symbol font (else text font)
-    bool Underline = false;   // retrograde
+    int X = 0, Y = 0;        // top-left of the glyph in wheel units
+    int Left = 0, Top = 0;   // label position: X + 30, Y + 16
+    int W = 0, H = 0;        // extent of the label glyph
+    std::string Text;        // the glyph string, or five spaces when the glyph is hidden
+    bool Shown = true;       // false when the glyph is hidden (angles marked by lines)
+    bool HasGlyph = true;    // symbol font (else text font)
+    bool Underline = false;  // retrograde
     int FontPoints = 16;
     uint32_t Color = 0;
-    std::string Name;         // body name ("Tr. Node" translation for the node)
-    std::string Hint;         // position, "@v = ...%", "@d = ...", "+" when out of bounds
+    std::string Name;  // body name ("Tr. Node" translation for the node)
+    std::string Hint;  // position, "@v = ...%", "@d = ...", "+" when out of bounds
     double Pos = 0;
 };
 using tLabelRing = std::array<tBodyLabel, 22>;
@@ -91,34 +91,34 @@ using tLabelRing = std::array<tBodyLabel, 22>;
 // wheel, aspect and text bitmaps), so that legibility can be measured without looking at pixels.
 struct tWheelLayout {
     struct tGlyph {
-        QRect Box;         // ink box of the glyph as it is seen (the label's on screen)
-        int Ring = 0;      // 0 own chart, 1 second chart, -1 midpoint marker
+        QRect Box;     // ink box of the glyph as it is seen (the label's on screen)
+        int Ring = 0;  // 0 own chart, 1 second chart, -1 midpoint marker
         int PlanetNo = -1;
-        int Level = 0;     // ring steps inwards from the outermost glyph radius
-        int Deg = 0;       // screen degree of the body
-        int Shift = 0;     // degrees the glyph moved along the ring from its body's degree
+        int Level = 0;  // ring steps inwards from the outermost glyph radius
+        int Deg = 0;    // screen degree of the body
+        int Shift = 0;  // degrees the glyph moved along the ring from its body's degree
     };
-    std::vector<tGlyph> Glyphs;           // body glyphs standing on the wheel
-    QPoint Centre;                        // centre of the wheel
-    int ChordRadius = 0;                  // radius of the aspect disc the chords end on
-    std::vector<QLine> Chords;            // the aspect chords as drawn
-    std::vector<QLine> Leaders;           // from moved glyphs to their bodies' degrees
+    std::vector<tGlyph> Glyphs;  // body glyphs standing on the wheel
+    QPoint Centre;               // centre of the wheel
+    int ChordRadius = 0;         // radius of the aspect disc the chords end on
+    std::vector<QLine> Chords;   // the aspect chords as drawn
+    std::vector<QLine> Leaders;  // from moved glyphs to their bodies' degrees
     struct tStripGlyph {
         QRect Box;
         int Harmonic = 0;
         int PlanetNo = -1;
     };
-    std::vector<tStripGlyph> StripGlyphs; // aspect surface: body glyphs on the strips
-    std::vector<QRect> StripCaptions;     // aspect surface: strip captions, keys, names, "+n"
-    std::vector<int> StripCut;            // per strip in drawing order: glyphs left out ("+n")
-    double StripScale[13] = {};           // glyph scale of each harmonic's stack (1 = as designed)
+    std::vector<tStripGlyph> StripGlyphs;  // aspect surface: body glyphs on the strips
+    std::vector<QRect> StripCaptions;      // aspect surface: strip captions, keys, names, "+n"
+    std::vector<int> StripCut;             // per strip in drawing order: glyphs left out ("+n")
+    double StripScale[13] = {};            // glyph scale of each harmonic's stack (1 = as designed)
     struct tTextRow {
-        QRect Box;                        // ink box of everything written on the row
-        std::string Name;                 // the name as written (empty for value-only rows)
-        std::string FullName;             // the name that was meant
+        QRect Box;             // ink box of everything written on the row
+        std::string Name;      // the name as written (empty for value-only rows)
+        std::string FullName;  // the name that was meant
     };
-    std::vector<tTextRow> TextRows;       // text column
-    QSize TextSize;                       // size of the text surface
+    std::vector<tTextRow> TextRows;  // text column
+    QSize TextSize;                  // size of the text surface
 };
 
 // The drawn surfaces of one slot and its labels.
@@ -150,8 +150,7 @@ enum class tWheelView { Wheel = 0, Aspects = 1, Dignity = 2 };
 //
 // scale: device pixels per unit of the surfaces (the screen's zoom times its device pixel
 // ratio); the bitmaps are that much larger, labels and layout stay in surface units.
-void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out,
-              double scale = 1.0);
+void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPicture& out, double scale = 1.0);
 
 // The painters a drawing of a slot goes to, each surface drawn in its own units from its
 // origin (At) and clipped to its size; several surfaces may share one painter (a print page
@@ -190,8 +189,7 @@ QImage LabelImage(const tBodyLabel& label, double scale = 1.0);
 std::string HouseSystemName(char letter);
 
 // Text of a label hint (position, relative speed, declination, "+" when out of bounds).
-std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds,
-                     const std::string& glDeg);
+std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds, const std::string& glDeg);
 
 // The drawing primitives, kept as a class so that the stacking state is visible to tests.
 class tWheelDrawer {
@@ -219,19 +217,18 @@ public:
     // Scale tick of screen degree deg; invac is the screen degree (0..29) of sign boundaries.
     void DrawToDeg(QPainter& p, int deg, int invac);
     // Places one glyph string at a screen degree (see the stacking rules in the .cpp).
-    void WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int LabelNo, int deg,
-                    const std::string& What, bool isplanet, bool hasglyph, bool show,
-                    double PlanetPos, double PlanetDecl, double PlanetRelSpeed, bool Retro,
-                    bool OutOfBounds, bool TimeUnknown, const QColor& GlyphColor,
-                    const QColor* SegmentColor);
+    void WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int LabelNo, int deg, const std::string& What,
+                    bool isplanet, bool hasglyph, bool show, double PlanetPos, double PlanetDecl,
+                    double PlanetRelSpeed, bool Retro, bool OutOfBounds, bool TimeUnknown,
+                    const QColor& GlyphColor, const QColor* SegmentColor);
     void WritePlanet(QPainter& p, int WhichPlanet, int Where, double PlanetPos, double PlanetDecl,
                      double PlanetRelSpeed, int SynLabel, bool Valid, bool TimeUnknown, bool Retro,
                      bool OutOfBounds, const QColor& GlyphColor);
     void WriteAllAspects(QPainter& p, const tSlotDrawing& in);
     void DrawStripScale(QPainter& p, int n);
     // A body for the strip of harmonic n; the queued glyphs are laid out together.
-    void QueueStrip(int n, int planetNo, double pos, const std::string& glyph, bool hasglyph,
-                    bool retro, const QColor& color);
+    void QueueStrip(int n, int planetNo, double pos, const std::string& glyph, bool hasglyph, bool retro,
+                    const QColor& color);
     // Lays out and draws the queued strip glyphs: the rows of a stack rise above the strip as
     // long as they keep clear of the captions above; a stack that does not fit is drawn smaller,
     // and what still does not fit is left out and counted in a "+n" mark at the strip's end.
@@ -257,10 +254,9 @@ private:
     tSlotPicture& out_;
     const tWheelMetrics* m_;
     bool queueStrips_ = false;  // bodies placed now go onto the harmonic strips too
-    friend void PaintSlot(const tSlotDrawing&, const tWheelSettings&, tSlotPicture&,
-                          const tSlotCanvas&);
-    void WriteListRows(QPainter& p, const tPlanetList& list, int y0, int pitch, bool synList,
-                       bool addSums, bool knownTime);
+    friend void PaintSlot(const tSlotDrawing&, const tWheelSettings&, tSlotPicture&, const tSlotCanvas&);
+    void WriteListRows(QPainter& p, const tPlanetList& list, int y0, int pitch, bool synList, bool addSums,
+                       bool knownTime);
     // Writes a text at a top-left point and records its ink box in the row being written.
     void RowText(QPainter& p, int x, int y, const QString& text);
     QRect rowInk_;

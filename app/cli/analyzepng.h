@@ -9,9 +9,9 @@
 namespace zd::cli {
 
 struct tAnalyzePicture {
-    std::string File;          // the PNG file
+    std::string File;  // the PNG file
     tStatistic Stat = tStatistic::Elements;
-    std::vector<int> Bodies;   // body indexes combined
+    std::vector<int> Bodies;  // body indexes combined
     bool Weight = false;
 };
 

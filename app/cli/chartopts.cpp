@@ -20,9 +20,7 @@ int Bad(const std::string& message) {
     return kBadInput;
 }
 
-int Bad(const std::string& field, const std::string& message) {
-    return Bad(field + ": " + message);
-}
+int Bad(const std::string& field, const std::string& message) { return Bad(field + ": " + message); }
 
 std::string ExeDir() {
     std::error_code ec;
@@ -32,7 +30,8 @@ std::string ExeDir() {
 }
 
 bool LoadLanguage(const std::string& code, std::string& error) {
-    const std::string file = ExeDir() + "/" + (code.empty() ? std::string("res.lng") : "res_" + code + ".lng");
+    const std::string file =
+        ExeDir() + "/" + (code.empty() ? std::string("res.lng") : "res_" + code + ".lng");
     std::string why;
     if (!CurrentLanguage().LoadFile(file, &why)) {
         error = "bad --lang: cannot read language file " + file + (why.empty() ? "" : ": " + why);
@@ -56,11 +55,21 @@ std::string JsonString(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -103,7 +112,8 @@ void WarnAboutEphemerisDirs(const std::string& epheDir, const std::string& minor
                       << " holds no ephemeris file (*.se1); positions come from the built-in, less"
                          " precise ephemeris and asteroids are not computed\n";
             break;
-        case tEpheDirState::ok: break;
+        case tEpheDirState::ok:
+            break;
     }
     if (!MinorBodyDataPresent(minorDir))
         std::cerr << "warning: minor-body folder " << minorDir
@@ -192,10 +202,22 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
         return false;
     }
     opts.Settings.HouseSys = static_cast<int>(kLetters.find(hsys[0]));
-    if (!haveDate) { error = "missing --date (D.M.Y[j|g])"; return false; }
-    if (!haveZone) { error = "missing --zone (hours[:minutes] or L)"; return false; }
-    if (!haveLon) { error = "missing --lon (e.g. 8e33)"; return false; }
-    if (!haveLat) { error = "missing --lat (e.g. 47n22)"; return false; }
+    if (!haveDate) {
+        error = "missing --date (D.M.Y[j|g])";
+        return false;
+    }
+    if (!haveZone) {
+        error = "missing --zone (hours[:minutes] or L)";
+        return false;
+    }
+    if (!haveLon) {
+        error = "missing --lon (e.g. 8e33)";
+        return false;
+    }
+    if (!haveLat) {
+        error = "missing --lat (e.g. 47n22)";
+        return false;
+    }
     if (opts.Input.RelocOn && (opts.Input.RelocLon.empty() || opts.Input.RelocLat.empty())) {
         error = "bad relocation: give both --reloc-lon and --reloc-lat";
         return false;
@@ -203,21 +225,44 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
 
     const tInputField bad = CheckChartInput(opts.Input);
     if (bad != tInputField::none) {
-        static const char* kHints[] = {"", "D.M.Y[j|g] with a year from -9998 to 9999, e.g. 1.1.2000 or 15.3.-43j", "H:MM[:SS]",
-                                       "hours[:minutes] or L, e.g. +1, -5:30", "e.g. 8e33 or 73w59:30, at most 180 degrees",
-                                       "e.g. 47n22 or 33s52:10, at most 90 degrees", "e.g. 8e33", "e.g. 47n22", ""};
-        static const char* kOpts[] = {"", "--date", "--time", "--zone", "--lon", "--lat", "--reloc-lon", "--reloc-lat", ""};
+        static const char* kHints[] = {
+            "",
+            "D.M.Y[j|g] with a year from -9998 to 9999, e.g. 1.1.2000 or 15.3.-43j",
+            "H:MM[:SS]",
+            "hours[:minutes] or L, e.g. +1, -5:30",
+            "e.g. 8e33 or 73w59:30, at most 180 degrees",
+            "e.g. 47n22 or 33s52:10, at most 90 degrees",
+            "e.g. 8e33",
+            "e.g. 47n22",
+            ""};
+        static const char* kOpts[] = {"",      "--date",      "--time",      "--zone", "--lon",
+                                      "--lat", "--reloc-lon", "--reloc-lat", ""};
         const int k = static_cast<int>(bad);
         const std::string* text = nullptr;
         switch (bad) {
-            case tInputField::date: text = &opts.Input.Date; break;
-            case tInputField::time: text = &opts.Input.Time; break;
-            case tInputField::zone: text = &opts.Input.Zone; break;
-            case tInputField::lon: text = &opts.Input.Lon; break;
-            case tInputField::lat: text = &opts.Input.Lat; break;
-            case tInputField::relocLon: text = &opts.Input.RelocLon; break;
-            case tInputField::relocLat: text = &opts.Input.RelocLat; break;
-            default: break;
+            case tInputField::date:
+                text = &opts.Input.Date;
+                break;
+            case tInputField::time:
+                text = &opts.Input.Time;
+                break;
+            case tInputField::zone:
+                text = &opts.Input.Zone;
+                break;
+            case tInputField::lon:
+                text = &opts.Input.Lon;
+                break;
+            case tInputField::lat:
+                text = &opts.Input.Lat;
+                break;
+            case tInputField::relocLon:
+                text = &opts.Input.RelocLon;
+                break;
+            case tInputField::relocLat:
+                text = &opts.Input.RelocLat;
+                break;
+            default:
+                break;
         }
         error = std::string("bad ") + kOpts[k] + " (" + InputFieldName(bad) + "): '" + (text ? *text : "") +
                 "' (expected " + kHints[k] + ")";

@@ -13,12 +13,12 @@
 namespace zd::cli {
 
 struct tChartOptions {
-    tChartInput Input;        // code forms (Input.CodeForm is true)
+    tChartInput Input;  // code forms (Input.CodeForm is true)
     tCalcSettings Settings;
-    std::string Lang;         // language code ("" = res.lng)
-    bool Extended = false;    // --extended
-    bool Json = false;        // --json
-    Args Rest;                // arguments this parser does not know, in order
+    std::string Lang;       // language code ("" = res.lng)
+    bool Extended = false;  // --extended
+    bool Json = false;      // --json
+    Args Rest;              // arguments this parser does not know, in order
 };
 
 // Parses the common options:

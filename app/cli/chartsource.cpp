@@ -12,7 +12,8 @@ int ReadChartSource(const std::string& option, const std::string& file, tChartSo
     const std::string head = option + ": " + file + ": ";
     out = tChartSource();
     if (file.find(".qck") != std::string::npos)
-        return Bad(head + "a chart list of several charts, not one chart (import it as a group in the window)");
+        return Bad(head +
+                   "a chart list of several charts, not one chart (import it as a group in the window)");
     const tLoadResult r = LoadHoroscope(file, out.Slot);
     if (!r.Loaded) {
         // The reading messages name the file already, except "File not found".
@@ -20,8 +21,9 @@ int ReadChartSource(const std::string& option, const std::string& file, tChartSo
         return Bad(r.Read == tReadStatus::NotFound ? head + why : option + ": " + why);
     }
     if (r.Charts >= 2)
-        return Bad(head + "holds " + std::to_string(r.Charts) +
-                   " charts; give a file of one chart (several charts are imported as a group in the window)");
+        return Bad(
+            head + "holds " + std::to_string(r.Charts) +
+            " charts; give a file of one chart (several charts are imported as a group in the window)");
     if (r.PlaceMissing) return Bad(head + Text("Err04") + " no \"#B93\" record or a coordinate \"*\"");
     if (r.ReadCode != kAafOk) {
         std::string why;
@@ -61,7 +63,8 @@ std::string ReadChartRecords(std::vector<std::string> records, tChartSource& out
     return "";
 }
 
-std::string TakeAafOption(const std::vector<std::string>& in, std::vector<std::string>& out, std::string& file) {
+std::string TakeAafOption(const std::vector<std::string>& in, std::vector<std::string>& out,
+                          std::string& file) {
     out.clear();
     file.clear();
     for (size_t i = 0; i < in.size(); ++i) {
@@ -72,7 +75,8 @@ std::string TakeAafOption(const std::vector<std::string>& in, std::vector<std::s
             out.push_back(in[i]);
         }
     }
-    if (!file.empty()) out.insert(out.begin(), {"--date", "1.1.2000", "--zone", "0", "--lon", "0e00", "--lat", "0n00"});
+    if (!file.empty())
+        out.insert(out.begin(), {"--date", "1.1.2000", "--zone", "0", "--lon", "0e00", "--lat", "0n00"});
     return {};
 }
 

@@ -27,7 +27,8 @@ int ReadChartSource(const std::string& option, const std::string& file, tChartSo
 // Takes "--aaf FILE" out of in: the rest goes to out and, when the option is there, placeholder
 // chart fields in front of it, so that the chart-option parser is satisfied until the file's
 // chart (ReadChartSource) replaces them. Returns "" or the error text.
-std::string TakeAafOption(const std::vector<std::string>& in, std::vector<std::string>& out, std::string& file);
+std::string TakeAafOption(const std::vector<std::string>& in, std::vector<std::string>& out,
+                          std::string& file);
 
 // The records of each chart of chart-file bytes: a chart begins with its "#A93" line and takes
 // the lines up to the next one (its place, positions, relocation places and events); lines

@@ -21,7 +21,6 @@ using zd::cli::Bad;
 using zd::cli::JsonNumber;
 using zd::cli::JsonString;
 
-
 // A line's pieces as GeoJSON line strings. A piece that crosses the antimeridian is cut there
 // (with the crossing point on both sides), so that map programs do not draw it across the map.
 std::vector<std::vector<zd::tGeoPoint>> CutAtAntimeridian(const std::vector<zd::tGeoPoint>& piece) {
@@ -68,8 +67,10 @@ int RunAcg(const zd::cli::Args& argsIn) {
         else return Bad("unknown option: " + a);
         if (!ok) return Bad("missing value for " + a);
     }
-    if (bodyText.empty()) return Bad("missing --body (body code, e.g. 0 Sun, 1 Moon, or a two-letter code: so, mo)");
-    if (axisText.empty()) return Bad("missing --axis (0..15: 0 AC, 3 IC, 6 DC, 9 MC, 12..15 the A*C*G angles)");
+    if (bodyText.empty())
+        return Bad("missing --body (body code, e.g. 0 Sun, 1 Moon, or a two-letter code: so, mo)");
+    if (axisText.empty())
+        return Bad("missing --axis (0..15: 0 AC, 3 IC, 6 DC, 9 MC, 12..15 the A*C*G angles)");
     if (file.empty()) return Bad("missing --geojson FILE");
     const bool osc = opts.Settings.LilithOsculating;
     const int body = zd::cli::BodyEntry(bodyText, osc);
@@ -92,8 +93,10 @@ int RunAcg(const zd::cli::Args& argsIn) {
         chartName = source.Slot.Person;
     }
     const zd::tChartResult chart = zd::ComputeChart(opts.Input, opts.Settings);
-    if (chart.BadField != zd::tInputField::none) return Bad(std::string("bad ") + zd::InputFieldName(chart.BadField));
-    if (chartName.empty()) chartName = opts.Input.Date + (opts.Input.Time.empty() ? "" : " " + opts.Input.Time);
+    if (chart.BadField != zd::tInputField::none)
+        return Bad(std::string("bad ") + zd::InputFieldName(chart.BadField));
+    if (chartName.empty())
+        chartName = opts.Input.Date + (opts.Input.Time.empty() ? "" : " " + opts.Input.Time);
     if (chart.ChartData.TimeUnknown) return Bad("--time", "the chart " + zd::Text("Err14"));
 
     const zd::tAcgChart acgChart = zd::AcgChartOf(chart, zd::HouseSysLetter(opts.Settings.HouseSys));
@@ -107,7 +110,8 @@ int RunAcg(const zd::cli::Args& argsIn) {
     auto name = [osc](int entry) { return zd::BodyName(zd::CatalogueBody(entry, osc)); };
     std::ostringstream props;
     props << "\"body\":" << zd::CatalogueBody(body, osc) << ",\"bodyName\":" << JsonString(name(body))
-          << ",\"midpoint\":" << (partner < 0 ? std::string("null") : std::to_string(zd::CatalogueBody(partner, osc)))
+          << ",\"midpoint\":"
+          << (partner < 0 ? std::string("null") : std::to_string(zd::CatalogueBody(partner, osc)))
           << ",\"midpointName\":" << (partner < 0 ? std::string("null") : JsonString(name(partner)))
           << ",\"axis\":" << axis << ",\"axisName\":"
           << JsonString(axis < static_cast<int>(axisNames.size()) ? axisNames[axis] : std::string())
@@ -122,7 +126,8 @@ int RunAcg(const zd::cli::Args& argsIn) {
               << "},\"geometry\":{\"type\":\"LineString\",\"coordinates\":[";
             first = false;
             for (size_t i = 0; i < part.size(); ++i)
-                o << (i ? "," : "") << "[" << JsonNumber(part[i].Lon) << "," << JsonNumber(part[i].Lat) << "]";
+                o << (i ? "," : "") << "[" << JsonNumber(part[i].Lon) << "," << JsonNumber(part[i].Lat)
+                  << "]";
             o << "]}}";
         }
     }
@@ -136,9 +141,10 @@ int RunAcg(const zd::cli::Args& argsIn) {
 
 }  // namespace
 
-ZD_CLI_COMMAND("acg",
-               "astro-cartography line as GeoJSON: <chart options | --aaf FILE> --body CODE [--midpoint CODE] "
-               "--axis 0..15 [--dense] --geojson FILE; CODE is a body number (0 Sun, 1 Moon ...) or a "
-               "two-letter code (so, mo ...); axis 0..11 cusps 1..12, 12..15 the body's real AC, IC, DC, MC; "
-               "--dense gives a node per degree of latitude from 80 N to 80 S to 0.0001 degrees",
-               RunAcg);
+ZD_CLI_COMMAND(
+    "acg",
+    "astro-cartography line as GeoJSON: <chart options | --aaf FILE> --body CODE [--midpoint CODE] "
+    "--axis 0..15 [--dense] --geojson FILE; CODE is a body number (0 Sun, 1 Moon ...) or a "
+    "two-letter code (so, mo ...); axis 0..11 cusps 1..12, 12..15 the body's real AC, IC, DC, MC; "
+    "--dense gives a node per degree of latitude from 80 N to 80 S to 0.0001 degrees",
+    RunAcg);

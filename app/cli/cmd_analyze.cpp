@@ -43,13 +43,18 @@ std::string CellLabel(zd::tStatistic s, int c) {
     static const char* const kElements[] = {"fire", "earth", "air", "water"};
     static const char* const kQualities[] = {"cardinal", "fixed", "mutable"};
     switch (s) {
-        case zd::tStatistic::Elements: return kElements[c];
-        case zd::tStatistic::Qualities: return kQualities[c];
-        case zd::tStatistic::Signs: return zd::SignCodes[static_cast<size_t>(c)];
-        case zd::tStatistic::Houses: return std::to_string(c + 1);
+        case zd::tStatistic::Elements:
+            return kElements[c];
+        case zd::tStatistic::Qualities:
+            return kQualities[c];
+        case zd::tStatistic::Signs:
+            return zd::SignCodes[static_cast<size_t>(c)];
+        case zd::tStatistic::Houses:
+            return std::to_string(c + 1);
         case zd::tStatistic::Decanates:
             return std::string(zd::SignCodes[static_cast<size_t>(c / 3)]) + std::to_string(c % 3 + 1);
-        case zd::tStatistic::Degrees: return std::to_string(c);
+        case zd::tStatistic::Degrees:
+            return std::to_string(c);
     }
     return {};
 }
@@ -79,7 +84,8 @@ int RunAnalyze(const zd::cli::Args& args) {
     if (!src.Dir.empty() && !src.Zgp.empty()) return Bad("give either --dir or --zgp, not both");
     zd::tStatistic st;
     if (stat.empty()) return Bad("missing --stat element|quality|sign|house|decanate|degree");
-    if (!ParseStat(stat, st)) return Bad("--stat", "'" + stat + "' (expected element, quality, sign, house, decanate or degree)");
+    if (!ParseStat(stat, st))
+        return Bad("--stat", "'" + stat + "' (expected element, quality, sign, house, decanate or degree)");
     if (bodies.empty()) return Bad("missing --bodies CODE,CODE,...");
     std::vector<int> chosen;
     {
@@ -103,12 +109,13 @@ int RunAnalyze(const zd::cli::Args& args) {
     const std::vector<zd::tAnalyzeCell> cells = zd::CombineBodies(result, st, chosen);
 
     if (json) {
-        std::string out = "{\"charts\":" + std::to_string(result.Charts) + "," + zd::cli::SkippedJson(skipped) +
-                          ",\"cells\":[";
+        std::string out = "{\"charts\":" + std::to_string(result.Charts) + "," +
+                          zd::cli::SkippedJson(skipped) + ",\"cells\":[";
         for (size_t c = 0; c < cells.size(); ++c) {
             if (c) out += ",";
             out += "{\"label\":" + zd::cli::JsonString(CellLabel(st, static_cast<int>(c))) +
-                   ",\"count\":" + std::to_string(cells[c].Count) + ",\"weight\":" + std::to_string(cells[c].Weight) + "}";
+                   ",\"count\":" + std::to_string(cells[c].Count) +
+                   ",\"weight\":" + std::to_string(cells[c].Weight) + "}";
         }
         std::cout << out << "]}\n";
     } else {

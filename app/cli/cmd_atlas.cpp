@@ -53,8 +53,9 @@ int RunAtlas(const zd::cli::Args& args) {
                 return Bad("pick", "not a number >= 0: " + v);
             }
         } else {
-            return Bad(a, "unknown option (use --country CC --place TEXT [--date D.M.Y] [--time H:MM] "
-                          "[--pick N] [--lang en|de] [--repeated-hour yes|no] [--json] [--atlas DIR])");
+            return Bad(a,
+                       "unknown option (use --country CC --place TEXT [--date D.M.Y] [--time H:MM] "
+                       "[--pick N] [--lang en|de] [--repeated-hour yes|no] [--json] [--atlas DIR])");
         }
     }
     if (country.empty()) return Bad("country", "missing (--country CC)");
@@ -98,7 +99,8 @@ int RunAtlas(const zd::cli::Args& args) {
         std::ostringstream o;
         o << "{\"places\": [";
         for (size_t i = 0; i < entries.size(); ++i)
-            o << (i ? ", " : "") << "{\"entry\": " << JsonString(entries[i]) << ", \"fullname\": " << JsonString(full[i]) << "}";
+            o << (i ? ", " : "") << "{\"entry\": " << JsonString(entries[i])
+              << ", \"fullname\": " << JsonString(full[i]) << "}";
         o << "], \"result\": ";
         if (!haveResult) {
             o << "null";
@@ -106,9 +108,9 @@ int RunAtlas(const zd::cli::Args& args) {
             o << "{\"ok\": " << (r.Ok ? "true" : "false") << ", \"place\": " << JsonString(r.atlas_place)
               << ", \"lon\": " << JsonString(r.atlas_lon) << ", \"lat\": " << JsonString(r.atlas_lat)
               << ", \"tz\": " << JsonString(r.atlas_tz) << ", \"dst\": " << JsonString(r.atlas_dst)
-              << ", \"tzname\": " << JsonString(r.atlas_tzname) << ", \"ruleFile\": "
-              << JsonString("tz_" + r.RuleCode + ".idx") << ", \"ruleDesc\": " << JsonString(r.RuleDesc)
-              << ", \"messages\": [";
+              << ", \"tzname\": " << JsonString(r.atlas_tzname)
+              << ", \"ruleFile\": " << JsonString("tz_" + r.RuleCode + ".idx")
+              << ", \"ruleDesc\": " << JsonString(r.RuleDesc) << ", \"messages\": [";
             for (size_t i = 0; i < r.Messages.size(); ++i) o << (i ? ", " : "") << JsonString(r.Messages[i]);
             o << "]";
             if (!r.Ok) o << ", \"error\": " << JsonString(r.Error);

@@ -24,8 +24,8 @@ std::string Bool(bool b) { return b ? "true" : "false"; }
 // A table code as JSON: null for none, the two bodies for Jupiter + Neptune.
 std::string HolderJson(int code) {
     if (code == zd::kNoHolder) return "null";
-    if (code == zd::kJupiterNeptune) return "[" + std::to_string(zd::body::Jupiter) + "," +
-                                            std::to_string(zd::body::Neptune) + "]";
+    if (code == zd::kJupiterNeptune)
+        return "[" + std::to_string(zd::body::Jupiter) + "," + std::to_string(zd::body::Neptune) + "]";
     return std::to_string(code);
 }
 
@@ -52,7 +52,8 @@ std::string DignitiesJson(const zd::tChartResult& r, zd::tRulerSystem system) {
             }
         }
         o << ",\"own\":[" << own << "],\"receptions\":[" << receptions << "],\"finalDispositors\":[";
-        for (size_t i = 0; i < row.FinalDispositors.size(); ++i) o << (i ? "," : "") << row.FinalDispositors[i];
+        for (size_t i = 0; i < row.FinalDispositors.size(); ++i)
+            o << (i ? "," : "") << row.FinalDispositors[i];
         o << "]}";
     }
     o << "]";
@@ -65,19 +66,22 @@ std::string ChartJson(const zd::tChartResult& r, zd::tRulerSystem system, const 
     std::ostringstream o;
     const zd::tChartData& cd = r.ChartData;
     o << "{\"jd\":" << Num(cd.JD) << ",\"zoneHours\":" << Num(cd.ZoneHours) << ",\"lat\":" << Num(cd.Lat)
-      << ",\"lon\":" << Num(cd.Lon) << ",\"sidTime\":" << Num(cd.SidTime) << ",\"obliquity\":" << Num(cd.Obliquity)
-      << ",\"timeUnknown\":" << Bool(cd.TimeUnknown) << ",\"gregFlag\":" << cd.GregFlag
+      << ",\"lon\":" << Num(cd.Lon) << ",\"sidTime\":" << Num(cd.SidTime)
+      << ",\"obliquity\":" << Num(cd.Obliquity) << ",\"timeUnknown\":" << Bool(cd.TimeUnknown)
+      << ",\"gregFlag\":" << cd.GregFlag
       << ",\"houseSystemUsed\":" << JsonString(std::string(1, r.HouseSysUsed));
     if (r.Derived.Computed)
-        o << ",\"derived\":{\"computationJD\":" << Num(r.Derived.ComputationJD) << ",\"eventJD\":" << Num(r.Derived.EventJD)
-          << ",\"age\":" << Num(r.Derived.Age) << ",\"arc\":" << Num(r.Derived.Arc) << "}";
+        o << ",\"derived\":{\"computationJD\":" << Num(r.Derived.ComputationJD)
+          << ",\"eventJD\":" << Num(r.Derived.EventJD) << ",\"age\":" << Num(r.Derived.Age)
+          << ",\"arc\":" << Num(r.Derived.Arc) << "}";
     o << ",\"planets\":[";
     for (size_t i = 0; i < r.Planets.size(); ++i) {
         const zd::tPlanet& p = r.Planets[i];
         if (i) o << ",";
-        o << "{\"PlanetNo\":" << p.PlanetNo << ",\"OrderNo\":" << p.OrderNo << ",\"PlanetPos\":" << Num(p.PlanetPos)
-          << ",\"PlanetLat\":" << Num(p.PlanetLat) << ",\"PlanetDecl\":" << Num(p.PlanetDecl)
-          << ",\"H12\":" << Num(p.H12) << ",\"MCPos\":" << Num(p.MCPos) << ",\"RelSpeed\":" << Num(p.RelSpeed)
+        o << "{\"PlanetNo\":" << p.PlanetNo << ",\"OrderNo\":" << p.OrderNo
+          << ",\"PlanetPos\":" << Num(p.PlanetPos) << ",\"PlanetLat\":" << Num(p.PlanetLat)
+          << ",\"PlanetDecl\":" << Num(p.PlanetDecl) << ",\"H12\":" << Num(p.H12)
+          << ",\"MCPos\":" << Num(p.MCPos) << ",\"RelSpeed\":" << Num(p.RelSpeed)
           << ",\"Retrograde\":" << Bool(p.Retrograde) << ",\"OutOfBounds\":" << Bool(p.OutOfBounds)
           << ",\"Progressed\":" << Bool(p.Progressed) << ",\"Directed\":" << Bool(p.Directed)
           << ",\"MoonPhase\":" << p.MoonPhase << ",\"StdLine\":" << JsonString(p.StdLine)
@@ -86,8 +90,8 @@ std::string ChartJson(const zd::tChartResult& r, zd::tRulerSystem system, const 
     o << "],\"lines\":[";
     for (size_t i = 0; i < r.Lines.size(); ++i) o << (i ? "," : "") << JsonString(r.Lines[i]);
     o << "],\"night\":" << Bool(r.Night) << ",\"rulership\":\""
-      << (system == zd::tRulerSystem::Modern ? "modern" : "classical") << "\",\"dignities\":"
-      << DignitiesJson(r, system);
+      << (system == zd::tRulerSystem::Modern ? "modern" : "classical")
+      << "\",\"dignities\":" << DignitiesJson(r, system);
     if (!extra.empty()) o << "," << extra;
     o << "}";
     return o.str();
@@ -139,7 +143,8 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
         PrintChart(r, opts, rulership);
         return 0;
     }
-    const zd::tDavison d = zd::CalcDavison(opts.Input, partnerInput, unknown, zd::GlyphSet(opts.Settings.LowGlyphs).glDeg);
+    const zd::tDavison d =
+        zd::CalcDavison(opts.Input, partnerInput, unknown, zd::GlyphSet(opts.Settings.LowGlyphs).glDeg);
     if (d.BadField != zd::tInputField::none) {
         std::cerr << "bad " << (d.BadChart == 2 ? "partner " : "") << zd::InputFieldName(d.BadField) << "\n";
         return zd::cli::kBadInput;
@@ -157,9 +162,10 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
         return 1;
     }
     if (opts.Json) {
-        PrintChart(r, opts, rulership, "\"davison\":{\"date\":" + JsonString(d.Date) + ",\"time\":" + JsonString(d.Time) +
-                                ",\"zone\":" + JsonString(d.Zone) + ",\"lon\":" + JsonString(d.LonText) +
-                                ",\"lat\":" + JsonString(d.LatText) + "}");
+        PrintChart(r, opts, rulership,
+                   "\"davison\":{\"date\":" + JsonString(d.Date) + ",\"time\":" + JsonString(d.Time) +
+                       ",\"zone\":" + JsonString(d.Zone) + ",\"lon\":" + JsonString(d.LonText) +
+                       ",\"lat\":" + JsonString(d.LatText) + "}");
     } else {
         std::cout << d.Date << " " << d.Time << " " << d.Zone << " " << d.LonText << " " << d.LatText << "\n";
         PrintChart(r, opts, rulership);
@@ -196,7 +202,8 @@ zd::cli::Args SplitOptionLine(const std::string& line) {
 // error), and the batch goes on. Exit status: 0, or kBadInput when any chart was refused.
 class tBatch {
 public:
-    tBatch(const zd::tCalcSettings& settings, zd::tRulerSystem rulership) : settings_(settings), rulership_(rulership) {}
+    tBatch(const zd::tCalcSettings& settings, zd::tRulerSystem rulership)
+        : settings_(settings), rulership_(rulership) {}
 
     void Chart(const zd::tChartInput& in) {
         ++n_;
@@ -252,7 +259,8 @@ int RunStdinBatch(const zd::cli::tChartOptions& shared, zd::tRulerSystem rulersh
         if (first == std::string::npos) continue;
         if (line[first] == '#') {
             if (line.compare(first, 4, "#A93") == 0) flush();
-            if (line.compare(first, 4, "#A93") == 0 || !records.empty()) records.push_back(line.substr(first));
+            if (line.compare(first, 4, "#A93") == 0 || !records.empty())
+                records.push_back(line.substr(first));
             continue;
         }
         flush();
@@ -264,7 +272,8 @@ int RunStdinBatch(const zd::cli::tChartOptions& shared, zd::tRulerSystem rulersh
         for (const std::string& a : args)
             if (a.rfind("--", 0) == 0 && a != "--date" && a != "--time" && a != "--zone" && a != "--lon" &&
                 a != "--lat" && a != "--reloc-lon" && a != "--reloc-lat") {
-                error = "unknown option in a line: " + a + " (a line gives --date, --time, --zone, --lon, --lat)";
+                error =
+                    "unknown option in a line: " + a + " (a line gives --date, --time, --zone, --lon, --lat)";
                 break;
             }
         if (error.empty()) {
@@ -285,7 +294,8 @@ int RunFileBatch(const std::string& file, const zd::cli::tChartOptions& shared, 
     std::string bytes, why;
     const zd::tReadStatus st = zd::ReadWholeFile(file, bytes, &why);
     if (st != zd::tReadStatus::Ok)
-        return zd::cli::Bad("--aaf: " + (st == zd::tReadStatus::NotFound ? file + ": " + zd::Text("File not found") : why));
+        return zd::cli::Bad(
+            "--aaf: " + (st == zd::tReadStatus::NotFound ? file + ": " + zd::Text("File not found") : why));
     const auto charts = zd::cli::SplitChartRecords(zd::SplitAafLines(bytes));
     if (charts.empty()) return zd::cli::Bad("--aaf: " + file + ": no chart (\"#A93\" record) in the file");
     tBatch batch(shared.Settings, rulership);
@@ -314,7 +324,8 @@ int RunChart(const zd::cli::Args& argsIn) {
         }
         aafFile = argsIn[++i];
     }
-    if (each && aafFile.empty()) return zd::cli::Bad("bad --each: needs --aaf FILE (a file of several charts)");
+    if (each && aafFile.empty())
+        return zd::cli::Bad("bad --each: needs --aaf FILE (a file of several charts)");
     if (fromStdin && !aafFile.empty()) return zd::cli::Bad("bad --stdin: cannot be given with --aaf");
     if (!aafFile.empty() || fromStdin) {
         const std::string source = fromStdin ? "--stdin" : "--aaf";
@@ -342,7 +353,8 @@ int RunChart(const zd::cli::Args& argsIn) {
             if (opts.Rest[i] == "--rulership") {
                 if (i + 1 >= opts.Rest.size()) return zd::cli::Bad("missing value for --rulership");
                 if (!zd::cli::ParseRulership(opts.Rest[i + 1], rulership))
-                    return zd::cli::Bad("bad --rulership: '" + opts.Rest[i + 1] + "' (expected classical or modern)");
+                    return zd::cli::Bad("bad --rulership: '" + opts.Rest[i + 1] +
+                                        "' (expected classical or modern)");
                 ++i;
                 continue;
             }
@@ -392,8 +404,9 @@ int RunChart(const zd::cli::Args& argsIn) {
     }
     if (!combine.empty() || partner.Given) {
         if (combine != "composite" && combine != "davison") {
-            std::cerr << (combine.empty() ? std::string("missing --combine composite|davison for the partner chart")
-                                          : "bad --combine: '" + combine + "' (expected composite or davison)")
+            std::cerr << (combine.empty()
+                              ? std::string("missing --combine composite|davison for the partner chart")
+                              : "bad --combine: '" + combine + "' (expected composite or davison)")
                       << "\n";
             return zd::cli::kBadInput;
         }
@@ -446,13 +459,15 @@ int RunChart(const zd::cli::Args& argsIn) {
 
 }  // namespace
 
-ZD_CLI_COMMAND("chart",
-               "compute a chart: --date D.M.Y[j|g] [--time H:MM[:SS]] --zone Z --lon 8e33 --lat 47n22 "
-               "[--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] [--extended] [--json [--rulership classical|modern]] "
-               "[--ephe DIR] [--lang CODE] "
-               "[--derived pr|trpr|dir --natal-aaf FILE] [--combine composite|davison --partner-aaf FILE | "
-               "--partner-date D.M.Y --partner-time H:MM --partner-zone Z --partner-lon 8e33 --partner-lat 47n22]; "
-               "or --aaf FILE in place of date, time, zone and place; "
-               "batches as JSON Lines (one object per chart): --aaf FILE --each (every chart of a file), "
-               "--stdin (a chart per line of --date ... --lat options or per \"#A93\" ... block of chart-file records)",
-               RunChart);
+ZD_CLI_COMMAND(
+    "chart",
+    "compute a chart: --date D.M.Y[j|g] [--time H:MM[:SS]] --zone Z --lon 8e33 --lat 47n22 "
+    "[--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] [--extended] [--json [--rulership "
+    "classical|modern]] "
+    "[--ephe DIR] [--lang CODE] "
+    "[--derived pr|trpr|dir --natal-aaf FILE] [--combine composite|davison --partner-aaf FILE | "
+    "--partner-date D.M.Y --partner-time H:MM --partner-zone Z --partner-lon 8e33 --partner-lat 47n22]; "
+    "or --aaf FILE in place of date, time, zone and place; "
+    "batches as JSON Lines (one object per chart): --aaf FILE --each (every chart of a file), "
+    "--stdin (a chart per line of --date ... --lat options or per \"#A93\" ... block of chart-file records)",
+    RunChart);

@@ -168,7 +168,8 @@ int Export(const tGroupOptions& o) {
     if (o.To.empty()) return Bad("missing --to FILE.aaf|FILE.qck");
     std::string lower = o.To;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower.size() < 4 || (lower.compare(lower.size() - 4, 4, ".aaf") != 0 && lower.compare(lower.size() - 4, 4, ".qck") != 0))
+    if (lower.size() < 4 ||
+        (lower.compare(lower.size() - 4, 4, ".aaf") != 0 && lower.compare(lower.size() - 4, 4, ".qck") != 0))
         return Bad("--to", "'" + o.To + "' must end in .aaf or .qck");
     std::vector<std::string> files;
     std::string why;
@@ -187,7 +188,8 @@ int Export(const tGroupOptions& o) {
         std::cout << "{\"to\":" << JsonString(zd::AbsoluteFileName(o.To)) << ",\"charts\":" << r.Charts
                   << ",\"skipped\":" << ProblemsJson(r.Skipped) << "}\n";
     } else {
-        std::cout << o.To << " " << zd::Text("saved") << " " << r.Charts << " charts" << "\n";
+        std::cout << o.To << " " << zd::Text("saved") << " " << r.Charts << " charts"
+                  << "\n";
         PrintProblems(r.Skipped);
     }
     return 0;
@@ -226,10 +228,11 @@ int RunGroup(const zd::cli::Args& args) {
 
 }  // namespace
 
-ZD_CLI_COMMAND("group",
-               "chart groups: create|add --zgp FILE CHART.aaf...; list --zgp FILE; "
-               "import --from FILE.aaf|FILE.qck --into DIR [--zgp FILE]; export --zgp FILE --to FILE.aaf|FILE.qck; "
-               "[--data DIR] (entries inside it are stored relative to it; default the group file's folder) "
-               "[--force] (replace an existing group or export file) [--json] [--lang CODE]; "
-               "an import never replaces an existing chart file",
-               RunGroup);
+ZD_CLI_COMMAND(
+    "group",
+    "chart groups: create|add --zgp FILE CHART.aaf...; list --zgp FILE; "
+    "import --from FILE.aaf|FILE.qck --into DIR [--zgp FILE]; export --zgp FILE --to FILE.aaf|FILE.qck; "
+    "[--data DIR] (entries inside it are stored relative to it; default the group file's folder) "
+    "[--force] (replace an existing group or export file) [--json] [--lang CODE]; "
+    "an import never replaces an existing chart file",
+    RunGroup);

@@ -49,9 +49,11 @@ int RunSave(const zd::cli::Args& args) {
     if (IsFolder(file)) return Bad("--aaf", "'" + file + "' is a folder, not a chart file name");
     // Texts of a chart file are UTF-8; anything else would be stored as it came.
     for (const auto& [option, text] : {std::pair<const char*, const std::string*>{"--name", &name},
-                                       {"--place", &place}, {"--country", &country}})
+                                       {"--place", &place},
+                                       {"--country", &country}})
         if (!zd::IsValidUtf8(*text)) return Bad(option, "not valid UTF-8 text");
-    if (dst.size() != 1 || dst[0] < '0' || dst[0] > '3') return Bad("bad --dst: '" + dst + "' (expected 0, 1, 2 or 3)");
+    if (dst.size() != 1 || dst[0] < '0' || dst[0] > '3')
+        return Bad("bad --dst: '" + dst + "' (expected 0, 1, 2 or 3)");
     if (kind != "m" && kind != "f" && kind != "e" && kind != "o" && kind != "ko")
         return Bad("bad --kind: '" + kind + "' (expected m, f, e, o or ko)");
     const int dstState = dst[0] - '0';
@@ -73,7 +75,8 @@ int RunSave(const zd::cli::Args& args) {
     zd::tSlotInput slot;
     std::vector<std::string> messages;
     if (zd::ReadAAF(lines, slot, &messages) != zd::kAafOk)
-        return Bad("bad chart data: " + (messages.empty() ? std::string("date, time or place") : messages.front()));
+        return Bad("bad chart data: " +
+                   (messages.empty() ? std::string("date, time or place") : messages.front()));
     if (!haveName) {
         name = file;
         size_t slash = name.find_last_of("/\\");
@@ -106,10 +109,11 @@ int RunSave(const zd::cli::Args& args) {
 
 }  // namespace
 
-ZD_CLI_COMMAND("save",
-               "compute a chart and write it as a chart file: --aaf FILE --date D.M.Y[j|g] [--time H:MM[:SS]] "
-               "--zone Z --lon 8e33 --lat 47n22 [--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] "
-               "[--name TEXT] [--place TEXT] [--country TEXT] [--kind m|f|e|o|ko] [--dst 0|1|2|3] [--force]; "
-               "--zone is the offset in effect, --dst how much of it is daylight saving; texts are UTF-8; "
-               "a file of several charts is replaced only with --force",
-               RunSave);
+ZD_CLI_COMMAND(
+    "save",
+    "compute a chart and write it as a chart file: --aaf FILE --date D.M.Y[j|g] [--time H:MM[:SS]] "
+    "--zone Z --lon 8e33 --lat 47n22 [--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] "
+    "[--name TEXT] [--place TEXT] [--country TEXT] [--kind m|f|e|o|ko] [--dst 0|1|2|3] [--force]; "
+    "--zone is the offset in effect, --dst how much of it is daylight saving; texts are UTF-8; "
+    "a file of several charts is replaced only with --force",
+    RunSave);

@@ -48,7 +48,8 @@ int RunSearch(const zd::cli::Args& args) {
             const bool digits = !house.empty() && house.size() <= 2 &&
                                 house.find_first_not_of("0123456789") == std::string::npos;
             target.House = digits ? std::stoi(house) : 0;
-            if (target.House < 1 || target.House > 12) return Bad("--house", "'" + house + "' is no house (1 .. 12)");
+            if (target.House < 1 || target.House > 12)
+                return Bad("--house", "'" + house + "' is no house (1 .. 12)");
         }
     } else if (!body.empty() || !sign.empty() || !house.empty()) {
         return Bad("--name searches names only: leave out --body, --sign and --house");
@@ -91,7 +92,8 @@ int RunSearch(const zd::cli::Args& args) {
         std::string out = "{\"matches\":[";
         for (size_t i = 0; i < rows.size(); ++i) {
             if (i) out += ",";
-            out += "{\"file\":" + zd::cli::JsonPath(rows[i].File) + ",\"name\":" + zd::cli::JsonPath(rows[i].Name);
+            out += "{\"file\":" + zd::cli::JsonPath(rows[i].File) +
+                   ",\"name\":" + zd::cli::JsonPath(rows[i].Name);
             if (!haveName) out += ",\"position\":" + zd::cli::JsonString(rows[i].Extra);
             out += "}";
         }

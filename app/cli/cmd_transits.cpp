@@ -19,12 +19,18 @@ namespace {
 
 const char* StyleName(zd::tOutStyle s) {
     switch (s) {
-        case zd::tOutStyle::Arial: return "Arial";
-        case zd::tOutStyle::ArialBold: return "ArialBold";
-        case zd::tOutStyle::Courier: return "Courier";
-        case zd::tOutStyle::CourierGray: return "CourierGray";
-        case zd::tOutStyle::CourierAspect: return "CourierAspect";
-        case zd::tOutStyle::CourierAspectGray: return "CourierAspectGray";
+        case zd::tOutStyle::Arial:
+            return "Arial";
+        case zd::tOutStyle::ArialBold:
+            return "ArialBold";
+        case zd::tOutStyle::Courier:
+            return "Courier";
+        case zd::tOutStyle::CourierGray:
+            return "CourierGray";
+        case zd::tOutStyle::CourierAspect:
+            return "CourierAspect";
+        case zd::tOutStyle::CourierAspectGray:
+            return "CourierAspectGray";
     }
     return "";
 }
@@ -58,15 +64,25 @@ int RunTransits(const zd::cli::Args& argsIn) {
     for (size_t i = 0; i < opts.Rest.size(); ++i) {
         const std::string& a = opts.Rest[i];
         auto code = [&](const char* name, int& out) {
-            if (i + 1 >= opts.Rest.size()) { error = std::string("missing value for --") + name; return false; }
-            if (!ParseCode(opts.Rest[++i], out)) { error = std::string("bad --") + name + ": '" + opts.Rest[i] + "' (expected a body code)"; return false; }
+            if (i + 1 >= opts.Rest.size()) {
+                error = std::string("missing value for --") + name;
+                return false;
+            }
+            if (!ParseCode(opts.Rest[++i], out)) {
+                error = std::string("bad --") + name + ": '" + opts.Rest[i] + "' (expected a body code)";
+                return false;
+            }
             return true;
         };
-        if (a == "--birth") { if (!code("birth", birth)) return Bad(error); }
-        else if (a == "--transit") { if (!code("transit", transit)) return Bad(error); }
-        else if (a == "--midpoint") { if (!code("midpoint", midpoint)) return Bad(error); }
-        else if (a == "--current-year") { if (!code("current-year", currentYear)) return Bad(error); }
-        else if (a == "--cycle") cycle = true;
+        if (a == "--birth") {
+            if (!code("birth", birth)) return Bad(error);
+        } else if (a == "--transit") {
+            if (!code("transit", transit)) return Bad(error);
+        } else if (a == "--midpoint") {
+            if (!code("midpoint", midpoint)) return Bad(error);
+        } else if (a == "--current-year") {
+            if (!code("current-year", currentYear)) return Bad(error);
+        } else if (a == "--cycle") cycle = true;
         else if (a == "--event") event = true;
         else return Bad("unknown option: " + a);
     }
@@ -80,12 +96,14 @@ int RunTransits(const zd::cli::Args& argsIn) {
     }
 
     const zd::tChartResult chart = zd::ComputeChart(opts.Input, opts.Settings);
-    if (chart.BadField != zd::tInputField::none) return Bad(std::string("bad ") + zd::InputFieldName(chart.BadField));
+    if (chart.BadField != zd::tInputField::none)
+        return Bad(std::string("bad ") + zd::InputFieldName(chart.BadField));
 
     zd::tListMenus menus;
     menus.LilithOsculating = opts.Settings.LilithOsculating;
     menus.BirthItem = zd::BirthMenuItem(birth, menus.LilithOsculating);
-    if (menus.BirthItem < 0) return Bad("bad --birth: " + std::to_string(birth) + " is not in the birth-planet menu");
+    if (menus.BirthItem < 0)
+        return Bad("bad --birth: " + std::to_string(birth) + " is not in the birth-planet menu");
 
     std::vector<zd::tPaneLine> lines;
     std::vector<zd::tTransit> records;
@@ -94,16 +112,21 @@ int RunTransits(const zd::cli::Args& argsIn) {
     if (birth == zd::body::SabianSymbols) {
         zd::tSabians sab;
         std::string why;
-        if (!sab.Load(zd::cli::ExeDir() + "/" + zd::SabianFileName(""), &why)) return Bad("cannot read the Sabian symbols: " + why);
+        if (!sab.Load(zd::cli::ExeDir() + "/" + zd::SabianFileName(""), &why))
+            return Bad("cannot read the Sabian symbols: " + why);
         lines = zd::WriteSabianList(chart.Planets, chart.ChartData.TimeUnknown, sab);
         caption = "(1) " + zd::Text("Sabian Symbols");
         title = zd::Text("Sabian Symbols");
     } else {
-        if (transit == -999) return Bad("missing --transit (body code, e.g. 6 Saturn, 201 progressed Moon, 301 directed Moon)");
+        if (transit == -999)
+            return Bad(
+                "missing --transit (body code, e.g. 6 Saturn, 201 progressed Moon, 301 directed Moon)");
         menus.TransitItem = zd::TransitMenuItem(transit);
-        if (menus.TransitItem < 0) return Bad("bad --transit: " + std::to_string(transit) + " is not in the transit menu");
+        if (menus.TransitItem < 0)
+            return Bad("bad --transit: " + std::to_string(transit) + " is not in the transit menu");
         menus.MidpointItem = zd::MidpointMenuItem(midpoint, menus.LilithOsculating);
-        if (menus.MidpointItem < 0) return Bad("bad --midpoint: " + std::to_string(midpoint) + " is not in the midpoint menu");
+        if (menus.MidpointItem < 0)
+            return Bad("bad --midpoint: " + std::to_string(midpoint) + " is not in the midpoint menu");
         const std::string err = zd::CheckTransitMenus(menus, cycle, true, zd::tOneTwoCo::one, true);
         if (!err.empty()) return Bad("bad --birth/--transit: " + zd::Text(err));
 
@@ -132,7 +155,8 @@ int RunTransits(const zd::cli::Args& argsIn) {
             if (i) o << ",";
             o << "{\"style\":\"" << StyleName(lines[i].Style) << "\",\"text\":" << JsonString(lines[i].Text);
             if (i < records.size())
-                o << ",\"Pos\":" << Num(records[i].Pos) << ",\"When\":" << Num(records[i].When) << ",\"Dir\":" << records[i].Dir;
+                o << ",\"Pos\":" << Num(records[i].Pos) << ",\"When\":" << Num(records[i].When)
+                  << ",\"Dir\":" << records[i].Dir;
             o << "}";
         }
         o << "]}";

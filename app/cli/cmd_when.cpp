@@ -22,8 +22,9 @@ using zd::cli::Bad;
 bool ParseBody(const std::string& text, bool lilithOsculating, int& code) {
     int order = zd::BodyCodeIndex(text);
     if (order != 255) {
-        code = order == 19 ? zd::body::AC : order == 20 ? zd::body::MC
-                                                        : zd::CatalogueBody(order, lilithOsculating);
+        code = order == 19   ? zd::body::AC
+               : order == 20 ? zd::body::MC
+                             : zd::CatalogueBody(order, lilithOsculating);
     } else {
         try {
             size_t used = 0;
@@ -54,10 +55,13 @@ int RunWhen(const zd::cli::Args& argsIn) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) { return zd::cli::TakeValue(args, i, out); };
-        if (a == "--body") { if (!value(bodyText)) return Bad("missing value for --body"); }
-        else if (a == "--onto") { if (!value(ontoText)) return Bad("missing value for --onto"); }
-        else if (a == "--ring") { if (!value(ringText)) return Bad("missing value for --ring"); }
-        else rest.push_back(a);
+        if (a == "--body") {
+            if (!value(bodyText)) return Bad("missing value for --body");
+        } else if (a == "--onto") {
+            if (!value(ontoText)) return Bad("missing value for --onto");
+        } else if (a == "--ring") {
+            if (!value(ringText)) return Bad("missing value for --ring");
+        } else rest.push_back(a);
     }
     // "--lon DEG" after "--body" is the target; the place's --lon comes in the code form (8e33).
     {
@@ -81,11 +85,13 @@ int RunWhen(const zd::cli::Args& argsIn) {
 
     int code = 0;
     if (bodyText.empty()) return Bad("missing --body (body code, e.g. 0 Sun, 1 Moon, 101 AC, 110 MC)");
-    if (!ParseBody(bodyText, osc, code)) return Bad("bad --body: '" + bodyText + "' is not a body of the wheel");
+    if (!ParseBody(bodyText, osc, code))
+        return Bad("bad --body: '" + bodyText + "' is not a body of the wheel");
     if (lonText.empty() == ontoText.empty()) return Bad("give either --lon DEG or --onto CODE");
     int ring = 0;
     if (!ringText.empty()) {
-        if (ringText != "0" && ringText != "1") return Bad("bad --ring: '" + ringText + "' (expected 0 or 1)");
+        if (ringText != "0" && ringText != "1")
+            return Bad("bad --ring: '" + ringText + "' (expected 0 or 1)");
         ring = ringText == "1" ? 1 : 0;
     }
     double target = 0;
@@ -109,9 +115,11 @@ int RunWhen(const zd::cli::Args& argsIn) {
         opts.Input = source.Birth;
     }
     const zd::tChartResult chart = zd::ComputeChart(opts.Input, opts.Settings);
-    if (chart.BadField != zd::tInputField::none) return Bad(std::string("bad ") + zd::InputFieldName(chart.BadField));
+    if (chart.BadField != zd::tInputField::none)
+        return Bad(std::string("bad ") + zd::InputFieldName(chart.BadField));
     const bool unknown = chart.ChartData.TimeUnknown;
-    if (unknown && (code == zd::body::AC || code == zd::body::MC || onto == zd::body::AC || onto == zd::body::MC))
+    if (unknown &&
+        (code == zd::body::AC || code == zd::body::MC || onto == zd::body::AC || onto == zd::body::MC))
         return Bad("the chart has no birth time: its AC and MC cannot be dragged or aimed at");
 
     const zd::tPlanetList& list = chart.Planets;

@@ -44,12 +44,18 @@ std::string CollectionBase(const tCollectionSource& src) { return src.Zgp.empty(
 
 std::string SkipReasonText(const tSkippedFile& s) {
     switch (s.Reason) {
-        case tSkipReason::NotFound: return "file not found";
-        case tSkipReason::Unreadable: return "cannot be read" + (s.Detail.empty() ? std::string() : ": " + s.Detail);
-        case tSkipReason::NotChart: return "not a chart file";
-        case tSkipReason::MultiChart: return "holds several charts";
-        case tSkipReason::NoPositions: return "no stored positions";
-        case tSkipReason::NotListed: return "folder cannot be listed" + (s.Detail.empty() ? std::string() : ": " + s.Detail);
+        case tSkipReason::NotFound:
+            return "file not found";
+        case tSkipReason::Unreadable:
+            return "cannot be read" + (s.Detail.empty() ? std::string() : ": " + s.Detail);
+        case tSkipReason::NotChart:
+            return "not a chart file";
+        case tSkipReason::MultiChart:
+            return "holds several charts";
+        case tSkipReason::NoPositions:
+            return "no stored positions";
+        case tSkipReason::NotListed:
+            return "folder cannot be listed" + (s.Detail.empty() ? std::string() : ": " + s.Detail);
     }
     return "left out";
 }
@@ -66,7 +72,8 @@ std::string SkippedJson(const std::vector<tSkippedFile>& skipped) {
     std::string out = "\"skipped\":[";
     for (size_t i = 0; i < skipped.size(); ++i) {
         if (i) out += ",";
-        out += "{\"file\":" + JsonPath(skipped[i].File) + ",\"reason\":" + JsonPath(SkipReasonText(skipped[i])) + "}";
+        out += "{\"file\":" + JsonPath(skipped[i].File) +
+               ",\"reason\":" + JsonPath(SkipReasonText(skipped[i])) + "}";
     }
     return out + "]";
 }

@@ -11,18 +11,25 @@ namespace {
 zd::tAnalyzeView ViewOf(zd::tStatistic s) {
     switch (s) {
         case zd::tStatistic::Elements:
-        case zd::tStatistic::Qualities: return zd::tAnalyzeView::ElementsQualities;
-        case zd::tStatistic::Signs: return zd::tAnalyzeView::Signs;
-        case zd::tStatistic::Houses: return zd::tAnalyzeView::Houses;
-        case zd::tStatistic::Decanates: return zd::tAnalyzeView::Decanates;
-        case zd::tStatistic::Degrees: return zd::tAnalyzeView::Degrees;
+        case zd::tStatistic::Qualities:
+            return zd::tAnalyzeView::ElementsQualities;
+        case zd::tStatistic::Signs:
+            return zd::tAnalyzeView::Signs;
+        case zd::tStatistic::Houses:
+            return zd::tAnalyzeView::Houses;
+        case zd::tStatistic::Decanates:
+            return zd::tAnalyzeView::Decanates;
+        case zd::tStatistic::Degrees:
+            return zd::tAnalyzeView::Degrees;
     }
     return zd::tAnalyzeView::ElementsQualities;
 }
 
-std::vector<std::int64_t> Values(const zd::tAnalyzeResult& r, zd::tStatistic s, const std::vector<int>& bodies, bool weight) {
+std::vector<std::int64_t> Values(const zd::tAnalyzeResult& r, zd::tStatistic s,
+                                 const std::vector<int>& bodies, bool weight) {
     std::vector<std::int64_t> v;
-    for (const zd::tAnalyzeCell& c : zd::CombineBodies(r, s, bodies)) v.push_back(weight ? c.Weight : c.Count);
+    for (const zd::tAnalyzeCell& c : zd::CombineBodies(r, s, bodies))
+        v.push_back(weight ? c.Weight : c.Count);
     return v;
 }
 

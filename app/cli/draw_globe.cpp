@@ -73,7 +73,8 @@ int RunGlobe(const zd::cli::Args& args) {
         } else if (a == "--political") {
             model.MapIsPol = true;
         } else if (a == "--acg") {
-            if (!hasValue || !ValidAcg(rest[++i])) return Bad("acg", "expected BODY:AXIS with an axis from 0 to 15");
+            if (!hasValue || !ValidAcg(rest[++i]))
+                return Bad("acg", "expected BODY:AXIS with an axis from 0 to 15");
             acg.push_back(rest[i]);
         } else {
             return Bad("unknown option: " + a);
@@ -97,7 +98,8 @@ int RunGlobe(const zd::cli::Args& args) {
             const auto point = zd::AcgBodyPoint(r.Planets, body, -1, axis, acgChart.Ayanamsa);
             if (!point) return Bad("acg", "'" + bodyText + "' is not in the chart's list");
             const zd::tAcgLine line = zd::ComputeAcgLine(acgChart, *point, axis);
-            if (line.Status != zd::tAcgStatus::ok) return Bad("acg", "no line for axis " + std::to_string(axis));
+            if (line.Status != zd::tAcgStatus::ok)
+                return Bad("acg", "no line for axis " + std::to_string(axis));
             auto& pieces = model.AxisLines[0].Pieces;
             pieces.insert(pieces.end(), line.Line.Pieces.begin(), line.Line.Pieces.end());
         }

@@ -1,15 +1,15 @@
-// zodiarch-cli wheel (in the drawing program): computes a chart and renders its slot picture (wheel or harmonic strips
-// beside the text column) to a PNG file, with the body glyphs drawn into the image; or writes the
-// print page of the chart as a PDF or SVG document.
+// zodiarch-cli wheel (in the drawing program): computes a chart and renders its slot picture (wheel or
+// harmonic strips beside the text column) to a PNG file, with the body glyphs drawn into the image; or writes
+// the print page of the chart as a PDF or SVG document.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QCoreApplication>
+#include <QDate>
 #include <QGuiApplication>
 #include <QImage>
-#include <QDate>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -21,8 +21,8 @@
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
 #include "core/format.h"
-#include "files/savefile.h"
 #include "core/lang.h"
+#include "files/savefile.h"
 
 #include "render/printpage.h"
 #include "render/selection.h"
@@ -163,8 +163,7 @@ int RunWheel(const zd::cli::Args& args) {
     }
 
     const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings);
-    if (r.BadField != zd::tInputField::none)
-        return Bad(std::string("bad ") + zd::InputFieldName(r.BadField));
+    if (r.BadField != zd::tInputField::none) return Bad(std::string("bad ") + zd::InputFieldName(r.BadField));
 
     zd::tChartResult second;
     if (overlay) {
@@ -228,9 +227,9 @@ int RunWheel(const zd::cli::Args& args) {
         std::string why;
         const QByteArray bytes = !pdf.empty()
                                      ? zd::PrintPagePdf(src,
-                                                        paper.empty()     ? zd::DefaultPaper()
-                                                        : paper == "a4"   ? QPageSize(QPageSize::A4)
-                                                                          : QPageSize(QPageSize::Letter),
+                                                        paper.empty()   ? zd::DefaultPaper()
+                                                        : paper == "a4" ? QPageSize(QPageSize::A4)
+                                                                        : QPageSize(QPageSize::Letter),
                                                         &why)
                                      : zd::PrintPageSvg(src, &why);
         const std::string& file = !pdf.empty() ? pdf : svg;
@@ -264,10 +263,12 @@ int RunWheel(const zd::cli::Args& args) {
 
 }  // namespace
 
-ZD_CLI_COMMAND("wheel",
-               "render a chart wheel to PNG, or its print page to PDF or SVG: <chart options> (--png FILE | --pdf FILE "
-               "[--paper a4|letter] | --svg FILE) [--name TEXT] [--view wheel|aspects|dignity] [--print] "
-               "[--rulership classical|modern] [--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select NAME] [--bw] "
-               "[--overlay --partner-aaf FILE | --partner-date D.M.Y --partner-time H:MM --partner-zone Z "
-               "--partner-lon 8e33 --partner-lat 47n22]",
-               RunWheel);
+ZD_CLI_COMMAND(
+    "wheel",
+    "render a chart wheel to PNG, or its print page to PDF or SVG: <chart options> (--png FILE | --pdf FILE "
+    "[--paper a4|letter] | --svg FILE) [--name TEXT] [--view wheel|aspects|dignity] [--print] "
+    "[--rulership classical|modern] [--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select "
+    "NAME] [--bw] "
+    "[--overlay --partner-aaf FILE | --partner-date D.M.Y --partner-time H:MM --partner-zone Z "
+    "--partner-lon 8e33 --partner-lat 47n22]",
+    RunWheel);

@@ -74,8 +74,7 @@ int RunInDrawingProgram(const std::string& command, const Args& args) {
 
 static void Usage(std::ostream& out) {
     out << "usage: zodiarch-cli <command> [options]\n\ncommands:\n";
-    for (const auto& [name, cmd] : zd::cli::Registry())
-        out << "  " << name << "  " << cmd.summary << "\n";
+    for (const auto& [name, cmd] : zd::cli::Registry()) out << "  " << name << "  " << cmd.summary << "\n";
     out << "\nexit status: 0 done, 2 bad input (one line on standard error names the option or field),\n"
            "1 the work could not be done (a file could not be written, a search found nothing)\n";
 }

@@ -31,8 +31,8 @@ bool TakePartnerOptions(Args& rest, tPartner& partner, std::string& error) {
     partner = tPartner{};
     std::string aaf;
     std::map<std::string, std::string> inline_;
-    static const char* kInline[] = {"--partner-date", "--partner-time", "--partner-zone",
-                                    "--partner-lon", "--partner-lat"};
+    static const char* kInline[] = {"--partner-date", "--partner-time", "--partner-zone", "--partner-lon",
+                                    "--partner-lat"};
     Args kept;
     for (size_t i = 0; i < rest.size(); ++i) {
         const std::string& a = rest[i];
@@ -85,8 +85,7 @@ bool TakePartnerOptions(Args& rest, tPartner& partner, std::string& error) {
     }
     const tInputField bad = CheckChartInput(partner.Input);
     if (bad != tInputField::none) {
-        error = std::string("bad partner ") + InputFieldName(bad) +
-                (aaf.empty() ? "" : " in " + aaf);
+        error = std::string("bad partner ") + InputFieldName(bad) + (aaf.empty() ? "" : " in " + aaf);
         return false;
     }
     return true;

@@ -11,9 +11,9 @@
 namespace zd::cli {
 
 struct tPartner {
-    bool Given = false;      // any partner option was given
-    tChartInput Input;       // the partner's birth moment and place
-    std::string Name;        // person of the chart file, or the date (and time) given inline
+    bool Given = false;  // any partner option was given
+    tChartInput Input;   // the partner's birth moment and place
+    std::string Name;    // person of the chart file, or the date (and time) given inline
 };
 
 // Takes the partner options out of rest (the rest stays in order). False with a one-line

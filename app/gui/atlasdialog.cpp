@@ -41,7 +41,7 @@ QLineEdit* ResultField(QWidget* parent, const char* name) {
 QPushButton* Button(QWidget* parent, const char* name) {
     auto* b = new QPushButton(parent);
     b->setObjectName(name);
-    b->setAutoDefault(false);   // Return in a field never accepts or discards by accident
+    b->setAutoDefault(false);  // Return in a field never accepts or discards by accident
     b->setMinimumWidth(96);
     return b;
 }
@@ -168,8 +168,7 @@ TAtlasDialog::TAtlasDialog(tMessages& msg, QWidget* parent)
     // Return starts the step the field belongs to.
     connect(atlas_place, &QLineEdit::returnPressed, this, [this] { atlas_Search(); });
     connect(atlas_country->lineEdit(), &QLineEdit::returnPressed, this, [this] { atlas_countryExit(); });
-    connect(atlas_country, qOverload<int>(&QComboBox::activated), this,
-            [this](int i) { CountryChosen(i); });
+    connect(atlas_country, qOverload<int>(&QComboBox::activated), this, [this](int i) { CountryChosen(i); });
     connect(atlas_country->lineEdit(), &QLineEdit::textEdited, this, [this] {
         // A new country: its database is opened when the field is left.
         button_search->setEnabled(true);
@@ -259,10 +258,8 @@ bool TAtlasDialog::Prepare(tAtlasCaller caller, const tAtlasInput& input, QWidge
     adjustSize();
     if (mainWindow) {
         const QRect frame = mainWindow->frameGeometry();
-        if (tablet_)
-            move(frame.left() + 316, frame.top() + 4);
-        else
-            move(frame.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+        if (tablet_) move(frame.left() + 316, frame.top() + 4);
+        else move(frame.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
     }
     return true;
 }
@@ -380,9 +377,9 @@ void TAtlasDialog::button_selectClick() {
         return msg_->Ask(text, tMsgButtons::YesNo) == tMsgAnswer::Yes;
     };
     ui.Inform = [this](const std::string& text) { msg_->Information(text); };
-    const tAtlasSession::tResult r = session_->Select(index, S(atlas_date->text()),
-                                                      S(atlas_time->text()), german_, ui, glDeg_);
-    if (r.RuleCode.empty()) {   // not a place of the list (cannot happen with a row selected)
+    const tAtlasSession::tResult r =
+        session_->Select(index, S(atlas_date->text()), S(atlas_time->text()), german_, ui, glDeg_);
+    if (r.RuleCode.empty()) {  // not a place of the list (cannot happen with a row selected)
         msg_->Information(r.Error.empty() ? Text("aMsgSelect") : r.Error);
         return;
     }

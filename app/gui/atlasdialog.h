@@ -28,12 +28,12 @@ namespace zd {
 // The button of the main window that opened the dialog; it decides which fields are put in and
 // which are taken back.
 enum class tAtlasCaller {
-    One,        // one_button_atlas
-    Two,        // two_button_atlas
-    OneReloc,   // one_button_atlas_reloc
-    TwoReloc,   // two_button_atlas_reloc
-    Default,    // def_button_atlas
-    Geo,        // geo_button_atlas
+    One,       // one_button_atlas
+    Two,       // two_button_atlas
+    OneReloc,  // one_button_atlas_reloc
+    TwoReloc,  // two_button_atlas_reloc
+    Default,   // def_button_atlas
+    Geo,       // geo_button_atlas
 };
 
 // What the caller puts into the dialog's input fields.
@@ -43,15 +43,15 @@ struct tAtlasInput {
 
 // The accepted result, as the caller reads it back.
 struct tAtlasResult {
-    QString Date, Time;         // the dialog's date and time texts
-    QString Place;              // "Name" or, in the United States, "Name (NY)"
-    QString Country;            // the country code ("DE", "US", ...)
-    QString Lon, Lat;           // coordinate texts with the degree character ("11°35 East")
+    QString Date, Time;             // the dialog's date and time texts
+    QString Place;                  // "Name" or, in the United States, "Name (NY)"
+    QString Country;                // the country code ("DE", "US", ...)
+    QString Lon, Lat;               // coordinate texts with the degree character ("11°35 East")
     double LonDeg = 0, LatDeg = 0;  // the same as decimal degrees, east and north positive
-    QString TZ;                 // zone text: "+1", "-5:30", "L" for local mean time
-    QString TZName;             // "CET", "LMT", ...
-    QString DSTText;            // "0", "1", "2" or "0:30"
-    int DST = 0;                // daylight-saving state: 0, 1, 2, or 3 for half-hour summer time
+    QString TZ;                     // zone text: "+1", "-5:30", "L" for local mean time
+    QString TZName;                 // "CET", "LMT", ...
+    QString DSTText;                // "0", "1", "2" or "0:30"
+    int DST = 0;                    // daylight-saving state: 0, 1, 2, or 3 for half-hour summer time
 };
 
 class TAtlasDialog : public QDialog {
@@ -69,7 +69,7 @@ public:
     void SetCountryList(const tCountryList& list) {
         SetCountryList(list.CountryListShort, list.CountryListLong);
     }
-    void SetGerman(bool german) { german_ = german; }        // German zone names and messages
+    void SetGerman(bool german) { german_ = german; }  // German zone names and messages
     void SetDegreeChar(const std::string& glDeg) { glDeg_ = glDeg; }
     void SetTabletMode(bool on) { tablet_ = on; }
     void SetMessages(tMessages& msg) { msg_ = &msg; }
@@ -107,9 +107,9 @@ public:
     QPushButton *button_search = nullptr, *button_select = nullptr, *button_accept = nullptr,
                 *button_discard = nullptr;
     QGroupBox *Step1 = nullptr, *Step2 = nullptr, *Step3 = nullptr;
-    QLabel *LabelPlace = nullptr, *LabelCountry = nullptr, *LabelDate = nullptr,
-           *LabelTime = nullptr, *LabelLon = nullptr, *LabelLat = nullptr, *LabelTZ = nullptr,
-           *LabelDST = nullptr, *LabelTZName = nullptr;
+    QLabel *LabelPlace = nullptr, *LabelCountry = nullptr, *LabelDate = nullptr, *LabelTime = nullptr,
+           *LabelLon = nullptr, *LabelLat = nullptr, *LabelTZ = nullptr, *LabelDST = nullptr,
+           *LabelTZName = nullptr;
 
 signals:
     // Tablet mode: a click into the place, date or time field wants the touch keyboard.
@@ -139,8 +139,8 @@ private:
     std::string glDeg_ = "\xC2\xB0";
     tAtlasCaller caller_ = tAtlasCaller::One;
     tAtlasResult result_;
-    bool searchCleared_ = false;       // the current country's database is open
-    std::string selectedCountry_;      // country code of the selected place
+    bool searchCleared_ = false;   // the current country's database is open
+    std::string selectedCountry_;  // country code of the selected place
 };
 
 }  // namespace zd

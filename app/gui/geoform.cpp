@@ -68,7 +68,9 @@ void TGlobeView::initializeGL() {
         SceneError = Scene->Error();
         Scene->Release();
         Scene.reset();
-        if (OnSceneFailed) QMetaObject::invokeMethod(this, [this] { OnSceneFailed(); }, Qt::QueuedConnection);
+        if (OnSceneFailed)
+            QMetaObject::invokeMethod(
+                this, [this] { OnSceneFailed(); }, Qt::QueuedConnection);
         return;
     }
     SceneError.clear();

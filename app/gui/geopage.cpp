@@ -133,7 +133,8 @@ TGeoPage::TGeoPage(TMainWindow* window, tGlobeModel* model, QWidget* parent)
     connect(button_showACG, &QPushButton::clicked, this, &TGeoPage::ShowACG);
     connect(button_clearACG, &QPushButton::clicked, this, &TGeoPage::ClearACG);
     connect(button_goto, &QPushButton::clicked, this, &TGeoPage::button_gotoClick);
-    connect(geo_button_atlas, &QPushButton::clicked, this, [this] { w_->button_atlasClick(tAtlasCaller::Geo); });
+    connect(geo_button_atlas, &QPushButton::clicked, this,
+            [this] { w_->button_atlasClick(tAtlasCaller::Geo); });
     connect(button_togglegeopol, &QPushButton::clicked, this, &TGeoPage::button_togglegeopolClick);
     connect(button_west, &QPushButton::clicked, this, &TGeoPage::button_westClick);
     connect(button_east, &QPushButton::clicked, this, &TGeoPage::button_eastClick);
@@ -175,7 +176,8 @@ std::string TGeoPage::Deg() const { return GlyphSet(w_->Settings.LowGlyphs).glDe
 void TGeoPage::ShowACG() {
     // The default place's latitude is where the globe looks when it turns to a line.
     double defLon = 0, defLat = 0;
-    if (w_->Prefs) ParseGeoPair(S(w_->Prefs->def_lon->text()), S(w_->Prefs->def_lat->text()), Deg(), defLon, defLat);
+    if (w_->Prefs)
+        ParseGeoPair(S(w_->Prefs->def_lon->text()), S(w_->Prefs->def_lat->text()), Deg(), defLon, defLat);
     const int body = combo_GeoPlanet->currentIndex();
     const int partner = combo_GeoMidpoint->currentIndex() - 1;
     const int axis = combo_GeoAxis->currentIndex();

@@ -110,7 +110,8 @@ TGroupDialog::TGroupDialog(tMessages& msg, QWidget* parent) : QDialog(parent), m
     button_export = button("button_export");
     button_ok = button("button_ok");
     button_cancel = button("button_cancel");
-    for (QPushButton* b : {button_new, button_load, button_save, button_import, button_export}) bar->addWidget(b);
+    for (QPushButton* b : {button_new, button_load, button_save, button_import, button_export})
+        bar->addWidget(b);
     bar->addStretch(1);
     bar->addWidget(button_ok);
     bar->addWidget(button_cancel);
@@ -180,7 +181,8 @@ void TGroupDialog::ShowFolder(const QString& dir) {
     folder_ = NoSlash(dir.isEmpty() ? dataDir_ : dir);
     GroupFilesView->clear();
     QDir d(folder_);
-    for (const QFileInfo& fi : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+    for (const QFileInfo& fi :
+         d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
         auto* item = new QListWidgetItem("[" + fi.fileName() + "]", GroupFilesView);
         item->setData(kPathRole, fi.absoluteFilePath());
         item->setData(kIsFolderRole, true);
@@ -225,8 +227,8 @@ QString TGroupDialog::Ask(bool save, const QString& start, const QString& filter
 
 bool TGroupDialog::MayReplace(const QString& file) {
     if (!QFileInfo::exists(file)) return true;
-    return msg_->Ask(S(file) + " " + Text("exists.") + "\r\n\r\n" + Text("Replace it?"), tMsgButtons::YesNo) ==
-           tMsgAnswer::Yes;
+    return msg_->Ask(S(file) + " " + Text("exists.") + "\r\n\r\n" + Text("Replace it?"),
+                     tMsgButtons::YesNo) == tMsgAnswer::Yes;
 }
 
 // ---- the group ------------------------------------------------------------------------------
@@ -296,7 +298,8 @@ void TGroupDialog::button_saveClick() {
     GroupName = file;
     // Entries relative to the data folder only in a group file that lies in it: a group file
     // elsewhere names its charts with full paths, so that it reads the same from anywhere.
-    const bool inData = NoSlash(QFileInfo(file).absolutePath()) == NoSlash(QFileInfo(dataDir_).absoluteFilePath());
+    const bool inData =
+        NoSlash(QFileInfo(file).absolutePath()) == NoSlash(QFileInfo(dataDir_).absoluteFilePath());
     std::vector<std::string> entries;
     for (const QString& f : GroupFiles()) AddToGroup(entries, S(f), inData ? S(dataDir_) : std::string());
     std::string why;
@@ -331,8 +334,8 @@ void TGroupDialog::button_importClick() {
     for (const std::string& e : group) GroupList << Q(e);
     Changed();
     ShowFolder(Q(r.Folder));
-    std::string text = std::to_string(r.Written) + " " + Text("ImportsSaved") + "\r\n" + Text("gImportFolder") +
-                       " " + r.Folder;
+    std::string text = std::to_string(r.Written) + " " + Text("ImportsSaved") + "\r\n" +
+                       Text("gImportFolder") + " " + r.Folder;
     for (size_t i = 0; i < r.Renamed.size() && i < kShownProblems; ++i)
         text += "\r\n" + r.Renamed[i].first + " " + Text("gRenamed") + " " +
                 S(QFileInfo(Q(r.Renamed[i].second)).fileName());

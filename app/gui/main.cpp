@@ -36,7 +36,10 @@ int main(int argc, char** argv) {
             QObject::connect(&w, &zd::TMainWindow::FirstPainted, &app, [&] {
                 std::printf("first paint after %lld ms\n", static_cast<long long>(clock.elapsed()));
                 std::fflush(stdout);
-                QTimer::singleShot(0, &app, [&] { w.hide(); app.quit(); });
+                QTimer::singleShot(0, &app, [&] {
+                    w.hide();
+                    app.quit();
+                });
             });
         }
         w.show();

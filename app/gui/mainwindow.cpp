@@ -26,8 +26,8 @@
 #include <map>
 
 #include "app/gui/atlaslink.h"
-#include "app/gui/geopage.h"
 #include "app/gui/geoform.h"
+#include "app/gui/geopage.h"
 #include "app/gui/panelogic.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/qtmessages.h"
@@ -129,14 +129,12 @@ void TMainWindow::FormCreate() {
     for (int d = 0; d < 7; ++d) days[d] = S(loc.dayName(d == 0 ? 7 : d, QLocale::ShortFormat));
     // The C locale (no language set) has no usable short date: day.month.year then.
     const bool cLocale = loc.language() == QLocale::C;
-    SetCurrentDateFormat(MakeDateFormat(cLocale ? std::string("dd.MM.yyyy")
-                                                : S(loc.dateFormat(QLocale::ShortFormat)),
-                                        S(loc.timeFormat(QLocale::LongFormat)), days,
-                                        S(loc.amText()), S(loc.pmText())));
+    SetCurrentDateFormat(
+        MakeDateFormat(cLocale ? std::string("dd.MM.yyyy") : S(loc.dateFormat(QLocale::ShortFormat)),
+                       S(loc.timeFormat(QLocale::LongFormat)), days, S(loc.amText()), S(loc.pmText())));
 
     // 2. Program directory.
-    CurrDir = options_.ProgramDir.isEmpty() ? QCoreApplication::applicationDirPath()
-                                            : options_.ProgramDir;
+    CurrDir = options_.ProgramDir.isEmpty() ? QCoreApplication::applicationDirPath() : options_.ProgramDir;
     if (!CurrDir.endsWith('/')) CurrDir += '/';
     for (const QString& a : options_.Arguments) {
         if (a.compare("-nobrowser", Qt::CaseInsensitive) == 0) noBrowser_ = true;
@@ -147,7 +145,8 @@ void TMainWindow::FormCreate() {
     // English texts stand in for whatever the file lacks.
     {
         QFile builtIn(":/zodiarch/res.lng");
-        if (builtIn.open(QIODevice::ReadOnly)) CurrentLanguage().SetFallbackBytes(builtIn.readAll().toStdString());
+        if (builtIn.open(QIODevice::ReadOnly))
+            CurrentLanguage().SetFallbackBytes(builtIn.readAll().toStdString());
     }
     LoadLanguageFile(CurrDir + "res.lng");
 
@@ -276,10 +275,8 @@ void TMainWindow::FormShow() {
     // 6. A chart file named on the command line.
     // A file of several charts opens the group dialog once the window is up.
     if (!chartFileArg_.isEmpty()) {
-        if (IsGroupFile(chartFileArg_))
-            QTimer::singleShot(0, this, [this] { OpenGroupFile(chartFileArg_); });
-        else
-            LoadHoroscope(chartFileArg_);
+        if (IsGroupFile(chartFileArg_)) QTimer::singleShot(0, this, [this] { OpenGroupFile(chartFileArg_); });
+        else LoadHoroscope(chartFileArg_);
     }
     // 7. The about text in the right pane of slot one.
     TTextPane* pane = reText[0];
@@ -304,12 +301,12 @@ void TMainWindow::PrepareSlotTwo() {
     Two->person->setText("???");
     Two->date->setText(Q(FormatDate(1999, 10, 30)));
     Two->time->setText(Q(FormatTime(22, 45, 0)));
-    Two->lon->setText(Q(FormatGeoDMS(Settings.LonDeg, Settings.LonMin, Settings.LonSec,
-                                     GlyphSet(Settings.LowGlyphs).glDeg,
-                                     Settings.LonWest ? dirWest : dirEast)));
-    Two->lat->setText(Q(FormatGeoDMS(Settings.LatDeg, Settings.LatMin, Settings.LatSec,
-                                     GlyphSet(Settings.LowGlyphs).glDeg,
-                                     Settings.LatSouth ? dirSouth : dirNorth)));
+    Two->lon->setText(
+        Q(FormatGeoDMS(Settings.LonDeg, Settings.LonMin, Settings.LonSec, GlyphSet(Settings.LowGlyphs).glDeg,
+                       Settings.LonWest ? dirWest : dirEast)));
+    Two->lat->setText(
+        Q(FormatGeoDMS(Settings.LatDeg, Settings.LatMin, Settings.LatSec, GlyphSet(Settings.LowGlyphs).glDeg,
+                       Settings.LatSouth ? dirSouth : dirNorth)));
     Two->Filling = false;
     CalcWhatTwo = 0;
     Two->SetCalcWhat(0);
@@ -320,9 +317,7 @@ void TMainWindow::PrepareSlotTwo() {
     LeftBox->setTabVisible(LeftBox->indexOf(tabNatal[2]), false);
 }
 
-bool TMainWindow::FormClose() {
-    return !AskSaveChart(true);
-}
+bool TMainWindow::FormClose() { return !AskSaveChart(true); }
 
 void TMainWindow::FormDestroy() {
     if (destroyed_) return;
@@ -544,8 +539,10 @@ QWidget* TMainWindow::BuildCompPage() {
     comp_lat = edit("comp_lat");
     int r = 0;
     for (auto [key, w] : {std::pair<const char*, QLineEdit*>{"LabelDate", comp_date},
-                          {"LabelTime", comp_time}, {"LabelTZ", comp_tz},
-                          {"LabelLon", comp_lon}, {"LabelLat", comp_lat}}) {
+                          {"LabelTime", comp_time},
+                          {"LabelTZ", comp_tz},
+                          {"LabelLon", comp_lon},
+                          {"LabelLat", comp_lat}}) {
         g->addWidget(new QLabel(Tx(key), page), r, 0);
         g->addWidget(w, r, 1);
         ++r;
@@ -757,11 +754,10 @@ QWidget* TMainWindow::BuildDataPage() {
         RightBox->addTab(tab, Q(SlotMark(s)));
         connect(Lock[s], &QToolButton::clicked, this, [this, s] { LockClick(s); });
         connect(Copy[s], &QToolButton::clicked, this, [this, s] { CopyClick(s); });
-        connect(reText[s], &TTextPane::MouseDown, this,
-                [this](TTextPane* p, Qt::MouseButton b, QPoint pos) {
-                    UseVistaWorkAround = true;
-                    reTextMouseDown(p, b, pos);
-                });
+        connect(reText[s], &TTextPane::MouseDown, this, [this](TTextPane* p, Qt::MouseButton b, QPoint pos) {
+            UseVistaWorkAround = true;
+            reTextMouseDown(p, b, pos);
+        });
     }
     h->addWidget(RightBox, 1);
     return page;
@@ -881,12 +877,9 @@ void TMainWindow::ControlPanel8x6Click() {
 
 void TMainWindow::InBoxChange(bool byUser) {
     QWidget* page = InBox->currentWidget();
-    if (page == PageComp)
-        LabelInbox->setText(InboxHeadline + " " + Tx("Comp"));
-    else if (page == PageTwo)
-        LabelInbox->setText(InboxHeadline + " " + Tx("Chart") + " " + Tx("Two"));
-    else
-        LabelInbox->setText(InboxHeadline + " " + Tx("Chart") + " " + Tx("One"));
+    if (page == PageComp) LabelInbox->setText(InboxHeadline + " " + Tx("Comp"));
+    else if (page == PageTwo) LabelInbox->setText(InboxHeadline + " " + Tx("Chart") + " " + Tx("Two"));
+    else LabelInbox->setText(InboxHeadline + " " + Tx("Chart") + " " + Tx("One"));
     if (byUser && RightArea->currentWidget() != PageData) {
         if (page == PageTwo) {
             if (RightArea->isTabVisible(RightArea->indexOf(PageWheelTwo)))
@@ -1102,8 +1095,7 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
     } else {
         slot = tOneTwoCo::one;
         LeftBox->setTabText(LeftBox->indexOf(tabNatal[0]), One->person->text());
-        if (One->person->text() != Tx("Now"))
-            LeftBox->setTabVisible(LeftBox->indexOf(tabNow), true);
+        if (One->person->text() != Tx("Now")) LeftBox->setTabVisible(LeftBox->indexOf(tabNow), true);
     }
     const int s = Idx(slot);
     TSlotPanel* panel = slot == tOneTwoCo::two ? Two : One;
@@ -1203,9 +1195,10 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
         // 11.-12., 15.-17., 22. The chart itself.
         r = ComputeChart(in, cs, derived);
         if (r.BadField != tInputField::none) {
-            static const std::map<tInputField, const char*> keys = {
-                {tInputField::date, "Err06"}, {tInputField::time, "Err07"},
-                {tInputField::zone, "Err09"}, {tInputField::natal, "Err13"}};
+            static const std::map<tInputField, const char*> keys = {{tInputField::date, "Err06"},
+                                                                    {tInputField::time, "Err07"},
+                                                                    {tInputField::zone, "Err09"},
+                                                                    {tInputField::natal, "Err13"}};
             auto it = keys.find(r.BadField);
             CalcError(slot, it == keys.end() ? "Err08" : it->second, &error);
         } else {
@@ -1217,8 +1210,8 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
             } else {
                 // A derived chart is named after its kind and date; back on the radix such a
                 // name becomes the transit date's name.
-                QString named = Q(DerivedPersonText(calcWhat, S(panel->person->text()),
-                                                    S(panel->date->text())));
+                QString named =
+                    Q(DerivedPersonText(calcWhat, S(panel->person->text()), S(panel->date->text())));
                 if (named != panel->person->text()) {
                     panel->Filling = true;
                     panel->person->setText(named);
@@ -1301,8 +1294,7 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
         RightArea->setCurrentWidget(PageData);
     } else if (RightArea->currentWidget() != PageData) {
         QWidget* wheels[3] = {PageWheelOne, PageWheelTwo, PageWheelComp};
-        if (RightArea->isTabVisible(RightArea->indexOf(wheels[s])))
-            RightArea->setCurrentWidget(wheels[s]);
+        if (RightArea->isTabVisible(RightArea->indexOf(wheels[s]))) RightArea->setCurrentWidget(wheels[s]);
     }
     if (ControlPanel8x6->isVisible() || ControlPanel10x6->isVisible()) TopPanel->hide();
 }

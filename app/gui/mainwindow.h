@@ -45,11 +45,11 @@ enum class tAtlasCaller;
 
 // How the program was started.
 struct tStartOptions {
-    QStringList Arguments;      // command line without the program name
-    QString ProgramDir;         // CurrDir; empty = the directory of the executable
+    QStringList Arguments;          // command line without the program name
+    QString ProgramDir;             // CurrDir; empty = the directory of the executable
     tMessages* Messages = nullptr;  // null = message boxes on screen
-    QSize Screen;               // screen size for the layout; empty = the primary screen's
-    QString SettingsFile;       // settings file to use; empty = the usual place (PrefsFilePath)
+    QSize Screen;                   // screen size for the layout; empty = the primary screen's
+    QString SettingsFile;           // settings file to use; empty = the usual place (PrefsFilePath)
     std::shared_ptr<QSslConfiguration> UpdateSsl;  // TLS of the update check; null = the system's
 };
 
@@ -84,11 +84,11 @@ public:
     tStartSettings Settings;
 
     // ---- Preferences and languages (prefspage.cpp, mainwindow_prefs.cpp, translate.cpp) ----
-    class TPrefsPage* Prefs = nullptr;       // the controls of the "Preferences" page
-    QStringList LanList, LanTutList, LanSabList;  // code and file suffixes per language item
+    class TPrefsPage* Prefs = nullptr;              // the controls of the "Preferences" page
+    QStringList LanList, LanTutList, LanSabList;    // code and file suffixes per language item
     QString LanSuffix, LanTutSuffix, LanSabSuffix;  // of the language in use ("" for English)
     QString MCStringH, ICStringH;
-    std::array<int, 21> PlanetWeights{};     // by catalogue order; 19 AC, 20 MC
+    std::array<int, 21> PlanetWeights{};  // by catalogue order; 19 AC, 20 MC
     void BuildPrefsPage();
     void BuildLanguageList();
     void LoadPrefsClick(QObject* Sender);
@@ -105,14 +105,14 @@ public:
     // Loads a language file over the built-in English texts; a file that cannot be read or
     // lacks texts is reported once (false when it could not be read: the old texts stay).
     bool LoadLanguageFile(const QString& file);
-    QString PrefsPath() const;               // the settings file in use
-    QString AboutFileName() const;           // the about text of the language, in HelpDir
+    QString PrefsPath() const;      // the settings file in use
+    QString AboutFileName() const;  // the about text of the language, in HelpDir
     // The settings the computations and drawings read, taken from the page's controls.
     tOrbs PrefOrbs() const;
     tMinorDisplay PrefMinors() const;
     bool PrefBlackWhite() const;
     int PrefRulership() const;
-    void PrefsToSettings();                  // mirrors the page into Settings and iHouseSys
+    void PrefsToSettings();  // mirrors the page into Settings and iHouseSys
 
     // ---- Chart state -------------------------------------------------------------------
     std::array<std::unique_ptr<tPlanetList>, 3> PlanetLists;  // nil until computed
@@ -166,8 +166,8 @@ public:
     void SetRightOne(const QString& name);
     void SetRightTwo(const QString& name);
     void SetRightComp(const QString& name);
-    void ListHeading(QLabel* title, QLabel* subtitle, const QString& titleText,
-                     const QString& subtitleText, QWidget* further, bool visible);
+    void ListHeading(QLabel* title, QLabel* subtitle, const QString& titleText, const QString& subtitleText,
+                     QWidget* further, bool visible);
     void LockClick(int slot);
     void CopyClick(int slot);
     void reLeftBoxMouseDown(TTextPane* sender);
@@ -189,37 +189,37 @@ public:
     void ClearACG();
 
     // ---- Geography (geopage.cpp) -------------------------------------------------------------
-    tGlobeModel Globe;                         // what the globe view draws
-    class TGeoPage* GeoPage = nullptr;         // the "Geography" page
+    tGlobeModel Globe;                   // what the globe view draws
+    class TGeoPage* GeoPage = nullptr;   // the "Geography" page
     bool SaveSlotChart(tOneTwoCo slot);  // the chart-file save; returns SaveResult
     void LoadHoroscope(const QString& file);
 
     // ---- Time-search lists, midpoints and Sabian symbols (mainwindow_transits.cpp) ----------
     std::array<tTransitList, 3> TransitList;  // one record per line of the slot's right pane
     std::array<std::shared_ptr<const tChartResult>, 3> LastChart;  // the slot's last chart
-    std::array<int, 3> ListNewChartMode{};    // derived mode of a chart made by a right click
+    std::array<int, 3> ListNewChartMode{};         // derived mode of a chart made by a right click
     std::array<tChartData, 3> TransitListChart{};  // the chart a slot's list was made from
-    std::array<tMidpoint, 3> Midpoints;       // the slot's selected midpoint (wheel axis, mark)
+    std::array<tMidpoint, 3> Midpoints;            // the slot's selected midpoint (wheel axis, mark)
     tSabians Sabians;
-    QString SabiansLoadedFor = "-";           // language suffix the symbols were loaded for
-    bool CalcStop = false;                    // set by the progress dialog's Cancel
-    QProgressDialog* Calculating = nullptr;   // progress of the running list; nil between runs
-    void EndProgress();                       // closes the progress dialog for good
-    bool LoadSabians();                       // for LanSabSuffix; false when not available
+    QString SabiansLoadedFor = "-";          // language suffix the symbols were loaded for
+    bool CalcStop = false;                   // set by the progress dialog's Cancel
+    QProgressDialog* Calculating = nullptr;  // progress of the running list; nil between runs
+    void EndProgress();                      // closes the progress dialog for good
+    bool LoadSabians();                      // for LanSabSuffix; false when not available
     void reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPoint pos);
     void DerivedModeClick(tOneTwoCo pressed, QObject* Sender);
 
     // ---- Composite, Davison and synastry (mainwindow_composite.cpp) ---------------------------
-    std::array<double, 13> CompCusps{};       // the composite's cusps 1..12 (hcusps of slot co)
-    const tPlanetList* SynListComp = nullptr; // the chart overlaid on the composite wheel
+    std::array<double, 13> CompCusps{};        // the composite's cusps 1..12 (hcusps of slot co)
+    const tPlanetList* SynListComp = nullptr;  // the chart overlaid on the composite wheel
     void comp_button_gen1Click();
     void comp_button_gen2Click();
-    void LoadDavison(tOneTwoCo slot);         // the Davison data into slot one or two
+    void LoadDavison(tOneTwoCo slot);  // the Davison data into slot one or two
     void SynButtonOneClick();
     void SynButtonTwoClick();
     void SynButtonCompOneClick();
     void SynButtonCompTwoClick();
-    void RefreshMultipleLabels(int slot);     // after an overlay switch, with SelPlanet 200
+    void RefreshMultipleLabels(int slot);  // after an overlay switch, with SelPlanet 200
 
     // ---- Chart files, stored relocation places and events (mainwindow_files.cpp) ------------
     // Asks for a chart file name: save = false with the directory to open in, save = true with
@@ -257,7 +257,7 @@ public:
     // Shows the group dialog with the group (and a file of several charts ready to import);
     // true with the new group when closed with OK.
     bool ShowGroupDialog(QStringList& group, const QString& importFile = {});
-    QString GroupSourceText() const;   // "Group" + " " + group file name; empty for no group
+    QString GroupSourceText() const;  // "Group" + " " + group file name; empty for no group
     QStringList GroupChartFiles(const QStringList& group) const;  // absolute file names
     void button_selgroupsClick(bool analysis);
     void IncSearchGroupClick(const QString& importFile = {});
@@ -267,20 +267,20 @@ public:
     void OpenGroupFile(const QString& file);  // the groups' files and source texts on the collection pages
 
     // ---- Quick actions (mainwindow_shell.cpp) -------------------------------------------------
-    tActionList ActionList;                    // played by btn0 .. btn7
+    tActionList ActionList;  // played by btn0 .. btn7
     std::array<QPushButton*, kActionCount> btn{};
     void BuildQuickActions(QBoxLayout* into);
-    void LoadActions();                        // from the settings file; sets the captions
+    void LoadActions();  // from the settings file; sets the captions
     void ShowActionCaptions();
-    bool SaveActions();                        // all eight into the settings file
+    bool SaveActions();  // all eight into the settings file
     void btnClick(int n);
     void button_editshortcutsClick();
 
     // ---- Touch keyboard and tablet mode (mainwindow_shell.cpp) ---------------------------------
     TKeyboardForm* Keyboard = nullptr;  // made by the first rgTabletClick, then hidden/shown
     bool TabletMode() const;
-    void rgTabletClick();                     // tablet mode from the preference "Tablet"
-    void TouchHintsClick();                   // any of the three touch-hint buttons
+    void rgTabletClick();    // tablet mode from the preference "Tablet"
+    void TouchHintsClick();  // any of the three touch-hint buttons
     // Tablet mode only: shows the keyboard for a tapped field, placed by the field's class
     // (TouchPlacementClass) or at offset from the main window's top-left corner.
     void ActivateTouchKeyboard(QWidget* field);
@@ -291,7 +291,7 @@ public:
 
     // ---- Update check (mainwindow_shell.cpp) -------------------------------------------------
     TUpdateCheck* UpdateCheck = nullptr;  // the running check; null when none runs
-    void StartUpdateCheck();  // in the background; silent unless a newer build is found
+    void StartUpdateCheck();              // in the background; silent unless a newer build is found
 
     // ---- Widgets ---------------------------------------------------------------------------
     QWidget* Central = nullptr;
@@ -306,29 +306,27 @@ public:
               *comp_tz = nullptr;
     QPushButton *comp_button_radix = nullptr, *comp_button_list = nullptr;
     QPushButton *comp_button_gen1 = nullptr, *comp_button_gen2 = nullptr;
-    QLabel *laPerson1 = nullptr, *laPerson2 = nullptr, *CompLabelGen1 = nullptr,
-           *CompLabelGen2 = nullptr, *HelpOnComposites = nullptr, *HelpOnDavison = nullptr;
+    QLabel *laPerson1 = nullptr, *laPerson2 = nullptr, *CompLabelGen1 = nullptr, *CompLabelGen2 = nullptr,
+           *HelpOnComposites = nullptr, *HelpOnDavison = nullptr;
     QComboBox *combo_Birthplanet = nullptr, *combo_transits = nullptr, *combo_midpoint = nullptr;
-    QLabel *LabelBirthPlanetCombo = nullptr, *LabelTransitCombo = nullptr,
-           *LabelMidpointCombo = nullptr;
+    QLabel *LabelBirthPlanetCombo = nullptr, *LabelTransitCombo = nullptr, *LabelMidpointCombo = nullptr;
     QPushButton* button_mundane = nullptr;
     QPushButton* Logo = nullptr;
-    std::array<TTextPane*, 3> reNatal{};   // reNatalOne, reNatalTwo, reComp
+    std::array<TTextPane*, 3> reNatal{};  // reNatalOne, reNatalTwo, reComp
     TTextPane* reNow = nullptr;
-    std::array<QWidget*, 3> tabNatal{};    // tabNatalOne, tabNatalTwo, tabComp
+    std::array<QWidget*, 3> tabNatal{};  // tabNatalOne, tabNatalTwo, tabComp
     QWidget* tabNow = nullptr;
     std::array<QLabel*, 3> LabelPlanets{};
-    std::array<TTextPane*, 3> reText{};    // reTextOne, reTextTwo, reTextComp
+    std::array<TTextPane*, 3> reText{};  // reTextOne, reTextTwo, reTextComp
     std::array<QWidget*, 3> tabText{};
     std::array<QToolButton*, 3> Lock{};
     std::array<QToolButton*, 3> Copy{};
     std::array<QLabel*, 3> LabelListhead{}, LabelListsub{};
-    QWidget *PageData = nullptr, *PageWheelOne = nullptr, *PageWheelTwo = nullptr,
-            *PageWheelComp = nullptr, *PageGeo = nullptr, *PageSearch = nullptr,
-            *PagePrefs = nullptr, *PageTutorial = nullptr;
+    QWidget *PageData = nullptr, *PageWheelOne = nullptr, *PageWheelTwo = nullptr, *PageWheelComp = nullptr,
+            *PageGeo = nullptr, *PageSearch = nullptr, *PagePrefs = nullptr, *PageTutorial = nullptr;
     std::array<QLabel*, 3> WheelSpace{};
     std::array<class TWheelPage*, 3> WheelPages{};  // picture, labels and controls (wheelpage.cpp)
-    class TGeoForm* GeoForm = nullptr;      // the globe view on the geography page (geoform.cpp)
+    class TGeoForm* GeoForm = nullptr;              // the globe view on the geography page (geoform.cpp)
     QPushButton *ClearButtonTwo = nullptr, *SynButtonOne = nullptr, *SynButtonTwo = nullptr;
     QToolButton* LockButtonComp = nullptr;
     QPushButton *SynButtonCompOne = nullptr, *SynButtonCompTwo = nullptr;
@@ -386,8 +384,8 @@ private:
     bool shown_ = false, firstPaint_ = false, destroyed_ = false, closing_ = false;
     bool checking_ = false;
     std::string epheDirChecked_, minorDirChecked_;  // folders already checked (and warned about)
-    QObject* prefsWatch_ = nullptr;  // checks the preference fields when they are left
-    QStringList languageReported_;   // language files already reported as unusable
+    QObject* prefsWatch_ = nullptr;                 // checks the preference fields when they are left
+    QStringList languageReported_;                  // language files already reported as unusable
     std::vector<std::pair<bool, QString>> languagePending_;  // (unreadable, message) to show
                                                              // once the window is up
     bool noBrowser_ = false;

@@ -96,8 +96,8 @@ void TMainWindow::CalcComposite(int compSyn) {
         // The Davison data.
         laPerson1->setText(One->person->text());
         laPerson2->setText(Two->person->text());
-        const tDavison d = CalcDavison(BirthFields(One), BirthFields(Two), CompUnknown,
-                                       GlyphSet(Settings.LowGlyphs).glDeg);
+        const tDavison d =
+            CalcDavison(BirthFields(One), BirthFields(Two), CompUnknown, GlyphSet(Settings.LowGlyphs).glDeg);
         if (d.BadField == tInputField::none) {
             comp_date->setText(Q(d.Date));
             comp_time->setText(Q(d.Time));

@@ -103,8 +103,8 @@ void TMainWindow::ConnectChartFileButtons() {
     connect(Two->button_atlas_reloc, &QPushButton::clicked, this,
             [this] { button_atlasClick(tAtlasCaller::TwoReloc); });
     // The default location of the preferences page: the atlas button beside its place field.
-    auto* grid = Prefs && Prefs->DefLocPanel ? qobject_cast<QGridLayout*>(Prefs->DefLocPanel->layout())
-                                             : nullptr;
+    auto* grid =
+        Prefs && Prefs->DefLocPanel ? qobject_cast<QGridLayout*>(Prefs->DefLocPanel->layout()) : nullptr;
     if (grid) {
         auto* b = new QPushButton(Tx("Atlas"), Prefs->DefLocPanel);
         b->setObjectName("def_button_atlas");
@@ -167,8 +167,8 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
     QString file;
     for (;;) {
         file = AskFileName ? AskFileName(true, proposed, filter)
-                           : QFileDialog::getSaveFileName(this, Tx("SaveTitle"), proposed, filter,
-                                                          nullptr, QFileDialog::DontConfirmOverwrite);
+                           : QFileDialog::getSaveFileName(this, Tx("SaveTitle"), proposed, filter, nullptr,
+                                                          QFileDialog::DontConfirmOverwrite);
         if (file.isEmpty()) return false;
         file = Q(WithAafExtension(S(file)));
         // A file of several charts would keep only this one: a warning, replaced only on an
@@ -372,8 +372,8 @@ void TMainWindow::button_deleventClick(TSlotPanel* p) {
 // atlas directory. The dialog is made anew when one of them has changed.
 static QString AtlasConfig(const TMainWindow& w) {
     const QString language = w.LanSuffix.isEmpty() ? QString("_en") : w.LanSuffix;
-    return language + "|" + QString::number(w.Settings.LowGlyphs) + "|" +
-           QString::number(w.Settings.Tablet) + "|" + w.AtlasDir;
+    return language + "|" + QString::number(w.Settings.LowGlyphs) + "|" + QString::number(w.Settings.Tablet) +
+           "|" + w.AtlasDir;
 }
 
 void TMainWindow::CreateAtlasDialog() {
@@ -411,8 +411,7 @@ void TMainWindow::button_atlasClick(tAtlasCaller caller) {
             break;
         case tAtlasCaller::Default:
             if (!Prefs) return;
-            in = {Prefs->def_place->text(), Prefs->def_country->text(), One->date->text(),
-                  One->time->text()};
+            in = {Prefs->def_place->text(), Prefs->def_country->text(), One->date->text(), One->time->text()};
             break;
         case tAtlasCaller::Geo:
             in = {QString(), QString(), One->date->text(), One->time->text()};

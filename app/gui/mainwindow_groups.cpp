@@ -92,7 +92,8 @@ void TMainWindow::OpenGroupFile(const QString& file) {
 void TMainWindow::ShowGroupsOnPages(int page) {
     // A page's source field takes the group's text; without a group, a field that named one
     // goes back to the data folder.
-    auto show = [this](TCollectionPage* p, QLineEdit* field, const QStringList& group, const QString& source) {
+    auto show = [this](TCollectionPage* p, QLineEdit* field, const QStringList& group,
+                       const QString& source) {
         p->Group = GroupChartFiles(group);
         p->GroupBase = DataDir;
         if (!source.isEmpty()) field->setText(source);

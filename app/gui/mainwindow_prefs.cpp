@@ -106,7 +106,8 @@ void TMainWindow::BuildPrefsPage() {
     prefsWatch_ = watch;
     for (QLineEdit* e : Prefs->findChildren<QLineEdit*>()) e->installEventFilter(watch);
     connect(Prefs->SavePreferences, &QPushButton::clicked, this, [this] { button_saveprefsClick(); });
-    connect(Prefs->RestorePreferences, &QPushButton::clicked, this, [this] { LoadPrefsClick(Prefs->RestorePreferences); });
+    connect(Prefs->RestorePreferences, &QPushButton::clicked, this,
+            [this] { LoadPrefsClick(Prefs->RestorePreferences); });
     connect(Prefs->def_combo_hsys, &QComboBox::currentIndexChanged, this, [this] {
         def_combo_hsysChange();
         PrefsToSettings();
@@ -115,7 +116,8 @@ void TMainWindow::BuildPrefsPage() {
     connect(Prefs->rgLanguage, &TRadioGroup::Clicked, this, [this] { rgLanguageClick(); });
     connect(Prefs->LowGlyphs, &TCheckGroup::Clicked, this, [this] { LowGlyphsChange(); });
     connect(Prefs->rgTablet, &TRadioGroup::Clicked, this, [this] { rgTabletClick(); });
-    connect(Prefs->button_editshortcuts, &QPushButton::clicked, this, [this] { button_editshortcutsClick(); });
+    connect(Prefs->button_editshortcuts, &QPushButton::clicked, this,
+            [this] { button_editshortcutsClick(); });
     for (TRadioGroup* g : {Prefs->rgZodiacMode, Prefs->rgColor, Prefs->rgTablet, Prefs->rgRulership})
         connect(g, &TRadioGroup::Clicked, this, [this] { PrefsToSettings(); });
     connect(Prefs->rgLilith, &TRadioGroup::Clicked, this, [this] {
@@ -203,13 +205,13 @@ void TMainWindow::LoadPrefsClick(QObject* Sender) {
     // The default location. Degrees, minutes and seconds must be there; without a direction
     // the longitude is west and the latitude south.
     const std::string glDeg = GlyphSet(p->LowGlyphs->Checked(0)).glDeg;
-    auto coordinate = [&](const char* deg, const char* min, const char* sec, const char* dirKey,
-                          int maxDeg, int dirZero, int dirOther, QLineEdit* field) {
+    auto coordinate = [&](const char* deg, const char* min, const char* sec, const char* dirKey, int maxDeg,
+                          int dirZero, int dirOther, QLineEdit* field) {
         const char* section = "Default Location";
         int d = 0, m = 0, s = 0;
         bool ok = true;
-        for (auto [key, v, hi] : {std::tuple<const char*, int*, int>{deg, &d, maxDeg},
-                                  {min, &m, 59}, {sec, &s, 59}}) {
+        for (auto [key, v, hi] :
+             {std::tuple<const char*, int*, int>{deg, &d, maxDeg}, {min, &m, 59}, {sec, &s, 59}}) {
             if (!ToInt(doc.Get(section, key), *v) || *v < 0 || *v > hi) {
                 bad(section, key);
                 ok = false;
@@ -311,7 +313,8 @@ bool TMainWindow::button_saveprefsClick() {
     tGeoParts lat = ParseGeo(S(p->def_lat->text()), glDeg, false);
     for (auto [parts, field] : {std::pair<tGeoParts*, QLineEdit*>{&lon, p->def_lon}, {&lat, p->def_lat}}) {
         if (parts->Direction < dirNorth) {
-            tValidation v = CheckIfValidGeo(S(field->text()), S(field->toolTip()), field == p->def_lon, glDeg);
+            tValidation v =
+                CheckIfValidGeo(S(field->text()), S(field->toolTip()), field == p->def_lon, glDeg);
             Msg().Error(v.Message.empty() ? Text("Input") + " " + S(field->toolTip()) : v.Message);
             field->setFocus();
             return false;
@@ -335,7 +338,8 @@ bool TMainWindow::button_saveprefsClick() {
     doc.Set("Glyphs", "Asian", flag(p->LowGlyphs->Checked(0)));
     int lan = p->rgLanguage->ItemIndex();
     if (lan >= 0) doc.Set("Language Settings", "LanguageCode", S(LanList.value(lan)));
-    else if (!doc.Has("Language Settings", "LanguageCode")) doc.Set("Language Settings", "LanguageCode", "_en");
+    else if (!doc.Has("Language Settings", "LanguageCode"))
+        doc.Set("Language Settings", "LanguageCode", "_en");
     doc.Set("Program Skins", "Skin", num(p->rgSkin->ItemIndex() < 0 ? 4 : p->rgSkin->ItemIndex()));
     const char* loc = "Default Location";
     doc.Set(loc, "Lon Deg", num(lon.Degrees));
@@ -353,7 +357,9 @@ bool TMainWindow::button_saveprefsClick() {
     doc.Set("House Settings", "House System", num(std::max(0, p->def_combo_hsys->currentIndex())));
     for (int i = 0; i < TPrefsPage::kWeightCount; ++i)
         doc.Set("Planet Weights", TPrefsPage::WeightKeys[i], S(oneLine(p->wEdit[i]->text())));
-    auto index = [](TRadioGroup* g, int def) { return std::to_string(g->ItemIndex() < 0 ? def : g->ItemIndex()); };
+    auto index = [](TRadioGroup* g, int def) {
+        return std::to_string(g->ItemIndex() < 0 ? def : g->ItemIndex());
+    };
     doc.Set("Zodiac", "Mode", index(p->rgZodiacMode, 0));
     doc.Set("Color", "BlackAndWhite", index(p->rgColor, 0));
     doc.Set("Tablet", "OnOff", index(p->rgTablet, 1));

@@ -43,7 +43,8 @@ void TMainWindow::BuildSearchPages() {
             [this](const QString& dir) { Analyze->diredit_analyze->setText(dir); });
     connect(Analyze, &TAnalyzePage::FolderChosen, this,
             [this](const QString& dir) { PositionSearch->diredit_search->setText(dir); });
-    for (TCollectionPage* page : {static_cast<TCollectionPage*>(IncSearch), static_cast<TCollectionPage*>(PositionSearch)})
+    for (TCollectionPage* page :
+         {static_cast<TCollectionPage*>(IncSearch), static_cast<TCollectionPage*>(PositionSearch)})
         connect(page, &TCollectionPage::LoadChart, this, &TMainWindow::LoadFoundChart);
 }
 

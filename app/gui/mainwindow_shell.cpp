@@ -2,10 +2,10 @@
 // touch keyboard of tablet mode, and the update check.
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QFile>
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QToolTip>
@@ -56,8 +56,7 @@ private:
 }  // namespace
 
 int TouchPlacementClass(const QWidget* field) {
-    if (!qobject_cast<const QLineEdit*>(field) && !qobject_cast<const QPlainTextEdit*>(field))
-        return -1;
+    if (!qobject_cast<const QLineEdit*>(field) && !qobject_cast<const QPlainTextEdit*>(field)) return -1;
     const QVariant explicitClass = field->property("TouchClass");
     if (explicitClass.isValid()) return explicitClass.toInt();
     const QString name = field->objectName();
@@ -109,8 +108,7 @@ void TMainWindow::TouchHintsClick() {
 
 void TMainWindow::WatchTouchFields(QWidget* root, QPoint offset) {
     for (QLineEdit* e : root->findChildren<QLineEdit*>()) e->setProperty("TouchOffset", offset);
-    for (QPlainTextEdit* e : root->findChildren<QPlainTextEdit*>())
-        e->setProperty("TouchOffset", offset);
+    for (QPlainTextEdit* e : root->findChildren<QPlainTextEdit*>()) e->setProperty("TouchOffset", offset);
 }
 
 void TMainWindow::ActivateTouchKeyboard(QWidget* field) {
@@ -193,8 +191,7 @@ void TMainWindow::btnClick(int n) {
 }
 
 void TMainWindow::button_editshortcutsClick() {
-    TShortcutsDialog dlg(this, Msg(), ActionList, combo_Birthplanet, combo_transits,
-                         combo_midpoint);
+    TShortcutsDialog dlg(this, Msg(), ActionList, combo_Birthplanet, combo_transits, combo_midpoint);
     if (TabletMode()) {
         dlg.move(frameGeometry().topLeft() + QPoint(316, 125));
         WatchTouchFields(&dlg, QPoint(116, 405));

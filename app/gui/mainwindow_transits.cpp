@@ -114,7 +114,9 @@ void TMainWindow::WriteSabianList(tOneTwoCo slot) {
     reText[s]->Clear();
     const tPlanetList* list = PlanetLists[s].get();
     if (!list) return;
-    const bool unknown = slot == tOneTwoCo::one ? OneUnknown : slot == tOneTwoCo::two ? TwoUnknown : CompUnknown;
+    const bool unknown = slot == tOneTwoCo::one   ? OneUnknown
+                         : slot == tOneTwoCo::two ? TwoUnknown
+                                                  : CompUnknown;
     for (const tPaneLine& l : zd::WriteSabianList(*list, unknown, Sabians, slot == tOneTwoCo::co))
         PaneLineOut(reText[s], l);
     QTextCursor c(reText[s]->document());
@@ -129,7 +131,8 @@ void TMainWindow::WriteMidpointList(tOneTwoCo slot) {
     if (Lock[s]->isChecked()) return;
     const tPlanetList* list = PlanetLists[s].get();
     if (!list) return;
-    tMidpointList ml = zd::WriteMidpointList(slot, *list, combo_Birthplanet->currentIndex(), LilithOsculating());
+    tMidpointList ml =
+        zd::WriteMidpointList(slot, *list, combo_Birthplanet->currentIndex(), LilithOsculating());
     SetRight(s, Q(ml.TabCaption));
     ListHeading(LabelListhead[s], LabelListsub[s], Q(ml.Title), "", nullptr, false);
     reText[s]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -146,7 +149,8 @@ void TMainWindow::CalcSelectedMidpoint(tOneTwoCo slot) {
     if (!list) return;
     const bool lil = LilithOsculating();
     const int bi = combo_Birthplanet->currentIndex(), mi = combo_midpoint->currentIndex();
-    Midpoints[s] = zd::CalcSelectedMidpoint(slot, *list, ListBirthCode(bi, lil), ListMidpointCode(mi, lil), bi, mi);
+    Midpoints[s] =
+        zd::CalcSelectedMidpoint(slot, *list, ListBirthCode(bi, lil), ListMidpointCode(mi, lil), bi, mi);
     MidpointString[s] = Midpoints[s].mpString;
 }
 
@@ -333,7 +337,8 @@ void TMainWindow::reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPo
     }
     SabiansActive[s] = -1;
     if (line >= static_cast<int>(TransitList[s].size())) return;
-    const tClickChart cc = ClickChart(TransitList[s][line], slot, cd.TransitBody, cd.ZoneHours, cd.Lon, cd.GregFlag);
+    const tClickChart cc =
+        ClickChart(TransitList[s][line], slot, cd.TransitBody, cd.ZoneHours, cd.Lon, cd.GregFlag);
     if (!cc.Valid) return;
     if (button_mundane->property("Tag").toInt() == 1) button_mundaneClick();
     TSlotPanel* target = Panel(cc.Target);

@@ -46,8 +46,16 @@ public:
     std::vector<std::string> Opened;  // addresses that would have been opened
 
     tMsgAnswer Show(tMsgType kind, tMsgButtons buttons, const std::string& text) override;
-    bool OpenUrl(const std::string& url) override { Opened.push_back(url); return true; }
-    void Clear() { Shown.clear(); Answers.clear(); Opened.clear(); Unanswered = 0; }
+    bool OpenUrl(const std::string& url) override {
+        Opened.push_back(url);
+        return true;
+    }
+    void Clear() {
+        Shown.clear();
+        Answers.clear();
+        Opened.clear();
+        Unanswered = 0;
+    }
     int Count(tMsgType kind) const;
 };
 

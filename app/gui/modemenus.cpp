@@ -28,8 +28,8 @@ int TransitMenuCount() { return static_cast<int>(TransitMenuList().size()) - 1; 
 int MidpointMenuCount() { return static_cast<int>(MidpointMenuList(false).size()) - 1; }
 
 int SpeedRank(int item) {
-    static const int ranks[] = {3, 0, 1, 2, 4, 5, 6, 7, 10, 13, 14, 15, 16, 8, 11, 12, 9,
-                                100, 100, 203, 200, 201, 202, 204};
+    static const int ranks[] = {3,  0, 1,  2,  4, 5,   6,   7,   10,  13,  14,  15,
+                                16, 8, 11, 12, 9, 100, 100, 203, 200, 201, 202, 204};
     if (item < 0) return 100;
     if (item < static_cast<int>(sizeof ranks / sizeof ranks[0])) return ranks[item];
     if (item <= 35) return 100;
@@ -73,10 +73,8 @@ tModeCheck CheckModeMenus(tModeMenus& m, bool natalOnly, bool lilith) {
     }
     r.MidpointCode = mp;
     if (r.ErrorKey.empty()) {
-        if (IsProgressedCode(b) && IsProgressedCode(t) && b == t)
-            r.ErrorKey = "Err03";
-        else if (IsProgressedCode(b) && (t == body::ProgrAC || t == body::ProgrMC))
-            r.ErrorKey = "Err031";
+        if (IsProgressedCode(b) && IsProgressedCode(t) && b == t) r.ErrorKey = "Err03";
+        else if (IsProgressedCode(b) && (t == body::ProgrAC || t == body::ProgrMC)) r.ErrorKey = "Err031";
     }
     return r;
 }

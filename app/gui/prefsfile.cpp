@@ -49,8 +49,7 @@ void tIniDocument::Parse(const std::string& bytesIn) {
 int tIniDocument::Find(const std::string& section, const std::string& key) const {
     const std::string s = AsciiLower(section), k = AsciiLower(key);
     for (size_t i = 0; i < lines_.size(); ++i)
-        if (!lines_[i].IsSection && !lines_[i].Key.empty() && lines_[i].Section == s &&
-            lines_[i].Key == k)
+        if (!lines_[i].IsSection && !lines_[i].Key.empty() && lines_[i].Section == s && lines_[i].Key == k)
             return static_cast<int>(i);
     return -1;
 }
@@ -67,8 +66,7 @@ std::string tIniDocument::Get(const std::string& section, const std::string& key
     return TrimBlanks(raw.substr(raw.find('=') + 1));
 }
 
-void tIniDocument::Set(const std::string& section, const std::string& key,
-                       const std::string& value) {
+void tIniDocument::Set(const std::string& section, const std::string& key, const std::string& value) {
     const std::string line = key + "=" + value;
     int i = Find(section, key);
     if (i >= 0) {
@@ -105,9 +103,7 @@ std::string PlaceTextForFile(const std::string& utf8) {
     return utf8.substr(0, n);
 }
 
-std::string PlaceTextFromFile(const std::string& raw) {
-    return IsValidUtf8(raw) ? raw : Cp1252ToUtf8(raw);
-}
+std::string PlaceTextFromFile(const std::string& raw) { return IsValidUtf8(raw) ? raw : Cp1252ToUtf8(raw); }
 
 QString PrefsFilePath(const QString& programDirIn) {
     QString programDir = programDirIn;
@@ -123,8 +119,7 @@ QString PrefsFilePath(const QString& programDirIn) {
     };
     // The program directory (as a portable installation) when it can be written.
     QDir(programDir).mkpath("settings");
-    if (DirWritable(programDir + "settings") &&
-        (!QFile::exists(local) || QFileInfo(local).isWritable())) {
+    if (DirWritable(programDir + "settings") && (!QFile::exists(local) || QFileInfo(local).isWritable())) {
         install(local);
         return local;
     }

@@ -18,8 +18,7 @@ public:
     void Parse(const std::string& bytes);
     bool Has(const std::string& section, const std::string& key) const;
     // The raw value (everything after the first "=", blanks at both ends removed).
-    std::string Get(const std::string& section, const std::string& key,
-                    const std::string& def = "") const;
+    std::string Get(const std::string& section, const std::string& key, const std::string& def = "") const;
     // Replaces the value of an existing key or appends the key to its section (the section is
     // appended when missing).
     void Set(const std::string& section, const std::string& key, const std::string& value);

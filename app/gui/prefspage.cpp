@@ -86,12 +86,12 @@ void TCheckGroup::SetChecked(int i, bool on) {
 // ---- The page -----------------------------------------------------------------------------------
 
 const std::array<const char*, TPrefsPage::kWeightCount> TPrefsPage::WeightKeys = {
-    "Sun", "Moon", "Mercury", "Venus", "Mars", "Ceres", "Jupiter", "Saturn", "Uranus",
-    "Neptune", "Pluto", "Quaoar", "Chiron", "Pholus", "Nessus", "Asbolus", "AC", "MC"};
+    "Sun",     "Moon",  "Mercury", "Venus",  "Mars",   "Ceres",  "Jupiter", "Saturn", "Uranus",
+    "Neptune", "Pluto", "Quaoar",  "Chiron", "Pholus", "Nessus", "Asbolus", "AC",     "MC"};
 // Catalogue order: Sun 0, Moon 1, Mercury 2, Venus 3, Mars 4, Ceres 5, Jupiter 6 ... Pluto 10,
 // Quaoar 11, Sedna 12, Chiron 13, Pholus 14, Nessus 15, Asbolus 16, nodes 17, Lilith 18, AC 19, MC 20.
-const std::array<int, TPrefsPage::kWeightCount> TPrefsPage::WeightOrder = {
-    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 19, 20};
+const std::array<int, TPrefsPage::kWeightCount> TPrefsPage::WeightOrder = {0, 1,  2,  3,  4,  5,  6,  7,  8,
+                                                                           9, 10, 11, 13, 14, 15, 16, 19, 20};
 
 TPrefsPage::TPrefsPage(QWidget* parent) : QWidget(parent) {
     setObjectName("PrefsPage");
@@ -115,7 +115,8 @@ TPrefsPage::TPrefsPage(QWidget* parent) : QWidget(parent) {
     def_country = named(new QLineEdit(DefLocPanel), "def_country");
     int r = 0;
     for (auto [l, e] : {std::pair<QLabel*, QLineEdit*>{def_LabelLon, def_lon},
-                        {def_LabelLat, def_lat}, {def_LabelPlace, def_place},
+                        {def_LabelLat, def_lat},
+                        {def_LabelPlace, def_place},
                         {def_LabelCountry, def_country}}) {
         loc->addWidget(l, r, 0);
         loc->addWidget(e, r, 1);
@@ -178,7 +179,9 @@ TPrefsPage::TPrefsPage(QWidget* parent) : QWidget(parent) {
     og->setVerticalSpacing(2);
     int oc = 0;
     for (auto [cap, e, name] : {std::tuple<const char*, QLineEdit**, const char*>{"4", &se4, "se4"},
-                                {"8", &se8, "se8"}, {"3", &se3, "se3"}, {"Q", &seQ, "seQ"},
+                                {"8", &se8, "se8"},
+                                {"3", &se3, "se3"},
+                                {"Q", &seQ, "seQ"},
                                 {"H", &seH, "seH"}}) {
         *e = named(new QLineEdit(gbOrbs), name);
         (*e)->setMaximumWidth(36);
@@ -217,8 +220,8 @@ TPrefsPage::TPrefsPage(QWidget* parent) : QWidget(parent) {
     PrefsLogo->hide();
     column({PrefsLogo, DefLocPanel, HousePanel, WeightPanel});
     column({rgLanguage, rgSkin, rgZodiacMode, rgColor, rgTablet});
-    auto* third = column({rgLilith, rgRulership, gbOrbs, cgShowMinors, LookForUpdates, lUpdateAddress, LowGlyphs,
-                          gbShortcuts});
+    auto* third = column({rgLilith, rgRulership, gbOrbs, cgShowMinors, LookForUpdates, lUpdateAddress,
+                          LowGlyphs, gbShortcuts});
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(SavePreferences);
     buttons->addWidget(RestorePreferences);

@@ -35,8 +35,12 @@ tMsgAnswer tQtMessages::Show(tMsgType kind, tMsgButtons buttons, const std::stri
     t.replace("\r\n", "\n");
     box.setText(t);
     switch (buttons) {
-        case tMsgButtons::OK: box.setStandardButtons(QMessageBox::Ok); break;
-        case tMsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case tMsgButtons::OK:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case tMsgButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
         case tMsgButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
@@ -48,10 +52,14 @@ tMsgAnswer tQtMessages::Show(tMsgType kind, tMsgButtons buttons, const std::stri
     }
     int r = box.exec();
     switch (r) {
-        case QMessageBox::Yes: return tMsgAnswer::Yes;
-        case QMessageBox::No: return tMsgAnswer::No;
-        case QMessageBox::Cancel: return tMsgAnswer::Cancel;
-        default: return buttons == tMsgButtons::OK ? tMsgAnswer::OK : tMsgAnswer::Cancel;
+        case QMessageBox::Yes:
+            return tMsgAnswer::Yes;
+        case QMessageBox::No:
+            return tMsgAnswer::No;
+        case QMessageBox::Cancel:
+            return tMsgAnswer::Cancel;
+        default:
+            return buttons == tMsgButtons::OK ? tMsgAnswer::OK : tMsgAnswer::Cancel;
     }
 }
 

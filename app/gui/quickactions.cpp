@@ -63,10 +63,10 @@ int TransitMenuStored(int i) {
 }
 
 std::string DefaultActionValue(int index) {
-    static const char* const kDefaults[kActionCount] = {
-        ")]1, -, 0, 1, 0, 2, 0",  ")]2, -, 18, 19, 0, 1, 0", ")]3, -, 0, 2, 0, 2, 0",
-        ")]4, -, 18, 20, 0, 1, 0", ")]5, -, 0, 3, 0, 2, 0",  ")]6, -, 40, 10, 0, 0, 0",
-        ")]7, -, 0, 0, 0, 1, 1",  ")]8, -, 1, 1, 0, 1, 1"};
+    static const char* const kDefaults[kActionCount] = {")]1, -, 0, 1, 0, 2, 0", ")]2, -, 18, 19, 0, 1, 0",
+                                                        ")]3, -, 0, 2, 0, 2, 0", ")]4, -, 18, 20, 0, 1, 0",
+                                                        ")]5, -, 0, 3, 0, 2, 0", ")]6, -, 40, 10, 0, 0, 0",
+                                                        ")]7, -, 0, 0, 0, 1, 1", ")]8, -, 1, 1, 0, 1, 1"};
     return index >= 0 && index < kActionCount ? kDefaults[index] : std::string();
 }
 
@@ -101,10 +101,9 @@ std::string FormatAction(const tActionRecord& r) {
     std::string caption = r.caption;
     for (char& c : caption)
         if (c == ',' || c == '\r' || c == '\n') c = ' ';
-    const std::string tail = ",-," + std::to_string(BodyMenuStored(r.b)) + "," +
-                             std::to_string(TransitMenuStored(r.t)) + "," +
-                             std::to_string(BodyMenuStored(r.m)) + "," + std::to_string(r.a) +
-                             "," + (r.sb ? "1" : "0");
+    const std::string tail =
+        ",-," + std::to_string(BodyMenuStored(r.b)) + "," + std::to_string(TransitMenuStored(r.t)) + "," +
+        std::to_string(BodyMenuStored(r.m)) + "," + std::to_string(r.a) + "," + (r.sb ? "1" : "0");
     return Trim(CutUtf8(caption, 255 - tail.size())) + tail;
 }
 
@@ -112,8 +111,7 @@ tActionList ReadActions(const tIniDocument& doc) {
     tActionList list;
     for (int i = 0; i < kActionCount; ++i) {
         const std::string key = "Action" + std::to_string(i);
-        list[i] = ParseAction(doc.Has("Actions", key) ? doc.Get("Actions", key)
-                                                      : DefaultActionValue(i));
+        list[i] = ParseAction(doc.Has("Actions", key) ? doc.Get("Actions", key) : DefaultActionValue(i));
     }
     return list;
 }

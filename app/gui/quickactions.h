@@ -27,7 +27,7 @@ constexpr int kActionCount = 8;
 using tActionList = std::array<tActionRecord, kActionCount>;
 
 // Stored menu numbers and menu item indices (−1 stays −1; unknown numbers give −1).
-int BodyMenuIndex(int stored);     // birth-planet and midpoint menus
+int BodyMenuIndex(int stored);  // birth-planet and midpoint menus
 int BodyMenuStored(int index);
 int TransitMenuIndex(int stored);  // transit/progression menu
 int TransitMenuStored(int index);

@@ -49,12 +49,24 @@ void SetRow(QTableWidget* t, int row, const QStringList& cells) {
 QString SkipText(const tSkippedFile& s) {
     std::string why;
     switch (s.Reason) {
-        case tSkipReason::NotFound: why = Text("File not found"); break;
-        case tSkipReason::Unreadable: why = s.Detail.empty() ? Text("ErrNoFile") : s.Detail; break;
-        case tSkipReason::NotChart: why = Text("SkipNoChart"); break;
-        case tSkipReason::MultiChart: why = Text("SkipMultiChart"); break;
-        case tSkipReason::NoPositions: why = Text("SkipNoPositions"); break;
-        case tSkipReason::NotListed: why = Text("SkipNotListed") + (s.Detail.empty() ? "" : ": " + s.Detail); break;
+        case tSkipReason::NotFound:
+            why = Text("File not found");
+            break;
+        case tSkipReason::Unreadable:
+            why = s.Detail.empty() ? Text("ErrNoFile") : s.Detail;
+            break;
+        case tSkipReason::NotChart:
+            why = Text("SkipNoChart");
+            break;
+        case tSkipReason::MultiChart:
+            why = Text("SkipMultiChart");
+            break;
+        case tSkipReason::NoPositions:
+            why = Text("SkipNoPositions");
+            break;
+        case tSkipReason::NotListed:
+            why = Text("SkipNotListed") + (s.Detail.empty() ? "" : ": " + s.Detail);
+            break;
     }
     return Q(s.File + ": " + why);
 }
@@ -78,7 +90,8 @@ QString TCollectionPage::ChooseFolder(const QString& source) {
     return QFileDialog::getExistingDirectory(this, Tx("button_seldir"), start);
 }
 
-std::vector<std::string> TCollectionPage::SourceFiles(const QString& source, std::vector<tSkippedFile>& skipped,
+std::vector<std::string> TCollectionPage::SourceFiles(const QString& source,
+                                                      std::vector<tSkippedFile>& skipped,
                                                       std::string& base) const {
     if (InGroupMode(source)) {
         base = S(WithTrailingSlash(GroupBase));
@@ -107,7 +120,8 @@ bool TCollectionPage::RunScan(size_t files, tScanControl& control, const std::fu
         finished = true;
     });
     {
-        QProgressDialog progress(Tx("Search") + " …", Tx("gCancel"), 0, static_cast<int>(std::max<size_t>(files, 1)), this);
+        QProgressDialog progress(Tx("Search") + " …", Tx("gCancel"), 0,
+                                 static_cast<int>(std::max<size_t>(files, 1)), this);
         progress.setObjectName("ScanProgress");
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(ProgressAfterMs);
@@ -155,10 +169,14 @@ QVariant TNameResultsModel::data(const QModelIndex& index, int role) const {
     const tNameIndex::tEntry* e = Entry(index.row());
     if (!e || role != Qt::DisplayRole) return {};
     switch (index.column()) {
-        case 0: return Q(e->Name);
-        case 1: return Tx("Load One");
-        case 2: return Tx("Load Two");
-        default: return Q(e->Dir);
+        case 0:
+            return Q(e->Name);
+        case 1:
+            return Tx("Load One");
+        case 2:
+            return Tx("Load Two");
+        default:
+            return Q(e->Dir);
     }
 }
 
@@ -307,7 +325,8 @@ void TPositionSearchPage::Retranslate() {
     button_search->setText(Tx("button_search"));
     SetListItems(list_search_planets, "list_search_planets.Items");
     SetListItems(list_search_signs, "list_search_signs.Items");
-    sg_search_results->setHorizontalHeaderLabels({Tx("Pos."), Tx("LabelPerson"), Tx("Directory"), Tx("Click"), Tx("Click")});
+    sg_search_results->setHorizontalHeaderLabels(
+        {Tx("Pos."), Tx("LabelPerson"), Tx("Directory"), Tx("Click"), Tx("Click")});
     for (int r = 0; r < sg_search_results->rowCount(); ++r) {
         sg_search_results->item(r, 3)->setText(Tx("Load One"));
         sg_search_results->item(r, 4)->setText(Tx("Load Two"));
@@ -521,7 +540,8 @@ void TAnalyzePage::Run() {
         const tPlanetWeights weights = Weights ? Weights() : DefaultPlanetWeights();
         tAnalyzeResult counted;
         tScanControl control;
-        if (!RunScan(files.size(), control, [&] { counted = AnalyzeCollection(files, weights, skipped, 0, &control); })) {
+        if (!RunScan(files.size(), control,
+                     [&] { counted = AnalyzeCollection(files, weights, skipped, 0, &control); })) {
             // The last complete count (if any) stays; the next run counts again.
             LabelSkipped->setText(Tx("SearchCancelled"));
             ShowSkipped(list_analyze_skipped, {});
@@ -543,7 +563,8 @@ void TAnalyzePage::Redraw() {
     const bool weight = list_analyze_weighed->currentRow() == 1;
     auto values = [&](tStatistic s) {
         std::vector<std::int64_t> v;
-        for (const tAnalyzeCell& c : CombineBodies(result_, s, bodies)) v.push_back(weight ? c.Weight : c.Count);
+        for (const tAnalyzeCell& c : CombineBodies(result_, s, bodies))
+            v.push_back(weight ? c.Weight : c.Count);
         return v;
     };
     tAnalyzeDrawing d;
@@ -555,10 +576,18 @@ void TAnalyzePage::Redraw() {
             d.Values = values(tStatistic::Elements);
             d.Qualities = values(tStatistic::Qualities);
             break;
-        case tAnalyzeView::Signs: d.Values = values(tStatistic::Signs); break;
-        case tAnalyzeView::Decanates: d.Values = values(tStatistic::Decanates); break;
-        case tAnalyzeView::Degrees: d.Values = values(tStatistic::Degrees); break;
-        case tAnalyzeView::Houses: d.Values = values(tStatistic::Houses); break;
+        case tAnalyzeView::Signs:
+            d.Values = values(tStatistic::Signs);
+            break;
+        case tAnalyzeView::Decanates:
+            d.Values = values(tStatistic::Decanates);
+            break;
+        case tAnalyzeView::Degrees:
+            d.Values = values(tStatistic::Degrees);
+            break;
+        case tAnalyzeView::Houses:
+            d.Values = values(tStatistic::Houses);
+            break;
     }
     picture_ = AnalyzeChartImage(d, palette().color(QPalette::Window));
     AnalyzeSpace->setPixmap(QPixmap::fromImage(picture_));

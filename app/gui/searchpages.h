@@ -4,11 +4,11 @@
 // LoadChart.
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QAbstractTableModel>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableView>

@@ -48,8 +48,7 @@ bool tIniFile::Has(const std::string& section, const std::string& key) const {
     return values_.count(Key(section, key)) > 0;
 }
 
-std::string tIniFile::Get(const std::string& section, const std::string& key,
-                          const std::string& def) const {
+std::string tIniFile::Get(const std::string& section, const std::string& key, const std::string& def) const {
     auto it = values_.find(Key(section, key));
     return it == values_.end() ? def : it->second;
 }
@@ -74,15 +73,12 @@ std::string ResolveDir(const std::string& value, const std::string& programDir) 
     return dir;
 }
 
-std::string SettingsPath(const std::string& programDir) {
-    return programDir + "settings/zodiarch.ini";
-}
+std::string SettingsPath(const std::string& programDir) { return programDir + "settings/zodiarch.ini"; }
 
 tStartSettings ReadStartSettings(const tIniFile& ini, const std::string& programDir) {
     tStartSettings s;
     auto dir = [&](const char* key, const char* def) {
-        return ResolveDir(ini.Has("Directories", key) ? ini.Get("Directories", key) : def,
-                          programDir);
+        return ResolveDir(ini.Has("Directories", key) ? ini.Get("Directories", key) : def, programDir);
     };
     s.DataDir = dir("DataDir", "charts");
     s.HelpDir = dir("HelpDir", "");

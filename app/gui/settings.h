@@ -14,8 +14,7 @@ public:
     bool Load(const std::string& path);  // false when the file cannot be read (stays empty)
     void Parse(const std::string& text);
     bool Has(const std::string& section, const std::string& key) const;
-    std::string Get(const std::string& section, const std::string& key,
-                    const std::string& def = "") const;
+    std::string Get(const std::string& section, const std::string& key, const std::string& def = "") const;
     int GetInt(const std::string& section, const std::string& key, int def) const;
 
 private:
@@ -32,16 +31,16 @@ struct tStartSettings {
     bool LatSouth = false;
     std::string Place = "Zürich";
     std::string Country = "Switzerland";
-    int HouseSystem = 0;         // 0..5: P K R C O E
-    bool LowGlyphs = false;      // the "Asian" glyph option
+    int HouseSystem = 0;     // 0..5: P K R C O E
+    bool LowGlyphs = false;  // the "Asian" glyph option
     std::string LanguageCode = "_en";
-    int ZodiacMode = 0;          // 0 tropical, 1 sidereal
-    int Lilith = 0;              // 0 mean, 1 osculating
+    int ZodiacMode = 0;  // 0 tropical, 1 sidereal
+    int Lilith = 0;      // 0 mean, 1 osculating
     int Rulership = 0;
     bool OpenGL = true;
-    int Tablet = 1;              // 0 on, 1 off
+    int Tablet = 1;  // 0 on, 1 off
     bool LookForUpdates = false;
-    std::string UpdateAddress;   // the version file's https address; empty: none set
+    std::string UpdateAddress;  // the version file's https address; empty: none set
 };
 
 // Resolves a directory value: an absolute path stays as it is, any other value (also an empty

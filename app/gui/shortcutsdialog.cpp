@@ -29,9 +29,9 @@ QComboBox* CopyOf(const QComboBox* from, const char* name, QWidget* parent) {
 
 }  // namespace
 
-TShortcutsDialog::TShortcutsDialog(QWidget* parent, tMessages& messages,
-                                   const tActionList& actions, const QComboBox* birth,
-                                   const QComboBox* transit, const QComboBox* midpoint)
+TShortcutsDialog::TShortcutsDialog(QWidget* parent, tMessages& messages, const tActionList& actions,
+                                   const QComboBox* birth, const QComboBox* transit,
+                                   const QComboBox* midpoint)
     : QDialog(parent), msg_(messages), actions_(actions) {
     setObjectName("TShortcutsDialog");
     setWindowTitle(Tx("Edit Shortcuts"));
@@ -124,8 +124,8 @@ void TShortcutsDialog::ShowAction(int n) {
 
 void TShortcutsDialog::AskKeep() {
     if (!sdChanged) return;
-    const std::string question = Text("Short") + " #" + std::to_string(current_ + 1) + " " +
-                                 Text("ShortQuestion");
+    const std::string question =
+        Text("Short") + " #" + std::to_string(current_ + 1) + " " + Text("ShortQuestion");
     if (msg_.Ask(question, tMsgButtons::YesNo) != tMsgAnswer::Yes) {
         sdChanged = false;
         return;

@@ -21,8 +21,8 @@ class TShortcutsDialog : public QDialog {
     Q_OBJECT
 public:
     // The three menus are copied from the main window's (their items, not their choices).
-    TShortcutsDialog(QWidget* parent, tMessages& messages, const tActionList& actions,
-                     const QComboBox* birth, const QComboBox* transit, const QComboBox* midpoint);
+    TShortcutsDialog(QWidget* parent, tMessages& messages, const tActionList& actions, const QComboBox* birth,
+                     const QComboBox* transit, const QComboBox* midpoint);
 
     const tActionList& Actions() const { return actions_; }
     bool sdChanged = false;  // the shown action was edited
@@ -43,7 +43,9 @@ protected:
 
 private:
     void AskKeep();  // the question for the shown action when it was changed
-    void Changed() { if (!filling_) sdChanged = true; }
+    void Changed() {
+        if (!filling_) sdChanged = true;
+    }
 
     tMessages& msg_;
     tActionList actions_;

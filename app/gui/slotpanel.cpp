@@ -30,7 +30,9 @@ TSlotPanel::TSlotPanel(const QString& pfx, QWidget* parent) : QWidget(parent), p
     auto edit = [&](const QString& field) {
         auto* e = new QLineEdit(this);
         name(e, field);
-        connect(e, &QLineEdit::textEdited, this, [this] { if (!Filling) SetModified(true); });
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            if (!Filling) SetModified(true);
+        });
         return e;
     };
     auto btn = [&](const QString& field, const QString& caption) {
@@ -55,7 +57,9 @@ TSlotPanel::TSlotPanel(const QString& pfx, QWidget* parent) : QWidget(parent), p
     comment = new QPlainTextEdit(this);
     name(comment, "comment");
     comment->setMaximumHeight(44);
-    connect(comment, &QPlainTextEdit::textChanged, this, [this] { if (!Filling) SetModified(true); });
+    connect(comment, &QPlainTextEdit::textChanged, this, [this] {
+        if (!Filling) SetModified(true);
+    });
 
     button_DST = btn("button_DST", "");
     button_Source = btn("button_Source", "");
@@ -75,7 +79,9 @@ TSlotPanel::TSlotPanel(const QString& pfx, QWidget* parent) : QWidget(parent), p
     auto* kinds = new QButtonGroup(this);
     for (auto* r : {male, fem, event, orga, komb}) {
         kinds->addButton(r);
-        connect(r, &QRadioButton::clicked, this, [this] { if (!Filling) SetModified(true); });
+        connect(r, &QRadioButton::clicked, this, [this] {
+            if (!Filling) SetModified(true);
+        });
     }
     male->setChecked(true);
 
@@ -278,17 +284,25 @@ tChartKind TSlotPanel::Kind() const {
 
 void TSlotPanel::SetKind(tChartKind k) {
     switch (k) {
-        case tChartKind::male: male->setChecked(true); break;
-        case tChartKind::female: fem->setChecked(true); break;
-        case tChartKind::event: event->setChecked(true); break;
-        case tChartKind::orga: orga->setChecked(true); break;
-        case tChartKind::komb: komb->setChecked(true); break;
+        case tChartKind::male:
+            male->setChecked(true);
+            break;
+        case tChartKind::female:
+            fem->setChecked(true);
+            break;
+        case tChartKind::event:
+            event->setChecked(true);
+            break;
+        case tChartKind::orga:
+            orga->setChecked(true);
+            break;
+        case tChartKind::komb:
+            komb->setChecked(true);
+            break;
     }
 }
 
-void TSlotPanel::SetRelocOn(bool on) {
-    (on ? relocon : relocoff)->setChecked(true);
-}
+void TSlotPanel::SetRelocOn(bool on) { (on ? relocon : relocoff)->setChecked(true); }
 
 void TSlotPanel::SetModified(bool m) {
     modified_ = m;
@@ -304,8 +318,8 @@ void TSlotPanel::SetCalcWhat(int calcWhat) {
 }
 
 QList<QLineEdit*> TSlotPanel::Edits() const {
-    return {person, date, time, tz, lon, lat, place, country, tzname, via,
-            place_reloc, lat_reloc, lon_reloc, country_reloc};
+    return {person,  date,   time, tz,          lon,       lat,       place,
+            country, tzname, via,  place_reloc, lat_reloc, lon_reloc, country_reloc};
 }
 
 void TSlotPanel::RefreshListLabels() {

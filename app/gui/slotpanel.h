@@ -25,8 +25,8 @@ public:
 
     // Captions of the cycling buttons (language texts "cDST0".. and "LSrc0"..).
     void SetCaptions(const QStringList& dst, const QStringList& source);
-    void SetDST(int state);        // also marks the slot modified
-    void SetSource(int rating);    // also marks the slot modified
+    void SetDST(int state);      // also marks the slot modified
+    void SetSource(int rating);  // also marks the slot modified
     int DST() const { return dst_; }
     int Source() const { return source_; }
 
@@ -57,8 +57,7 @@ public:
     QLineEdit *place_reloc, *lat_reloc, *lon_reloc, *country_reloc;
     QToolButton *relocon, *relocoff;
     QComboBox *cb_reloc, *cb_event;
-    QPushButton *button_savereloc, *button_delreloc, *button_saveevent, *button_loadevent,
-        *button_delevent;
+    QPushButton *button_savereloc, *button_delreloc, *button_saveevent, *button_loadevent, *button_delevent;
     QLabel *LabelRelocList, *LabelEventList, *LabelSave;
     QPushButton *button_now, *button_load, *button_save;
     QPushButton *button_radix, *button_progr, *button_prtr, *button_dir, *button_list;

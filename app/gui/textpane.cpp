@@ -42,15 +42,24 @@ QTextBlockFormat LineBlockFormat(const QTextDocument* doc) {
 QChar AspectSymbol(QChar c) {
     // The aspect characters "q w e r t o y u" of the symbol font as Unicode symbols.
     switch (c.unicode()) {
-        case 'q': return QChar(0x260C);  // conjunction
-        case 'w': return QChar(0x260D);  // opposition
-        case 'e': return QChar(0x25B3);  // trine
-        case 'r': return QChar(0x25A1);  // square
-        case 't': return QChar(0x26B9);  // sextile
-        case 'o': return QChar(0x26BB);  // quincunx
-        case 'y': return QChar(0x2220);  // semi-square
-        case 'u': return QChar(0x26BC);  // sesquiquadrate
-        default: return c;
+        case 'q':
+            return QChar(0x260C);  // conjunction
+        case 'w':
+            return QChar(0x260D);  // opposition
+        case 'e':
+            return QChar(0x25B3);  // trine
+        case 'r':
+            return QChar(0x25A1);  // square
+        case 't':
+            return QChar(0x26B9);  // sextile
+        case 'o':
+            return QChar(0x26BB);  // quincunx
+        case 'y':
+            return QChar(0x2220);  // semi-square
+        case 'u':
+            return QChar(0x26BC);  // sesquiquadrate
+        default:
+            return c;
     }
 }
 
@@ -62,8 +71,7 @@ QString SansFamily() {
 
 QString MonoFamily() {
     static const QString f =
-        FirstInstalled({"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", "Courier New"},
-                       "Monospace");
+        FirstInstalled({"DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono", "Courier New"}, "Monospace");
     return f;
 }
 

@@ -9,7 +9,6 @@
 
 namespace zd {
 
-
 // Font families standing in for the program's fonts.
 QString SansFamily();    // "Arial"
 QString MonoFamily();    // "Courier New"

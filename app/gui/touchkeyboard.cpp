@@ -51,8 +51,7 @@ TMyKeyboard::TMyKeyboard(QWidget* parent) : QWidget(parent) {
             disconnect(shift, &QToolButton::clicked, this, nullptr);
             connect(shift, &QToolButton::clicked, this, [this] { SetShift(!shift_); });
         }
-        for (QChar c : QString(letterRows[i]))
-            letters_ << key(r, c, c, Qt::Key_A + (c.unicode() - 'a'), c);
+        for (QChar c : QString(letterRows[i])) letters_ << key(r, c, c, Qt::Key_A + (c.unicode() - 'a'), c);
         if (i == 0) key(r, "degree", "\u00b0", Qt::Key_degree, "\u00b0");
         if (i == 1) key(r, "Return", "\u21b5", Qt::Key_Return, "", 3);
         if (i == 2) {
@@ -70,9 +69,7 @@ TMyKeyboard::TMyKeyboard(QWidget* parent) : QWidget(parent) {
     key(r, "Right", "\u2192", Qt::Key_Right, "");
 }
 
-QToolButton* TMyKeyboard::Key(const QString& name) const {
-    return findChild<QToolButton*>("key_" + name);
-}
+QToolButton* TMyKeyboard::Key(const QString& name) const { return findChild<QToolButton*>("key_" + name); }
 
 void TMyKeyboard::SetShift(bool on) {
     shift_ = on;
@@ -93,9 +90,7 @@ TKeyboardForm::TKeyboardForm(QWidget* parent)
     FitScreen(1300);
 }
 
-void TKeyboardForm::FitScreen(int screenWidth) {
-    setFixedSize(screenWidth < 1300 ? 675 : 834, 270);
-}
+void TKeyboardForm::FitScreen(int screenWidth) { setFixedSize(screenWidth < 1300 ? 675 : 834, 270); }
 
 void TKeyboardForm::ShowFor(QWidget* field, QPoint pos) {
     QWidget* target = field ? field->window() : nullptr;

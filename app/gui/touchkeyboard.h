@@ -36,7 +36,7 @@ public:
     explicit TKeyboardForm(QWidget* parent = nullptr);
 
     QPointer<QWidget> fHandleOfTheTargetForm;  // the window that receives the keys
-    bool fTouchMode = true;                      // tablet mode
+    bool fTouchMode = true;                    // tablet mode
     TMyKeyboard* MyKeyboard;
 
     // Sizes the window for a screen: 834 x 270, only 675 wide on screens under 1300 pixels.

@@ -53,20 +53,28 @@ constexpr tRole kRoles[] = {tRole::Text, tRole::Hint, tRole::Placeholder, tRole:
 
 const char* RoleProp(tRole r) {
     switch (r) {
-        case tRole::Text: return "zdKey.text";
-        case tRole::Hint: return "zdKey.hint";
-        case tRole::Placeholder: return "zdKey.placeholder";
-        case tRole::Title: return "zdKey.title";
+        case tRole::Text:
+            return "zdKey.text";
+        case tRole::Hint:
+            return "zdKey.hint";
+        case tRole::Placeholder:
+            return "zdKey.placeholder";
+        case tRole::Title:
+            return "zdKey.title";
     }
     return "";
 }
 
 bool Supports(QWidget* w, tRole r) {
     switch (r) {
-        case tRole::Text: return qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w);
-        case tRole::Hint: return true;
-        case tRole::Placeholder: return qobject_cast<QLineEdit*>(w) != nullptr;
-        case tRole::Title: return qobject_cast<QGroupBox*>(w) != nullptr;
+        case tRole::Text:
+            return qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w);
+        case tRole::Hint:
+            return true;
+        case tRole::Placeholder:
+            return qobject_cast<QLineEdit*>(w) != nullptr;
+        case tRole::Title:
+            return qobject_cast<QGroupBox*>(w) != nullptr;
     }
     return false;
 }
@@ -77,9 +85,12 @@ QString Get(QWidget* w, tRole r) {
             if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
             if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
             return {};
-        case tRole::Hint: return w->toolTip();
-        case tRole::Placeholder: return static_cast<QLineEdit*>(w)->placeholderText();
-        case tRole::Title: return static_cast<QGroupBox*>(w)->title();
+        case tRole::Hint:
+            return w->toolTip();
+        case tRole::Placeholder:
+            return static_cast<QLineEdit*>(w)->placeholderText();
+        case tRole::Title:
+            return static_cast<QGroupBox*>(w)->title();
     }
     return {};
 }
@@ -90,9 +101,15 @@ void Set(QWidget* w, tRole r, const QString& t) {
             if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
             else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(t);
             break;
-        case tRole::Hint: w->setToolTip(t); break;
-        case tRole::Placeholder: static_cast<QLineEdit*>(w)->setPlaceholderText(t); break;
-        case tRole::Title: static_cast<QGroupBox*>(w)->setTitle(t); break;
+        case tRole::Hint:
+            w->setToolTip(t);
+            break;
+        case tRole::Placeholder:
+            static_cast<QLineEdit*>(w)->setPlaceholderText(t);
+            break;
+        case tRole::Title:
+            static_cast<QGroupBox*>(w)->setTitle(t);
+            break;
     }
 }
 
@@ -272,12 +289,17 @@ void TMainWindow::rgLanguageClick() {
     std::vector<std::pair<QLineEdit*, tGeoParts>> coords;
     const std::string glDeg = GlyphSet(Settings.LowGlyphs).glDeg;
     for (TSlotPanel* p : {One, Two})
-        for (auto [e, isLon] : {std::pair<QLineEdit*, bool>{p->lon, true}, {p->lat, false},
-                                {p->lon_reloc, true}, {p->lat_reloc, false}})
+        for (auto [e, isLon] : {std::pair<QLineEdit*, bool>{p->lon, true},
+                                {p->lat, false},
+                                {p->lon_reloc, true},
+                                {p->lat_reloc, false}})
             coords.emplace_back(e, ParseGeo(S(e->text()), glDeg, isLon));
-    for (auto [e, isLon] : {std::pair<QLineEdit*, bool>{comp_lon, true}, {comp_lat, false},
-                            {Prefs->def_lon, true}, {Prefs->def_lat, false},
-                            {GeoPage->geo_lon, true}, {GeoPage->geo_lat, false}})
+    for (auto [e, isLon] : {std::pair<QLineEdit*, bool>{comp_lon, true},
+                            {comp_lat, false},
+                            {Prefs->def_lon, true},
+                            {Prefs->def_lat, false},
+                            {GeoPage->geo_lon, true},
+                            {GeoPage->geo_lat, false}})
         coords.emplace_back(e, ParseGeo(S(e->text()), glDeg, isLon));
 
     if (!LoadLanguageFile(file)) {
@@ -349,7 +371,8 @@ void TMainWindow::TranslateWithCare() {
     if (Prefs) def_combo_hsysChange();
     FillMenus();
     // 6. The Sabian symbols of the language; without them the birth menu has no symbol list.
-    if (!LoadSabians() && combo_Birthplanet->count() > 0) combo_Birthplanet->removeItem(combo_Birthplanet->count() - 1);
+    if (!LoadSabians() && combo_Birthplanet->count() > 0)
+        combo_Birthplanet->removeItem(combo_Birthplanet->count() - 1);
     auto restore = [](QComboBox* c, int i) { c->setCurrentIndex(i >= 0 && i < c->count() ? i : 0); };
     restore(combo_Birthplanet, birth);
     restore(combo_midpoint, midpoint);
@@ -369,9 +392,9 @@ void TMainWindow::TranslateWithCare() {
     }
     // 11. Page captions.
     const std::pair<QWidget*, const char*> pages[] = {
-        {PageData, "TextArea"}, {PageWheelOne, "WheelOne"}, {PageWheelTwo, "WheelTwo"},
-        {PageWheelComp, "WheelComp"}, {PageGeo, "Geo"}, {PageSearch, "Search"},
-        {PagePrefs, "Prefs"}, {PageTutorial, "Tutorial"}};
+        {PageData, "TextArea"},       {PageWheelOne, "WheelOne"}, {PageWheelTwo, "WheelTwo"},
+        {PageWheelComp, "WheelComp"}, {PageGeo, "Geo"},           {PageSearch, "Search"},
+        {PagePrefs, "Prefs"},         {PageTutorial, "Tutorial"}};
     for (auto [page, key] : pages) {
         int i = RightArea->indexOf(page);
         if (i >= 0) RightArea->setTabText(i, "  " + Tx(key) + "  ");
@@ -385,8 +408,7 @@ void TMainWindow::TranslateWithCare() {
     }
     RightBox->setTabVisible(RightBox->indexOf(tabText[2]), false);
     // 14. The slots' default names follow the language.
-    auto rename = [&](TSlotPanel* p, int slot, const char* english, const char* german,
-                      const char* key) {
+    auto rename = [&](TSlotPanel* p, int slot, const char* english, const char* german, const char* key) {
         const QString n = p->person->text();
         if (n != english && n != german) return;
         bool filling = p->Filling;

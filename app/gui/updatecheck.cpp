@@ -13,13 +13,10 @@ namespace {
 
 bool SameOrigin(const QUrl& a, const QUrl& b) {
     return a.scheme() == "https" && b.scheme() == "https" &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(443) == b.port(443);
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(443) == b.port(443);
 }
 
-void Log(const QString& why) {
-    std::fprintf(stderr, "update check: %s\n", why.toLocal8Bit().constData());
-}
+void Log(const QString& why) { std::fprintf(stderr, "update check: %s\n", why.toLocal8Bit().constData()); }
 
 }  // namespace
 
@@ -33,16 +30,15 @@ std::optional<QString> TagValue(const QString& text, const QString& tag) {
     return text.mid(a, b - a);
 }
 
-std::optional<tUpdateOffer> ReadVersionFile(const QString& text, const QUrl& source,
-                                            const QString& lanSuffix, int ownBuild,
-                                            QString* why) {
+std::optional<tUpdateOffer> ReadVersionFile(const QString& text, const QUrl& source, const QString& lanSuffix,
+                                            int ownBuild, QString* why) {
     auto fail = [&](const QString& reason) -> std::optional<tUpdateOffer> {
         if (why) *why = reason;
         return std::nullopt;
     };
     if (text.isEmpty()) return fail("empty answer");
-    auto version = TagValue(text, "version"), build = TagValue(text, "build"),
-         site = TagValue(text, "site"), doc = TagValue(text, "doc");
+    auto version = TagValue(text, "version"), build = TagValue(text, "build"), site = TagValue(text, "site"),
+         doc = TagValue(text, "doc");
     if (!version || !build || !site || !doc) return fail("a tag is missing");
     bool ok = false;
     const int remote = build->trimmed().toInt(&ok, 10);
@@ -60,9 +56,7 @@ QString UpdateQuestion(const tUpdateOffer& offer) {
            Tx("UpdateQuestion2");
 }
 
-TUpdateCheck::TUpdateCheck(QObject* parent) : QObject(parent) {
-    net_ = new QNetworkAccessManager(this);
-}
+TUpdateCheck::TUpdateCheck(QObject* parent) : QObject(parent) { net_ = new QNetworkAccessManager(this); }
 
 TUpdateCheck::~TUpdateCheck() {
     if (reply_) {
@@ -72,8 +66,7 @@ TUpdateCheck::~TUpdateCheck() {
 }
 
 bool TUpdateCheck::Start(const QUrl& versionFile, const QString& lanSuffix) {
-    if (reply_ || !versionFile.isValid() || versionFile.scheme() != "https" ||
-        versionFile.host().isEmpty()) {
+    if (reply_ || !versionFile.isValid() || versionFile.scheme() != "https" || versionFile.host().isEmpty()) {
         Log("not an https address: " + versionFile.toString());
         return false;
     }
@@ -82,8 +75,7 @@ bool TUpdateCheck::Start(const QUrl& versionFile, const QString& lanSuffix) {
     body_.clear();
     over_ = false;
     QNetworkRequest rq(versionFile);
-    rq.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                    QNetworkRequest::UserVerifiedRedirectPolicy);
+    rq.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     rq.setMaximumRedirectsAllowed(3);
     rq.setTransferTimeout(TimeoutMs);
     if (Ssl) rq.setSslConfiguration(*Ssl);

@@ -35,9 +35,8 @@ std::optional<QString> TagValue(const QString& text, const QString& tag);
 // Reads a version file fetched from source. nullopt (with the reason in *why) when a tag is
 // missing, the build is not a whole number or not newer than ownBuild, or the page is not an
 // https address on the version file's own host and port. lanSuffix "_de" gives the German page.
-std::optional<tUpdateOffer> ReadVersionFile(const QString& text, const QUrl& source,
-                                            const QString& lanSuffix, int ownBuild = kOwnBuild,
-                                            QString* why = nullptr);
+std::optional<tUpdateOffer> ReadVersionFile(const QString& text, const QUrl& source, const QString& lanSuffix,
+                                            int ownBuild = kOwnBuild, QString* why = nullptr);
 
 // The question shown for an offer (texts of the language in use).
 QString UpdateQuestion(const tUpdateOffer& offer);

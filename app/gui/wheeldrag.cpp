@@ -83,8 +83,8 @@ void TWheelPage::BodyDropped(int tag, QPoint globalPos) {
     rq.Ascendant = cd.TimeUnknown ? 0.0 : wheelAC;
     rq.Chart = cd;
     rq.BaseJD = w_->ChartData[base].JD;
-    rq.Settings = tCalcSettings{w_->iHouseSys, w_->Settings.ZodiacMode == 1, lil,
-                                w_->Settings.LowGlyphs, S(w_->EphDir)};
+    rq.Settings = tCalcSettings{w_->iHouseSys, w_->Settings.ZodiacMode == 1, lil, w_->Settings.LowGlyphs,
+                                S(w_->EphDir)};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const tDragResult r = SearchDragMoment(rq);
     QApplication::restoreOverrideCursor();

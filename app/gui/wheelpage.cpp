@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QPushButton>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <QToolTip>
 
 #include <algorithm>
@@ -239,8 +239,7 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
     ShowTouchHints();
     viewRow->addStretch();
     ShowRadix->setChecked(true);
-    connect(views_, &QButtonGroup::idClicked, this,
-            [this](int id) { SetView(static_cast<tWheelView>(id)); });
+    connect(views_, &QButtonGroup::idClicked, this, [this](int id) { SetView(static_cast<tWheelView>(id)); });
     col->addLayout(viewRow);
     Tools = new TWheelTools(w_, this, page, col);
 
@@ -293,8 +292,7 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
     tbShowMultipleAspects->setInvertedAppearance(true);  // position 1 at the bottom
     tbShowMultipleAspects->setFixedHeight(44);
     tbShowMultipleAspects->setToolTip(Tx("tbShowMultipleAspects.Hint"));
-    connect(tbShowMultipleAspects, &QSlider::valueChanged, this,
-            &TWheelPage::tbShowMultipleAspectsChange);
+    connect(tbShowMultipleAspects, &QSlider::valueChanged, this, &TWheelPage::tbShowMultipleAspectsChange);
     multRow->setSpacing(4);
     multRow->addWidget(tbShowMultipleAspects, 0, Qt::AlignTop);
     MultipleAspects = new QFrame(page);
@@ -365,7 +363,8 @@ void TWheelPage::SetControlsAbove(bool above) {
     row_->setDirection(above ? QBoxLayout::BottomToTop : QBoxLayout::LeftToRight);
     controls_->setDirection(above ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     controls_->setSpacing(above ? 4 : 6);
-    for (QBoxLayout* g : groupLayouts_) g->setDirection(above ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    for (QBoxLayout* g : groupLayouts_)
+        g->setDirection(above ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (above) {
         controlsWidget_->setMinimumWidth(0);
         controlsWidget_->setMaximumWidth(kPictureW);
@@ -377,16 +376,21 @@ void TWheelPage::SetControlsAbove(bool above) {
 
 bool TWheelPage::IsSynOn() const {
     switch (Slot) {
-        case 0: return w_->OneHasSyn != 0;
-        case 1: return w_->TwoHasSyn != 0;
-        default: return w_->CompHasSyn != 0;
+        case 0:
+            return w_->OneHasSyn != 0;
+        case 1:
+            return w_->TwoHasSyn != 0;
+        default:
+            return w_->CompHasSyn != 0;
     }
 }
 
 const tPlanetList* TWheelPage::PartnerList() const {
     switch (Slot) {
-        case 0: return w_->PlanetLists[1].get();
-        case 1: return w_->PlanetLists[0].get();
+        case 0:
+            return w_->PlanetLists[1].get();
+        case 1:
+            return w_->PlanetLists[0].get();
         default:
             if (w_->CompHasSyn == 1) return w_->PlanetLists[0].get();
             if (w_->CompHasSyn == 2) return w_->PlanetLists[1].get();
@@ -482,8 +486,7 @@ void TWheelPage::Draw() {
     // A drawing shows every label it placed while the wheel view is selected.
     const bool wheel = ui_.View == tWheelView::Wheel;
     for (int ring = 0; ring < 2; ++ring)
-        for (int i = 0; i < 22; ++i)
-            labels_[ring][i]->setVisible(wheel && pic_.Labels[ring][i].Placed);
+        for (int i = 0; i < 22; ++i) labels_[ring][i]->setVisible(wheel && pic_.Labels[ring][i].Placed);
 }
 
 void TWheelPage::DrawShown(const tSlotDrawing& in, const tWheelSettings& ws) {
@@ -598,8 +601,8 @@ void TWheelPage::SetMultipleTexts() {
 
 void TWheelPage::RefreshMultipleLabels() {
     const bool syn = IsSynOn() && PartnerList();
-    const auto texts = MultipleSelectionTexts(ui_.Sel.SelPlanetSet, syn, w_->Settings.LowGlyphs,
-                                              w_->Settings.Lilith == 1);
+    const auto texts =
+        MultipleSelectionTexts(ui_.Sel.SelPlanetSet, syn, w_->Settings.LowGlyphs, w_->Settings.Lilith == 1);
     ui_.Mult1 = texts.first;
     ui_.Mult2 = texts.second;
     l1MultPlanets->setWordWrap(!syn);
@@ -651,8 +654,7 @@ void TWheelPage::FillLabelMenu(const TBodyLabel* label, QMenu* menu) {
     auto choose = [this](int birth, int transit, int midpoint, bool recompute) {
         QToolTip::hideText();
         ActivateInputPage();
-        if (w_->button_mundane && w_->button_mundane->property("Tag").toInt() == 1)
-            w_->button_mundaneClick();
+        if (w_->button_mundane && w_->button_mundane->property("Tag").toInt() == 1) w_->button_mundaneClick();
         if (birth >= 0) w_->combo_Birthplanet->setCurrentIndex(birth);
         if (transit >= 0) w_->combo_transits->setCurrentIndex(transit);
         if (midpoint >= 0) w_->combo_midpoint->setCurrentIndex(midpoint);
@@ -660,8 +662,8 @@ void TWheelPage::FillLabelMenu(const TBodyLabel* label, QMenu* menu) {
     };
     const bool progressed = l.Color == kColProgressed;
     if (l.Ring == 0) {
-        if (progressed && ((l.PlanetNo >= body::Sun && l.PlanetNo <= body::Mars) ||
-                           l.PlanetNo == body::AC || l.PlanetNo == body::MC)) {
+        if (progressed && ((l.PlanetNo >= body::Sun && l.PlanetNo <= body::Mars) || l.PlanetNo == body::AC ||
+                           l.PlanetNo == body::MC)) {
             const int item = BirthItem(ProgressedCode(l.PlanetNo), lil);
             QAction* a = menu->addAction("Progr. " + name + " " + Tx("wl0"));
             a->setEnabled(item >= 0);
@@ -709,7 +711,8 @@ void TWheelPage::FillLabelMenu(const TBodyLabel* label, QMenu* menu) {
                 const int mid = MidpointItem(b.PlanetNo, lil);
                 QAction* act = menu->addAction(Q(BodyName(a.PlanetNo)) + " / " + Q(BodyName(b.PlanetNo)));
                 act->setEnabled(birth >= 0 && mid >= 0);
-                connect(act, &QAction::triggered, this, [choose, birth, mid] { choose(birth, -1, mid, true); });
+                connect(act, &QAction::triggered, this,
+                        [choose, birth, mid] { choose(birth, -1, mid, true); });
             }
     }
     menu->addSeparator();

@@ -134,7 +134,7 @@ public:
     QSlider* tbShowMultipleAspects;
     QLabel *l1MultPlanets, *l2MultPlanets;
     QToolButton *ShowRadix, *ShowAspects, *ShowDignity;
-    QToolButton* TouchHints;  // tablet mode only, on the wheel view
+    QToolButton* TouchHints;             // tablet mode only, on the wheel view
     class TWheelTools* Tools = nullptr;  // print, copy, export and the step panel
     // Caption and visibility of the touch-hint button from the window's modes.
     void ShowTouchHints();
@@ -161,8 +161,8 @@ private:
     // After a new size or pixel density: the shown picture again, nothing else.
     void Rescale();
     bool ShownScaled() const { return scale_ * ratio_ != 1.0; }
-    bool hasSecond_ = false;  // the last drawing placed a second ring
-    bool above_ = false;      // the controls stand in a strip above the picture
+    bool hasSecond_ = false;          // the last drawing placed a second ring
+    bool above_ = false;              // the controls stand in a strip above the picture
     QBoxLayout* row_ = nullptr;       // picture and controls
     QBoxLayout* controls_ = nullptr;  // the controls one after the other
     QWidget* controlsWidget_ = nullptr;

@@ -5,15 +5,15 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGestureEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QRegularExpression>
 #include <QSwipeGesture>
 
 #include "app/gui/mainwindow.h"
@@ -127,7 +127,10 @@ bool TWheelTools::PrintSource(tPrintSource& src) const {
     else pg.Title = name(w_->One) + " " + Text("and") + " " + name(w_->Two);
     // The overlaid chart's name follows in the second ring's colour (decided by its ninth body).
     if (in.IsSyn && in.SynList && !in.SynList->empty()) {
-        const TSlotPanel* other = slot == 0 ? w_->Two : slot == 1 ? w_->One : compSyn == 2 ? w_->Two : w_->One;
+        const TSlotPanel* other = slot == 0      ? w_->Two
+                                  : slot == 1    ? w_->One
+                                  : compSyn == 2 ? w_->Two
+                                                 : w_->One;
         pg.TitleSuffix = " / " + other->person->text().toStdString();
         const tPlanet& p = in.SynList->size() > 8 ? (*in.SynList)[8] : in.SynList->front();
         pg.SuffixColor = p.Progressed ? kColProgressed : p.Directed ? kColDirected : kColSynastry;
@@ -232,7 +235,7 @@ void TWheelTools::ExportClick() {
     QByteArray bytes;
     {
         tWaitCursor wait;
-        bytes = kind == "svg" ? PrintPageSvg(src, &why)
+        bytes = kind == "svg"   ? PrintPageSvg(src, &why)
                 : kind == "png" ? PrintPagePng(src, &why)
                                 : PrintPagePdf(src, printer_->pageLayout().pageSize(), &why);
     }
@@ -279,7 +282,9 @@ void TWheelTools::GestureExecute(tWheelGesture g) {
             if (w_->TabletMode()) w_->TouchHintsClick();
             break;
         case tWheelGesture::Up: {
-            QPushButton* syn = page_->Slot == 0 ? w_->SynButtonOne : page_->Slot == 1 ? w_->SynButtonTwo : nullptr;
+            QPushButton* syn = page_->Slot == 0   ? w_->SynButtonOne
+                               : page_->Slot == 1 ? w_->SynButtonTwo
+                                                  : nullptr;
             if (syn && syn->isVisible()) syn->click();
             break;
         }
@@ -293,8 +298,10 @@ bool TWheelTools::eventFilter(QObject* obj, QEvent* e) {
             // A body label being dragged is not a swipe.
             if (swipe->state() == Qt::GestureFinished && !page_->DragDropOngoing) {
                 if (swipe->horizontalDirection() == QSwipeGesture::Left) GestureExecute(tWheelGesture::Left);
-                else if (swipe->horizontalDirection() == QSwipeGesture::Right) GestureExecute(tWheelGesture::Right);
-                else if (swipe->verticalDirection() == QSwipeGesture::Down) GestureExecute(tWheelGesture::Down);
+                else if (swipe->horizontalDirection() == QSwipeGesture::Right)
+                    GestureExecute(tWheelGesture::Right);
+                else if (swipe->verticalDirection() == QSwipeGesture::Down)
+                    GestureExecute(tWheelGesture::Down);
                 else if (swipe->verticalDirection() == QSwipeGesture::Up) GestureExecute(tWheelGesture::Up);
             }
             ge->accept(swipe);

@@ -15,8 +15,9 @@ class CliCollectionTest : public AnalysisTest {
 public:
     void SetUp() override {
         AnalysisTest::SetUp();
-        Write("Top.aaf", Chart("Top", {"#LPOS:So05ar07:09,Sa15sg30:40,Mo12ta00:00", "#LPOS:AC20ar00:00,MC10cp00:00"},
-                               {"#HPOS:PL,", "*,20ta00:00,20ge00:00,", "*,10aq00:00,10pi00:00"}));
+        Write("Top.aaf",
+              Chart("Top", {"#LPOS:So05ar07:09,Sa15sg30:40,Mo12ta00:00", "#LPOS:AC20ar00:00,MC10cp00:00"},
+                    {"#HPOS:PL,", "*,20ta00:00,20ge00:00,", "*,10aq00:00,10pi00:00"}));
         Write("sub/Deep.aaf", Chart("Deep", {"#LPOS:So01sg00:00,Sa29sg59:59"}));
         Write("sub/Pair.aaf", Chart("P1", {"#LPOS:Sa01sg00:00"}) + Chart("P2", {"#LPOS:Sa01sg00:00"}));
         Write("sub/broken.aaf", "\x01\x02 no chart here");
@@ -26,30 +27,41 @@ public:
 TEST_F(CliCollectionTest, SearchListsMatchesAndSkippedFilesAsJson) {
     zd::tCliRun r = zd::RunZodiarchCli("search --dir " + Root() + " --body sa --sign SG --json");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "{\"matches\":[{\"file\":\"" + Root() + "/Top.aaf\",\"name\":\"Top\",\"position\":\"15 sa 31\"},"
-                     "{\"file\":\"" + Root() + "/sub/Deep.aaf\",\"name\":\"Deep\",\"position\":\"29 sa 59\"}],"
-                     "\"skipped\":[{\"file\":\"" + Root() + "/sub/Pair.aaf\",\"reason\":\"holds several charts\"},"
-                     "{\"file\":\"" + Root() + "/sub/broken.aaf\",\"reason\":\"not a chart file\"}]}\n");
+    EXPECT_EQ(r.out, "{\"matches\":[{\"file\":\"" + Root() +
+                         "/Top.aaf\",\"name\":\"Top\",\"position\":\"15 sa 31\"},"
+                         "{\"file\":\"" +
+                         Root() +
+                         "/sub/Deep.aaf\",\"name\":\"Deep\",\"position\":\"29 sa 59\"}],"
+                         "\"skipped\":[{\"file\":\"" +
+                         Root() +
+                         "/sub/Pair.aaf\",\"reason\":\"holds several charts\"},"
+                         "{\"file\":\"" +
+                         Root() + "/sub/broken.aaf\",\"reason\":\"not a chart file\"}]}\n");
 
     // A body number, a house, readable text.
     r = zd::RunZodiarchCli("search --dir " + Root() + " --body 1 --house 1");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("12 ta 00  Top  " + Root() + "/Top.aaf\n1 chart found\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("12 ta 00  Top  " + Root() + "/Top.aaf\n1 chart found\n"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("sub/broken.aaf: not a chart file"), std::string::npos) << r.out;
 
     // The name search lists every chart file, also those the position search leaves out.
     r = zd::RunZodiarchCli("search --dir " + Root() + " --name E --json");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "{\"matches\":[{\"file\":\"" + Root() + "/sub/Deep.aaf\",\"name\":\"Deep\"},"
-                     "{\"file\":\"" + Root() + "/sub/broken.aaf\",\"name\":\"broken\"}],\"skipped\":[]}\n");
+    EXPECT_EQ(r.out, "{\"matches\":[{\"file\":\"" + Root() +
+                         "/sub/Deep.aaf\",\"name\":\"Deep\"},"
+                         "{\"file\":\"" +
+                         Root() + "/sub/broken.aaf\",\"name\":\"broken\"}],\"skipped\":[]}\n");
 }
 
 TEST_F(CliCollectionTest, GroupFileEntriesAreSearchedAndMissingOnesListed) {
     const std::string zgp = Write("list.zgp", "Top.aaf\r\nsub/Deep.aaf\r\n" + Root() + "/gone.aaf\r\n");
     zd::tCliRun r = zd::RunZodiarchCli("search --zgp " + zgp + " --body So --sign sg --json");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "{\"matches\":[{\"file\":\"" + Root() + "/sub/Deep.aaf\",\"name\":\"Deep\",\"position\":\" 1 sa 00\"}],"
-                     "\"skipped\":[{\"file\":\"" + Root() + "/gone.aaf\",\"reason\":\"file not found\"}]}\n");
+    EXPECT_EQ(r.out, "{\"matches\":[{\"file\":\"" + Root() +
+                         "/sub/Deep.aaf\",\"name\":\"Deep\",\"position\":\" 1 sa 00\"}],"
+                         "\"skipped\":[{\"file\":\"" +
+                         Root() + "/gone.aaf\",\"reason\":\"file not found\"}]}\n");
 }
 
 TEST_F(CliCollectionTest, AnalyzeCountsCellsAndDrawsThePicture) {
@@ -57,10 +69,12 @@ TEST_F(CliCollectionTest, AnalyzeCountsCellsAndDrawsThePicture) {
     ASSERT_EQ(r.status, 0) << r.err;
     // Sun: Aries (fire), Sagittarius (fire); Saturn: Sagittarius twice (fire).
     EXPECT_EQ(r.out.substr(0, 13), "{\"charts\":2,\"");
-    EXPECT_NE(r.out.find("\"cells\":[{\"label\":\"fire\",\"count\":4,\"weight\":30},{\"label\":\"earth\",\"count\":0,"
-                         "\"weight\":0},{\"label\":\"air\",\"count\":0,\"weight\":0},{\"label\":\"water\",\"count\":0,"
-                         "\"weight\":0}]}"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(
+            "\"cells\":[{\"label\":\"fire\",\"count\":4,\"weight\":30},{\"label\":\"earth\",\"count\":0,"
+            "\"weight\":0},{\"label\":\"air\",\"count\":0,\"weight\":0},{\"label\":\"water\",\"count\":0,"
+            "\"weight\":0}]}"),
+        std::string::npos)
         << r.out;
     r = zd::RunZodiarchCli("analyze --dir " + Root() + " --stat house --bodies mo --json");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -68,7 +82,8 @@ TEST_F(CliCollectionTest, AnalyzeCountsCellsAndDrawsThePicture) {
 
     // --png: drawn by the drawing program, written whole.
     const std::string png = Root() + "/bars.png";
-    r = zd::RunZodiarchCli("analyze --dir " + Root() + " --stat sign --bodies So --png " + png + " --lang de");
+    r = zd::RunZodiarchCli("analyze --dir " + Root() + " --stat sign --bodies So --png " + png +
+                           " --lang de");
     ASSERT_EQ(r.status, 0) << r.err;
     struct stat st;
     ASSERT_EQ(::stat(png.c_str(), &st), 0);
@@ -78,14 +93,14 @@ TEST_F(CliCollectionTest, AnalyzeCountsCellsAndDrawsThePicture) {
 TEST_F(CliCollectionTest, BadInputIsOneLineAndExitTwo) {
     const std::string dir = " --dir " + Root();
     const char* cases[] = {
-        "search --body So --sign ar",                      // no source
-        "search --dir /no/such/dir --body So --sign ar",   // missing directory
-        "search%s --body Xy --sign ar",                    // unknown body
-        "search%s --body So --sign xx",                    // unknown sign
-        "search%s --body So --house 13",                   // house out of range
+        "search --body So --sign ar",                     // no source
+        "search --dir /no/such/dir --body So --sign ar",  // missing directory
+        "search%s --body Xy --sign ar",                   // unknown body
+        "search%s --body So --sign xx",                   // unknown sign
+        "search%s --body So --house 13",                  // house out of range
         "search%s --body So --house 1x",
-        "search%s --body So",                              // no target
-        "search%s --body So --sign ar --house 2",          // two targets
+        "search%s --body So",                      // no target
+        "search%s --body So --sign ar --house 2",  // two targets
         "search%s --name a --body So",
         "search --zgp /no/such.zgp --name a",
         "analyze%s --stat colour --bodies So",

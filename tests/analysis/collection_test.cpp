@@ -1,5 +1,5 @@
-#include "analysis/chartsearch.h"
 #include "analysis/collection.h"
+#include "analysis/chartsearch.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,7 +54,8 @@ TEST_F(CollectionTest, TreeIsListedFilesFirstAndDamagedFilesAreListedWithTheirRe
         std::vector<zd::tSkippedFile> left;
         std::vector<std::string> seen(files.size());
         const size_t n = zd::ScanStoredCharts(
-            files, [&](size_t i, const zd::tStoredChart& c, unsigned) { seen[i] = c.Items.front().Text; }, left, threads);
+            files, [&](size_t i, const zd::tStoredChart& c, unsigned) { seen[i] = c.Items.front().Text; },
+            left, threads);
         EXPECT_EQ(n, 3u);
         EXPECT_EQ(seen[1], "So05ar07:09");
         EXPECT_EQ(seen[8], "Sa00cp00:00");
@@ -73,7 +74,8 @@ TEST_F(CollectionTest, PositionSearchFindsTheRestAndShowsSagittariusAsSa) {
     const std::vector<std::string> files = zd::ListChartFiles(Root(), skipped);
 
     // Saturn in Sagittarius: compared as "sg", shown as "sa"; rows sorted by the position text.
-    zd::tSearchResult r = zd::PositionSearch(files, {zd::SearchBodyOfCode("sa"), zd::SearchSignOfCode("sg"), 0}, Root());
+    zd::tSearchResult r =
+        zd::PositionSearch(files, {zd::SearchBodyOfCode("sa"), zd::SearchSignOfCode("sg"), 0}, Root());
     ASSERT_EQ(r.Matches.size(), 2u);
     EXPECT_EQ(r.Matches[0].Position, "15 sa 31");  // 15 sg 30:40 rounds to the next minute
     EXPECT_EQ(r.Matches[0].Name, "Top");
@@ -104,12 +106,13 @@ TEST_F(CollectionTest, CodesOfTheCommandLine) {
     struct {
         const char* code;
         int body;
-    } bodies[] = {{"So", 0}, {"so", 0}, {"SO", 0}, {"0", 0}, {"Mo", 1}, {"ce", 5}, {"17", 5}, {"Sa", 7},
-                  {"6", 7},  {"Qu", 11}, {"Sd", 12}, {"100377", 12}, {"Ch", 13}, {"15", 13}, {"TN", 17},
-                  {"11", 17}, {"Ll", 18}, {"12", 18}, {"AC", 19}, {"101", 19}, {"mc", 20}, {"110", 20},
-                  {"xx", -1}, {"", -1}, {"999", -1}, {"S", -1}, {"Sun", -1}, {"-1", -1}};
+    } bodies[] = {{"So", 0},   {"so", 0},  {"SO", 0},  {"0", 0},    {"Mo", 1},      {"ce", 5},   {"17", 5},
+                  {"Sa", 7},   {"6", 7},   {"Qu", 11}, {"Sd", 12},  {"100377", 12}, {"Ch", 13},  {"15", 13},
+                  {"TN", 17},  {"11", 17}, {"Ll", 18}, {"12", 18},  {"AC", 19},     {"101", 19}, {"mc", 20},
+                  {"110", 20}, {"xx", -1}, {"", -1},   {"999", -1}, {"S", -1},      {"Sun", -1}, {"-1", -1}};
     for (const auto& b : bodies) EXPECT_EQ(zd::SearchBodyOfCode(b.code), b.body) << b.code;
-    for (int i = 0; i < zd::kSearchBodies; ++i) EXPECT_EQ(zd::SearchBodyOfCode(zd::SearchBodyCode(i)), i) << i;
+    for (int i = 0; i < zd::kSearchBodies; ++i)
+        EXPECT_EQ(zd::SearchBodyOfCode(zd::SearchBodyCode(i)), i) << i;
     EXPECT_EQ(zd::SearchSignOfCode("ar"), 0);
     EXPECT_EQ(zd::SearchSignOfCode("SG"), 8);
     EXPECT_EQ(zd::SearchSignOfCode("sa"), 8);

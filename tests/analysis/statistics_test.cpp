@@ -1,10 +1,10 @@
 #include "analysis/statistics.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <map>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "tests/analysis/analysis_fixture.h"
@@ -21,10 +21,11 @@ zd::tPlanetWeights TestWeights() {
 }
 
 TEST_F(AnalysisTest, OneChartIsCountedInEveryCellOnce) {
-    const std::string bytes = Chart("A",
-                                    {"#LPOS:So29ar59:59,Mo08cp00:00,Sd10ar00:00,TN10ar00:00,Ll10ar00:00,Xx01ar00:00,*",
-                                     "#LPOS:AC20ar00:00,MC10cp00:00"},
-                                    {"#HPOS:PL,", "*,20ta00:00,20ge00:00,", "*,10aq00:00,10pi00:00"});
+    const std::string bytes =
+        Chart("A",
+              {"#LPOS:So29ar59:59,Mo08cp00:00,Sd10ar00:00,TN10ar00:00,Ll10ar00:00,Xx01ar00:00,*",
+               "#LPOS:AC20ar00:00,MC10cp00:00"},
+              {"#HPOS:PL,", "*,20ta00:00,20ge00:00,", "*,10aq00:00,10pi00:00"});
     zd::tStoredChart c;
     ASSERT_EQ(zd::ReadStoredChart(bytes, c), zd::tStoredStatus::Ok);
     zd::tAnalyzeResult r;
@@ -36,16 +37,22 @@ TEST_F(AnalysisTest, OneChartIsCountedInEveryCellOnce) {
         int body, cell;
         std::int64_t count, weight;
     } cells[] = {
-        {zd::tStatistic::Signs, 0, 0, 1, 100},      {zd::tStatistic::Elements, 0, 0, 1, 100},
-        {zd::tStatistic::Qualities, 0, 0, 1, 100},  {zd::tStatistic::Decanates, 0, 2, 1, 100},
-        {zd::tStatistic::Degrees, 0, 29, 1, 100},   {zd::tStatistic::Houses, 0, 0, 1, 100},
+        {zd::tStatistic::Signs, 0, 0, 1, 100},
+        {zd::tStatistic::Elements, 0, 0, 1, 100},
+        {zd::tStatistic::Qualities, 0, 0, 1, 100},
+        {zd::tStatistic::Decanates, 0, 2, 1, 100},
+        {zd::tStatistic::Degrees, 0, 29, 1, 100},
+        {zd::tStatistic::Houses, 0, 0, 1, 100},
         // The Moon 2 degrees before the MC (10 Capricorn): house 10.
-        {zd::tStatistic::Houses, 1, 9, 1, 101},     {zd::tStatistic::Elements, 1, 1, 1, 101},
+        {zd::tStatistic::Houses, 1, 9, 1, 101},
+        {zd::tStatistic::Elements, 1, 1, 1, 101},
         // Sedna, True Node and Lilith are counted but weigh nothing.
-        {zd::tStatistic::Signs, 12, 0, 1, 0},       {zd::tStatistic::Signs, 17, 0, 1, 0},
+        {zd::tStatistic::Signs, 12, 0, 1, 0},
+        {zd::tStatistic::Signs, 17, 0, 1, 0},
         {zd::tStatistic::Signs, 18, 0, 1, 0},
         // AC and MC: everywhere but in the houses.
-        {zd::tStatistic::Signs, 19, 0, 1, 119},     {zd::tStatistic::Degrees, 20, 10, 1, 120},
+        {zd::tStatistic::Signs, 19, 0, 1, 119},
+        {zd::tStatistic::Degrees, 20, 10, 1, 120},
     };
     for (const auto& t : cells) {
         EXPECT_EQ(r.Cell(t.s, t.body, t.cell).Count, t.count) << t.body << "/" << t.cell;
@@ -107,7 +114,8 @@ std::vector<std::string> RecordItems(const std::string& bytes, const std::string
 }
 
 double Value(const std::string& t) {
-    static const char* const signs[] = {"ar", "ta", "ge", "cn", "le", "vi", "li", "sc", "sg", "cp", "aq", "pi"};
+    static const char* const signs[] = {"ar", "ta", "ge", "cn", "le", "vi",
+                                        "li", "sc", "sg", "cp", "aq", "pi"};
     int d = 0, m = 0, s = 0;
     char code[3] = {};
     if (std::sscanf(t.c_str(), "%2d%2c%2d:%2d", &d, code, &m, &s) != 4) return -1;
@@ -144,7 +152,8 @@ tCount IndependentCount(const std::vector<std::string>& files, const zd::tPlanet
             for (int i = 0; i < 3; ++i) cusp[i] = quad[i], cusp[9 + i] = quad[3 + i];
             houses = true;
         } else if (hv.size() == 6) {
-            for (int i = 0; i < 3; ++i) cusp[i] = hv[static_cast<size_t>(i)], cusp[9 + i] = hv[static_cast<size_t>(3 + i)];
+            for (int i = 0; i < 3; ++i)
+                cusp[i] = hv[static_cast<size_t>(i)], cusp[9 + i] = hv[static_cast<size_t>(3 + i)];
             houses = true;
         }
         for (int i : {0, 1, 2, 9, 10, 11}) cusp[(i + 6) % 12] = std::fmod(cusp[i] + 180, 360);
@@ -217,7 +226,9 @@ TEST_F(AnalysisTest, CountsOfAGeneratedCollectionEqualAnIndependentCount) {
     // The generator is reproducible: the same seed writes the same bytes.
     const std::string again = Root() + "/again";
     ASSERT_EQ(std::system((std::string(ZD_BIN_DIR) + "/zodiarch-gencharts --out " + again +
-                           " --count 20 --seed 42 --per-dir 150 --threads 1 > /dev/null").c_str()), 0);
+                           " --count 20 --seed 42 --per-dir 150 --threads 1 > /dev/null")
+                              .c_str()),
+              0);
     std::vector<zd::tSkippedFile> s2;
     const std::vector<std::string> small = zd::ListChartFiles(again, s2);
     ASSERT_EQ(small.size(), 20u);

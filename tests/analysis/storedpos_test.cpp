@@ -22,20 +22,16 @@ TEST_F(AnalysisTest, HouseOfPositionFollowsTheTwoDegreeRuleAndZeroCrossings) {
         const std::array<double, 12>* cusps;
         int house;
     } cases[] = {
-        {355, &c, 6},      // cusps pass 0 between 6 and 7
-        {17.9, &c, 6},     // 2.1 degrees before cusp 7
-        {18.5, &c, 7},     // 1.5 degrees before cusp 7
-        {318.5, &c, 5},    // 1.5 degrees before cusp 5
-        {317.9, &c, 4},
-        {200, &c, 1},
-        {199, &c, 1},      // 1 degree before the AC
-        {150, &c, 11},
-        {169, &c, 12},     // 1 degree before cusp 12
-        {100, &c, 9},
-        {0, &even, 1},
-        {358.5, &even, 1}, // 1.5 degrees before cusp 1 across 0 degrees
-        {357.9, &even, 12},
-        {269, &even, 10},  // 1 degree before the MC
+        {355, &c, 6},    // cusps pass 0 between 6 and 7
+        {17.9, &c, 6},   // 2.1 degrees before cusp 7
+        {18.5, &c, 7},   // 1.5 degrees before cusp 7
+        {318.5, &c, 5},  // 1.5 degrees before cusp 5
+        {317.9, &c, 4},     {200, &c, 1},
+        {199, &c, 1},                       // 1 degree before the AC
+        {150, &c, 11},      {169, &c, 12},  // 1 degree before cusp 12
+        {100, &c, 9},       {0, &even, 1},
+        {358.5, &even, 1},                     // 1.5 degrees before cusp 1 across 0 degrees
+        {357.9, &even, 12}, {269, &even, 10},  // 1 degree before the MC
         {45, &even, 2},
     };
     for (const auto& t : cases) EXPECT_EQ(zd::HouseOfPosition(t.lon, *t.cusps), t.house) << t.lon;
@@ -47,7 +43,8 @@ TEST_F(AnalysisTest, StoredChartReadsBodiesAndBothCuspForms) {
                                            "#LPOS:AC20ar00:00,MC10cp00:00"};
     // Four values: cusps 2, 3, 11, 12, with the AC and MC of the positions.
     zd::tStoredChart quad;
-    ASSERT_EQ(zd::ReadStoredChart(Chart("A", lpos, {"#HPOS:PL,", "*,20ta00:00,20ge00:00,", "*,10aq00:00,10pi00:00"}), quad),
+    ASSERT_EQ(zd::ReadStoredChart(
+                  Chart("A", lpos, {"#HPOS:PL,", "*,20ta00:00,20ge00:00,", "*,10aq00:00,10pi00:00"}), quad),
               zd::tStoredStatus::Ok);
     ASSERT_TRUE(quad.HasCusps);
     const double expect[12] = {20, 50, 80, 100, 130, 160, 200, 230, 260, 280, 310, 340};
@@ -56,8 +53,14 @@ TEST_F(AnalysisTest, StoredChartReadsBodiesAndBothCuspForms) {
     struct {
         int body;
         double lon;
-    } bodies[] = {{0, 5 + 7 / 60.0 + 9 / 3600.0}, {1, 42}, {2, 29 + 59 / 60.0 + 59 / 3600.0}, {3, 330},
-                  {7, 255.5}, {4, 121 + 2 / 60.0}, {19, 20}, {20, 280}};
+    } bodies[] = {{0, 5 + 7 / 60.0 + 9 / 3600.0},
+                  {1, 42},
+                  {2, 29 + 59 / 60.0 + 59 / 3600.0},
+                  {3, 330},
+                  {7, 255.5},
+                  {4, 121 + 2 / 60.0},
+                  {19, 20},
+                  {20, 280}};
     for (const auto& b : bodies) {
         const zd::tStoredPos* p = zd::FindStoredBody(quad, b.body);
         ASSERT_NE(p, nullptr) << b.body;
@@ -71,8 +74,10 @@ TEST_F(AnalysisTest, StoredChartReadsBodiesAndBothCuspForms) {
 
     // Six values (the equal system): cusps 1, 2, 3, 10, 11, 12.
     zd::tStoredChart equal;
-    ASSERT_EQ(zd::ReadStoredChart(Chart("B", lpos, {"#HPOS:EA,", "05ar00:00,05ta00:00,05ge00:00,",
-                                                    "05cp00:00,05aq00:00,05pi00:00"}), equal),
+    ASSERT_EQ(zd::ReadStoredChart(
+                  Chart("B", lpos,
+                        {"#HPOS:EA,", "05ar00:00,05ta00:00,05ge00:00,", "05cp00:00,05aq00:00,05pi00:00"}),
+                  equal),
               zd::tStoredStatus::Ok);
     ASSERT_TRUE(equal.HasCusps);
     EXPECT_NEAR(equal.Cusps[0], 5, 1e-9);
@@ -97,7 +102,8 @@ TEST_F(AnalysisTest, StoredChartRefusesFilesThatAreNoSingleChartWithPositions) {
     EXPECT_EQ(zd::ReadStoredChart(Chart("A", {"#LPOS:"}), c), zd::tStoredStatus::NoPositions);
     EXPECT_EQ(zd::ReadStoredChart(one, c), zd::tStoredStatus::Ok);
     // Only the positions record's own lines: the comment after it is not read as positions.
-    EXPECT_EQ(zd::StoredPositionItems(one + "#COM:Mo01ar00:00\r\n", "LPOS"), std::vector<std::string>{"So05ar07:09"});
+    EXPECT_EQ(zd::StoredPositionItems(one + "#COM:Mo01ar00:00\r\n", "LPOS"),
+              std::vector<std::string>{"So05ar07:09"});
 }
 
 }  // namespace

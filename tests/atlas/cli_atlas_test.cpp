@@ -32,10 +32,12 @@ TEST(CliAtlas, BadInputNamesTheField) {
 
 TEST(CliAtlas, JsonResultAndRepeatedHour) {
     if (!HaveAtlas()) GTEST_SKIP() << "no generated atlas";
-    auto r = RunCli("--country de --place 'München' --pick 0 --date 27.10.2024 --time 2:30 "
-                 "--repeated-hour yes --lang de --json");
+    auto r = RunCli(
+        "--country de --place 'München' --pick 0 --date 27.10.2024 --time 2:30 "
+        "--repeated-hour yes --lang de --json");
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("{\"entry\": \"Munich (Bavaria)\", \"fullname\": \"Munich,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"entry\": \"Munich (Bavaria)\", \"fullname\": \"Munich,"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("\"tz\": \"+2\", \"dst\": \"1\", \"tzname\": \"MESZ\", \"ruleFile\": \"tz_de.idx\""),
               std::string::npos)
         << r.out;

@@ -88,7 +88,7 @@ TEST_F(GeneratedAtlas, ZonesAndSummerTime) {
         {"AU", "Sydney", "15.6.2020", "12:00", "+10", "0", "AEST"},
         {"NP", "Kathmandu", "1.1.2000", "12:00", "+5:45", "0", "+0545"},
         {"IN", "Mumbai", "1.1.2000", "12:00", "+5:30", "0", "IST"},
-        {"IE", "Dublin", "15.1.2000", "12:00", "+0", "0", "GMT"},   // tzdata: negative summer time
+        {"IE", "Dublin", "15.1.2000", "12:00", "+0", "0", "GMT"},  // tzdata: negative summer time
         {"IE", "Dublin", "15.7.2000", "12:00", "+1", "1", "IST"},
         {"US", "Phoenix", "1.7.2000", "12:00", "-7", "0", "MST"},
         {"US", "Chicago", "1.7.2000", "12:00", "-5", "1", "CDT"},
@@ -139,8 +139,8 @@ TEST_F(GeneratedAtlas, ZonesOfCheckedAndAddedPlaces) {
         {"US", "Vincennes", "Vincennes (IN)", "15.1.1975", "-5", "0"},
         {"US", "Rockport", "Rockport (39.88N", "15.1.2024", "-5", "0"},  // as its whole county
         {"US", "Evansville", "Evansville (IN)", "15.1.2024", "-6", "0"},
-        {"US", "Kayenta", "Kayenta (AZ)", "15.7.2024", "-6", "1"},    // Navajo Nation: summer time
-        {"CA", "Cranbrook", "Cranbrook (", "15.7.2024", "-6", "1"},   // not Creston's -7
+        {"US", "Kayenta", "Kayenta (AZ)", "15.7.2024", "-6", "1"},   // Navajo Nation: summer time
+        {"CA", "Cranbrook", "Cranbrook (", "15.7.2024", "-6", "1"},  // not Creston's -7
         {"MX", "Nuevo Laredo", "Nuevo Laredo (", "15.7.2024", "-5", "1"},
         {"US", "Adak", "Adak (AK)", "15.1.2024", "-10", "0"},
         {"US", "Adak", "Adak (AK)", "15.7.2024", "-9", "1"},
@@ -175,7 +175,8 @@ void RuleCodesOfAllPlaces(std::map<std::string, std::string>& codes) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(e.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT DISTINCT fullname FROM placesdata", -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT DISTINCT fullname FROM placesdata", -1, &st, nullptr),
+                  SQLITE_OK);
         while (sqlite3_step(st) == SQLITE_ROW) {
             const std::string full = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
             const auto f = SplitFullname(full);
@@ -243,7 +244,7 @@ TEST_F(GeneratedAtlas, ChangeInstantsAndRepeatedHour) {
         const char *tz, *dst;
         size_t questions;
     } cases[] = {
-        {"31.3.2024", "1:59", false, "+1", "0", 0}, {"31.3.2024", "2:00", false, "+2", "1", 0},
+        {"31.3.2024", "1:59", false, "+1", "0", 0},  {"31.3.2024", "2:00", false, "+2", "1", 0},
         {"27.10.2024", "1:59", false, "+2", "1", 0}, {"27.10.2024", "2:30", false, "+1", "0", 1},
         {"27.10.2024", "2:30", true, "+2", "1", 1},  {"27.10.2024", "3:00", true, "+1", "0", 0},
     };

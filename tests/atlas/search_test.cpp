@@ -15,22 +15,14 @@ namespace fs = std::filesystem;
 
 TEST(AtlasSearchKey, Cases) {
     const std::pair<const char*, const char*> cases[] = {
-        {"St. Gallen", "STGALLEN"},
-        {"st gallen", "STGALLEN"},
-        {"Zürich (ZH)", "ZURICH"},
-        {"Zürich", "ZURICH"},
-        {"Москва", "MOSKVA"},
-        {"Щёлково", "SHCHELKOVO"},
-        {"Объячево", "OBYACHEVO"},
-        {"Київ", "KIYIV"},
-        {"Љубљана", "LJUBLJANA"},
-        {"Großenhain", "GROSSENHAIN"},
-        {"Ærøskøbing", "AERØSKØBING"},
-        {"Ðakovo", "DHAKOVO"},
-        {"L'Aquila", "LAQUILA"},
-        {"Saint-Étienne", "SAINTETIENNE"},
-        {"São Paulo", "SAOPAULO"},
-        {"Zu\xCC\x88rich", "ZURICH"},  // typed with a combining diaeresis
+        {"St. Gallen", "STGALLEN"},    {"st gallen", "STGALLEN"},
+        {"Zürich (ZH)", "ZURICH"},     {"Zürich", "ZURICH"},
+        {"Москва", "MOSKVA"},          {"Щёлково", "SHCHELKOVO"},
+        {"Объячево", "OBYACHEVO"},     {"Київ", "KIYIV"},
+        {"Љубљана", "LJUBLJANA"},      {"Großenhain", "GROSSENHAIN"},
+        {"Ærøskøbing", "AERØSKØBING"}, {"Ðakovo", "DHAKOVO"},
+        {"L'Aquila", "LAQUILA"},       {"Saint-Étienne", "SAINTETIENNE"},
+        {"São Paulo", "SAOPAULO"},     {"Zu\xCC\x88rich", "ZURICH"},  // typed with a combining diaeresis
         {"100%_x", "100%_X"},
     };
     for (const auto& [in, key] : cases) EXPECT_EQ(SearchKey(in), key) << in;
@@ -51,11 +43,13 @@ TEST(AtlasSearchKey, EveryCharacterAsTheUnicodeRulesMakeIt) {
     for (char32_t c = 0x80; c < 0x10000; ++c) {
         if (c >= 0xD800 && c < 0xE000) continue;
         // The characters the key treats on its own (Cyrillic letters, ß, Æ, æ, Ð, ð, "(").
-        if ((c >= 0x400 && c <= 0x45F) || c == 0xDF || c == 0xC6 || c == 0xE6 || c == 0xD0 || c == 0xF0) continue;
+        if ((c >= 0x400 && c <= 0x45F) || c == 0xDF || c == 0xC6 || c == 0xE6 || c == 0xD0 || c == 0xF0)
+            continue;
         if (QChar::category(c) == QChar::Other_NotAssigned) continue;
         const std::string in = QString::fromUcs4(&c, 1).toStdString();
         if (SearchKey(in) != reference(c) && ++differ <= 10)
-            ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": " << SearchKey(in) << " / " << reference(c);
+            ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << ": " << SearchKey(in) << " / "
+                          << reference(c);
     }
     EXPECT_EQ(differ, 0);
 }
@@ -87,9 +81,7 @@ TEST(AtlasList, EntriesAndRuleCodes) {
 
 namespace {
 
-void WriteFile(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // A small atlas: country ZZ with regions and two rule files, country YY without regions.
 class SmallAtlas : public ::testing::Test {
@@ -116,13 +108,15 @@ protected:
         WriteFile(dir / "tz_zz.idx",
                   "<zone.desc>\nmain\n<zone.start>\n1900,1,1,+1,CET,MEZ\n</zone.start>\n"
                   "<dst1.start>\n1980,3,-5,2\n</dst1.start>\n<dst1.end>\n1980,10,-5,3\n</dst1.end>\n");
-        WriteFile(dir / "tz_zz_east.idx", "<zone.desc>\neast\n<zone.start>\n1900,1,1,+2,EET,OEZ\n</zone.start>\n");
+        WriteFile(dir / "tz_zz_east.idx",
+                  "<zone.desc>\neast\n<zone.start>\n1900,1,1,+2,EET,OEZ\n</zone.start>\n");
     }
     void TearDown() override { fs::remove_all(dir); }
     void MakeDb(const std::string& code, const std::vector<std::pair<std::string, std::string>>& rows) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((dir / ("places_" + code + ".db3")).string().c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE placesdata (searchname TEXT, fullname TEXT)", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE placesdata (searchname TEXT, fullname TEXT)", nullptr, nullptr,
+                     nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO placesdata VALUES (?, ?)", -1, &st, nullptr);
         for (const auto& [k, f] : rows) {
@@ -174,7 +168,8 @@ TEST_F(SmallAtlas, SearchIsAPrefixMatchOfTheKey) {
     ASSERT_TRUE(s.CountryLeft("zz"));
     EXPECT_EQ(s.CountryCode(), "ZZ");
     // both spellings give the key STGALLEN; the place found by two keys is listed once
-    EXPECT_EQ(s.Search("St. Gallen"), std::vector<std::string>({"Sankt Gallen (Region Two)", "St. Gallenkirch (Region Five)"}));
+    EXPECT_EQ(s.Search("St. Gallen"),
+              std::vector<std::string>({"Sankt Gallen (Region Two)", "St. Gallenkirch (Region Five)"}));
     EXPECT_EQ(s.Search("st gallen"), s.Search("St. Gallen"));
     EXPECT_EQ(s.Search("Sankt"), std::vector<std::string>({"Sankt Gallen (Region Two)"}));
     // apostrophes, "%" and "_" are plain characters of the key, not SQL
@@ -206,8 +201,12 @@ TEST_F(SmallAtlas, SelectAndEvaluate) {
     EXPECT_EQ(main.atlas_tz, "+2");
     EXPECT_EQ(main.atlas_dst, "1");
     EXPECT_EQ(main.atlas_tzname, "MEZ");
-    EXPECT_EQ(main.atlas_lon, "9\xC2\xB0" "22 E");
-    EXPECT_EQ(main.atlas_lat, "47\xC2\xB0" "25 N");
+    EXPECT_EQ(main.atlas_lon,
+              "9\xC2\xB0"
+              "22 E");
+    EXPECT_EQ(main.atlas_lat,
+              "47\xC2\xB0"
+              "25 N");
     // a single entry needs no selection; a missing rule file leaves the coordinates but fails
     ASSERT_TRUE(s.CountryLeft("yy"));
     EXPECT_TRUE(s.NoRegions());
@@ -215,6 +214,10 @@ TEST_F(SmallAtlas, SelectAndEvaluate) {
     auto only = s.Select(-1, "1.7.2000", "", false);
     EXPECT_FALSE(only.Ok);
     EXPECT_EQ(only.Error, Text("aMsgTZ") + " YY " + Text("aNotFound"));
-    EXPECT_EQ(only.atlas_lon, "10\xC2\xB0" "30 W");
-    EXPECT_EQ(only.atlas_lat, "20\xC2\xB0" "15 S");
+    EXPECT_EQ(only.atlas_lon,
+              "10\xC2\xB0"
+              "30 W");
+    EXPECT_EQ(only.atlas_lat,
+              "20\xC2\xB0"
+              "15 S");
 }

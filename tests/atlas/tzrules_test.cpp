@@ -46,12 +46,11 @@ protected:
 TEST_F(Rules, DayCodesOfMarch2024) {
     // 1 March 2024 was a Friday.
     const std::vector<std::pair<int, int>> cases = {
-        {-1, 3},   {-2, 2},   {-3, 4},   {-4, 1},   {-5, 31},  {-6, 25},  {-7, 3},   {-8, 10},
-        {-9, 10},  {-10, 11}, {-11, 17}, {-13, 16}, {-14, 18}, {-15, 17}, {-16, 17}, {-17, 15},
-        {-18, 24}, {-19, 24}, {-20, 24}, {-21, 23}, {-22, 24}, {-23, 24}, {-24, 30}, {-25, 30},
-        {-26, 29}, {-32, 29}, {-33, 24}, {-39, 4},  {-40, 10}, {-48, 28}, {-49, 29}, {-50, 30},
-        {-70, 10}, {-71, 4},  {-76, 16}, {-77, 17}, {-80, 9},  {-90, 11}, {-91, 25}, {-100, 10},
-        {-12, 0},  {-101, 0}};
+        {-1, 3},   {-2, 2},   {-3, 4},   {-4, 1},    {-5, 31},  {-6, 25},  {-7, 3},   {-8, 10},  {-9, 10},
+        {-10, 11}, {-11, 17}, {-13, 16}, {-14, 18},  {-15, 17}, {-16, 17}, {-17, 15}, {-18, 24}, {-19, 24},
+        {-20, 24}, {-21, 23}, {-22, 24}, {-23, 24},  {-24, 30}, {-25, 30}, {-26, 29}, {-32, 29}, {-33, 24},
+        {-39, 4},  {-40, 10}, {-48, 28}, {-49, 29},  {-50, 30}, {-70, 10}, {-71, 4},  {-76, 16}, {-77, 17},
+        {-80, 9},  {-90, 11}, {-91, 25}, {-100, 10}, {-12, 0},  {-101, 0}};
     for (const auto& [code, day] : cases) EXPECT_EQ(RuleCodeDay(code, 2024, 3), day) << "code " << code;
     // "last": the fifth weekday when the month has one, else the fourth (February 2024: 29 days)
     EXPECT_EQ(RuleCodeDay(-48, 2024, 2), 29);
@@ -59,8 +58,10 @@ TEST_F(Rules, DayCodesOfMarch2024) {
 }
 
 TEST_F(Rules, RuleInForceAndHour24) {
-    const std::vector<tTZRule> rules = {{1980, 5, 10, 24.0, false}, {1990, 5, -5, 24.0, true},
-                                        {2000, 5, 0, 0, false}, {2010, 4, -1, 2.5, false}};
+    const std::vector<tTZRule> rules = {{1980, 5, 10, 24.0, false},
+                                        {1990, 5, -5, 24.0, true},
+                                        {2000, 5, 0, 0, false},
+                                        {2010, 4, -1, 2.5, false}};
     // a year before the first rule uses the first rule; a fixed day at 24 is 23:59:59
     auto r = RuleDate(1950, rules);
     EXPECT_TRUE(r.Active);
@@ -105,9 +106,9 @@ TEST_F(Rules, ReadsSectionsAndDescription) {
     // no zone line, an unreadable number: the file cannot be used
     EXPECT_FALSE(ReadTZFile({"<zone.start>", "</zone.start>"}, false, f));
     EXPECT_FALSE(ReadTZFile({"<zone.start>", "1900,1,1,+x,A,B", "</zone.start>"}, false, f));
-    EXPECT_FALSE(ReadTZFile({"<zone.start>", "1900,1,1,+1,A,B", "</zone.start>", "<dst1.start>",
-                             "1900,4,a,2", "</dst1.start>"},
-                            false, f));
+    EXPECT_FALSE(ReadTZFile(
+        {"<zone.start>", "1900,1,1,+1,A,B", "</zone.start>", "<dst1.start>", "1900,4,a,2", "</dst1.start>"},
+        false, f));
 }
 
 TEST_F(Rules, SummerStartAndEndInstants) {
@@ -164,8 +165,10 @@ TEST_F(Rules, DoubleSummerFirstRuleAndMessages) {
     EXPECT_EQ(Eval("tz_north.idx", "1.7.1975", "12:00").r.Dst, "1");
     EXPECT_EQ(Eval("tz_north.idx", "1.7.1945", "12:00", false, true).r.Messages,
               std::vector<std::string>({"Doppelte Sommerzeit 1945."}));
-    EXPECT_EQ(Eval("tz_north.idx", "1.7.1895", "12:00").r.Messages, std::vector<std::string>({"Before 1901."}));
-    EXPECT_EQ(Eval("tz_north.idx", "1.7.2031", "12:00").r.Messages, std::vector<std::string>({"From 2030 on."}));
+    EXPECT_EQ(Eval("tz_north.idx", "1.7.1895", "12:00").r.Messages,
+              std::vector<std::string>({"Before 1901."}));
+    EXPECT_EQ(Eval("tz_north.idx", "1.7.2031", "12:00").r.Messages,
+              std::vector<std::string>({"From 2030 on."}));
     EXPECT_TRUE(Eval("tz_north.idx", "1.7.2000", "12:00").r.Messages.empty());
 }
 
@@ -174,11 +177,15 @@ TEST_F(Rules, SouthernHemisphereAndInvertFlag) {
         const char *file, *date, *time, *zone, *dst;
     };
     const tCase cases[] = {
-        {"tz_south.idx", "15.1.2020", "12:00", "+11", "1"}, {"tz_south.idx", "15.6.2020", "12:00", "+10", "0"},
-        {"tz_south.idx", "4.10.2020", "2:00", "+11", "1"},  {"tz_south.idx", "4.10.2020", "1:59", "+10", "0"},
-        {"tz_south.idx", "1.3.2020", "3:00", "+10", "0"},   {"tz_south.idx", "1.3.2020", "2:59", "+11", "1"},
+        {"tz_south.idx", "15.1.2020", "12:00", "+11", "1"},
+        {"tz_south.idx", "15.6.2020", "12:00", "+10", "0"},
+        {"tz_south.idx", "4.10.2020", "2:00", "+11", "1"},
+        {"tz_south.idx", "4.10.2020", "1:59", "+10", "0"},
+        {"tz_south.idx", "1.3.2020", "3:00", "+10", "0"},
+        {"tz_south.idx", "1.3.2020", "2:59", "+11", "1"},
         {"tz_south.idx", "15.1.1950", "12:00", "+10", "0"},  // before the first active rule
-        {"tz_invert.idx", "15.1.2020", "12:00", "+1", "1"}, {"tz_invert.idx", "15.6.2020", "12:00", "+0", "0"},
+        {"tz_invert.idx", "15.1.2020", "12:00", "+1", "1"},
+        {"tz_invert.idx", "15.6.2020", "12:00", "+0", "0"},
         {"tz_invert.idx", "15.11.2020", "12:00", "+1", "1"},
     };
     for (const auto& c : cases) {
@@ -214,7 +221,11 @@ TEST_F(Rules, DatesBeforeTheReformInTheChartsCalendar) {
     const struct {
         const char* date;
         const char* zone;
-    } cases[] = {{"5.10.1582", "+1"}, {"5.10.1582j", "+1"}, {"5.10.1582g", "L"}, {"4.10.1582", "L"}, {"15.10.1582", "+1"}};
+    } cases[] = {{"5.10.1582", "+1"},
+                 {"5.10.1582j", "+1"},
+                 {"5.10.1582g", "L"},
+                 {"4.10.1582", "L"},
+                 {"15.10.1582", "+1"}};
     for (const auto& c : cases) EXPECT_EQ(EvaluateTZ(lines, c.date, "12:00", false).Zone, c.zone) << c.date;
 }
 
@@ -230,11 +241,14 @@ TEST_F(Rules, HalfHourSummerTime) {
 
 TEST_F(Rules, SummerTimeOnANegativeZoneWithMinutes) {
     // -0:25 with one hour of summer time is +0:35; with half an hour +0:05
-    const std::vector<std::string> lines = {"<zone.start>", "1900,1,1,-0:25,DMT,DMT", "</zone.start>",
-                                            "<dst1.start>", "1900,4,1,2", "</dst1.start>",
-                                            "<dst1.end>", "1900,10,1,2", "</dst1.end>",
-                                            "<dsth.start>", "1900,7,1,2", "</dsth.start>",
-                                            "<dsth.end>", "1900,8,1,2", "</dsth.end>"};
+    const std::vector<std::string> lines = {"<zone.start>",  "1900,1,1,-0:25,DMT,DMT",
+                                            "</zone.start>", "<dst1.start>",
+                                            "1900,4,1,2",    "</dst1.start>",
+                                            "<dst1.end>",    "1900,10,1,2",
+                                            "</dst1.end>",   "<dsth.start>",
+                                            "1900,7,1,2",    "</dsth.start>",
+                                            "<dsth.end>",    "1900,8,1,2",
+                                            "</dsth.end>"};
     EXPECT_EQ(EvaluateTZ(lines, "1.6.1910", "12:00", false).Zone, "+0:35");
     EXPECT_EQ(EvaluateTZ(lines, "15.7.1910", "12:00", false).Zone, "+0:05");
     EXPECT_EQ(EvaluateTZ(lines, "1.1.1910", "12:00", false).Zone, "-0:25");
@@ -256,12 +270,29 @@ TEST_F(Rules, FaultyRules) {
 TEST_F(Rules, NameInForceDuringSummerTime) {
     // Standard time CET; summer time called CEST from 1916 and CEMT (double) from 1945; the same
     // summer rules before 1916 have no name of their own and keep the zone's name.
-    const std::vector<std::string> lines = {
-        "<zone.start>", "1893,4,1,+1,CET,MEZ", "</zone.start>",
-        "<dst1.start>", "1900,3,-5,2", "</dst1.start>", "<dst1.end>", "1900,10,-5,3", "</dst1.end>",
-        "<dst2.start>", "1800,1,0,0", "1945,5,24,2", "1946,1,0,0", "</dst2.start>",
-        "<dst2.end>", "1800,1,0,0", "1945,9,24,3", "1946,1,0,0", "</dst2.end>",
-        "<dst.names>", "1916,4,30,1,CEST,MESZ,23", "1945,5,24,2,CEMT,MEHSZ,2", "</dst.names>"};
+    const std::vector<std::string> lines = {"<zone.start>",
+                                            "1893,4,1,+1,CET,MEZ",
+                                            "</zone.start>",
+                                            "<dst1.start>",
+                                            "1900,3,-5,2",
+                                            "</dst1.start>",
+                                            "<dst1.end>",
+                                            "1900,10,-5,3",
+                                            "</dst1.end>",
+                                            "<dst2.start>",
+                                            "1800,1,0,0",
+                                            "1945,5,24,2",
+                                            "1946,1,0,0",
+                                            "</dst2.start>",
+                                            "<dst2.end>",
+                                            "1800,1,0,0",
+                                            "1945,9,24,3",
+                                            "1946,1,0,0",
+                                            "</dst2.end>",
+                                            "<dst.names>",
+                                            "1916,4,30,1,CEST,MESZ,23",
+                                            "1945,5,24,2,CEMT,MEHSZ,2",
+                                            "</dst.names>"};
     const struct {
         const char *date, *time;
         bool german, answer;
@@ -273,12 +304,12 @@ TEST_F(Rules, NameInForceDuringSummerTime) {
         {"15.1.2024", "12:00", true, false, "0", "MEZ"},
         {"31.3.2024", "1:59", false, false, "0", "CET"},
         {"31.3.2024", "2:00", false, false, "1", "CEST"},
-        {"27.10.2024", "3:30", false, true, "1", "CEST"},   // repeated hour, answered summer time
+        {"27.10.2024", "3:30", false, true, "1", "CEST"},  // repeated hour, answered summer time
         {"27.10.2024", "3:30", false, false, "0", "CET"},
         {"1.7.1945", "12:00", false, false, "2", "CEMT"},
         {"1.7.1945", "12:00", true, false, "2", "MEHSZ"},
-        {"1.7.1910", "12:00", false, false, "1", "CET"},     // summer time before its name
-        {"1.7.1892", "12:00", false, false, "1", "LMT"},     // before the first zone
+        {"1.7.1910", "12:00", false, false, "1", "CET"},  // summer time before its name
+        {"1.7.1892", "12:00", false, false, "1", "LMT"},  // before the first zone
     };
     for (const auto& c : cases) {
         tTZQuestions ui;

@@ -109,7 +109,7 @@ protected:
     // Clicks the first list entry whose text starts with prefix; -1 when there is none.
     int PickPlace(const QString& prefix, bool doubleClick = false) {
         QListWidget* l = dlg->lb_places;
-        QApplication::processEvents();   // the list lays out its new items
+        QApplication::processEvents();  // the list lays out its new items
         for (int i = 0; i < l->count(); ++i) {
             if (!l->item(i)->text().startsWith(prefix)) continue;
             l->scrollToItem(l->item(i));
@@ -139,10 +139,9 @@ protected:
 
 std::string GeneratedAtlas() { return std::string(ZD_BIN_DIR) + "/atlas"; }
 bool HaveGeneratedAtlas() { return fs::exists(GeneratedAtlas() + "/places_de.db3"); }
-#define NEED_GENERATED_ATLAS()                                                                   \
-    if (!HaveGeneratedAtlas())                                                                   \
-    GTEST_SKIP() << "no generated atlas in " << GeneratedAtlas()                                 \
-                 << " (build the target zodiarch_atlas_data)"
+#define NEED_GENERATED_ATLAS() \
+    if (!HaveGeneratedAtlas()) \
+    GTEST_SKIP() << "no generated atlas in " << GeneratedAtlas() << " (build the target zodiarch_atlas_data)"
 
 // Munich: picked from a search for "München" in Germany, then evaluated at several local
 // moments: summer and winter 1980 (rules of the Federal Republic), summer 1940 (war-time summer
@@ -164,8 +163,7 @@ TEST_F(AtlasDialog, MunichThroughTheThreeSteps) {
     const QStringList entries = Entries();
     ASSERT_GE(entries.size(), 2) << S(entries.join("|"));
     EXPECT_TRUE(entries.contains("Munich (Bavaria)")) << S(entries.join("|"));
-    EXPECT_TRUE(entries.contains(QString::fromUtf8("Münchenbernsdorf (Thuringia)")))
-        << S(entries.join("|"));
+    EXPECT_TRUE(entries.contains(QString::fromUtf8("Münchenbernsdorf (Thuringia)"))) << S(entries.join("|"));
 
     // Several places and none picked: Select asks for a choice.
     Click(dlg->button_select);
@@ -189,11 +187,17 @@ TEST_F(AtlasDialog, MunichThroughTheThreeSteps) {
 
     // Another date: the zone found for the old one may no longer be accepted until the place is
     // selected again (here with a double click).
-    struct Case { const char* date; const char* time; const char* tz; const char* dst; const char* name; };
+    struct Case {
+        const char* date;
+        const char* time;
+        const char* tz;
+        const char* dst;
+        const char* name;
+    };
     const Case cases[] = {
         {"15.01.1980", "14:30", "+1", "0", "CET"},
         {"15.07.1940", "10:00", "+2", "1", "CEST"},
-        {"06.04.1980", "02:00", "+2", "1", "CEST"},   // the very moment the clocks went forward
+        {"06.04.1980", "02:00", "+2", "1", "CEST"},  // the very moment the clocks went forward
         {"06.04.1980", "01:59", "+1", "0", "CET"},
     };
     for (const Case& c : cases) {
@@ -241,7 +245,11 @@ TEST_F(AtlasDialog, RepeatedHourIsAsked) {
     UseAtlas(GeneratedAtlas());
     ASSERT_TRUE(OpenDialog({QString::fromUtf8("München"), "DE", "28.09.1980", "02:30"}));
     Click(dlg->button_search);
-    const struct { tMsgAnswer answer; const char* tz; const char* dst; } cases[] = {
+    const struct {
+        tMsgAnswer answer;
+        const char* tz;
+        const char* dst;
+    } cases[] = {
         {tMsgAnswer::Yes, "+2", "1"},
         {tMsgAnswer::No, "+1", "0"},
     };
@@ -280,21 +288,23 @@ TEST_F(AtlasDialog, GermanNamesAndTypedCountries) {
     ChooseCountry("Deutschland");
     EXPECT_EQ(dlg->atlas_country->currentText(), "DE");
     Type(dlg->atlas_place, QString::fromUtf8("münchen"));
-    QTest::keyClick(dlg->atlas_place, Qt::Key_Return);   // Return in the place field searches
+    QTest::keyClick(dlg->atlas_place, Qt::Key_Return);  // Return in the place field searches
     ASSERT_GE(PickPlace("Munich", true), 0);
     EXPECT_EQ(S(dlg->atlas_tzname->text()), "MESZ");
     EXPECT_EQ(S(dlg->atlas_tz->text()), "+2");
 
-    const struct { const char* typed; const char* code; } typed[] = {
-        {"uk", "GB"}, {"deutschland", "DE"}, {"fr", "FR"}, {"usa", "US"}};
+    const struct {
+        const char* typed;
+        const char* code;
+    } typed[] = {{"uk", "GB"}, {"deutschland", "DE"}, {"fr", "FR"}, {"usa", "US"}};
     for (const auto& c : typed) {
         SCOPED_TRACE(c.typed);
         Type(dlg->atlas_country->lineEdit(), c.typed);
-        Click(dlg->atlas_place);   // leaves the country field
+        Click(dlg->atlas_place);  // leaves the country field
         EXPECT_EQ(S(dlg->atlas_country->currentText()), c.code);
         EXPECT_TRUE(dlg->SearchCleared());
         EXPECT_TRUE(dlg->button_search->isEnabled());
-        EXPECT_EQ(dlg->lb_places->count(), 0);   // a new country empties the list
+        EXPECT_EQ(dlg->lb_places->count(), 0);  // a new country empties the list
     }
     // In the United States the state is part of the place.
     Type(dlg->atlas_place, "Albany");
@@ -316,8 +326,8 @@ protected:
         dir = S(tmp.path());
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((dir + "/places_zz.db3").c_str(), &db), SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE placesdata (searchname TEXT, fullname TEXT)", nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE placesdata (searchname TEXT, fullname TEXT)", nullptr, nullptr,
+                     nullptr);
         const char* rows[][2] = {
             {"STGALLEN", "St. Gallen,2,9.3767,47.4245"},
             {"STGALLENKAPPEL", "St. Gallenkappel,2*zz_east,8.8638,47.2432"},
@@ -325,8 +335,8 @@ protected:
             {"HALFWAY", "Halfway,1*zz_half,-0.5,10"},
         };
         for (const auto& r : rows) {
-            const std::string sql = std::string("INSERT INTO placesdata VALUES ('") + r[0] +
-                                    "', '" + r[1] + "')";
+            const std::string sql =
+                std::string("INSERT INTO placesdata VALUES ('") + r[0] + "', '" + r[1] + "')";
             ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         }
         sqlite3_close(db);
@@ -352,11 +362,11 @@ protected:
 TEST_F(SmallAtlas, RegionsRuleFilesAndMissingDatabases) {
     ASSERT_TRUE(OpenDialog({"st gallen", "zz", "1.6.2000", ""}));
     EXPECT_EQ(msg.Shown.size(), 0u) << Shown();
-    EXPECT_EQ(dlg->atlas_country->currentText(), "ZZ");   // opening ran "country left"
+    EXPECT_EQ(dlg->atlas_country->currentText(), "ZZ");  // opening ran "country left"
     Click(dlg->button_search);
     EXPECT_EQ(Entries(), QStringList({"St. Gallen (East)", "St. Gallenkappel (East)"}));
     ASSERT_GE(PickPlace("St. Gallenkappel", true), 0);
-    EXPECT_EQ(S(dlg->atlas_tz->text()), "+2");         // the rule file of the region
+    EXPECT_EQ(S(dlg->atlas_tz->text()), "+2");  // the rule file of the region
     EXPECT_EQ(S(dlg->lb_ruledesc->text()), "Zedland east");
 
     // A single place needs no pick; its rule file is missing: the coordinates stay, the zone
@@ -375,7 +385,10 @@ TEST_F(SmallAtlas, RegionsRuleFilesAndMissingDatabases) {
     msg.Clear();
 
     // Countries without a database: search is switched off with a warning.
-    const struct { const char* typed; std::string warning; } missing[] = {
+    const struct {
+        const char* typed;
+        std::string warning;
+    } missing[] = {
         {"yy", Text("aMsgIndex") + " YY " + Text("aMsgOldIndex") + "\r\n\r\n" + Text("aMsgDLNew")},
         {"xq", Text("aMsgIndex") + " XQ " + Text("aNotFound") + "\r\n\r\n" + Text("aMsgDL")},
     };
@@ -383,7 +396,7 @@ TEST_F(SmallAtlas, RegionsRuleFilesAndMissingDatabases) {
         SCOPED_TRACE(c.typed);
         msg.Clear();
         Type(dlg->atlas_country->lineEdit(), c.typed);
-        EXPECT_TRUE(dlg->button_search->isEnabled());   // typing switches search on again
+        EXPECT_TRUE(dlg->button_search->isEnabled());  // typing switches search on again
         Click(dlg->atlas_place);
         ASSERT_EQ(msg.Shown.size(), 1u) << Shown();
         EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Warning);
@@ -408,7 +421,7 @@ TEST_F(SmallAtlas, RegionsRuleFilesAndMissingDatabases) {
 // Half-hour summer time is taken back as daylight-saving state 3.
 TEST_F(SmallAtlas, HalfHourSummerTimeAccepted) {
     ASSERT_TRUE(OpenDialog({"", "", "", "9:00"}, tAtlasCaller::Two));
-    EXPECT_FALSE(dlg->button_search->isEnabled());   // no country yet
+    EXPECT_FALSE(dlg->button_search->isEnabled());  // no country yet
     ChooseCountry("Zedland");
     Type(dlg->atlas_place, "half");
     Click(dlg->button_search);
@@ -435,8 +448,7 @@ TEST_F(SmallAtlas, PlacementAndTouchKeyboard) {
     mainWindow.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
     QList<QWidget*> wanted;
-    QObject::connect(dlg.get(), &TAtlasDialog::TouchKeyboardWanted,
-                     [&](QWidget* field) { wanted << field; });
+    QObject::connect(dlg.get(), &TAtlasDialog::TouchKeyboardWanted, [&](QWidget* field) { wanted << field; });
 
     ASSERT_TRUE(dlg->Prepare(tAtlasCaller::OneReloc, {"", "ZZ", "", ""}, &mainWindow));
     EXPECT_LE((dlg->frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength(), 2);
@@ -458,7 +470,10 @@ TEST_F(AtlasDialog, NoAtlasNoDialog) {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     const std::string dir = S(tmp.path());
-    const struct { bool oldIndex; std::string warning; } cases[] = {
+    const struct {
+        bool oldIndex;
+        std::string warning;
+    } cases[] = {
         {false, Text("aMsgNoAtlas") + "\r\n\r\n" + Text("aMsgDL")},
         {true, Text("aMsgOldAtlas") + "\r\n\r\n" + Text("aMsgDLNew")},
     };

@@ -35,13 +35,13 @@ std::vector<tAspectLine> Pair(int a, double pa, int b, double pb, const tAspectS
 }
 
 TEST(AspectWithin, ClosesTheCircleAtN) {
-    struct Case { double orb, n, a, b; bool within; } cases[] = {
-        {2, 72, 71.5, 0.5, true},     // across the end of the circle
-        {2, 72, 0.5, 71.5, true},
-        {2, 144, 0, 144, true},       // the circle of 144 is closed: 0 and 144 meet
-        {10, 90, 1, 89, true},
-        {10, 90, 1, 45, false},
-        {1, 90, 10, 11, true},        // the bound is inclusive
+    struct Case {
+        double orb, n, a, b;
+        bool within;
+    } cases[] = {
+        {2, 72, 71.5, 0.5, true},                             // across the end of the circle
+        {2, 72, 0.5, 71.5, true},    {2, 144, 0, 144, true},  // the circle of 144 is closed: 0 and 144 meet
+        {10, 90, 1, 89, true},       {10, 90, 1, 45, false}, {1, 90, 10, 11, true},  // the bound is inclusive
         {1, 90, 10, 11.0001, false},
     };
     for (const Case& c : cases)
@@ -54,9 +54,9 @@ TEST(FindAspects, EdgeCaseTable) {
         const char* what;
         double p1, p2;
         tAspectSwitches sw;
-        int lines;                 // number of chords
-        uint32_t color;            // colour of every chord (when lines > 0)
-        tAspectWidth width;        // width of the last chord
+        int lines;           // number of chords
+        uint32_t color;      // colour of every chord (when lines > 0)
+        tAspectWidth width;  // width of the last chord
     } cases[] = {
         {"91 deg square is exact within 1", 10, 101, Only(0), 1, kAspectRed, tAspectWidth::Black},
         {"94 deg square within 4", 10, 104, Only(0), 1, kAspectRed, tAspectWidth::Bold},

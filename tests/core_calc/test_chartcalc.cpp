@@ -139,8 +139,8 @@ TEST_F(ChartCalc, BodiesFallBetweenTheirCuspsInTropicalAndSiderealZodiac) {
                     const double from = r.hcusps[h], to = r.hcusps[h % 12 + 1];
                     const double span = std::fmod(to - from + 720.0, 360.0);
                     const double off = std::fmod(p.PlanetPos - from + 720.0, 360.0);
-                    EXPECT_LT(off, span + 1e-6) << "body " << p.PlanetNo << " house " << h << " sidereal " << sid
-                                                << " system " << hs;
+                    EXPECT_LT(off, span + 1e-6)
+                        << "body " << p.PlanetNo << " house " << h << " sidereal " << sid << " system " << hs;
                 }
             }
         }
@@ -148,7 +148,8 @@ TEST_F(ChartCalc, BodiesFallBetweenTheirCuspsInTropicalAndSiderealZodiac) {
 }
 
 TEST_F(ChartCalc, UnknownTimeComputesNoonWithoutHouses) {
-    const tChartResult known = ComputeChart(CodeInput("10.10.1980", "12:00", "+1", "13e24", "52n31"), tCalcSettings());
+    const tChartResult known =
+        ComputeChart(CodeInput("10.10.1980", "12:00", "+1", "13e24", "52n31"), tCalcSettings());
     const tChartResult r = ComputeChart(CodeInput("10.10.1980", "", "+1", "13e24", "52n31"), tCalcSettings());
     EXPECT_TRUE(r.ChartData.TimeUnknown);
     EXPECT_DOUBLE_EQ(r.ChartData.JD, known.ChartData.JD);
@@ -172,9 +173,12 @@ TEST_F(ChartCalc, ZonesAndLocalMeanTime) {
     EXPECT_NEAR(jd("-5:30", "15e00"), ut + 5.5 / 24, 1e-9);
     EXPECT_NEAR(jd("+5:45", "15e00"), ut - 5.75 / 24, 1e-9);
     EXPECT_NEAR(jd("-0:30", "15e00"), ut + 0.5 / 24, 1e-9);
-    EXPECT_EQ(ComputeChart(CodeInput("1.6.1990", "", "L", "15e00", "50n00"), tCalcSettings()).ChartData.ZoneHours, 99);
+    EXPECT_EQ(
+        ComputeChart(CodeInput("1.6.1990", "", "L", "15e00", "50n00"), tCalcSettings()).ChartData.ZoneHours,
+        99);
     // Julian marker: the Julian calendar date, Gregorian flag 0.
-    const tChartResult j = ComputeChart(CodeInput("15.3.-43j", "12:00", "0", "12e29", "41n54"), tCalcSettings());
+    const tChartResult j =
+        ComputeChart(CodeInput("15.3.-43j", "12:00", "0", "12e29", "41n54"), tCalcSettings());
     EXPECT_EQ(j.ChartData.GregFlag, 0);
     EXPECT_NEAR(j.ChartData.JD, 1705426.0, 1e-9);
 }
@@ -188,9 +192,11 @@ TEST_F(ChartCalc, DisplayTextsAndCodeFormsGiveTheSameChart) {
     struct Case {
         tChartInput display, code;
     } cases[] = {
-        {Display("01.01.2000", "12:30", "+1", FormatGeoDMS(8, 33, 0, deg, dirEast), FormatGeoDMS(47, 22, 0, deg, dirNorth)),
+        {Display("01.01.2000", "12:30", "+1", FormatGeoDMS(8, 33, 0, deg, dirEast),
+                 FormatGeoDMS(47, 22, 0, deg, dirNorth)),
          Zurich()},
-        {Display("06.03.1500j", "1:45:30", "L", FormatGeoDMS(73, 59, 15, deg, dirWest), FormatGeoDMS(33, 52, 0, deg, dirSouth)),
+        {Display("06.03.1500j", "1:45:30", "L", FormatGeoDMS(73, 59, 15, deg, dirWest),
+                 FormatGeoDMS(33, 52, 0, deg, dirSouth)),
          CodeInput("6.3.1500j", "1:45:30", "L", "73w59:15", "33s52")},
     };
     for (const Case& c : cases) {
@@ -209,7 +215,8 @@ TEST_F(ChartCalc, DisplayTextsAndCodeFormsGiveTheSameChart) {
     reloc.RelocLon = "73w59";
     reloc.RelocLat = "40n45";
     const tChartResult r = ComputeChart(reloc, tCalcSettings());
-    const tChartResult birth = ComputeChart(CodeInput("1.1.2000", "12:30", "L", "8e33", "47n22"), tCalcSettings());
+    const tChartResult birth =
+        ComputeChart(CodeInput("1.1.2000", "12:30", "L", "8e33", "47n22"), tCalcSettings());
     EXPECT_DOUBLE_EQ(r.ChartData.JD, birth.ChartData.JD);
     EXPECT_NEAR(r.Lon, -73.98333333, 1e-6);
     EXPECT_NEAR(r.ChartData.Lat, 40.75, 1e-9);
@@ -222,7 +229,8 @@ TEST_F(ChartCalc, BadFieldsAreNamed) {
         tInputField field;
     } cases[] = {
         {CodeInput("32.1.2000", "12:00", "+1", "8e33", "47n22"), tInputField::date},
-        {CodeInput("29.2.1900", "12:00", "+1", "8e33", "47n22"), tInputField::date},  // Gregorian 1900 has no 29 Feb
+        {CodeInput("29.2.1900", "12:00", "+1", "8e33", "47n22"),
+         tInputField::date},  // Gregorian 1900 has no 29 Feb
         {CodeInput("1.1.2000", "24:00", "+1", "8e33", "47n22"), tInputField::time},
         {CodeInput("1.1.2000", "12:00", "x", "8e33", "47n22"), tInputField::zone},
         {CodeInput("1.1.2000", "12:00", "+1", "181e00", "47n22"), tInputField::lon},
@@ -271,18 +279,21 @@ TEST_F(ChartCalc, UnmarkedDatesBeforeTheReformAreJulian) {
     };
     for (const Case& c : cases) {
         const tChartResult a = ComputeChart(c.unmarked, tCalcSettings());
-        const tChartResult b = ComputeChart(CodeInput(c.julian, "12:00", "0", "8e33", "47n22"), tCalcSettings());
+        const tChartResult b =
+            ComputeChart(CodeInput(c.julian, "12:00", "0", "8e33", "47n22"), tCalcSettings());
         ASSERT_EQ(a.BadField, tInputField::none) << c.unmarked.Date;
         EXPECT_DOUBLE_EQ(a.ChartData.JD, b.ChartData.JD) << c.unmarked.Date;
         EXPECT_EQ(a.ChartData.GregFlag, c.gregFlag) << c.unmarked.Date;
         EXPECT_EQ(a.Lines, b.Lines) << c.unmarked.Date;
     }
     // 4 October 1582 (Julian) was the day before 15 October 1582 (Gregorian).
-    EXPECT_DOUBLE_EQ(ComputeChart(CodeInput("4.10.1582", "12:00", "0", "8e33", "47n22"), tCalcSettings()).ChartData.JD,
-                     2299160.0);
+    EXPECT_DOUBLE_EQ(
+        ComputeChart(CodeInput("4.10.1582", "12:00", "0", "8e33", "47n22"), tCalcSettings()).ChartData.JD,
+        2299160.0);
     // A "g" mark keeps the proleptic Gregorian calendar: ten days apart.
-    EXPECT_DOUBLE_EQ(ComputeChart(CodeInput("4.10.1582g", "12:00", "0", "8e33", "47n22"), tCalcSettings()).ChartData.JD,
-                     2299150.0);
+    EXPECT_DOUBLE_EQ(
+        ComputeChart(CodeInput("4.10.1582g", "12:00", "0", "8e33", "47n22"), tCalcSettings()).ChartData.JD,
+        2299150.0);
 }
 
 // The house number an arrow points to ("  -> 7"), 0 without an arrow.
@@ -305,7 +316,8 @@ TEST(HousePositions, PlacidusAgreesWithTheLibrary) {
                     const double own = zd::HousePos(armc, geolat, 23.44, 'P', lon, lat);
                     double d = std::fabs(lib - own);
                     if (d > 6) d = 12 - d;  // 12.999.. against 1.000..
-                    ASSERT_LT(d, 1e-7) << "armc " << armc << " geolat " << geolat << " lon " << lon << " lat " << lat;
+                    ASSERT_LT(d, 1e-7)
+                        << "armc " << armc << " geolat " << geolat << " lon " << lon << " lat " << lat;
                     ++compared;
                 }
     EXPECT_GT(compared, 10000);
@@ -315,11 +327,13 @@ TEST_F(ChartCalc, ArrowsPointToAHouseOneToTwelve) {
     SetMinorBodyDataDir(std::string(ZD_BIN_DIR) + "/ephe");
     // Koch cannot place Nessus with its latitude in the first chart (circumpolar there); the
     // scan over latitudes and days meets more such bodies for Koch and Placidus.
-    std::vector<std::pair<tChartInput, int>> charts = {{CodeInput("5.4.1970", "14:30", "+1", "8e33", "47n22"), 1}};
+    std::vector<std::pair<tChartInput, int>> charts = {
+        {CodeInput("5.4.1970", "14:30", "+1", "8e33", "47n22"), 1}};
     for (int hs : {0, 1})
         for (const char* lat : {"47n22", "60n00", "64n30", "66n00", "50s00", "65s00"})
             for (int day = 1; day <= 28; day += 3)
-                charts.push_back({CodeInput(std::to_string(day) + ".4.1970", "14:30", "+1", "8e33", lat), hs});
+                charts.push_back(
+                    {CodeInput(std::to_string(day) + ".4.1970", "14:30", "+1", "8e33", lat), hs});
     int arrows = 0;
     for (const auto& [in, hs] : charts) {
         const tChartResult r = ComputeChart(in, HouseSystem(hs));
@@ -345,7 +359,8 @@ TEST_F(ChartCalc, PolarHousesSayTheyFellBackToPorphyry) {
         {"75s00", 0, 'O'}, {"70n00", 2, 'R'}, {"70n00", 4, 'O'}, {"70n00", 5, 'E'},
     };
     for (const Case& c : cases) {
-        const tChartResult r = ComputeChart(CodeInput("1.1.2000", "12:30", "+1", "8e33", c.lat), HouseSystem(c.hs));
+        const tChartResult r =
+            ComputeChart(CodeInput("1.1.2000", "12:30", "+1", "8e33", c.lat), HouseSystem(c.hs));
         ASSERT_EQ(r.BadField, tInputField::none);
         EXPECT_EQ(r.HouseSysUsed, c.used) << c.lat << " " << c.hs;
         const bool fellBack = c.used != HouseSysLetter(c.hs);
@@ -354,7 +369,8 @@ TEST_F(ChartCalc, PolarHousesSayTheyFellBackToPorphyry) {
         if (fellBack) {
             EXPECT_EQ(r.Lines.back(), " " + Text("HouseFallback"));
             // The cusps and house positions are Porphyry's.
-            const tChartResult o = ComputeChart(CodeInput("1.1.2000", "12:30", "+1", "8e33", c.lat), HouseSystem(4));
+            const tChartResult o =
+                ComputeChart(CodeInput("1.1.2000", "12:30", "+1", "8e33", c.lat), HouseSystem(4));
             for (int i = 0; i < 31; ++i) EXPECT_EQ(r.Planets[i].StdLine, o.Planets[i].StdLine) << i;
             for (int k = 1; k <= 12; ++k) EXPECT_DOUBLE_EQ(r.hcusps[k], o.hcusps[k]);
         }
@@ -366,7 +382,8 @@ TEST_F(ChartCalc, PolarHousesSayTheyFellBackToPorphyry) {
 
 TEST_F(ChartCalc, NoMoonPhaseWhenTheSunOrMoonFailed) {
     // Far outside the ephemeris' range the Sun and the Moon cannot be computed.
-    const tChartResult r = ComputeChart(CodeInput("1.1.5000", "12:00", "0", "8e33", "47n22"), tCalcSettings());
+    const tChartResult r =
+        ComputeChart(CodeInput("1.1.5000", "12:00", "0", "8e33", "47n22"), tCalcSettings());
     ASSERT_EQ(r.BadField, tInputField::none);
     ASSERT_FALSE(r.Planets[0].Valid);
     ASSERT_FALSE(r.Planets[1].Valid);
@@ -383,8 +400,8 @@ TEST_F(ChartCalc, MoonPhaseIndexOctants) {
     struct Case {
         double d;
         int phase;
-    } cases[] = {{0, 0},    {2.99, 0},  {3, 1},     {41.9, 1},  {42, 2},   {44.9, 2}, {45, 3},
-                 {180, 12}, {183, 13},  {315, 21},  {317.5, 21}, {318, 22}, {356.9, 22}, {357, 23}, {359.99, 23}};
+    } cases[] = {{0, 0},    {2.99, 0}, {3, 1},      {41.9, 1}, {42, 2},     {44.9, 2}, {45, 3},     {180, 12},
+                 {183, 13}, {315, 21}, {317.5, 21}, {318, 22}, {356.9, 22}, {357, 23}, {359.99, 23}};
     for (const Case& c : cases) {
         EXPECT_EQ(MoonPhaseOf(100.0, 100.0 + c.d), c.phase) << c.d;
         EXPECT_EQ(MoonPhaseOf(300.0, std::fmod(300.0 + c.d, 360.0)), c.phase) << c.d << " across 0 Aries";
@@ -393,7 +410,8 @@ TEST_F(ChartCalc, MoonPhaseIndexOctants) {
 
 TEST_F(ChartCalc, EclipseMarksOfTheMoon) {
     // Total solar eclipse of 21 August 2017, greatest near 36°58' N, 87°40' W at 18:26 UT.
-    const tChartResult solar = ComputeChart(CodeInput("21.8.2017", "18:26", "0", "8e33", "47n22"), tCalcSettings());
+    const tChartResult solar =
+        ComputeChart(CodeInput("21.8.2017", "18:26", "0", "8e33", "47n22"), tCalcSettings());
     EXPECT_EQ(solar.Planets[1].MoonPhase, 24);
     EXPECT_EQ(solar.Lines[27], " " + Text("Moon8"));
     ASSERT_TRUE(solar.Eclipse.Found);
@@ -402,13 +420,15 @@ TEST_F(ChartCalc, EclipseMarksOfTheMoon) {
     EXPECT_EQ(solar.Planets[1].StdLine.substr(10, 3), CommaTextToList(Text("PlanetPhaseShort"))[25]);
 
     // Partial lunar eclipse of 16 August 2008, seen from Zurich.
-    const tChartResult lunar = ComputeChart(CodeInput("16.8.2008", "21:10", "0", "8e33", "47n22"), tCalcSettings());
+    const tChartResult lunar =
+        ComputeChart(CodeInput("16.8.2008", "21:10", "0", "8e33", "47n22"), tCalcSettings());
     EXPECT_EQ(lunar.Planets[1].MoonPhase, 28);
     EXPECT_EQ(lunar.Lines[27], " " + Text("Moon9"));
     EXPECT_FALSE(lunar.Eclipse.Found);
 
     // Full moon of 28 March 2021, far from any eclipse: the phase index stays.
-    const tChartResult full = ComputeChart(CodeInput("28.3.2021", "18:48", "0", "8e33", "47n22"), tCalcSettings());
+    const tChartResult full =
+        ComputeChart(CodeInput("28.3.2021", "18:48", "0", "8e33", "47n22"), tCalcSettings());
     const int ph = full.Planets[1].MoonPhase;
     EXPECT_TRUE(ph >= 11 && ph <= 13) << ph;
     EXPECT_EQ(full.Lines[27], " " + Text("Moon" + std::to_string(ph / 3)));

@@ -70,11 +70,12 @@ TEST_F(CliBatch, EveryChartOfAFileIsTheChartComputedAlone) {
 }
 
 TEST_F(CliBatch, StandardInputTakesOptionLinesAndChartRecordsAndGoesOnAfterABadChart) {
-    const std::string input = Write("in.txt", std::string(kChartA) + "\n" +
-                                                  "--date 31.2.1990 --time 10:00 --zone 0 --lon 8e33 --lat 47n22\n"
-                                                  "\n"
-                                                  "#A93:B,*,m,20.7.1969g,20:17,T,X\r\n#B93:*,0n41,23e28,0e00,0\r\n" +
-                                                  "#A93:no place,*,m,1.1.2000g,12:00,P,C\n" + kChartB + "\n");
+    const std::string input =
+        Write("in.txt", std::string(kChartA) + "\n" +
+                            "--date 31.2.1990 --time 10:00 --zone 0 --lon 8e33 --lat 47n22\n"
+                            "\n"
+                            "#A93:B,*,m,20.7.1969g,20:17,T,X\r\n#B93:*,0n41,23e28,0e00,0\r\n" +
+                            "#A93:no place,*,m,1.1.2000g,12:00,P,C\n" + kChartB + "\n");
     const zd::tCliRun r = zd::RunZodiarchCli("chart --stdin --rulership modern < " + input);
     EXPECT_EQ(r.status, 2);
     const std::vector<std::string> lines = Lines(r.out);
@@ -93,15 +94,13 @@ TEST_F(CliBatch, StandardInputTakesOptionLinesAndChartRecordsAndGoesOnAfterABadC
 }
 
 TEST_F(CliBatch, RefusedCombinationsGiveOneLineAndStatus2) {
-    const std::string file = Write("one.aaf", "#A93:A,*,m,14.3.1979g,11:30,Z,CH\r\n#B93:*,47n22,8e33,1e00,0\r\n");
+    const std::string file =
+        Write("one.aaf", "#A93:A,*,m,14.3.1979g,11:30,Z,CH\r\n#B93:*,47n22,8e33,1e00,0\r\n");
     const std::string empty = Write("empty.aaf", "#: nothing\r\n");
     const std::string cases[] = {
-        "chart --each " + std::string(kChartA),
-        "chart --stdin " + std::string(kChartA) + " < " + file,
-        "chart --stdin --aaf " + file + " < " + file,
-        "chart --aaf " + file + " --each --combine composite",
-        "chart --aaf " + empty + " --each",
-        "chart --aaf " + dir_ + "/missing.aaf --each",
+        "chart --each " + std::string(kChartA),       "chart --stdin " + std::string(kChartA) + " < " + file,
+        "chart --stdin --aaf " + file + " < " + file, "chart --aaf " + file + " --each --combine composite",
+        "chart --aaf " + empty + " --each",           "chart --aaf " + dir_ + "/missing.aaf --each",
         "chart --stdin --hsys Q < " + file,
     };
     for (const std::string& c : cases) {

@@ -70,8 +70,8 @@ TEST_F(CliChart, ListAndJsonOutput) {
     EXPECT_EQ(Count(json.out, "\"PlanetNo\":"), 31u);
     EXPECT_EQ(Count(json.out, "\"ExtdLine\":"), 31u);
     EXPECT_NE(json.out.find("\"PlanetNo\":21,\"OrderNo\":18"), std::string::npos);
-    for (const char* key : {"\"jd\":", "\"zoneHours\":1", "\"sidTime\":", "\"obliquity\":", "\"timeUnknown\":false",
-                            "\"gregFlag\":1", "\"lines\":["})
+    for (const char* key : {"\"jd\":", "\"zoneHours\":1", "\"sidTime\":", "\"obliquity\":",
+                            "\"timeUnknown\":false", "\"gregFlag\":1", "\"lines\":["})
         EXPECT_NE(json.out.find(key), std::string::npos) << key;
 }
 
@@ -102,14 +102,15 @@ TEST_F(CliChart, JsonNumbersReadBackToTheComputedValues) {
             st.HouseSys = 1;  // Koch
             return st;
         }());
-    const zd::tCliRun json =
-        zd::RunZodiarchCli("chart --date 5.4.1970 --time 14:30:17 --zone +1 --lon 8e33 --lat 47n22 --hsys K --json");
+    const zd::tCliRun json = zd::RunZodiarchCli(
+        "chart --date 5.4.1970 --time 14:30:17 --zone +1 --lon 8e33 --lat 47n22 --hsys K --json");
     ASSERT_EQ(json.status, 0) << json.err;
     ASSERT_EQ(JsonNumbers(json.out, "jd").size(), 1u);
     EXPECT_EQ(JsonNumbers(json.out, "jd")[0], r.ChartData.JD);
     EXPECT_EQ(JsonNumbers(json.out, "sidTime")[0], r.ChartData.SidTime);
     EXPECT_EQ(JsonNumbers(json.out, "obliquity")[0], r.ChartData.Obliquity);
-    const std::vector<double> pos = JsonNumbers(json.out, "PlanetPos"), decl = JsonNumbers(json.out, "PlanetDecl"),
+    const std::vector<double> pos = JsonNumbers(json.out, "PlanetPos"),
+                              decl = JsonNumbers(json.out, "PlanetDecl"),
                               speed = JsonNumbers(json.out, "RelSpeed");
     ASSERT_EQ(pos.size(), r.Planets.size());
     for (size_t i = 0; i < pos.size(); ++i) {
@@ -124,13 +125,19 @@ TEST_F(CliChart, HouseSystemUsedInJsonAndNoteInTheList) {
         const char* lat;
         const char* hsys;
         const char* used;
-    } cases[] = {{"47n22", "K", "K"}, {"47n22", "P", "P"}, {"70n00", "K", "O"}, {"70n00", "P", "O"}, {"70n00", "R", "R"}};
+    } cases[] = {{"47n22", "K", "K"},
+                 {"47n22", "P", "P"},
+                 {"70n00", "K", "O"},
+                 {"70n00", "P", "O"},
+                 {"70n00", "R", "R"}};
     for (const auto& c : cases) {
-        const std::string base = std::string("chart --date 1.1.2000 --time 12:30 --zone +1 --lon 8e33 --lat ") + c.lat +
-                                 " --hsys " + c.hsys;
+        const std::string base =
+            std::string("chart --date 1.1.2000 --time 12:30 --zone +1 --lon 8e33 --lat ") + c.lat +
+            " --hsys " + c.hsys;
         const zd::tCliRun json = zd::RunZodiarchCli(base + " --json");
         ASSERT_EQ(json.status, 0) << json.err;
-        EXPECT_NE(json.out.find(std::string("\"houseSystemUsed\":\"") + c.used + "\""), std::string::npos) << base;
+        EXPECT_NE(json.out.find(std::string("\"houseSystemUsed\":\"") + c.used + "\""), std::string::npos)
+            << base;
         const zd::tCliRun list = zd::RunZodiarchCli(base);
         const bool fellBack = std::string(c.hsys) != c.used;
         EXPECT_EQ(Count(list.out, "\n"), fellBack ? 29u : 28u) << base;

@@ -112,7 +112,8 @@ TEST(SwetestReference, PositionsHousesAndAnglesAgreeWithinOneArcsecond) {
             check(id + " obliquity", r.ChartData.Obliquity, std::stod(f.keys.at("obliquity")), false);
             check(id + " ARMC", r.ARMC, std::stod(f.keys.at("armc")), true);
             // Sidereal time in hours: one arc second of rotation is 1/54000 h.
-            check(id + " sidereal time", r.ChartData.SidTime * 15.0, std::stod(f.keys.at("sidtime")) * 15.0, true);
+            check(id + " sidereal time", r.ChartData.SidTime * 15.0, std::stod(f.keys.at("sidtime")) * 15.0,
+                  true);
             for (int c = 1; c <= 12; ++c) {
                 check(id + " cusp " + std::to_string(c), r.hcusps[c], f.cusps[c], true);
                 check(id + " list cusp " + std::to_string(c), r.Planets[18 + c].PlanetPos, f.cusps[c], true);
@@ -139,7 +140,8 @@ TEST(SwetestReference, PositionsHousesAndAnglesAgreeWithinOneArcsecond) {
                 if (mean > 0) check(what + " speed", p.RelSpeed * mean, std::fabs(b.speed), false);
                 // The extended line ends in the daily speed with four decimals.
                 ASSERT_GE(p.ExtdLine.size(), 8u) << what;
-                EXPECT_NEAR(std::stod(p.ExtdLine.substr(p.ExtdLine.size() - 8)), b.speed, 0.00005 + kArcsec) << what;
+                EXPECT_NEAR(std::stod(p.ExtdLine.substr(p.ExtdLine.size() - 8)), b.speed, 0.00005 + kArcsec)
+                    << what;
             }
         }
     }

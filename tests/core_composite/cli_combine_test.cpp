@@ -34,7 +34,8 @@ std::string After(const std::string& json, const std::string& key, size_t from =
 class CliCombine : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli")) GTEST_SKIP() << "zodiarch-cli is not built";
+        if (!fs::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli"))
+            GTEST_SKIP() << "zodiarch-cli is not built";
         dir = fs::path(testing::TempDir()) / ("zd_combine_" + std::to_string(getpid()));
         fs::create_directories(dir);
         a = Save("a.aaf", "--date 1.1.2000 --time 12:00 --zone 0 --lon 170e00 --lat 10n00");
@@ -55,7 +56,8 @@ protected:
 };
 
 TEST_F(CliCombine, CompositeGivesTheMidpointList) {
-    const zd::tCliRun r = zd::RunZodiarchCli("chart --aaf " + a + " --partner-aaf " + b + " --combine composite --json");
+    const zd::tCliRun r =
+        zd::RunZodiarchCli("chart --aaf " + a + " --partner-aaf " + b + " --combine composite --json");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Count(r.out, "\"PlanetNo\":"), 31u);
     EXPECT_EQ(Count(r.out, "\"PlanetLat\":0,"), 31u);
@@ -68,19 +70,22 @@ TEST_F(CliCombine, CompositeGivesTheMidpointList) {
     ASSERT_EQ(one.status, 0);
     ASSERT_EQ(two.status, 0);
     EXPECT_NEAR(sunOf(r.out), (sunOf(one.out) + sunOf(two.out)) / 2, 1e-9);
-    const zd::tCliRun inl = zd::RunZodiarchCli(
-        "chart --aaf " + a + " --combine composite --json --partner-date 2.1.2000 --partner-time 12:00 "
-        "--partner-zone 0 --partner-lon 170w00 --partner-lat 20s00");
+    const zd::tCliRun inl =
+        zd::RunZodiarchCli("chart --aaf " + a +
+                           " --combine composite --json --partner-date 2.1.2000 --partner-time 12:00 "
+                           "--partner-zone 0 --partner-lon 170w00 --partner-lat 20s00");
     ASSERT_EQ(inl.status, 0) << inl.err;
     EXPECT_EQ(inl.out, r.out);
     // Without --json: the 28 lines of the positions list.
-    const zd::tCliRun list = zd::RunZodiarchCli("chart --aaf " + a + " --partner-aaf " + b + " --combine composite");
+    const zd::tCliRun list =
+        zd::RunZodiarchCli("chart --aaf " + a + " --partner-aaf " + b + " --combine composite");
     ASSERT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(Count(list.out, "\n"), 28u);
 }
 
 TEST_F(CliCombine, DavisonIsTheChartOfTheMeanMomentAndPlace) {
-    const zd::tCliRun r = zd::RunZodiarchCli("chart --aaf " + a + " --partner-aaf " + b + " --combine davison --json");
+    const zd::tCliRun r =
+        zd::RunZodiarchCli("chart --aaf " + a + " --partner-aaf " + b + " --combine davison --json");
     ASSERT_EQ(r.status, 0) << r.err;
     const size_t dav = r.out.find("\"davison\":{");
     ASSERT_NE(dav, std::string::npos) << r.out;
@@ -90,7 +95,8 @@ TEST_F(CliCombine, DavisonIsTheChartOfTheMeanMomentAndPlace) {
     EXPECT_NE(After(r.out, "lon", dav).find("180"), std::string::npos);
     EXPECT_NE(After(r.out, "lat", dav).find("5"), std::string::npos);
     // The chart itself is that of midnight UT at 180 degrees, 5 degrees south.
-    const zd::tCliRun same = zd::RunZodiarchCli("chart --date 2.1.2000 --time 0:00 --zone 0 --lon 180e00 --lat 5s00 --json");
+    const zd::tCliRun same =
+        zd::RunZodiarchCli("chart --date 2.1.2000 --time 0:00 --zone 0 --lon 180e00 --lat 5s00 --json");
     ASSERT_EQ(same.status, 0) << same.err;
     EXPECT_EQ(r.out.substr(0, dav - 1), same.out.substr(0, dav - 1)) << r.out;
 }
@@ -114,11 +120,14 @@ TEST_F(CliCombine, BadPartnerInputIsOneLineAndStatus2) {
         {base + "--partner-aaf " + (dir / "missing.aaf").string() + " --combine composite", "missing.aaf"},
         {base + "--partner-aaf " + (dir / "broken.aaf").string() + " --combine composite", "broken.aaf"},
         {base + "--partner-aaf " + (dir / "two.aaf").string() + " --combine composite", "two.aaf"},
-        {base + "--combine composite --partner-date 1.1.2000 --partner-zone 0 --partner-lon 8e00", "--partner-lat"},
-        {base + "--combine composite --partner-date 1.13.2000 --partner-zone 0 --partner-lon 8e00 --partner-lat 1n00",
+        {base + "--combine composite --partner-date 1.1.2000 --partner-zone 0 --partner-lon 8e00",
+         "--partner-lat"},
+        {base + "--combine composite --partner-date 1.13.2000 --partner-zone 0 --partner-lon 8e00 "
+                "--partner-lat 1n00",
          "date"},
         {base + "--combine composite --partner-aaf " + b + " --partner-date 1.1.2000", "both"},
-        {"wheel --date 1.1.2000 --zone 0 --lon 8e00 --lat 47n00 --png " + (dir / "x.png").string() + " --overlay",
+        {"wheel --date 1.1.2000 --zone 0 --lon 8e00 --lat 47n00 --png " + (dir / "x.png").string() +
+             " --overlay",
          "partner"},
         {"wheel --date 1.1.2000 --zone 0 --lon 8e00 --lat 47n00 --png " + (dir / "x.png").string() +
              " --overlay --partner-aaf " + (dir / "two.aaf").string(),
@@ -150,7 +159,8 @@ TEST_F(CliCombine, OverlayDrawsThePartnerAsARedSecondRing) {
         for (int y = 16; y < 32; ++y)
             for (int x = 0; x < 120; ++x) {
                 const QColor c = img.pixelColor(x, y);
-                if (c.green() > 90 && c.blue() > 90 && c.green() - c.red() > 60 && c.blue() - c.red() > 60) ++n;
+                if (c.green() > 90 && c.blue() > 90 && c.green() - c.red() > 60 && c.blue() - c.red() > 60)
+                    ++n;
             }
         return n;
     };

@@ -52,11 +52,9 @@ TEST_F(Composite, BodiesAreMidpointsOnTheShorterArc) {
     const struct {
         double a, b, expect;
     } cases[] = {
-        {350, 20, 5},     // not 185
-        {20, 350, 5},
-        {10, 350, 0},     // exactly opposite the long-arc midpoint: 0, never 360
-        {100, 140, 120},
-        {0, 180, 90},
+        {350, 20, 5},                   // not 185
+        {20, 350, 5},    {10, 350, 0},  // exactly opposite the long-arc midpoint: 0, never 360
+        {100, 140, 120}, {0, 180, 90},
     };
     for (const auto& c : cases) {
         const tComposite comp = CompositeList(MakeList(c.a, 0), MakeList(c.b, 0));
@@ -74,10 +72,10 @@ TEST_F(Composite, CuspsFollowThePreviousCusp) {
         double ac1, ac2, c21, c22;
         double ac, cusp2;
     } cases[] = {
-        {10, 50, 40, 80, 30, 60},       // plain midpoints
-        {10, 50, 110, 150, 30, 310},    // raw 130 is 100 degrees past the AC: its opposite point
-        {290, 310, 170, 190, 300, 0},   // raw 180 is 120 degrees behind: its opposite, 360 -> 0
-        {350, 30, 20, 60, 10, 40},      // the AC midpoint across 0 Aries
+        {10, 50, 40, 80, 30, 60},      // plain midpoints
+        {10, 50, 110, 150, 30, 310},   // raw 130 is 100 degrees past the AC: its opposite point
+        {290, 310, 170, 190, 300, 0},  // raw 180 is 120 degrees behind: its opposite, 360 -> 0
+        {350, 30, 20, 60, 10, 40},     // the AC midpoint across 0 Aries
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ac1 << "/" << c.ac2 << " " << c.c21 << "/" << c.c22);
@@ -159,8 +157,8 @@ TEST_F(Composite, MeanLongitudeTakesTheShorterArc) {
     const struct {
         double a, b, expect;
     } cases[] = {
-        {170, -170, 180}, {-170, 170, 180}, {10, -30, -10}, {100, -170, 145},
-        {-100, 170, -145}, {8.5, 13.5, 11}, {0, 0, 0},
+        {170, -170, 180},  {-170, 170, 180}, {10, -30, -10}, {100, -170, 145},
+        {-100, 170, -145}, {8.5, 13.5, 11},  {0, 0, 0},
     };
     for (const auto& c : cases) EXPECT_NEAR(MeanGeoLongitude(c.a, c.b), c.expect, 1e-9) << c.a << " " << c.b;
 }
@@ -205,7 +203,8 @@ TEST_F(Composite, DavisonMomentAndPlace) {
         EXPECT_EQ(d.LonText, FormatGeo(c.lon, true, deg));
         EXPECT_EQ(d.LatText, FormatGeo(c.lat, false, deg));
     }
-    EXPECT_EQ(CalcDavison(cases[0].one, cases[0].two, false, deg).LonText, "180" + deg + "00 " + Text("East"));
+    EXPECT_EQ(CalcDavison(cases[0].one, cases[0].two, false, deg).LonText,
+              "180" + deg + "00 " + Text("East"));
     EXPECT_EQ(CalcDavison(cases[1].one, cases[1].two, false, deg).LonText, "10" + deg + "00 " + Text("West"));
 }
 
@@ -214,7 +213,8 @@ TEST_F(Composite, DavisonTextsReadBackAsTheSameMoment) {
     // date loaded into a slot is not read as a Julian one.
     const std::string& deg = GlyphSet(false).glDeg;
     for (auto [d1, d2] : {std::pair<const char*, const char*>{"10.5.1500j", "20.7.1502j"},
-                          {"1.1.1980", "1.1.1990"}, {"1.1.-100j", "1.1.100j"}}) {
+                          {"1.1.1980", "1.1.1990"},
+                          {"1.1.-100j", "1.1.100j"}}) {
         SCOPED_TRACE(d1);
         const tChartInput a = CodeInput(d1, "8:00", "0", "5e00", "45n00");
         const tChartInput b = CodeInput(d2, "20:30", "0", "15e00", "55n00");

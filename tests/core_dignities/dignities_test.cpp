@@ -10,16 +10,15 @@
 namespace zd {
 namespace {
 
-constexpr int Su = 0, Mo = 1, Me = 2, Ve = 3, Ma = 4, Ju = 5, Sa = 6, Ur = 7, Ne = 8, Pl = 9,
-              TN = 11, SN = 160;
+constexpr int Su = 0, Mo = 1, Me = 2, Ve = 3, Ma = 4, Ju = 5, Sa = 6, Ur = 7, Ne = 8, Pl = 9, TN = 11,
+              SN = 160;
 constexpr auto Classical = tRulerSystem::Classical;
 constexpr auto Modern = tRulerSystem::Modern;
 
 // A chart list in the computed layout: the given bodies at their longitudes, the others at 0
 // Aries unless left out (missing), cusps of equal houses from the ascendant, the MC entry's
 // true MC at the given longitude.
-tPlanetList Chart(std::map<int, double> at, double ac = 0, double mc = 270,
-                  std::vector<int> missing = {}) {
+tPlanetList Chart(std::map<int, double> at, double ac = 0, double mc = 270, std::vector<int> missing = {}) {
     tPlanetList list;
     for (int i = 0; i < kBodyCount; ++i) {
         tPlanet p;
@@ -60,26 +59,46 @@ TEST(DignityTables, SignTablesOfBothSystems) {
         int holder;
     };
     const Case cases[] = {
-        {tDignity::Ruler, 0, 0.0, Ma},           {tDignity::Ruler, 0, 215.0, Ma},
-        {tDignity::Ruler, 1, 215.0, Pl},         {tDignity::Ruler, 0, 315.0, Sa},
-        {tDignity::Ruler, 1, 315.0, Ur},         {tDignity::Ruler, 0, 345.0, Ju},
-        {tDignity::Ruler, 1, 345.0, Ne},         {tDignity::Ruler, 1, 359.999, Ne},
-        {tDignity::Exaltation, 0, 75.0, TN},     {tDignity::Exaltation, 0, 255.0, SN},
-        {tDignity::Exaltation, 0, 100.0, Ju},    {tDignity::Exaltation, 1, 100.0, kJupiterNeptune},
-        {tDignity::Exaltation, 0, 130.0, kNoHolder}, {tDignity::Exaltation, 1, 130.0, kNoHolder},
-        {tDignity::Exaltation, 0, 220.0, kNoHolder}, {tDignity::Exaltation, 1, 220.0, Ur},
-        {tDignity::Exaltation, 0, 310.0, kNoHolder}, {tDignity::Exaltation, 1, 310.0, Pl},
-        {tDignity::Fall, 0, 40.0, kNoHolder},    {tDignity::Fall, 1, 40.0, Ur},
-        {tDignity::Fall, 1, 130.0, Pl},          {tDignity::Fall, 0, 280.0, Ju},
-        {tDignity::Fall, 1, 280.0, kJupiterNeptune}, {tDignity::Fall, 0, 65.0, SN},
-        {tDignity::Fall, 0, 245.0, TN},          {tDignity::Fall, 1, 320.0, kNoHolder},
-        {tDignity::Detriment, 0, 40.0, Ma},      {tDignity::Detriment, 1, 40.0, Pl},
-        {tDignity::Detriment, 0, 170.0, Ju},     {tDignity::Detriment, 1, 170.0, Ne},
-        {tDignity::Detriment, 1, 140.0, Ur},     {tDignity::Detriment, 0, 350.0, Me},
-        {tDignity::Triplicity, 0, 10.0, Su},     {tDignity::Triplicity, 1, 10.0, Ju},
-        {tDignity::Triplicity, 0, 70.0, Sa},     {tDignity::Triplicity, 1, 70.0, Me},
-        {tDignity::Triplicity, 0, 100.0, Ma},    {tDignity::Triplicity, 1, 100.0, Ma},
-        {tDignity::Triplicity, 0, 280.0, Ve},    {tDignity::Triplicity, 1, 280.0, Mo},
+        {tDignity::Ruler, 0, 0.0, Ma},
+        {tDignity::Ruler, 0, 215.0, Ma},
+        {tDignity::Ruler, 1, 215.0, Pl},
+        {tDignity::Ruler, 0, 315.0, Sa},
+        {tDignity::Ruler, 1, 315.0, Ur},
+        {tDignity::Ruler, 0, 345.0, Ju},
+        {tDignity::Ruler, 1, 345.0, Ne},
+        {tDignity::Ruler, 1, 359.999, Ne},
+        {tDignity::Exaltation, 0, 75.0, TN},
+        {tDignity::Exaltation, 0, 255.0, SN},
+        {tDignity::Exaltation, 0, 100.0, Ju},
+        {tDignity::Exaltation, 1, 100.0, kJupiterNeptune},
+        {tDignity::Exaltation, 0, 130.0, kNoHolder},
+        {tDignity::Exaltation, 1, 130.0, kNoHolder},
+        {tDignity::Exaltation, 0, 220.0, kNoHolder},
+        {tDignity::Exaltation, 1, 220.0, Ur},
+        {tDignity::Exaltation, 0, 310.0, kNoHolder},
+        {tDignity::Exaltation, 1, 310.0, Pl},
+        {tDignity::Fall, 0, 40.0, kNoHolder},
+        {tDignity::Fall, 1, 40.0, Ur},
+        {tDignity::Fall, 1, 130.0, Pl},
+        {tDignity::Fall, 0, 280.0, Ju},
+        {tDignity::Fall, 1, 280.0, kJupiterNeptune},
+        {tDignity::Fall, 0, 65.0, SN},
+        {tDignity::Fall, 0, 245.0, TN},
+        {tDignity::Fall, 1, 320.0, kNoHolder},
+        {tDignity::Detriment, 0, 40.0, Ma},
+        {tDignity::Detriment, 1, 40.0, Pl},
+        {tDignity::Detriment, 0, 170.0, Ju},
+        {tDignity::Detriment, 1, 170.0, Ne},
+        {tDignity::Detriment, 1, 140.0, Ur},
+        {tDignity::Detriment, 0, 350.0, Me},
+        {tDignity::Triplicity, 0, 10.0, Su},
+        {tDignity::Triplicity, 1, 10.0, Ju},
+        {tDignity::Triplicity, 0, 70.0, Sa},
+        {tDignity::Triplicity, 1, 70.0, Me},
+        {tDignity::Triplicity, 0, 100.0, Ma},
+        {tDignity::Triplicity, 1, 100.0, Ma},
+        {tDignity::Triplicity, 0, 280.0, Ve},
+        {tDignity::Triplicity, 1, 280.0, Mo},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DignityHolder(c.table, c.row, c.lon), c.holder)
@@ -88,13 +107,12 @@ TEST(DignityTables, SignTablesOfBothSystems) {
 
 TEST(DignityTables, BoundsAndFacesAtTheirEdges) {
     const std::pair<double, int> bounds[] = {
-        {0.0, Ju},   {5.99, Ju},  {6.0, Ve},   {11.99, Ve}, {12.0, Me},  {24.99, Ma},
-        {25.0, Sa},  {29.99, Sa}, {30.0, Ve},  {57.0, Ma},  {240.0, Ju}, {251.99, Ju},
+        {0.0, Ju},   {5.99, Ju},   {6.0, Ve},   {11.99, Ve}, {12.0, Me},   {24.99, Ma},
+        {25.0, Sa},  {29.99, Sa},  {30.0, Ve},  {57.0, Ma},  {240.0, Ju},  {251.99, Ju},
         {252.0, Ve}, {341.99, Ve}, {342.0, Ju}, {358.0, Sa}, {359.999, Sa}};
     for (auto [lon, ruler] : bounds) EXPECT_EQ(BoundRuler(lon), ruler) << lon;
-    const std::pair<double, int> faces[] = {{0.0, Ma},  {9.99, Ma},  {10.0, Su}, {20.0, Ve},
-                                            {69.9, Ju}, {70.0, Ma},  {80.0, Su}, {120.0, Sa},
-                                            {350.0, Ma}, {359.9, Ma}};
+    const std::pair<double, int> faces[] = {{0.0, Ma},  {9.99, Ma}, {10.0, Su},  {20.0, Ve},  {69.9, Ju},
+                                            {70.0, Ma}, {80.0, Su}, {120.0, Sa}, {350.0, Ma}, {359.9, Ma}};
     for (auto [lon, ruler] : faces) EXPECT_EQ(FaceRuler(lon), ruler) << lon;
     // A sum that reached a full turn reads as 0 Aries.
     EXPECT_EQ(BoundRuler(360.0), Ju);
@@ -148,14 +166,34 @@ TEST(DignityRows, ReceptionsInTheDegreeTables) {
         {"face one-sided", {{Ju, 15}, {Su, 95}}, Ju, true, tDignity::Face, Su, tDignityMark::Plain},
         // Mars in Aries: by night Jupiter holds the fire triplicity; Jupiter in Cancer is in
         // Mars's water triplicity. By day the Sun holds it; the Sun in Scorpio receives Mars.
-        {"night triplicity mutual", {{Ma, 10}, {Ju, 100}}, Ma, true, tDignity::Triplicity, Ju,
+        {"night triplicity mutual",
+         {{Ma, 10}, {Ju, 100}},
+         Ma,
+         true,
+         tDignity::Triplicity,
+         Ju,
          tDignityMark::Reception},
-        {"night triplicity plain", {{Ma, 10}, {Ju, 130}}, Ma, true, tDignity::Triplicity, Ju,
+        {"night triplicity plain",
+         {{Ma, 10}, {Ju, 130}},
+         Ma,
+         true,
+         tDignity::Triplicity,
+         Ju,
          tDignityMark::Plain},
-        {"day triplicity mutual", {{Ma, 10}, {Su, 220}}, Ma, false, tDignity::Triplicity, Su,
+        {"day triplicity mutual",
+         {{Ma, 10}, {Su, 220}},
+         Ma,
+         false,
+         tDignity::Triplicity,
+         Su,
          tDignityMark::Reception},
         // The Sun in Libra is in Saturn's exaltation, Saturn in Aries in the Sun's.
-        {"exaltation mutual", {{Su, 190}, {Sa, 10}}, Su, true, tDignity::Exaltation, Sa,
+        {"exaltation mutual",
+         {{Su, 190}, {Sa, 10}},
+         Su,
+         true,
+         tDignity::Exaltation,
+         Sa,
          tDignityMark::Reception},
         {"own fall", {{Sa, 10}, {Su, 190}}, Sa, true, tDignity::Fall, Sa, tDignityMark::Own},
     };
@@ -245,7 +283,10 @@ TEST(FinalDispositors, ChainsAndCycles) {
         {"Venus in Scorpio, Mars in Libra", {{Ve, 220}, {Ma, 190}}, Ve, Classical, {Ma, Ve}},
         {"the chain enters the cycle", {{Su, 5}, {Ve, 220}, {Ma, 190}}, Su, Classical, {Ma, Ve}},
         // Moon in Gemini -> Mercury in Capricorn -> Saturn in Leo -> Sun in Aquarius -> Saturn.
-        {"cycle of two after a lead-in", {{Mo, 70}, {Me, 280}, {Sa, 130}, {Su, 310}}, Mo, Classical,
+        {"cycle of two after a lead-in",
+         {{Mo, 70}, {Me, 280}, {Sa, 130}, {Su, 310}},
+         Mo,
+         Classical,
          {Sa, Su}},
         {"three in a ring", {{Me, 10}, {Ma, 130}, {Su, 70}}, Me, Classical, {Ma, Su, Me}},
         {"modern ruler of Scorpio", {{Su, 220}, {Pl, 220}}, Su, Modern, {Pl}},

@@ -33,7 +33,9 @@ TEST(CliWhen, MomentOfALongitudeAndOfAnotherBody) {
     // body of the chart, but the Moon gets no ascendant correction).
     const tCliRun moon = RunZodiarchCli("when " + kChart + " --body 1 --lon 100 --json");
     ASSERT_EQ(moon.status, 0) << moon.err;
-    EXPECT_TRUE(std::regex_match(moon.out, std::regex(R"(\{"jd":[0-9.]+,"date":"[^"]+","time":"[0-9]+:[0-9]{2}"\}\n)"))) << moon.out;
+    EXPECT_TRUE(std::regex_match(moon.out,
+                                 std::regex(R"(\{"jd":[0-9.]+,"date":"[^"]+","time":"[0-9]+:[0-9]{2}"\}\n)")))
+        << moon.out;
     const double jd = JdOf(moon.out);
     EXPECT_NEAR(Wrap(Lon(1, jd) - 100), 0, 0.01);
     EXPECT_LT(jd, 2443946.9);
@@ -52,13 +54,13 @@ TEST(CliWhen, MomentOfALongitudeAndOfAnotherBody) {
 }
 
 TEST(CliWhen, BadInputAndNoMoment) {
-    for (const std::string& args : {std::string(" --body 1"),                     // no target
-                                    std::string(" --lon 100"),                    // no body
-                                    std::string(" --body 1 --lon 400"),
-                                    std::string(" --body 1 --lon 10 --onto 0"),   // both targets
-                                    std::string(" --body 1 --onto xx"),
-                                    std::string(" --body 1 --lon 10 --ring 2"),
-                                    std::string(" --body 150 --lon 10")}) {
+    for (const std::string& args :
+         {std::string(" --body 1"),   // no target
+          std::string(" --lon 100"),  // no body
+          std::string(" --body 1 --lon 400"),
+          std::string(" --body 1 --lon 10 --onto 0"),  // both targets
+          std::string(" --body 1 --onto xx"), std::string(" --body 1 --lon 10 --ring 2"),
+          std::string(" --body 150 --lon 10")}) {
         const tCliRun r = RunZodiarchCli("when " + kChart + args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;

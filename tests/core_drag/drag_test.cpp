@@ -61,8 +61,8 @@ double BareAscendant(double jd, double lat, double lon) {
 }
 
 // First moment from t0 in direction dir (step days) at which f(t) crosses g, bisected.
-double FirstCrossing(const std::function<double(double)>& f, double g, double t0, double step,
-                     double dir, double limitDays) {
+double FirstCrossing(const std::function<double(double)>& f, double g, double t0, double step, double dir,
+                     double limitDays) {
     double a = t0, da = Wrap(f(a) - g);
     for (double s = step; s <= limitDays; s += step) {
         const double b = t0 + dir * s, db = Wrap(f(b) - g);
@@ -70,7 +70,12 @@ double FirstCrossing(const std::function<double(double)>& f, double g, double t0
             double lo = a, hi = b, dlo = da;
             for (int i = 0; i < 80; ++i) {
                 const double m = 0.5 * (lo + hi), dm = Wrap(f(m) - g);
-                if ((dm < 0) == (dlo < 0)) { lo = m; dlo = dm; } else { hi = m; }
+                if ((dm < 0) == (dlo < 0)) {
+                    lo = m;
+                    dlo = dm;
+                } else {
+                    hi = m;
+                }
             }
             return 0.5 * (lo + hi);
         }
@@ -89,8 +94,8 @@ TEST_F(Drag, BodiesReachTheirTargetWithinAMinute) {
     struct tCase {
         const char* What;
         int Code;
-        double Offset;    // target = own place + offset, unless onto >= 0
-        int Onto;         // body whose place is the target
+        double Offset;  // target = own place + offset, unless onto >= 0
+        int Onto;       // body whose place is the target
         bool SecondRing;
         double Dir, Scan;  // direction of the independent scan, its step in days
     };
@@ -123,7 +128,8 @@ TEST_F(Drag, BodiesReachTheirTargetWithinAMinute) {
         double hour;
         swe_revjul(r.JD + 1.0 / 24, SE_GREG_CAL, &y, &m, &d, &hour);
         EXPECT_EQ(r.Date, FormatDate(y, m, d));
-        EXPECT_EQ(r.Time, FormatTime(static_cast<int>(hour), static_cast<int>((hour - std::floor(hour)) * 60), 0));
+        EXPECT_EQ(r.Time,
+                  FormatTime(static_cast<int>(hour), static_cast<int>((hour - std::floor(hour)) * 60), 0));
     }
 }
 
@@ -143,9 +149,9 @@ TEST_F(Drag, OwnBodyKeepsTheAscendant) {
                                           c.ChartData.JD, 1, Wrap(g - Pos(c, body::Sun)) > 0 ? 1 : -1, 400);
     EXPECT_LT(std::fabs(r.JD - sunThere), 1.0);
     // The same moment as the ascendant's own crossing, found independently from the Sun's arrival.
-    const double independent = FirstCrossing([&](double t) { return BareAscendant(t, lat, lon); }, ac,
-                                             sunThere - 1.0 / 3600, 1.0 / 3600,
-                                             Wrap(ac - BareAscendant(sunThere, lat, lon)) > 0 ? 1 : -1, 1.2);
+    const double independent =
+        FirstCrossing([&](double t) { return BareAscendant(t, lat, lon); }, ac, sunThere - 1.0 / 3600,
+                      1.0 / 3600, Wrap(ac - BareAscendant(sunThere, lat, lon)) > 0 ? 1 : -1, 1.2);
     EXPECT_NEAR(r.JD, independent, kMinute);
 }
 
@@ -185,8 +191,9 @@ TEST_F(Drag, ProgressedAndDirectedPoints) {
         rq.Chart.JD = event;
         const tDragResult r = SearchDragMoment(rq);
         ASSERT_TRUE(r.Found);
-        const double expected = FirstCrossing(
-            [&](double t) { return BareLongitude(body::Sun, YearsToDays(t, base)); }, rq.Target, event, 5, 1, 5 * 365.0);
+        const double expected =
+            FirstCrossing([&](double t) { return BareLongitude(body::Sun, YearsToDays(t, base)); }, rq.Target,
+                          event, 5, 1, 5 * 365.0);
         EXPECT_NEAR(r.JD, expected, kMinute) << (r.JD - expected) * 1440 << " minutes";
     }
     {
@@ -206,7 +213,9 @@ TEST_F(Drag, ProgressedAndDirectedPoints) {
         // The directed Moon is the natal one moved by the arc: it reaches the target when the
         // arc has grown by three degrees.
         const double expected = FirstCrossing(
-            [&](double t) { return Mod360(moonNow + BareLongitude(body::Sun, YearsToDays(t, base)) - s0 - arcNow); },
+            [&](double t) {
+                return Mod360(moonNow + BareLongitude(body::Sun, YearsToDays(t, base)) - s0 - arcNow);
+            },
             rq.Target, event, 30, 1, 10 * 365.0);
         EXPECT_NEAR(r.JD, expected, kMinute) << (r.JD - expected) * 1440 << " minutes";
     }

@@ -40,12 +40,12 @@ TEST_F(FormatTest, ZodiacRoundingToTheMinute) {
         double x;
         const char* text;
     } cases[] = {
-        {29 + 59 * kMin + 45 * kSec, "29 ar 59"},   // last half minute stays in the sign
-        {29.99, "29 ar 59"},                        // 59.4' rounds down
+        {29 + 59 * kMin + 45 * kSec, "29 ar 59"},  // last half minute stays in the sign
+        {29.99, "29 ar 59"},                       // 59.4' rounds down
         {10 + 59 * kMin + 30 * kSec + 1e-7, "11 ar 00"},
         {10 + 59 * kMin + 29 * kSec, "10 ar 59"},
-        {3 + 14 * kMin + 31 * kSec, "3 ar 15"},     // rounds up within the degree
-        {359.9999, "29 pi 59"},                     // never 360 / 0 ar
+        {3 + 14 * kMin + 31 * kSec, "3 ar 15"},  // rounds up within the degree
+        {359.9999, "29 pi 59"},                  // never 360 / 0 ar
         {0.0, "0 ar 00"},
         {90.0, "0 cn 00"},
     };
@@ -99,10 +99,10 @@ TEST_F(FormatTest, FormatGeoRoundsMinutesAndCarries) {
     EXPECT_EQ(FormatGeo(14 - 0.5 * kSec, true, kDeg), Deg("14", "00 E"));  // 59.99' -> next degree
     EXPECT_EQ(FormatGeo(13.4, true, kDeg), Deg("13", "24 E"));
     EXPECT_EQ(FormatGeo(-13.4, true, kDeg), Deg("13", "24 W"));
-    EXPECT_EQ(FormatGeo(0.0, true, "^"), "0^00 E");                       // 0 counts as east
+    EXPECT_EQ(FormatGeo(0.0, true, "^"), "0^00 E");  // 0 counts as east
     EXPECT_EQ(FormatGeo(0.0, false, "^"), "0^00 N");
-    EXPECT_EQ(FormatGeo(-33.375, false, kDeg), Deg("33", "22 S"));         // 22.5' -> 22 (even)
-    EXPECT_EQ(FormatGeo(10.625, false, kDeg), Deg("10", "38 N"));          // 37.5' -> 38 (even)
+    EXPECT_EQ(FormatGeo(-33.375, false, kDeg), Deg("33", "22 S"));  // 22.5' -> 22 (even)
+    EXPECT_EQ(FormatGeo(10.625, false, kDeg), Deg("10", "38 N"));   // 37.5' -> 38 (even)
     // Compact latitude form of declinations.
     EXPECT_EQ(FormatGeo(23 + 26 * kMin, false, kDeg, true), Deg("23", "26N"));
     EXPECT_EQ(FormatGeo(-(9 + 5 * kMin), false, kDeg, true), Deg(" 9", "05S"));
@@ -125,26 +125,26 @@ TEST_F(FormatTest, ParseGeoTable) {
         int deg, min, sec, dir;
     } cases[] = {
         {Deg("13", "24'30 E"), true, 13, 24, 30, dirEast},
-        {Deg("13", "24'30 E"), false, 0, 0, 0, dirInvalid},   // east letter in a latitude
+        {Deg("13", "24'30 E"), false, 0, 0, 0, dirInvalid},  // east letter in a latitude
         {Deg("52", "31 N"), false, 52, 31, 0, dirNorth},
-        {Deg("52", "31 N"), true, 0, 0, 0, dirInvalid},       // north letter in a longitude
+        {Deg("52", "31 N"), true, 0, 0, 0, dirInvalid},  // north letter in a longitude
         {Deg("33", "55 S"), false, 33, 55, 0, dirSouth},
         {Deg("180", "00 W"), true, 180, 0, 0, dirWest},
         {Deg("181", "00 W"), true, 0, 0, 0, dirInvalid},
-        {Deg("180", "01 W"), true, 0, 0, 0, dirInvalid},      // beyond the date line
+        {Deg("180", "01 W"), true, 0, 0, 0, dirInvalid},  // beyond the date line
         {Deg("90", "00 N"), false, 90, 0, 0, dirNorth},
-        {Deg("91", "00 N"), false, 0, 0, 0, dirInvalid},      // beyond the pole
+        {Deg("91", "00 N"), false, 0, 0, 0, dirInvalid},  // beyond the pole
         {Deg("10", "60 E"), true, 0, 0, 0, dirInvalid},
         {Deg("10", "59'60 E"), true, 0, 0, 0, dirInvalid},
-        {Deg("-10", "00 E"), true, 0, 0, 0, dirInvalid},      // the letter carries the sign
-        {"1324 E", true, 0, 0, 0, dirInvalid},                 // no degree sign
+        {Deg("-10", "00 E"), true, 0, 0, 0, dirInvalid},  // the letter carries the sign
+        {"1324 E", true, 0, 0, 0, dirInvalid},            // no degree sign
         {Deg("13", "24 X"), true, 0, 0, 0, dirInvalid},
         {Deg("13", "24"), true, 0, 0, 0, dirInvalid},
         {Deg("1x", "24 E"), true, 0, 0, 0, dirInvalid},
         {"  ", true, 0, 0, 0, dirEmpty},
         {"", false, 0, 0, 0, dirEmpty},
-        {Deg("13", "24e"), true, 13, 24, 0, dirEast},         // letters in any case
-        {"13^24 E", true, 13, 24, 0, dirEast},                 // the other degree glyph
+        {Deg("13", "24e"), true, 13, 24, 0, dirEast},  // letters in any case
+        {"13^24 E", true, 13, 24, 0, dirEast},         // the other degree glyph
         {" 8 " + std::string(kDeg) + " 5 ' 7  E ", true, 8, 5, 7, dirEast},
     };
     for (const auto& c : cases) {
@@ -193,9 +193,8 @@ TEST_F(FormatTest, ZoneTexts) {
         const char* zone;
         const char* atlas;
     } cases[] = {
-        {-30, "-0:30", "-0:30"}, {545, "+5:45", "+5:45"}, {-530, "-5:30", "-5:30"},
-        {0, "0", "+0"},          {1005, "+10:5", "+10:05"}, {100, "+1", "+1"},
-        {-1000, "-10", "-10"},   {9900, "L", "L"},
+        {-30, "-0:30", "-0:30"},   {545, "+5:45", "+5:45"}, {-530, "-5:30", "-5:30"}, {0, "0", "+0"},
+        {1005, "+10:5", "+10:05"}, {100, "+1", "+1"},       {-1000, "-10", "-10"},    {9900, "L", "L"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatZone(c.code), c.zone) << c.code;
@@ -219,12 +218,12 @@ TEST_F(FormatTest, DateFormatFromLocalePatterns) {
         const char* pattern;
         const char* separator;
     } cases[] = {
-        {"M/d/yy", "M/d/yyyy", "/"},            // en_US
-        {"dd.MM.yy", "dd.MM.yyyy", "."},        // de_DE
-        {"dd/MM/yyyy", "dd/MM/yyyy", "/"},      // en_GB: already four digits
+        {"M/d/yy", "M/d/yyyy", "/"},        // en_US
+        {"dd.MM.yy", "dd.MM.yyyy", "."},    // de_DE
+        {"dd/MM/yyyy", "dd/MM/yyyy", "/"},  // en_GB: already four digits
         {"yyyy-MM-dd", "yyyy-MM-dd", "-"},
         {"yy. M. d.", "yyyy. M. d.", "."},
-        {"ddd, M/d/yyyy", "M/d/yyyy", "/"},     // weekday part removed with its comma
+        {"ddd, M/d/yyyy", "M/d/yyyy", "/"},  // weekday part removed with its comma
         {"dddd, d. MMMM yyyy", "d. mm yyyy", "."},
         {"d MMM yy", "d mm yyyy", " "},
     };
@@ -253,11 +252,11 @@ TEST_F(FormatTest, DateFormatFromLocalePatterns) {
 TEST_F(FormatTest, FormatDateForms) {
     EXPECT_EQ(FormatDate(1960, 3, 12), "12.03.1960");
     EXPECT_EQ(FormatDate(1960, 3, 12, false, true), "Sat 12.03.1960");
-    EXPECT_EQ(FormatDate(-43, 3, 15), "15.03.0044B");      // 44 BC
+    EXPECT_EQ(FormatDate(-43, 3, 15), "15.03.0044B");            // 44 BC
     EXPECT_EQ(FormatDate(0, 1, 1, false, true), "01.01.0001B");  // 1 BC, no weekday
     EXPECT_EQ(FormatDate(0, 1, 1, true, true), "    01.01.0001B");
     EXPECT_EQ(FormatDate(40, 4, 5), "05.04.0040");
-    EXPECT_EQ(FormatDate(1582, 10, 4, false, true, true), "Thu 04.10.1582j");   // Julian weekday
+    EXPECT_EQ(FormatDate(1582, 10, 4, false, true, true), "Thu 04.10.1582j");  // Julian weekday
     EXPECT_EQ(FormatDate(1582, 10, 15, false, true, false, true), "Fri 15.10.1582g");
     EXPECT_EQ(FormatDate(12345, 1, 2), "02.01.12345");
 
@@ -282,13 +281,13 @@ TEST_F(FormatTest, ParseDateTable) {
         {" 12.03.1960 ", true, 1960, 3, 12, false, false},
         {"12.3.1960g", true, 1960, 3, 12, false, true},
         {"1.1.1500J", true, 1500, 1, 1, true, false},
-        {"15.3.44B", true, -43, 3, 15, false, false},        // 44 BC -> -43
+        {"15.3.44B", true, -43, 3, 15, false, false},  // 44 BC -> -43
         {"15.03.0044 b j", true, -43, 3, 15, true, false},
-        {"1.1.1B", true, 0, 1, 1, false, false},              // 1 BC is year 0
+        {"1.1.1B", true, 0, 1, 1, false, false},  // 1 BC is year 0
         {"29.2.2024", true, 2024, 2, 29, false, false},
-        {"29.2.1500", true, 1500, 2, 29, false, false},       // Julian era: leap year
+        {"29.2.1500", true, 1500, 2, 29, false, false},  // Julian era: leap year
         {"29.2.1900j", true, 1900, 2, 29, true, false},
-        {"29.2.1900", false, 2026, 6, 5, false, false},       // not a Gregorian leap year
+        {"29.2.1900", false, 2026, 6, 5, false, false},  // not a Gregorian leap year
         {"29.2.1500g", false, 2026, 6, 5, false, false},
         {"29.2.2023", false, 2026, 6, 5, false, false},
         {"31.4.2020", false, 2026, 6, 5, false, false},
@@ -346,7 +345,7 @@ TEST_F(FormatTest, JulianEra) {
     EXPECT_TRUE(IsJulianEra("1.1.1500"));
     EXPECT_TRUE(IsJulianEra("14.10.1582"));
     EXPECT_FALSE(IsJulianEra("15.10.1582"));
-    EXPECT_TRUE(IsJulianEra("1.1.2000B"));   // BC marker
+    EXPECT_TRUE(IsJulianEra("1.1.2000B"));  // BC marker
     EXPECT_FALSE(IsJulianEra("12.3.1960"));
     EXPECT_FALSE(IsJulianEra("junk"));
     EXPECT_EQ(DayOfWeek(1582, 10, 4, true), 4);    // Thursday, last Julian day
@@ -367,12 +366,11 @@ TEST_F(FormatTest, TimesTable) {
         bool ok;
         int h, m, s;
     } cases[] = {
-        {"14:30", true, 14, 30, 0},  {"9:05:12", true, 9, 5, 12}, {"", true, 12, 0, 0},
-        {"7", true, 7, 0, 0},        {"23:59:59", true, 23, 59, 59}, {"14.30", true, 14, 30, 0},
-        {"2:30 PM", true, 14, 30, 0}, {"12:15 am", true, 0, 15, 0},
-        {"24:00", false, 10, 20, 30}, {"12:60", false, 10, 20, 30}, {"12:30:60", false, 10, 20, 30},
-        {"1:2:3:4", false, 10, 20, 30}, {"noon", false, 10, 20, 30}, {"-1:00", false, 10, 20, 30},
-        {"13:00 PM", false, 10, 20, 30},
+        {"14:30", true, 14, 30, 0},   {"9:05:12", true, 9, 5, 12},     {"", true, 12, 0, 0},
+        {"7", true, 7, 0, 0},         {"23:59:59", true, 23, 59, 59},  {"14.30", true, 14, 30, 0},
+        {"2:30 PM", true, 14, 30, 0}, {"12:15 am", true, 0, 15, 0},    {"24:00", false, 10, 20, 30},
+        {"12:60", false, 10, 20, 30}, {"12:30:60", false, 10, 20, 30}, {"1:2:3:4", false, 10, 20, 30},
+        {"noon", false, 10, 20, 30},  {"-1:00", false, 10, 20, 30},    {"13:00 PM", false, 10, 20, 30},
     };
     for (const auto& c : cases) {
         tTime t;
@@ -420,8 +418,8 @@ TEST_F(FormatTest, BoundedIntAndPad) {
 }
 
 TEST_F(FormatTest, ModFamilyKeepsTheSign) {
-    const tMod mods[] = {Mod360, Mod270, Mod240, Mod210, Mod180, Mod150, Mod120, Mod90,
-                         Mod72,  Mod70,  Mod60,  Mod360_7, Mod45, Mod40,  Mod30};
+    const tMod mods[] = {Mod360, Mod270, Mod240, Mod210,   Mod180, Mod150, Mod120, Mod90,
+                         Mod72,  Mod70,  Mod60,  Mod360_7, Mod45,  Mod40,  Mod30};
     const double ns[] = {360, 270, 240, 210, 180, 150, 120, 90, 72, 70, 60, 360.0 / 7, 45, 40, 30};
     for (size_t i = 0; i < std::size(mods); ++i) {
         for (double x : {0.0, 13.25, 400.5, 1000.0, -13.25, -400.5}) {
@@ -459,22 +457,15 @@ TEST_F(FormatTest, StepDates) {
         int delta;
         const char* to;
     } cases[] = {
-        {"31.01.2024", true, 1, "29.02.2024"},
-        {"31.01.2023", true, 1, "28.02.2023"},
-        {"31.01.1500", true, 1, "29.02.1500"},   // Julian era
-        {"31.01.1900", true, 1, "28.02.1900"},
-        {"31.01.1900j", true, 1, "29.02.1900j"},
-        {"15.12.2023g", true, 1, "15.01.2024g"},
-        {"15.01.2024", true, -1, "15.12.2023"},
-        {"31.03.2024", true, -1, "29.02.2024"},
-        {"01.01.2024", false, -1, "31.12.2023"},
-        {"31.12.2023", false, 1, "01.01.2024"},
-        {"28.02.1900", false, 1, "01.03.1900"},
-        {"28.02.1900j", false, 1, "29.02.1900j"},
-        {"01.03.2024", false, -1, "29.02.2024"},
+        {"31.01.2024", true, 1, "29.02.2024"},    {"31.01.2023", true, 1, "28.02.2023"},
+        {"31.01.1500", true, 1, "29.02.1500"},  // Julian era
+        {"31.01.1900", true, 1, "28.02.1900"},    {"31.01.1900j", true, 1, "29.02.1900j"},
+        {"15.12.2023g", true, 1, "15.01.2024g"},  {"15.01.2024", true, -1, "15.12.2023"},
+        {"31.03.2024", true, -1, "29.02.2024"},   {"01.01.2024", false, -1, "31.12.2023"},
+        {"31.12.2023", false, 1, "01.01.2024"},   {"28.02.1900", false, 1, "01.03.1900"},
+        {"28.02.1900j", false, 1, "29.02.1900j"}, {"01.03.2024", false, -1, "29.02.2024"},
         {"01.01.0001", false, -1, "31.12.0001B"},  // 1 AD -> 1 BC
-        {"31.12.0001B", false, 1, "01.01.0001"},
-        {"15.01.0001B", true, -1, "15.12.0002B"},
+        {"31.12.0001B", false, 1, "01.01.0001"},  {"15.01.0001B", true, -1, "15.12.0002B"},
     };
     for (const auto& c : cases) {
         tStepResult r = c.month ? StepMonth(c.from, c.delta) : StepDay(c.from, c.delta);
@@ -495,14 +486,10 @@ TEST_F(FormatTest, StepTimes) {
         const char* to;
         int dayChange;
     } cases[] = {
-        {"23:30", true, 1, "00:30", 1},
-        {"00:30", true, -1, "23:30", -1},
-        {"12:00", true, 1, "13:00", 0},
-        {"", true, 1, "13:00", 0},                 // unknown time reads as noon
-        {"23:59", false, 1, "00:00", 1},
-        {"00:00", false, -1, "23:59", -1},
-        {"10:59:30", false, 1, "11:00:30", 0},
-        {"11:00:30", false, -1, "10:59:30", 0},
+        {"23:30", true, 1, "00:30", 1},        {"00:30", true, -1, "23:30", -1},
+        {"12:00", true, 1, "13:00", 0},        {"", true, 1, "13:00", 0},  // unknown time reads as noon
+        {"23:59", false, 1, "00:00", 1},       {"00:00", false, -1, "23:59", -1},
+        {"10:59:30", false, 1, "11:00:30", 0}, {"11:00:30", false, -1, "10:59:30", 0},
     };
     for (const auto& c : cases) {
         tStepResult r = c.hour ? StepHour(c.from, c.delta) : StepMinute(c.from, c.delta);

@@ -37,15 +37,11 @@ TEST_F(FormatTest, DateFieldCheck) {
         bool accepted;
         const char* after;
     } cases[] = {
-        {"12.3.1960", true, "12.3.1960"},
-        {"1.1.1500", true, "1.1.1500j"},        // before the Gregorian reform
-        {"14.10.1582", true, "14.10.1582j"},
-        {"15.10.1582", true, "15.10.1582"},
-        {"1.1.1500g", true, "1.1.1500g"},       // marked Gregorian on purpose
-        {"1.1.1500j", true, "1.1.1500j"},
-        {"15.3.44B ", true, "15.3.44Bj"},       // BC dates are Julian
-        {"31.2.2020", false, "05.06.2026"},
-        {"", false, "05.06.2026"},
+        {"12.3.1960", true, "12.3.1960"},    {"1.1.1500", true, "1.1.1500j"},  // before the Gregorian reform
+        {"14.10.1582", true, "14.10.1582j"}, {"15.10.1582", true, "15.10.1582"},
+        {"1.1.1500g", true, "1.1.1500g"},                                       // marked Gregorian on purpose
+        {"1.1.1500j", true, "1.1.1500j"},    {"15.3.44B ", true, "15.3.44Bj"},  // BC dates are Julian
+        {"31.2.2020", false, "05.06.2026"},  {"", false, "05.06.2026"},
     };
     for (const auto& c : cases) {
         tValidation v = CheckIfValidDate(c.text, "Date", kNow);
@@ -56,9 +52,8 @@ TEST_F(FormatTest, DateFieldCheck) {
     }
     tValidation v = CheckIfValidDate("31.2.2020", "Date", kNow);
     // The same header as the other fields' messages: the field named by its hint.
-    EXPECT_EQ(v.Message, "Invalid input in field Date\r\n\r\n" + Text("Err06") + "\r\n" +
-                             Text("Err06a") + "\r\n\r\n05.06.2026\r\n\r\n" + Text("Err06b") +
-                             "\r\n05.04.0040B");
+    EXPECT_EQ(v.Message, "Invalid input in field Date\r\n\r\n" + Text("Err06") + "\r\n" + Text("Err06a") +
+                             "\r\n\r\n05.06.2026\r\n\r\n" + Text("Err06b") + "\r\n05.04.0040B");
     // The suggested forms are accepted themselves.
     EXPECT_TRUE(CheckIfValidDate("05.04.0040B", "Date", kNow).Accepted);
     EXPECT_TRUE(CheckIfValidDate(v.FieldText, "Date", kNow).Accepted);
@@ -70,14 +65,16 @@ TEST_F(FormatTest, TimeFieldCheck) {
     tValidation v = CheckIfValidTime("25:00", "Time", kNow);
     EXPECT_FALSE(v.Accepted);
     EXPECT_EQ(v.Kind, tMsgKind::error);
-    EXPECT_EQ(v.Message, "Invalid input in field Time\r\n\r\n" + Text("Err07") + "\r\n" +
-                             Text("Err07a") + "\r\n\r\n10:20:30");
+    EXPECT_EQ(v.Message, "Invalid input in field Time\r\n\r\n" + Text("Err07") + "\r\n" + Text("Err07a") +
+                             "\r\n\r\n10:20:30");
     EXPECT_EQ(v.FieldText, "10:20:30");
 }
 
 TEST_F(FormatTest, ZoneFieldCheck) {
-    const std::vector<const char*> good = {"L", " l ", "0", "+1", "-5:30", "-0:30", "5:45", "+10:05", "-12", "14", "23", "-23:59"};
-    const std::vector<const char*> refused = {"", "abc", "5:75", "99", "530", "1.5", "+5:-30", "5:", "L1", "24", "-24", "+24:00", "23:60"};
+    const std::vector<const char*> good = {"L",    " l ",    "0",   "+1", "-5:30", "-0:30",
+                                           "5:45", "+10:05", "-12", "14", "23",    "-23:59"};
+    const std::vector<const char*> refused = {"",   "abc", "5:75", "99",  "530",    "1.5",  "+5:-30",
+                                              "5:", "L1",  "24",   "-24", "+24:00", "23:60"};
     for (const char* ok : good) EXPECT_TRUE(CheckIfValidTimezone(ok, "Zone").Accepted) << ok;
     for (const char* bad : refused) {
         tValidation v = CheckIfValidTimezone(bad, "Zone");
@@ -95,7 +92,8 @@ TEST_F(FormatTest, ZoneFieldCheck) {
             in.Zone = z;
             in.Lon = "8e33";
             in.Lat = "47n22";
-            EXPECT_EQ(CheckChartInput(in) != tInputField::zone, CheckIfValidTimezone(z, "Zone").Accepted) << z;
+            EXPECT_EQ(CheckChartInput(in) != tInputField::zone, CheckIfValidTimezone(z, "Zone").Accepted)
+                << z;
             EXPECT_EQ(IsValidZoneText(z), CheckIfValidTimezone(z, "Zone").Accepted) << z;
         }
     // Whatever the check accepts, ParseZone and FormatZone agree on.
@@ -104,9 +102,9 @@ TEST_F(FormatTest, ZoneFieldCheck) {
 }
 
 TEST_F(FormatTest, TextFieldChecks) {
-    EXPECT_TRUE(CheckIfValidName("Doe, John", "Name").Accepted);     // one comma
+    EXPECT_TRUE(CheckIfValidName("Doe, John", "Name").Accepted);  // one comma
     EXPECT_TRUE(CheckIfValidName("John Doe", "Name").Accepted);
-    tValidation v = CheckIfValidName("Doe, John, Jr.", "Name");      // two commas
+    tValidation v = CheckIfValidName("Doe, John, Jr.", "Name");  // two commas
     EXPECT_FALSE(v.Accepted);
     EXPECT_EQ(v.Kind, tMsgKind::warning);
     EXPECT_EQ(v.Keys.back(), "Err10");

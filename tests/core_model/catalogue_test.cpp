@@ -6,10 +6,13 @@
 using namespace zd;
 
 TEST(Catalogue, CodesMapToCatalogueOrder) {
-    struct Case { const char* code; int index; };
-    const Case cases[] = {{"so", 0}, {"Mo", 1}, {"CE", 5}, {"sa", 7}, {"qu", 11}, {"sd", 12},
-                          {"ns", 15}, {"as", 16}, {"tn", 17}, {"ll", 18}, {"ac", 19}, {"MC", 20},
-                          {"sg", 255}, {"", 255}, {"xx", 255}};
+    struct Case {
+        const char* code;
+        int index;
+    };
+    const Case cases[] = {{"so", 0},  {"Mo", 1},  {"CE", 5},   {"sa", 7},  {"qu", 11},
+                          {"sd", 12}, {"ns", 15}, {"as", 16},  {"tn", 17}, {"ll", 18},
+                          {"ac", 19}, {"MC", 20}, {"sg", 255}, {"", 255},  {"xx", 255}};
     for (const auto& c : cases) EXPECT_EQ(BodyCodeIndex(c.code), c.index) << c.code;
 }
 

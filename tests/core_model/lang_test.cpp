@@ -43,16 +43,16 @@ TEST(Language, MissingKeysComeFromTheFallbackKeyByKey) {
     tLanguage lang;
     lang.SetFallbackBytes("One=One\nTwo=Two\nEast=E\n");
     struct Case {
-        const char* file;      // the loaded language file's bytes
-        const char* two;       // Text("Two") afterwards
-        const char* east;      // Text("East") afterwards
-        size_t missing;        // keys of the fallback the file lacks
+        const char* file;  // the loaded language file's bytes
+        const char* two;   // Text("Two") afterwards
+        const char* east;  // Text("East") afterwards
+        size_t missing;    // keys of the fallback the file lacks
     } cases[] = {
         {"One=Eins\nTwo=Zwei\nEast=O\n", "Zwei", "O", 0},
-        {"One=Eins\nTwo=Zw", "Zw", "E", 1},                 // cut off in the middle
-        {"", "Two", "E", 3},                                 // empty
-        {"\x01\x02garbage\xff\n\n", "Two", "E", 3},         // no line with a key
-        {"one=Eins\nEAST=O\nExtra=x\n", "Two", "O", 1},      // keys in any case
+        {"One=Eins\nTwo=Zw", "Zw", "E", 1},              // cut off in the middle
+        {"", "Two", "E", 3},                             // empty
+        {"\x01\x02garbage\xff\n\n", "Two", "E", 3},      // no line with a key
+        {"one=Eins\nEAST=O\nExtra=x\n", "Two", "O", 1},  // keys in any case
     };
     for (const Case& c : cases) {
         lang.LoadBytes(c.file);
@@ -99,16 +99,22 @@ TEST(Language, NamesCompareWithoutRegardToCase) {
         bool same;
     } cases[] = {
         {"Zurich", "zURICH", true},
-        {"Z\xC3\xBCrich", "Z\xC3\x9CRICH", true},                  // ü Ü
-        {"\xC3\x89tats-Unis", "\xC3\xA9tats-unis", true},           // É é
-        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xC5\x82\xC3\x93" "D\xC5\xB9", true},  // Łódź łÓDŹ
-        {"\xC3\x85", "\xC3\xA5", true},                              // Å å
-        {"\xC4\xB0", "i", false},                                      // dotted capital I is no i
-        {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "\xD0\xBC\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90", true},  // Москва
-        {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "\xCE\xB1\xCE\x98\xCE\x89\xCE\x9D\xCE\x91", true},  // Αθήνα
-        {"\xC3\x9F", "ss", false},                                     // ß stays one letter
+        {"Z\xC3\xBCrich", "Z\xC3\x9CRICH", true},          // ü Ü
+        {"\xC3\x89tats-Unis", "\xC3\xA9tats-unis", true},  // É é
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "\xC5\x82\xC3\x93"
+         "D\xC5\xB9",
+         true},                          // Łódź łÓDŹ
+        {"\xC3\x85", "\xC3\xA5", true},  // Å å
+        {"\xC4\xB0", "i", false},        // dotted capital I is no i
+        {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
+         "\xD0\xBC\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90", true},  // Москва
+        {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "\xCE\xB1\xCE\x98\xCE\x89\xCE\x9D\xCE\x91",
+         true},                     // Αθήνα
+        {"\xC3\x9F", "ss", false},  // ß stays one letter
         {"Zurich", "Zurich ", false},
-        {"\xE4rger", "\xC4rger", false},                                // Windows-1252 bytes stay bytes
+        {"\xE4rger", "\xC4rger", false},  // Windows-1252 bytes stay bytes
         {"\xE4rger", "\xE4RGER", true},
     };
     for (const auto& c : cases) EXPECT_EQ(SameTextIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;

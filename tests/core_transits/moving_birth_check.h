@@ -77,16 +77,21 @@ struct tListCheck {
 };
 
 // Checks a list of the progressed birth point B (progressed from base, the chart's moment)
-// against the moving point T; an event chart's search starts four years earlier. Events in time order, no line written twice, every exact aspect found here listed
-// once with its glyph within a minute, and no exact aspect line without such a root. The
-// aspects the list leaves out by rule are named in skip (glyphs).
-inline tListCheck CheckMovingBirthList(const tChartResult& ch, const tTransitRun& run, int B, int T, double base,
-                                       bool event, const std::string& skip = "") {
+// against the moving point T; an event chart's search starts four years earlier. Events in time order, no
+// line written twice, every exact aspect found here listed once with its glyph within a minute, and no exact
+// aspect line without such a root. The aspects the list leaves out by rule are named in skip (glyphs).
+inline tListCheck CheckMovingBirthList(const tChartResult& ch, const tTransitRun& run, int B, int T,
+                                       double base, bool event, const std::string& skip = "") {
     tListCheck res;
     res.Lines = static_cast<int>(run.Lines.size());
     const double kMinute = 1.0 / 1440;
     const double lat = ch.ChartData.Lat, lon = ch.ChartData.Lon;
-    struct tLine { double When; char Glyph; bool Exact; std::string Text; };
+    struct tLine {
+        double When;
+        char Glyph;
+        bool Exact;
+        std::string Text;
+    };
     std::vector<tLine> lines;
     std::vector<std::string> texts;
     double last = 0;
@@ -128,14 +133,16 @@ inline tListCheck CheckMovingBirthList(const tChartResult& ch, const tTransitRun
             ++res.Roots;
             int matches = 0;
             for (size_t i = 0; i < lines.size(); ++i) {
-                if (lines[i].Exact && lines[i].Glyph == sa.Glyph && std::fabs(lines[i].When - root) < kMinute) {
+                if (lines[i].Exact && lines[i].Glyph == sa.Glyph &&
+                    std::fabs(lines[i].When - root) < kMinute) {
                     ++matches;
                     ++used[i];
                 }
             }
             if (matches != 1)
-                res.Faults.push_back(std::string("aspect ") + sa.Glyph + " " + std::to_string(sa.Tau) + " exact at JD " +
-                                     std::to_string(root) + " listed " + std::to_string(matches) + " times");
+                res.Faults.push_back(std::string("aspect ") + sa.Glyph + " " + std::to_string(sa.Tau) +
+                                     " exact at JD " + std::to_string(root) + " listed " +
+                                     std::to_string(matches) + " times");
         }
         prevE = curE;
     }

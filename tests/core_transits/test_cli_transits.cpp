@@ -26,31 +26,38 @@ int Count(const std::string& s, const std::string& part) {
 TEST(TransitsCli, PlainJsonAndChartFile) {
     const zd::tCliRun plain = Cli("transits " + kChart + " --birth 0 --transit 6");
     ASSERT_EQ(plain.status, 0) << plain.out;
-    EXPECT_NE(plain.out.find("w\tWed 31.10.1979 14:47  23 vi 15\n"), std::string::npos) << plain.out.substr(0, 400);
+    EXPECT_NE(plain.out.find("w\tWed 31.10.1979 14:47  23 vi 15\n"), std::string::npos)
+        << plain.out.substr(0, 400);
     const zd::tCliRun json = Cli("transits " + kChart + " --birth 0 --transit 6 --json");
     ASSERT_EQ(json.status, 0);
     // One record beside each line.
     EXPECT_EQ(Count(json.out, "\"text\":"), Count(plain.out, "\n"));
     EXPECT_EQ(Count(json.out, "\"Pos\":"), Count(plain.out, "\n"));
-    EXPECT_NE(json.out.find("\"style\":\"CourierAspect\",\"text\":\"w\\tWed 31.10.1979 14:47  23 vi 15\",\"Pos\":"),
-              std::string::npos);
+    EXPECT_NE(
+        json.out.find("\"style\":\"CourierAspect\",\"text\":\"w\\tWed 31.10.1979 14:47  23 vi 15\",\"Pos\":"),
+        std::string::npos);
 
     // A name of this process: other test runs on the machine use the same temporary folder.
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("zd_transits_cli_" + std::to_string(getpid()) + ".aaf")).string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("zd_transits_cli_" + std::to_string(getpid()) + ".aaf"))
+            .string();
     ASSERT_EQ(Cli("save " + kChart + " --name \"Test, Anna\" --aaf " + file).status, 0);
     const zd::tCliRun fromFile = Cli("transits --aaf " + file + " --birth 0 --transit 6");
     EXPECT_EQ(fromFile.status, 0);
     EXPECT_EQ(fromFile.out, plain.out);
 
-    const zd::tCliRun dir = Cli("chart --date 14.3.2020 --time 12:00 --zone +1 --lon 8e33 --lat 47n22 --derived dir --natal-aaf " + file + " --json");
+    const zd::tCliRun dir = Cli(
+        "chart --date 14.3.2020 --time 12:00 --zone +1 --lon 8e33 --lat 47n22 --derived dir --natal-aaf " +
+        file + " --json");
     EXPECT_EQ(dir.status, 0) << dir.out;
     EXPECT_NE(dir.out.find("\"derived\":{"), std::string::npos);
     std::filesystem::remove(file);
 }
 
 TEST(TransitsCli, BadInputNamesTheField) {
-    struct Case { std::string args, field; };
+    struct Case {
+        std::string args, field;
+    };
     const Case cases[] = {
         {"transits " + kChart + " --transit 6", "--birth"},
         {"transits " + kChart + " --birth 999 --transit 6", "--birth"},
@@ -71,11 +78,13 @@ TEST(TransitsCli, BadInputNamesTheField) {
 // A list over the progressed Moon through the executable: no line twice, the semi-square at
 // Jupiter's station of January 2016 and the two squares of July 2077 each listed once, exact.
 TEST(TransitsCli, ProgressedBirthPointListHasEachLineOnce) {
-    const zd::tCliRun o = Cli("transits --date 15.6.1980 --time 14:30 --zone +1 --lon 8e33 --lat 47n22"
-                              " --birth 201 --transit 5 --current-year 2026");
+    const zd::tCliRun o =
+        Cli("transits --date 15.6.1980 --time 14:30 --zone +1 --lon 8e33 --lat 47n22"
+            " --birth 201 --transit 5 --current-year 2026");
     ASSERT_EQ(o.status, 0) << o.out.substr(0, 400);
     std::vector<std::string> lines;
-    for (size_t a = 0, b; (b = o.out.find('\n', a)) != std::string::npos; a = b + 1) lines.push_back(o.out.substr(a, b - a));
+    for (size_t a = 0, b; (b = o.out.find('\n', a)) != std::string::npos; a = b + 1)
+        lines.push_back(o.out.substr(a, b - a));
     EXPECT_GT(lines.size(), 300u);
     std::vector<std::string> sorted = lines;
     std::sort(sorted.begin(), sorted.end());

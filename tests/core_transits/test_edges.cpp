@@ -64,7 +64,8 @@ bool Has(const std::string& s, const std::string& part) { return s.find(part) !=
 
 TEST(TransitEdges, EveryLineHasOneRecordAndNonEventsCarryMinusOne) {
     const tChartResult ch = Chart();
-    for (auto [B, T, M] : std::vector<std::tuple<int, int, int>>{{0, 6, -1}, {0, 6, 1}, {120, 6, -1}, {150, 4, -1}, {180, 2, -1}, {0, 301, -1}}) {
+    for (auto [B, T, M] : std::vector<std::tuple<int, int, int>>{
+             {0, 6, -1}, {0, 6, 1}, {120, 6, -1}, {150, 4, -1}, {180, 2, -1}, {0, 301, -1}}) {
         const tTransitRun run = List(ch, B, T, {.M = M});
         SCOPED_TRACE(run.CaptionText);
         ASSERT_EQ(run.Lines.size(), run.List.size());
@@ -89,16 +90,24 @@ TEST(TransitEdges, CaptionsTitlesAndLineRules) {
     const std::vector<Case> cases = {
         {0, 0, -1, false, "(1) " + Text("Solar"), Text("Head07"), ""},
         {0, 6, -1, false, "(1) " + BodyName(6) + " " + Text("over") + " " + BodyName(0), Text("Head07"), ""},
-        {0, 6, 1, false, "(1) " + BodyName(6) + " " + Text("over") + " " + BodyName(0) + " / " + BodyName(1), Text("Head07"), "et"},
-        {0, 1, -1, false, "(1) " + BodyName(1) + " " + Text("over") + " " + BodyName(0), Text("Head07"), "eto"},
-        {6, 5, -1, true, "(1) " + Text("BtnCycle") + " " + BodyName(5) + "/" + BodyName(6), Text("Planetary Cycle"), ""},
-        {0, 2, -1, true, "(1) " + Text("BtnCycle") + " " + BodyName(2) + "/" + BodyName(0), Text("Planetary Cycle"), "wertoyu"},
+        {0, 6, 1, false, "(1) " + BodyName(6) + " " + Text("over") + " " + BodyName(0) + " / " + BodyName(1),
+         Text("Head07"), "et"},
+        {0, 1, -1, false, "(1) " + BodyName(1) + " " + Text("over") + " " + BodyName(0), Text("Head07"),
+         "eto"},
+        {6, 5, -1, true, "(1) " + Text("BtnCycle") + " " + BodyName(5) + "/" + BodyName(6),
+         Text("Planetary Cycle"), ""},
+        {0, 2, -1, true, "(1) " + Text("BtnCycle") + " " + BodyName(2) + "/" + BodyName(0),
+         Text("Planetary Cycle"), "wertoyu"},
         {0, 1, -1, true, "(1) " + Text("Lunation"), Text("Planetary Cycle"), "eto"},
         {180, 4, -1, false, "(1) " + BodyName(4), BodyName(4) + " " + Text("Head01"), "qwertoyu"},
-        {0, 201, -1, false, "(1) " + BodyName(201) + " " + Text("over") + " " + BodyName(0), Text("Head04"), ""},
-        {0, 301, -1, false, "(1) " + BodyName(301) + " " + Text("over") + " " + BodyName(0), Text("Head08"), ""},
-        {150, 6, -1, false, "(1) " + BodyName(6) + " " + Text("over") + " " + BodyName(150), Text("Head05"), "qwertoyu"},
-        {120, 6, -1, false, "(1) " + BodyName(6) + " " + Text("over") + " " + BodyName(120), Text("Head06"), "qwertoyu"},
+        {0, 201, -1, false, "(1) " + BodyName(201) + " " + Text("over") + " " + BodyName(0), Text("Head04"),
+         ""},
+        {0, 301, -1, false, "(1) " + BodyName(301) + " " + Text("over") + " " + BodyName(0), Text("Head08"),
+         ""},
+        {150, 6, -1, false, "(1) " + BodyName(6) + " " + Text("over") + " " + BodyName(150), Text("Head05"),
+         "qwertoyu"},
+        {120, 6, -1, false, "(1) " + BodyName(6) + " " + Text("over") + " " + BodyName(120), Text("Head06"),
+         "qwertoyu"},
     };
     for (const Case& c : cases) {
         const tTransitRun run = List(ch, c.B, c.T, {.M = c.M, .cycle = c.cycle});
@@ -172,8 +181,9 @@ TEST(TransitEdges, AllPlanetsHitsDegreesOfTheNatalBodies) {
                 const tPlanet& p = ch.Planets[k];
                 if (k > 19 && k != 28) continue;
                 if (!Has(l, "  " + BodyName(p.PlanetNo))) continue;
-                const double d = T == body::Saturn ? std::remainder(std::fmod(run.List[i].Pos, 30.0) - p.H12, 30.0)
-                                                   : std::remainder(run.List[i].Pos - p.PlanetPos, 360.0);
+                const double d = T == body::Saturn
+                                     ? std::remainder(std::fmod(run.List[i].Pos, 30.0) - p.H12, 30.0)
+                                     : std::remainder(run.List[i].Pos - p.PlanetPos, 360.0);
                 if (std::fabs(d) < 0.001) found = true;
             }
             EXPECT_TRUE(found) << l;
@@ -336,17 +346,20 @@ TEST(TransitEdges, MidpointListAndSelectedMidpoint) {
     const std::vector<std::string> marks = CommaTextToList(Text("PlanetPhaseShort"));
     const int c = MoonPhaseOf(ch.Planets[0].PlanetPos, ch.Planets[1].PlanetPos);
     EXPECT_EQ(ml.Lines[0].substr(0, marks[c + 1].size()), marks[c + 1]);
-    EXPECT_TRUE(Has(ml.Lines[1], FormatZodiac(ch.Planets[1].PlanetPos, false, true)));  // the Moon with itself
+    EXPECT_TRUE(
+        Has(ml.Lines[1], FormatZodiac(ch.Planets[1].PlanetPos, false, true)));  // the Moon with itself
     for (const std::string& l : ml.Lines) EXPECT_LT(Utf8Length(l), 40u);
     const tMidpointList bad = WriteMidpointList(tOneTwoCo::two, ch.Planets, BirthMenuItem(201, false), false);
     EXPECT_TRUE(bad.NotImplemented);
     EXPECT_EQ(bad.Title, Text("Not implemented for") + " " + BodyName(201));
 
-    const tMidpoint mp = CalcSelectedMidpoint(tOneTwoCo::one, ch.Planets, 0, 1, 0, MidpointMenuItem(1, false));
+    const tMidpoint mp =
+        CalcSelectedMidpoint(tOneTwoCo::one, ch.Planets, 0, 1, 0, MidpointMenuItem(1, false));
     EXPECT_DOUBLE_EQ(mp.mpPos, MidLongitude(ch.Planets[1].PlanetPos, ch.Planets[0].PlanetPos));
     EXPECT_EQ(mp.mpString, BodyName(0) + "/" + BodyName(1));
-    const tMidpoint acmc = CalcSelectedMidpoint(tOneTwoCo::one, ch.Planets, body::AC, body::MC, BirthMenuItem(body::AC, false),
-                                                MidpointMenuItem(body::MC, false));
+    const tMidpoint acmc =
+        CalcSelectedMidpoint(tOneTwoCo::one, ch.Planets, body::AC, body::MC, BirthMenuItem(body::AC, false),
+                             MidpointMenuItem(body::MC, false));
     EXPECT_DOUBLE_EQ(acmc.mpPos, MidLongitude(ch.hcusps[10], ch.hcusps[1]));
     const std::vector<tAxisLine> axis = MidpointAxisLines(90, 0, 300, 200);
     ASSERT_EQ(axis.size(), 4u);
@@ -420,9 +433,12 @@ TEST(TransitEdges, ClickedLinesGiveChartAndOrbWindow) {
             ++aspects;
             EXPECT_EQ(w.WindowLine.rfind(Text("MsgOrb1") + " ", 0), 0u) << w.WindowLine;
             EXPECT_EQ(w.SecondLine.rfind("   " + Text("MsgOrb5") + " ", 0), 0u);
-        } else if (run.Lines[i].Text.size() > 2 && run.Lines[i].Text.substr(run.Lines[i].Text.size() - 2) == " S") {
+        } else if (run.Lines[i].Text.size() > 2 &&
+                   run.Lines[i].Text.substr(run.Lines[i].Text.size() - 2) == " S") {
             ++stations;
-            EXPECT_TRUE(w.WindowLine.rfind(Text("MsgSR"), 0) == 0 || w.WindowLine.rfind(Text("MsgSD"), 0) == 0) << w.WindowLine;
+            EXPECT_TRUE(w.WindowLine.rfind(Text("MsgSR"), 0) == 0 ||
+                        w.WindowLine.rfind(Text("MsgSD"), 0) == 0)
+                << w.WindowLine;
         }
         if (r.When <= 0) {
             EXPECT_TRUE(w.WindowLine.empty());
@@ -445,7 +461,13 @@ TEST(TransitEdges, ClickedLinesGiveChartAndOrbWindow) {
 }
 
 TEST(TransitEdges, DerivedModeTarget) {
-    struct Case { tOneTwoCo pressed; bool oneEv, twoEv; std::string twoPerson; bool err; tOneTwoCo slot; };
+    struct Case {
+        tOneTwoCo pressed;
+        bool oneEv, twoEv;
+        std::string twoPerson;
+        bool err;
+        tOneTwoCo slot;
+    };
     const std::vector<Case> cases = {
         {tOneTwoCo::one, false, true, "Tr 1.1.2020", false, tOneTwoCo::two},
         {tOneTwoCo::one, false, true, "???", true, tOneTwoCo::one},
@@ -476,7 +498,10 @@ TEST(TransitEdges, LockedPaneAndCancel) {
     tTransitHooks locked;
     locked.Locked = true;
     std::string asked;
-    locked.AskUnlock = [&](const std::string& q) { asked = q; return false; };
+    locked.AskUnlock = [&](const std::string& q) {
+        asked = q;
+        return false;
+    };
     const tTransitRun no = CalcTransitList(rq, locked);
     EXPECT_FALSE(no.Done);
     EXPECT_TRUE(no.Lines.empty());
@@ -489,8 +514,14 @@ TEST(TransitEdges, LockedPaneAndCancel) {
     // Cancel at the third year: the lines so far stay, each with its record.
     tTransitHooks hk;
     int maxPos = -1, lastPos = 0, written = 0;
-    hk.ProgressStart = [&](const std::string& cap, int m) { maxPos = m; EXPECT_EQ(cap, yes.CaptionText); };
-    hk.Progress = [&](int pos) { lastPos = pos; return pos < 3; };
+    hk.ProgressStart = [&](const std::string& cap, int m) {
+        maxPos = m;
+        EXPECT_EQ(cap, yes.CaptionText);
+    };
+    hk.Progress = [&](int pos) {
+        lastPos = pos;
+        return pos < 3;
+    };
     hk.LineOut = [&](const tPaneLine&) { ++written; };
     const tTransitRun cut = CalcTransitList(rq, hk);
     EXPECT_EQ(maxPos, 100);

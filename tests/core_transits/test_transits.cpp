@@ -31,8 +31,8 @@ const double kSecond = 1.0 / 86400.0;
 class Transits : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { PrepareTransitTests(); }
-    static tTransitRun Run(const tChartResult& ch, int B, int T, int M = -1, bool cycle = false, bool event = false,
-                           bool shortOutput = false) {
+    static tTransitRun Run(const tChartResult& ch, int B, int T, int M = -1, bool cycle = false,
+                           bool event = false, bool shortOutput = false) {
         tTransitRequest rq;
         rq.Menus.BirthItem = BirthMenuItem(B, false);
         rq.Menus.TransitItem = TransitMenuItem(T);
@@ -57,14 +57,22 @@ double Lon(int body, double jd, double* speed = nullptr) {
 
 double AspectAngle(char glyph) {
     switch (glyph) {
-        case 'q': return 0;
-        case 'w': return 180;
-        case 'e': return 120;
-        case 'r': return 90;
-        case 't': return 60;
-        case 'o': return 150;
-        case 'y': return 45;
-        case 'u': return 135;
+        case 'q':
+            return 0;
+        case 'w':
+            return 180;
+        case 'e':
+            return 120;
+        case 'r':
+            return 90;
+        case 't':
+            return 60;
+        case 'o':
+            return 150;
+        case 'y':
+            return 45;
+        case 'u':
+            return 135;
     }
     return -1;
 }
@@ -89,7 +97,10 @@ double Bisect(F f, double a, double b) {
     double fa = f(a);
     for (int i = 0; i < 60; ++i) {
         const double m = (a + b) / 2, fm = f(m);
-        if ((fm < 0) == (fa < 0)) { a = m; fa = fm; } else b = m;
+        if ((fm < 0) == (fa < 0)) {
+            a = m;
+            fa = fm;
+        } else b = m;
     }
     return (a + b) / 2;
 }
@@ -106,7 +117,8 @@ TEST_F(Transits, AspectAndStationMomentsAreExact) {
     const tChartResult ch = TransitTestChart();
     for (int B : {body::Sun, body::Moon}) {
         const double pb = ch.Planets[CatalogueOrder(B)].PlanetPos;
-        for (int T : {body::Saturn, body::Jupiter, body::Mars, body::Venus, body::Mercury, body::Sun, body::Moon}) {
+        for (int T :
+             {body::Saturn, body::Jupiter, body::Mars, body::Venus, body::Mercury, body::Sun, body::Moon}) {
             const tTransitRun run = Run(ch, B, T);
             int aspects = 0, stations = 0, ingresses = 0;
             ASSERT_EQ(run.Lines.size(), run.List.size());
@@ -138,7 +150,11 @@ TEST_F(Transits, AspectAndStationMomentsAreExact) {
                 }
                 if (EndsWith(text, "   S") || EndsWith(text, " R S")) {
                     ++stations;
-                    auto v = [&](double jd) { double s; Lon(T, jd, &s); return s; };
+                    auto v = [&](double jd) {
+                        double s;
+                        Lon(T, jd, &s);
+                        return s;
+                    };
                     ASSERT_NE(v(r.When - 1) < 0, v(r.When + 1) < 0);
                     const double root = Bisect(v, r.When - 1, r.When + 1);
                     // The library's speed changes its sign a few times within a second or
@@ -173,7 +189,9 @@ TEST_F(Transits, AspectAndStationMomentsAreExact) {
 // second of the root of their elongation on the bare ephemeris.
 TEST_F(Transits, CycleMomentsAreExact) {
     const tChartResult ch = TransitTestChart();
-    struct tPair { int B, T; } pairs[] = {{body::Saturn, body::Jupiter}, {body::Sun, body::Moon}, {body::Sun, body::Mars}};
+    struct tPair {
+        int B, T;
+    } pairs[] = {{body::Saturn, body::Jupiter}, {body::Sun, body::Moon}, {body::Sun, body::Mars}};
     for (const tPair& pr : pairs) {
         const tTransitRun run = Run(ch, pr.B, pr.T, -1, true);
         int checked = 0;
@@ -198,9 +216,13 @@ TEST_F(Transits, CycleMomentsAreExact) {
 // the same change a few minutes later). Lists where that happened, birth chart and cycles.
 TEST_F(Transits, NoEventIsListedTwice) {
     const tChartResult ch = TransitTestChart();
-    struct tCase { int B, T; bool cycle; } cases[] = {
-        {body::Ceres, body::Mercury, true}, {body::Saturn, body::Venus, true}, {100377, body::Venus, true},
-        {body::Moon, body::Mars, false},    {body::Mercury, body::Mercury, false}, {body::Venus, body::Uranus, false},
+    struct tCase {
+        int B, T;
+        bool cycle;
+    } cases[] = {
+        {body::Ceres, body::Mercury, true},    {body::Saturn, body::Venus, true},
+        {100377, body::Venus, true},           {body::Moon, body::Mars, false},
+        {body::Mercury, body::Mercury, false}, {body::Venus, body::Uranus, false},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE("B=" + std::to_string(c.B) + " T=" + std::to_string(c.T) + (c.cycle ? " cycle" : ""));
@@ -227,7 +249,10 @@ TEST_F(Transits, SaturnListIsComplete) {
     const tChartResult ch = TransitTestChart();
     const double pb = ch.Planets[0].PlanetPos;
     const tTransitRun run = Run(ch, body::Sun, body::Saturn);
-    struct Hit { double When; double A; };
+    struct Hit {
+        double When;
+        double A;
+    };
     std::vector<Hit> listed;
     for (size_t i = 0; i < run.Lines.size(); ++i)
         if (run.List[i].Dir != 0) listed.push_back({run.List[i].When, AspectAngle(run.Lines[i].Text[0])});
@@ -266,15 +291,22 @@ TEST_F(Transits, LunationListWithEclipseMarks) {
     EXPECT_EQ(run.TabCaption, "(1) " + Text("Lunation"));
     const std::vector<std::string> marks = CommaTextToList(Text("PlanetPhaseShort"));
     ASSERT_EQ(marks.size(), 31u);
-    struct Syzygy { double When; bool NewMoon; std::string Mark; };
+    struct Syzygy {
+        double When;
+        bool NewMoon;
+        std::string Mark;
+    };
     std::vector<Syzygy> listed;
     for (size_t i = 0; i < run.Lines.size(); ++i) {
         const std::string& text = run.Lines[i].Text;
         if (text.empty()) continue;
         EXPECT_EQ(run.List[i].Dir, 0);
-        EXPECT_TRUE(text[0] == 'q' || text[0] == 'w' || text[0] == 'r' || text[0] == 'y' || text[0] == 'u') << text;
-        EXPECT_EQ(run.Lines[i].Style, (text[0] == 'q' || text[0] == 'w') ? tOutStyle::CourierAspect : tOutStyle::CourierAspectGray);
-        if (text[0] == 'q' || text[0] == 'w') listed.push_back({run.List[i].When, text[0] == 'q', text.substr(text.size() - 3)});
+        EXPECT_TRUE(text[0] == 'q' || text[0] == 'w' || text[0] == 'r' || text[0] == 'y' || text[0] == 'u')
+            << text;
+        EXPECT_EQ(run.Lines[i].Style, (text[0] == 'q' || text[0] == 'w') ? tOutStyle::CourierAspect
+                                                                         : tOutStyle::CourierAspectGray);
+        if (text[0] == 'q' || text[0] == 'w')
+            listed.push_back({run.List[i].When, text[0] == 'q', text.substr(text.size() - 3)});
     }
     const double from = run.List[1].When, to = run.List.back().When;
     auto elong = [](double jd) { return Wrap(Lon(SE_MOON, jd) - Lon(SE_SUN, jd)); };
@@ -285,7 +317,8 @@ TEST_F(Transits, LunationListWithEclipseMarks) {
         for (int phase = 0; phase < 2; ++phase) {
             const double a = phase == 0 ? prev : Wrap(prev - 180), b = phase == 0 ? cur : Wrap(cur - 180);
             if (a < 0 && b >= 0 && b - a < 90) {
-                const double root = Bisect([&](double t) { return phase == 0 ? elong(t) : Wrap(elong(t) - 180); }, jd - 0.25, jd);
+                const double root = Bisect(
+                    [&](double t) { return phase == 0 ? elong(t) : Wrap(elong(t) - 180); }, jd - 0.25, jd);
                 ++count;
                 const Syzygy* hit = nullptr;
                 for (const Syzygy& s : listed)
@@ -349,7 +382,8 @@ TEST_F(Transits, ProgressedBirthPointListsEveryExactAspectOnce) {
             if (text.find(".07.2077") == std::string::npos) continue;
             EXPECT_EQ(text.find(Text("near")), std::string::npos) << text;
             if (text[0] == 'r' && run.List[i].Dir != 0 &&
-                (text.find("03.07.2077") != std::string::npos || text.find("24.07.2077") != std::string::npos))
+                (text.find("03.07.2077") != std::string::npos ||
+                 text.find("24.07.2077") != std::string::npos))
                 ++squares;
         }
         EXPECT_EQ(squares, 2);
@@ -395,7 +429,8 @@ TEST_F(Transits, NearMissOfAProgressedBirthPointKeepsItsPlaceInTime) {
         int nearLines = 0;
         for (size_t i = 0; i < run.Lines.size(); ++i) {
             const std::string& text = run.Lines[i].Text;
-            if (text.find("26.10.2000") == std::string::npos || text.find(Text("near")) == std::string::npos) continue;
+            if (text.find("26.10.2000") == std::string::npos || text.find(Text("near")) == std::string::npos)
+                continue;
             ++nearLines;
             EXPECT_EQ(text[0], 'e') << text;
             EXPECT_EQ(run.List[i].Dir, 0) << text;

@@ -102,11 +102,21 @@ TEST_F(FilesTest, ZoneIsWrittenAsStandardZoneAndDaylightSavingCode) {
         int dst;
         const char* fields;
     } cases[] = {
-        {"+1", 0, "1e00,0"},   {"+2", 1, "1e00,1"},  {"-4", 1, "5w00,1"},  {"+5:30", 0, "5e30,0"},
-        {"-3:30", 0, "3w30,0"}, {"+1", 3, "0e30,h"},  {"L", 0, "*,L"},     {"+2", 2, "0e00,2"},
-        {"0", 0, "0e00,0"},    {"+5:45", 3, "5e15,h"}, {"-9:30", 1, "10w30,1"},
+        {"+1", 0, "1e00,0"},
+        {"+2", 1, "1e00,1"},
+        {"-4", 1, "5w00,1"},
+        {"+5:30", 0, "5e30,0"},
+        {"-3:30", 0, "3w30,0"},
+        {"+1", 3, "0e30,h"},
+        {"L", 0, "*,L"},
+        {"+2", 2, "0e00,2"},
+        {"0", 0, "0e00,0"},
+        {"+5:45", 3, "5e15,h"},
+        {"-9:30", 1, "10w30,1"},
         // Offsets under one hour west keep their sign in the letter.
-        {"-0:30", 0, "0w30,0"}, {"+0:35", 1, "0w25,1"}, {"-0:30", 3, "1w00,h"},
+        {"-0:30", 0, "0w30,0"},
+        {"+0:35", 1, "0w25,1"},
+        {"-0:30", 3, "1w00,h"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(zd::FormatAafZone(c.tz, c.dst), c.fields) << c.tz << " state " << c.dst;
@@ -147,13 +157,23 @@ TEST_F(FilesTest, InputFieldsRoundTrip) {
         {"local mean time", [](tSlotInput& s) { s.TZ = "L"; }},
         {"zone name", [](tSlotInput& s) { s.TZName = "CET"; }},
         {"comment with empty lines",
-         [](tSlotInput& s) { s.Comment = {"first line", "", "third, with a comma", ""}; }},
-        {"comment starting empty", [](tSlotInput& s) { s.Comment = {"", "second"}; }},
+         [](tSlotInput& s) {
+             s.Comment = {"first line", "", "third, with a comma", ""};
+         }},
+        {"comment starting empty",
+         [](tSlotInput& s) {
+             s.Comment = {"", "second"};
+         }},
         {"one empty comment line", [](tSlotInput& s) { s.Comment = {""}; }},
-        {"comment with {", [](tSlotInput& s) { s.Comment = {"a {brace}", "b"}; }},
+        {"comment with {",
+         [](tSlotInput& s) {
+             s.Comment = {"a {brace}", "b"};
+         }},
         {"non-ASCII texts",
          [](tSlotInput& s) {
-             s.Person = "M\xC3\xBCller-L\xC3\xBC""denscheidt, Hans-J\xC3\xBCrgen";
+             s.Person =
+                 "M\xC3\xBCller-L\xC3\xBC"
+                 "denscheidt, Hans-J\xC3\xBCrgen";
              s.Place = "Z\xC3\xBCrich";
              s.Country = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
              s.Comment = {"\xE2\x82\xAC 5 \xE2\x80\x93 ok"};
@@ -181,10 +201,10 @@ TEST_F(FilesTest, InputFieldsRoundTrip) {
          }},
         {"events",
          [](tSlotInput& s) {
-             s.Events = {{"Wedding", {"#SUB1_EV:Wedding,*,e,1.6.1985g,11:00,Bern,CH",
-                                      "#B93:*,46n57,7e27,1e00,1", "#COM:church", ""}},
-                         {"Doe, Jane", {"#SUB1_EV:Doe, Jane,f,2.2.1990g,*,*,*",
-                                        "#B93:*,47n22,8e33,1e00,0"}}};
+             s.Events = {{"Wedding",
+                          {"#SUB1_EV:Wedding,*,e,1.6.1985g,11:00,Bern,CH", "#B93:*,46n57,7e27,1e00,1",
+                           "#COM:church", ""}},
+                         {"Doe, Jane", {"#SUB1_EV:Doe, Jane,f,2.2.1990g,*,*,*", "#B93:*,47n22,8e33,1e00,0"}}};
          }},
     };
     for (const auto& c : cases) {
@@ -292,10 +312,21 @@ TEST_F(FilesTest, WriterRefusesFieldsItCannotStore) {
         {"place comma", [](tSlotInput& s) { s.Place = "Zurich, Altstadt"; }},
         {"hash in comment", [](tSlotInput& s) { s.Comment = {"#tag"}; }},
         {"two commas in name", [](tSlotInput& s) { s.Person = "a, b, c"; }},
-        {"name not UTF-8", [](tSlotInput& s) { s.Person = "D\xf6" "e"; }},
+        {"name not UTF-8",
+         [](tSlotInput& s) {
+             s.Person =
+                 "D\xf6"
+                 "e";
+         }},
         {"place not UTF-8", [](tSlotInput& s) { s.Place = "K\xf6ln"; }},
-        {"comment not UTF-8", [](tSlotInput& s) { s.Comment = {"ok", "gr\xfc" "\xdf"}; }},
-        {"relocation latitude", [](tSlotInput& s) {
+        {"comment not UTF-8",
+         [](tSlotInput& s) {
+             s.Comment = {"ok",
+                          "gr\xfc"
+                          "\xdf"};
+         }},
+        {"relocation latitude",
+         [](tSlotInput& s) {
              s.RelocPlaces = {"X"};
              s.CountryList = {""};
              s.LatList = {"nonsense"};
@@ -344,12 +375,15 @@ TEST_F(FilesTest, TextFieldsAreCutAtCharacterBoundaries) {
 }
 
 TEST_F(FilesTest, EightBitFieldsReadAsWindows1252) {
-    tSlotInput s = Read({"#A93:M\xFCller,J\xF6rg,m,1.1.2000g,12:00,Z\xFCrich,\xC9tats-Unis",
-                         "#B93:*,47n22,8e33,1e00,0", "#COM:Gr\xFC\xDF" "e \x80 5"});
+    tSlotInput s =
+        Read({"#A93:M\xFCller,J\xF6rg,m,1.1.2000g,12:00,Z\xFCrich,\xC9tats-Unis", "#B93:*,47n22,8e33,1e00,0",
+              "#COM:Gr\xFC\xDF"
+              "e \x80 5"});
     EXPECT_EQ(s.Person, "M\xC3\xBCller, J\xC3\xB6rg");
     EXPECT_EQ(s.Place, "Z\xC3\xBCrich");
     EXPECT_EQ(s.Country, "\xC3\x89tats-Unis");
-    EXPECT_EQ(s.Comment, std::vector<std::string>{"Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 5"});
+    EXPECT_EQ(s.Comment, std::vector<std::string>{"Gr\xC3\xBC\xC3\x9F"
+                                                  "e \xE2\x82\xAC 5"});
 
     // A UTF-8 field cut inside a character by another writer loses only the broken character.
     EXPECT_EQ(zd::DecodeAafField("Z\xC3\xBCrich \xC3"), "Z\xC3\xBCrich ");
@@ -410,8 +444,8 @@ TEST_F(FilesTest, ReaderRecordsAndComments) {
     // Comment lines anywhere; category and unknown source codes become comment lines; the
     // comment of an event record may end the text.
     s = Read({"#: written elsewhere", "#A93:X,*,m,1.1.2000g,12:00,P,C", "#: between",
-              "#B93:*,47n22,8e33,1e00,0", "#CWORD:inventor, engineer", "#SRC:AA,Rodden AA",
-              "#COM:line one", "line, two", "", "last"});
+              "#B93:*,47n22,8e33,1e00,0", "#CWORD:inventor, engineer", "#SRC:AA,Rodden AA", "#COM:line one",
+              "line, two", "", "last"});
     EXPECT_EQ(s.Comment, (std::vector<std::string>{"Category: inventor, engineer", "Source: AA,Rodden AA",
                                                    "line one", "line, two", "", "last"}));
     EXPECT_EQ(s.Source, 0);

@@ -127,10 +127,12 @@ TEST_F(FilesTest, SaveAndLoadThroughAFile) {
     std::string error;
     ASSERT_TRUE(zd::SaveHoroscope(file, s, calc.Planets, 0, &error)) << error;
     const std::string bytes = Slurp(file);
-    EXPECT_EQ(bytes.rfind("#: Created by Zodiarch 3.7\r\n#A93:Muster, Hans,m,12.3.1960,14:30,Zurich,CH\r\n", 0), 0u)
+    EXPECT_EQ(
+        bytes.rfind("#: Created by Zodiarch 3.7\r\n#A93:Muster, Hans,m,12.3.1960,14:30,Zurich,CH\r\n", 0), 0u)
         << bytes.substr(0, 80);
-    EXPECT_NE(bytes.find("#LPOS:So" + zd::FormatZodiac(calc.Planets[0].PlanetPos, false, false, true, true) + ","),
-              std::string::npos);
+    EXPECT_NE(
+        bytes.find("#LPOS:So" + zd::FormatZodiac(calc.Planets[0].PlanetPos, false, false, true, true) + ","),
+        std::string::npos);
     EXPECT_EQ(bytes.find("\n\n"), std::string::npos);  // CR LF only
     EXPECT_EQ(zd::SavedMessage(file), "Muster.aaf " + zd::Text("saved"));
 
@@ -222,8 +224,9 @@ TEST_F(FilesTest, LoadingRules) {
     EXPECT_EQ(r.Errors.back(), zd::Text("Err05"));
 
     // Groups are refused.
-    Spit(d + "/two.aaf", "#A93:A,*,m,1.1.2000g,12:00,P,C\r\n#B93:*,0n00,0e00,0e00,0\r\n"
-                         "#A93:B,*,m,1.1.2000g,12:00,P,C\r\n#B93:*,0n00,0e00,0e00,0\r\n");
+    Spit(d + "/two.aaf",
+         "#A93:A,*,m,1.1.2000g,12:00,P,C\r\n#B93:*,0n00,0e00,0e00,0\r\n"
+         "#A93:B,*,m,1.1.2000g,12:00,P,C\r\n#B93:*,0n00,0e00,0e00,0\r\n");
     EXPECT_TRUE(zd::IsMultiChartAAF(d + "/two.aaf"));
     EXPECT_TRUE(zd::IsGroupChartFile(d + "/two.aaf"));
     EXPECT_TRUE(zd::IsGroupChartFile(d + "/list.qck"));
@@ -351,7 +354,8 @@ TEST_F(FilesTest, EventsBetweenTheTwoSlots) {
     // An event without place record takes place and zone of the slot it comes from.
     zd::tSlotInput src = BaseSlot();
     src.TZ = "+3";
-    src.Events = {{"Bare", {"#SUB1_EV:Bare,*,e,1.1.2001g,*,*,*"}}, {"Other", {"#SUB1_EV:Other,*,e,1.1.2002g,*,*,*"}}};
+    src.Events = {{"Bare", {"#SUB1_EV:Bare,*,e,1.1.2001g,*,*,*"}},
+                  {"Other", {"#SUB1_EV:Other,*,e,1.1.2002g,*,*,*"}}};
     // Several events and none selected: nothing is loaded.
     EXPECT_FALSE(zd::LoadEvent(src, target).Loaded);
     src.EventIndex = 0;
@@ -381,9 +385,29 @@ TEST_F(FilesTest, CommandLineSaveWritesAReadableChart) {
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.path() + "/muster";
     QProcess p;
-    p.start(cli, {"save", "--aaf", file, "--date", "12.3.1960", "--time", "14:30", "--zone", "+2", "--dst", "1",
-                  "--lon", "8e33", "--lat", "47n22:30", "--name", "Muster, Hans", "--place",
-                  QString::fromUtf8("Z\xC3\xBCrich"), "--kind", "f", "--hsys", "E"});
+    p.start(cli, {"save",
+                  "--aaf",
+                  file,
+                  "--date",
+                  "12.3.1960",
+                  "--time",
+                  "14:30",
+                  "--zone",
+                  "+2",
+                  "--dst",
+                  "1",
+                  "--lon",
+                  "8e33",
+                  "--lat",
+                  "47n22:30",
+                  "--name",
+                  "Muster, Hans",
+                  "--place",
+                  QString::fromUtf8("Z\xC3\xBCrich"),
+                  "--kind",
+                  "f",
+                  "--hsys",
+                  "E"});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     zd::tSlotInput s;
@@ -399,8 +423,8 @@ TEST_F(FilesTest, CommandLineSaveWritesAReadableChart) {
     EXPECT_NE(bytes.find("#HPOS:EA,"), std::string::npos);
 
     // Bad input: exit status 2 and a message naming the field; no file.
-    p.start(cli, {"save", "--aaf", dir.path() + "/bad.aaf", "--date", "1.1.2000", "--zone", "+1", "--lon", "8e33",
-                  "--lat", "47n22", "--dst", "7"});
+    p.start(cli, {"save", "--aaf", dir.path() + "/bad.aaf", "--date", "1.1.2000", "--zone", "+1", "--lon",
+                  "8e33", "--lat", "47n22", "--dst", "7"});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 2);
     EXPECT_NE(p.readAllStandardError().indexOf("--dst"), -1);

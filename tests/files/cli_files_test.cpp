@@ -57,7 +57,8 @@ TEST_F(CliFiles, ASaveThatCannotBeWrittenKeepsTheFileAndExits1) {
     const std::string file = ThreeCharts("m.aaf");
     const std::string before = Slurp(file);
     const QStringList entries = Entries(dir);
-    const std::string cmd = "trap '' XFSZ; ulimit -f 0 || exit 99; exec " ZD_BIN_DIR "/zodiarch-cli save --aaf " +
+    const std::string cmd = "trap '' XFSZ; ulimit -f 0 || exit 99; exec " ZD_BIN_DIR
+                            "/zodiarch-cli save --aaf " +
                             file + " " + kChart + " --force 2>&1";
     const zd::tCliRun run = zd::RunShell(cmd);
     const std::string& out = run.out;
@@ -84,7 +85,10 @@ TEST_F(CliFiles, SaveNeverDropsChartsMisplacesTheFileOrStoresBrokenText) {
     const Case cases[] = {
         {"--aaf " + multi, 1, multi + ": holds 3 charts"},
         {"--aaf " + dir + "somedir", 2, "--aaf"},
-        {"--aaf " + dir + "new.aaf --name 'D\xf6" "e'", 2, "--name"},
+        {"--aaf " + dir +
+             "new.aaf --name 'D\xf6"
+             "e'",
+         2, "--name"},
         {"--aaf " + dir + "new.aaf --place 'K\xf6ln'", 2, "--place"},
         {"--aaf " + dir + "new.aaf --country '\xff'", 2, "--country"},
         {"--aaf " + dir + "new.aaf --dst 9", 2, "--dst"},
@@ -105,7 +109,8 @@ TEST_F(CliFiles, SaveNeverDropsChartsMisplacesTheFileOrStoresBrokenText) {
     EXPECT_EQ(Slurp(multi), before);
 
     // Asked for with --force, the file of three becomes the one chart.
-    const zd::tCliRun forced = zd::RunZodiarchCli("save " + kChart + " --aaf " + multi + " --force --name Solo");
+    const zd::tCliRun forced =
+        zd::RunZodiarchCli("save " + kChart + " --aaf " + multi + " --force --name Solo");
     EXPECT_EQ(forced.status, 0) << forced.err;
     EXPECT_EQ(zd::ChartRecordCount(Slurp(multi)), 1);
     EXPECT_NE(Slurp(multi).find("#A93:Solo,*,"), std::string::npos);
@@ -118,7 +123,8 @@ TEST_F(CliFiles, TheNextSaveRemovesLeftoversOfAKilledOne) {
         Spit(dir + name, "#A93:half a chart");
     const zd::tCliRun r = zd::RunZodiarchCli("save " + kChart + " --aaf " + dir + "x.aaf");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Entries(dir), (QStringList{"x.aaf", "x.aaf.backup", "x.aaf.zdtmp-Ab3xQ", "y.aaf.zdtmp-Ab3xQ9"}));
+    EXPECT_EQ(Entries(dir),
+              (QStringList{"x.aaf", "x.aaf.backup", "x.aaf.zdtmp-Ab3xQ", "y.aaf.zdtmp-Ab3xQ9"}));
 }
 
 // chart --aaf, transits --aaf and chart --natal-aaf read chart files through one resolver: what

@@ -3,8 +3,8 @@
 // replaces a file unasked, and one that cannot be written leaves the old file byte-identical.
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <sys/wait.h>
+#include <cstdio>
 
 #include "files/aaf.h"
 #include "files/group.h"
@@ -57,18 +57,20 @@ TEST_F(CliGroup, AGroupIsMadeExtendedAndListedWithItsBadEntries) {
     std::remove(bert.c_str());
     r = zd::RunZodiarchCli("group list --zgp " + zgp + " --json");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "{\"zgp\":\"" + zgp + "\",\"charts\":[{\"file\":\"" + anna + "\",\"name\":\"Anna\"},{\"file\":\"" +
-                         carl + "\",\"name\":\"Carl\"}],\"skipped\":[{\"file\":\"" + bert +
+    EXPECT_EQ(r.out, "{\"zgp\":\"" + zgp + "\",\"charts\":[{\"file\":\"" + anna +
+                         "\",\"name\":\"Anna\"},{\"file\":\"" + carl +
+                         "\",\"name\":\"Carl\"}],\"skipped\":[{\"file\":\"" + bert +
                          "\",\"reason\":\"File not found\"},{\"file\":\"" + dir +
-                         "gone.aaf\",\"reason\":\"File not found\"},{\"file\":\"" + dir + "notes.aaf\",\"reason\":\"" +
-                         zd::Text("gNoChart") + "\"}]}\n");
+                         "gone.aaf\",\"reason\":\"File not found\"},{\"file\":\"" + dir +
+                         "notes.aaf\",\"reason\":\"" + zd::Text("gNoChart") + "\"}]}\n");
     r = zd::RunZodiarchCli("group list --zgp " + zgp);
     ASSERT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Anna\t" + anna + "\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("3 " + zd::Text("gSkipped")), std::string::npos) << r.out;
     // Bad input: one line, exit 2.
-    for (const char* bad : {"group list --zgp /nonexistent/x.zgp", "group frobnicate --zgp x.zgp", "group list",
-                            "group export --zgp x.zgp --to out.txt", "group import --from /nonexistent.qck --into d"}) {
+    for (const char* bad :
+         {"group list --zgp /nonexistent/x.zgp", "group frobnicate --zgp x.zgp", "group list",
+          "group export --zgp x.zgp --to out.txt", "group import --from /nonexistent.qck --into d"}) {
         SCOPED_TRACE(bad);
         r = zd::RunZodiarchCli(bad);
         EXPECT_EQ(r.status, 2);
@@ -80,8 +82,8 @@ TEST_F(CliGroup, ImportExportAndImportAgain) {
     std::string multi;
     for (const char* who : {"Anna", "Bert", "Carl"}) multi += Slurp(Save(who));
     Spit(dir + "three.aaf", multi);
-    zd::tCliRun r = zd::RunZodiarchCli("group import --from " + dir + "three.aaf --into " + dir + "charts --zgp " +
-                                       dir + "charts/g.zgp --json");
+    zd::tCliRun r = zd::RunZodiarchCli("group import --from " + dir + "three.aaf --into " + dir +
+                                       "charts --zgp " + dir + "charts/g.zgp --json");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"written\":3"), std::string::npos) << r.out;
     EXPECT_EQ(Slurp(dir + "charts/g.zgp"), "Anna.aaf\r\nBert.aaf\r\nCarl.aaf\r\n");
@@ -121,8 +123,9 @@ TEST_F(CliGroup, AnExportThatCannotBeWrittenLeavesTheOldFile) {
         SCOPED_TRACE(to);
         Spit(dir + to, old);
         // A file-size limit of 1 KB: the write fails half-way.
-        const std::string cmd = "trap '' XFSZ; ulimit -f 1; " + std::string(ZD_BIN_DIR) + "/zodiarch-cli group export --zgp " +
-                                dir + "g.zgp --to " + dir + to + " --force 2>&1";
+        const std::string cmd = "trap '' XFSZ; ulimit -f 1; " + std::string(ZD_BIN_DIR) +
+                                "/zodiarch-cli group export --zgp " + dir + "g.zgp --to " + dir + to +
+                                " --force 2>&1";
         const zd::tCliRun run = zd::RunShell("sh -c \"" + cmd + "\"");
         const std::string& out = run.out;
         EXPECT_EQ(run.status, 1) << out;

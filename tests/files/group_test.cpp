@@ -44,7 +44,8 @@ public:
             s.resize(n, ' ');
             return s;
         };
-        return pad(name, 23) + date + time + " " + pad(zname, 3) + zone + lon + "\"" + lat + "\"" + pad(place, 25) + " ";
+        return pad(name, 23) + date + time + " " + pad(zname, 3) + zone + lon + "\"" + lat + "\"" +
+               pad(place, 25) + " ";
     }
     QTemporaryDir tmp;
     std::string dir;
@@ -88,7 +89,8 @@ TEST_F(Groups, EntriesInsideTheDataFolderAreRelativeAndAGroupHoldsEachOnce) {
     EXPECT_EQ(files[0], dir + "other/anna.aaf");
     EXPECT_EQ(files[3], dir + "elsewhere/dora.aaf");
     // Blank lines, blanks around entries and repeated entries of a hand-made file are dropped.
-    EXPECT_EQ(zd::GroupEntriesOfBytes(" a.aaf \n\nb.aaf\r\na.aaf\r"), (std::vector<std::string>{"a.aaf", "b.aaf"}));
+    EXPECT_EQ(zd::GroupEntriesOfBytes(" a.aaf \n\nb.aaf\r\na.aaf\r"),
+              (std::vector<std::string>{"a.aaf", "b.aaf"}));
     // A file name with a line break would split into two entries: refused, the file unchanged.
     const std::string stored = Slurp(zgp);
     EXPECT_FALSE(zd::WriteGroupFile(zgp, {"a.aaf", "b\r\nc.aaf"}, &why));
@@ -125,7 +127,8 @@ TEST_F(Groups, QuickChartColumnsBecomeChartRecords) {
         const char* znam;  // "" for no zone-name record
     } cases[] = {
         {"afternoon, east, seconds dropped",
-         QckLine("Doe, Jane", "MAR 12, 1960", "01:05:00 PM", "CET", "-01:00", "008E33:00", "47N22:00", "Zurich,CH"),
+         QckLine("Doe, Jane", "MAR 12, 1960", "01:05:00 PM", "CET", "-01:00", "008E33:00", "47N22:00",
+                 "Zurich,CH"),
          "#A93:Doe, Jane,e,12.3.1960,13:05,Zurich,CH", "#B93:*,47n22,008e33,01e00,0", "#ZNAM:CET"},
         {"noon stays 12; west and south with seconds",
          QckLine("Roe", "DEC 01, 1999", "12:30:15 PM", "EST", "+05:00", "074W00:30", "12S03:07", "Lima"),
@@ -134,7 +137,8 @@ TEST_F(Groups, QuickChartColumnsBecomeChartRecords) {
          QckLine("Nobody", "XYZ 05, 2001", "12:10:00 AM", "", "+00:00", "000E00:00", "00N00:00", ""),
          "#A93:Nobody,*,e,5.1.2001,0:10,*,*", "#B93:*,00n00,000e00,00w00,0", ""},
         {"morning; artefacts of the other program's export removed",
-         QckLine("Ann", "JUL 04, 1776", "09:00:00 AM", "LMT", "+04:56", "075W10:00", "39N57:00", "Philadelphia,US")
+         QckLine("Ann", "JUL 04, 1776", "09:00:00 AM", "LMT", "+04:56", "075W10:00", "39N57:00",
+                 "Philadelphia,US")
              .insert(101, "%02d:%02d:%02d")
              .insert(5, "=\"'"),
          "#A93:Ann,*,e,4.7.1776,9:00,Philadelphia,US", "#B93:*,39n57,075w10,04w56,0", "#ZNAM:LMT"},
@@ -184,16 +188,20 @@ TEST_F(Groups, ChartsBecomeQuickChartColumns) {
     } cases[] = {
         {"just after midnight", "Muster, Hans", "0:30", "+1", 0, Geo("8", "33 E"), Geo("47", "22 N"), "CET",
          "Zurich", "CH",
-         "Muster, Hans           MAR 12, 196000:30:00 AM CET-01:00008E33:00\"47N22:00\"Zurich,CH                 "},
+         "Muster, Hans           MAR 12, 196000:30:00 AM CET-01:00008E33:00\"47N22:00\"Zurich,CH             "
+         "    "},
         {"afternoon; summer time is part of the offset", "Roe", "13:05", "+2", 1, Geo("8", "33 E"),
          Geo("47", "22 N"), "CEST", "Zurich", "",
-         "Roe                    MAR 12, 196001:05:00 PM CES-02:00008E33:00\"47N22:00\"Zurich                    "},
+         "Roe                    MAR 12, 196001:05:00 PM CES-02:00008E33:00\"47N22:00\"Zurich                "
+         "    "},
         {"noon, west and south, seconds", "A very long name that is cut", "12:00", "-5", 0,
          Geo("74", "00'30 W"), Geo("12", "03'07 S"), "", "Lima", "PE",
-         "A very long name that iMAR 12, 196012:00:00 PM    +05:00074W00:30\"12S03:07\"Lima,PE                   "},
+         "A very long name that iMAR 12, 196012:00:00 PM    +05:00074W00:30\"12S03:07\"Lima,PE               "
+         "    "},
         {"local mean time: the longitude's offset, zone name LMT", "Lmt", "", "L", 0, Geo("8", "33 E"),
          Geo("47", "22 N"), "", "Zurich", "CH",
-         "Lmt                    MAR 12, 196012:00:00 PM LMT-00:34008E33:00\"47N22:00\"Zurich,CH                 "},
+         "Lmt                    MAR 12, 196012:00:00 PM LMT-00:34008E33:00\"47N22:00\"Zurich,CH             "
+         "    "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,13 +11,13 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
-#include <iostream>
 #include <functional>
+#include <iostream>
 
 #include "files/aaf.h"
 #include "files/savefile.h"
@@ -59,7 +59,9 @@ tChildResult InChild(const std::function<bool(std::string&)>& fn) {
 // that a write beyond the limit fails with EFBIG as on a full disk.
 bool LimitFileSize(rlim_t bytes) {
     signal(SIGXFSZ, SIG_IGN);
-    struct rlimit rl{bytes, bytes};
+    struct rlimit rl {
+        bytes, bytes
+    };
     return setrlimit(RLIMIT_FSIZE, &rl) == 0;
 }
 
@@ -157,11 +159,16 @@ TEST_F(FilesTest, LeftoversOfKilledSavesGoAndNothingElse) {
         bool ours;
     };
     const Name names[] = {
-        {"chart.aaf.zdtmp-Ab12Cd", true},  {"chart.aaf.zdtmp-000000", true},
-        {"chart.aaf.zdtmp-Ab12C", false},  {"chart.aaf.zdtmp-Ab12Cde", false},
-        {"chart.aaf.zdtmp-Ab_2Cd", false}, {"chart.aaf.backup", false},
-        {"chart.aaf.Ab12Cd", false},       {"other.aaf.zdtmp-Ab12Cd", false},
-        {"chart.aaf", false},              {"xchart.aaf.zdtmp-Ab12Cd", false},
+        {"chart.aaf.zdtmp-Ab12Cd", true},
+        {"chart.aaf.zdtmp-000000", true},
+        {"chart.aaf.zdtmp-Ab12C", false},
+        {"chart.aaf.zdtmp-Ab12Cde", false},
+        {"chart.aaf.zdtmp-Ab_2Cd", false},
+        {"chart.aaf.backup", false},
+        {"chart.aaf.Ab12Cd", false},
+        {"other.aaf.zdtmp-Ab12Cd", false},
+        {"chart.aaf", false},
+        {"xchart.aaf.zdtmp-Ab12Cd", false},
     };
     for (const Name& n : names) EXPECT_EQ(zd::IsSaveTempOf("chart.aaf", n.name), n.ours) << n.name;
 

@@ -63,9 +63,9 @@ struct tSky {
     }
 };
 
-const double kMoments[] = {2447999.1234,   // 1990
-                           2451545.0,      // 2000
-                           2460310.77};    // 2024
+const double kMoments[] = {2447999.1234,  // 1990
+                           2451545.0,     // 2000
+                           2460310.77};   // 2024
 
 struct tBodyCase {
     int ipl;
@@ -87,15 +87,17 @@ TEST(AcgLines, MeridianLinesLieWhereRightAscensionEqualsLocalSiderealTime) {
                 const tAcgPoint p = sky.Body(b.ipl, AcgUsesBodyLatitude(axis));
                 const bool ic = AcgCusp(axis) == 3;
                 const double expected = Wrap(sky.RightAscension(p) + (ic ? 180 : 0) - 15 * sky.chart.SidTime);
-                for (auto [density, tol, count] : {std::tuple{tAcgDensity::samples, kSampleTol, size_t{10}},
-                                                   std::tuple{tAcgDensity::dense, kDenseTol, AcgDenseLatitudes().size()}}) {
+                for (auto [density, tol, count] :
+                     {std::tuple{tAcgDensity::samples, kSampleTol, size_t{10}},
+                      std::tuple{tAcgDensity::dense, kDenseTol, AcgDenseLatitudes().size()}}) {
                     const tAcgLine l = ComputeAcgLine(sky.chart, p, axis, density);
                     ASSERT_EQ(l.Status, tAcgStatus::ok);
                     ASSERT_EQ(l.Line.Pieces.size(), 1u) << b.name << " axis " << axis;
                     const auto& nodes = l.Line.Pieces[0];
                     ASSERT_EQ(nodes.size(), count);
                     for (const tGeoPoint& n : nodes) {
-                        EXPECT_NEAR(Wrap(n.Lon - expected), 0.0, tol) << b.name << " axis " << axis << " jd " << jd;
+                        EXPECT_NEAR(Wrap(n.Lon - expected), 0.0, tol)
+                            << b.name << " axis " << axis << " jd " << jd;
                         EXPECT_EQ(n.Lon, nodes[0].Lon);
                     }
                     EXPECT_EQ(nodes.front().Lat, density == tAcgDensity::samples ? 66 : 80);
@@ -161,8 +163,12 @@ TEST(AcgLines, AcgRisingAndSettingLinesLieWhereTheTrueAltitudeIsZero) {
                         const double w = sky.Altitude(n.Lon - tol, n.Lat, p);
                         const double e = sky.Altitude(n.Lon + tol, n.Lat, p);
                         // Rising: below the horizon west of the line, above it east; setting the reverse.
-                        if (axis == 12) EXPECT_TRUE(w <= 0 && e >= 0) << b.name << " " << n.Lon << ", " << n.Lat << ": " << w << " " << e;
-                        else EXPECT_TRUE(w >= 0 && e <= 0) << b.name << " " << n.Lon << ", " << n.Lat << ": " << w << " " << e;
+                        if (axis == 12)
+                            EXPECT_TRUE(w <= 0 && e >= 0)
+                                << b.name << " " << n.Lon << ", " << n.Lat << ": " << w << " " << e;
+                        else
+                            EXPECT_TRUE(w >= 0 && e <= 0)
+                                << b.name << " " << n.Lon << ", " << n.Lat << ": " << w << " " << e;
                     }
                 }
             }
@@ -216,7 +222,8 @@ TEST(AcgLines, EdgeCases) {
              const tAcgLine house = ComputeAcgLine(sky.chart, {moon.Lon, 0}, 0);
              EXPECT_GT(std::fabs(Wrap(NodeAt(acg, 50) - NodeAt(house, 50))), 1);
              const tAcgLine flat = ComputeAcgLine(sky.chart, {moon.Lon, 0}, 12);
-             for (double lat : kAcgSampleLatitudes) EXPECT_NEAR(Wrap(NodeAt(flat, lat) - NodeAt(house, lat)), 0, 0.02);
+             for (double lat : kAcgSampleLatitudes)
+                 EXPECT_NEAR(Wrap(NodeAt(flat, lat) - NodeAt(house, lat)), 0, 0.02);
          }},
         {"A body that never rises or sets at a latitude leaves a gap there",
          [&] {
@@ -249,7 +256,8 @@ TEST(AcgLines, EdgeCases) {
              const tAcgLine l = ComputeAcgLine(c, {60, 0}, 9);
              EXPECT_GT(std::fabs(Wrap(NodeAt(l, 50) - NodeAt(l, -50))), 1);
          }},
-        {"unknown time draws nothing", [&] {
+        {"unknown time draws nothing",
+         [&] {
              tAcgChart c = sky.chart;
              c.TimeUnknown = true;
              const tAcgLine l = ComputeAcgLine(c, cancer, 9);
@@ -257,7 +265,8 @@ TEST(AcgLines, EdgeCases) {
              EXPECT_TRUE(l.Line.Pieces.empty());
              EXPECT_FALSE(l.TurnLon);
          }},
-        {"axis beyond the menu", [&] {
+        {"axis beyond the menu",
+         [&] {
              EXPECT_EQ(ComputeAcgLine(sky.chart, cancer, 16).Status, tAcgStatus::badAxis);
              EXPECT_EQ(ComputeAcgLine(sky.chart, cancer, -1).Status, tAcgStatus::badAxis);
          }},
@@ -272,7 +281,7 @@ TEST(AcgLines, BodyPointOfTheMenus) {
     tPlanetList list(kPlanetListSize);
     list[0].PlanetPos = 350;  // Sun
     list[0].PlanetLat = 0;
-    list[1].PlanetPos = 10;   // Moon
+    list[1].PlanetPos = 10;  // Moon
     list[1].PlanetLat = -5;
     list[4].PlanetPos = 200;  // Mars
     list[4].PlanetLat = 1;
@@ -281,12 +290,12 @@ TEST(AcgLines, BodyPointOfTheMenus) {
         double ayanamsa;
         double lon, lat;
     } cases[] = {
-        {1, -1, 0, 0, 10, 0},        // cusp items: latitude 0
-        {1, -1, 12, 0, 10, -5},      // A*C*G items: the body's own latitude
-        {1, 0, 9, 0, 0, 0},          // midpoint on the short arc: 0, not 180
-        {1, 0, 15, 0, 0, -2.5},      // with the midpoint of the latitudes
-        {4, 1, 12, 0, 285, -2},      // 200 and 10: short arc through 285
-        {0, -1, 3, 24, 14, 0},       // a sidereal chart's longitude back on the tropical ecliptic
+        {1, -1, 0, 0, 10, 0},    // cusp items: latitude 0
+        {1, -1, 12, 0, 10, -5},  // A*C*G items: the body's own latitude
+        {1, 0, 9, 0, 0, 0},      // midpoint on the short arc: 0, not 180
+        {1, 0, 15, 0, 0, -2.5},  // with the midpoint of the latitudes
+        {4, 1, 12, 0, 285, -2},  // 200 and 10: short arc through 285
+        {0, -1, 3, 24, 14, 0},   // a sidereal chart's longitude back on the tropical ecliptic
     };
     for (const auto& c : cases) {
         const auto p = AcgBodyPoint(list, c.body, c.partner, c.axis, c.ayanamsa);
@@ -323,7 +332,8 @@ TEST(AcgLines, SiderealChartsDrawTheTropicalLines) {
         const auto la = ComputeAcgLine(ca, *AcgBodyPoint(a.Planets, 4, -1, axis, ca.Ayanamsa), axis);
         const auto lb = ComputeAcgLine(cb, *AcgBodyPoint(b.Planets, 4, -1, axis, cb.Ayanamsa), axis);
         ASSERT_EQ(Nodes(la).size(), Nodes(lb).size());
-        for (size_t i = 0; i < Nodes(la).size(); ++i) EXPECT_NEAR(Wrap(Nodes(la)[i].Lon - Nodes(lb)[i].Lon), 0, 0.02);
+        for (size_t i = 0; i < Nodes(la).size(); ++i)
+            EXPECT_NEAR(Wrap(Nodes(la)[i].Lon - Nodes(lb)[i].Lon), 0, 0.02);
     }
 }
 

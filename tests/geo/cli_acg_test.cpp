@@ -41,9 +41,11 @@ struct tFeature {
 
 std::vector<tFeature> Features(const std::string& json) {
     std::vector<tFeature> out;
-    static const std::regex feature(R"(\"properties\":\{([^}]*)\},\"geometry\":\{\"type\":\"LineString\",\"coordinates\":\[(.*?)\]\}\})");
+    static const std::regex feature(
+        R"(\"properties\":\{([^}]*)\},\"geometry\":\{\"type\":\"LineString\",\"coordinates\":\[(.*?)\]\}\})");
     static const std::regex pair(R"(\[([-0-9.e]+),([-0-9.e]+)\])");
-    for (auto it = std::sregex_iterator(json.begin(), json.end(), feature); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), feature); it != std::sregex_iterator();
+         ++it) {
         tFeature f;
         f.props = (*it)[1];
         const std::string c = (*it)[2];
@@ -69,16 +71,20 @@ double SunMeridian() {
 
 TEST(CliAcg, WritesTheMeridianAsGeoJson) {
     const double expected = SunMeridian();
-    for (auto [dense, tol, nodes] : {std::tuple{false, 0.02, size_t{10}}, std::tuple{true, 0.001, size_t{0}}}) {
+    for (auto [dense, tol, nodes] :
+         {std::tuple{false, 0.02, size_t{10}}, std::tuple{true, 0.001, size_t{0}}}) {
         const std::string file = Dir() + (dense ? "dense.geojson" : "mc.geojson");
-        const tCliRun r = RunZodiarchCli("acg " + kChart + " --body 0 --axis 9 --geojson " + file + (dense ? " --dense" : ""));
+        const tCliRun r = RunZodiarchCli("acg " + kChart + " --body 0 --axis 9 --geojson " + file +
+                                         (dense ? " --dense" : ""));
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string json = ReadAll(file);
         EXPECT_EQ(json.rfind("{\"type\":\"FeatureCollection\",\"features\":[", 0), 0u) << json.substr(0, 80);
         const auto f = Features(json);
         ASSERT_EQ(f.size(), 1u);
-        EXPECT_NE(f[0].props.find("\"body\":0,\"bodyName\":\"Sun\",\"midpoint\":null"), std::string::npos) << f[0].props;
-        EXPECT_NE(f[0].props.find("\"axis\":9,\"axisName\":\"MC (10. House)\""), std::string::npos) << f[0].props;
+        EXPECT_NE(f[0].props.find("\"body\":0,\"bodyName\":\"Sun\",\"midpoint\":null"), std::string::npos)
+            << f[0].props;
+        EXPECT_NE(f[0].props.find("\"axis\":9,\"axisName\":\"MC (10. House)\""), std::string::npos)
+            << f[0].props;
         EXPECT_NE(f[0].props.find("\"chart\":\"1.1.2000 12:00\""), std::string::npos) << f[0].props;
         if (nodes) EXPECT_EQ(f[0].coords.size(), nodes);
         else EXPECT_GT(f[0].coords.size(), 200u);
@@ -92,7 +98,8 @@ TEST(CliAcg, ChartFileMidpointAndAntimeridian) {
     const std::string aaf = Dir() + "anna.aaf";
     ASSERT_EQ(RunZodiarchCli("save --aaf " + aaf + " " + kChart + " --name Anna").status, 0);
     const std::string file = Dir() + "mid.geojson";
-    const tCliRun r = RunZodiarchCli("acg --aaf " + aaf + " --body so --midpoint 1 --axis 0 --geojson " + file);
+    const tCliRun r =
+        RunZodiarchCli("acg --aaf " + aaf + " --body so --midpoint 1 --axis 0 --geojson " + file);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto f = Features(ReadAll(file));
     ASSERT_GE(f.size(), 1u);
@@ -102,14 +109,16 @@ TEST(CliAcg, ChartFileMidpointAndAntimeridian) {
     for (const tFeature& x : f) {
         total += x.coords.size();
         // No segment jumps across the map.
-        for (size_t i = 1; i < x.coords.size(); ++i) EXPECT_LT(std::fabs(x.coords[i].first - x.coords[i - 1].first), 180);
+        for (size_t i = 1; i < x.coords.size(); ++i)
+            EXPECT_LT(std::fabs(x.coords[i].first - x.coords[i - 1].first), 180);
     }
     EXPECT_GE(total, 10u);
 
     // At this moment the Sun rises near 180 degrees: the line is cut there into two features
     // that meet at the same latitude on both edges of the map.
     const std::string cut = Dir() + "cut.geojson";
-    const tCliRun d = RunZodiarchCli("acg --date 1.1.2000 --time 19:30 --zone 0 --lon 0e00 --lat 0n00 --body 0 --axis 0 --geojson " + cut);
+    const tCliRun d = RunZodiarchCli(
+        "acg --date 1.1.2000 --time 19:30 --zone 0 --lon 0e00 --lat 0n00 --body 0 --axis 0 --geojson " + cut);
     ASSERT_EQ(d.status, 0) << d.err;
     const auto parts = Features(ReadAll(cut));
     ASSERT_EQ(parts.size(), 2u);
@@ -118,7 +127,8 @@ TEST(CliAcg, ChartFileMidpointAndAntimeridian) {
     EXPECT_EQ(parts[1].coords.front().second, parts[0].coords.back().second);
     EXPECT_EQ(parts[0].coords.size() + parts[1].coords.size(), 12u);  // ten nodes and the cut twice
     for (const tFeature& x : parts)
-        for (size_t i = 1; i < x.coords.size(); ++i) EXPECT_LT(std::fabs(x.coords[i].first - x.coords[i - 1].first), 180);
+        for (size_t i = 1; i < x.coords.size(); ++i)
+            EXPECT_LT(std::fabs(x.coords[i].first - x.coords[i - 1].first), 180);
 }
 
 TEST(CliAcg, BadInputIsOneLineAndExitTwo) {
@@ -146,7 +156,8 @@ TEST(CliAcg, BadInputIsOneLineAndExitTwo) {
         EXPECT_FALSE(std::ifstream(file).good()) << c.args;
     }
     // A target that cannot be written: work not done, nothing left behind.
-    const tCliRun r = RunZodiarchCli("acg " + kChart + " --body 0 --axis 9 --geojson " + Dir() + "nofolder/x.geojson");
+    const tCliRun r =
+        RunZodiarchCli("acg " + kChart + " --body 0 --axis 9 --geojson " + Dir() + "nofolder/x.geojson");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_FALSE(std::ifstream(Dir() + "nofolder/x.geojson").good());
 }

@@ -41,7 +41,10 @@ int Differing(const QImage& a, const QImage& b) {
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 24) ++n;
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                    std::abs(qBlue(p) - qBlue(q)) >
+                24)
+                ++n;
         }
     return n;
 }
@@ -287,8 +290,8 @@ TEST_F(GlobeWindow, DraggingTurnsUnlessShiftOrAltIsHeldAndPinchZooms) {
 
     // A pinch: its beginning changes nothing, then half the change of distance.
     auto pinch = [&](Qt::NativeGestureType type, double value) {
-        QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, QPointF(100, 100), QPointF(100, 100),
-                              QPointF(100, 100), value, QPointF());
+        QNativeGestureEvent e(type, QPointingDevice::primaryPointingDevice(), 2, QPointF(100, 100),
+                              QPointF(100, 100), QPointF(100, 100), value, QPointF());
         QApplication::sendEvent(form->View, &e);
     };
     pinch(Qt::BeginNativeGesture, 0);

@@ -18,9 +18,8 @@ TEST(GlobeMath, PlacesAndScenePointsMatch) {
         tVec3 Expected;  // on the unit sphere
     };
     const Case cases[] = {
-        {0, 0, {0, 0, -1}},     {90, 0, {-1, 0, 0}},    {-90, 0, {1, 0, 0}},
-        {180, 0, {0, 0, 1}},    {0, 90, {0, 1, 0}},     {13.4, 52.5, {}},
-        {-179.9, -33.9, {}},    {151.2, -33.9, {}},
+        {0, 0, {0, 0, -1}}, {90, 0, {-1, 0, 0}}, {-90, 0, {1, 0, 0}}, {180, 0, {0, 0, 1}},
+        {0, 90, {0, 1, 0}}, {13.4, 52.5, {}},    {-179.9, -33.9, {}}, {151.2, -33.9, {}},
     };
     for (const Case& c : cases) {
         const tVec3 v = PlaceToScene({c.Lon, c.Lat});
@@ -159,7 +158,7 @@ TEST(GlobeRelocation, LocalMeanTimeZoneTexts) {
         double Lon;
         const char* Zone;
     };
-    const Case cases[] = {{-7.5, "-0:30"}, {-75, "-5:00"}, {15, "1:00"},   {-7.25, "-0:29"},
+    const Case cases[] = {{-7.5, "-0:30"}, {-75, "-5:00"}, {15, "1:00"},      {-7.25, "-0:29"},
                           {0, "0:00"},     {8.55, "0:34"}, {179.99, "11:59"}, {-120.5, "-8:02"}};
     for (const Case& c : cases) EXPECT_EQ(LocalMeanZoneText(c.Lon), c.Zone) << c.Lon;
 }

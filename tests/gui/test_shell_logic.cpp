@@ -25,10 +25,11 @@ TEST(Settings, DirectoriesResolveBelowTheProgramOrStayAbsolute) {
 
 TEST(Settings, StartSettingsFromFileAndDefaults) {
     tIniFile ini;
-    ini.Parse("\xEF\xBB\xBF[Directories]\nDataDir=mycharts\nHelpDir=/usr/share/zd/help\n"
-              "[Default Location]\nLon Deg=13\nLon Min=24\nLon Sec=30\n"
-              "Lat Deg=52\nLat Min=31\nLat Sec=0\nLat NS=0\nPlace=Berlin\nCountry=Germany\n"
-              "[House Settings]\nHouse System=3\n[OpenGL]\nEnabled=0\n");
+    ini.Parse(
+        "\xEF\xBB\xBF[Directories]\nDataDir=mycharts\nHelpDir=/usr/share/zd/help\n"
+        "[Default Location]\nLon Deg=13\nLon Min=24\nLon Sec=30\n"
+        "Lat Deg=52\nLat Min=31\nLat Sec=0\nLat NS=0\nPlace=Berlin\nCountry=Germany\n"
+        "[House Settings]\nHouse System=3\n[OpenGL]\nEnabled=0\n");
     tStartSettings s = ReadStartSettings(ini, "/opt/zd/");
     EXPECT_EQ(s.DataDir, "/opt/zd/mycharts/");
     EXPECT_EQ(s.HelpDir, "/usr/share/zd/help/");
@@ -69,9 +70,9 @@ TEST(SystemClock, ZoneCodeAndDaylightSavingFromTheTimeZone) {
     // 2024-07-01 12:00 UT and 2024-01-15 12:00 UT.
     const std::time_t july = 1719835200, january = 1705320000;
     const Case cases[] = {
-        {"Europe/Berlin", july, 200, true},       {"Europe/Berlin", january, 100, false},
-        {"Asia/Kolkata", january, 530, false},    {"America/St_Johns", january, -330, false},
-        {"America/St_Johns", july, -230, true},   {"UTC", july, 0, false},
+        {"Europe/Berlin", july, 200, true},     {"Europe/Berlin", january, 100, false},
+        {"Asia/Kolkata", january, 530, false},  {"America/St_Johns", january, -330, false},
+        {"America/St_Johns", july, -230, true}, {"UTC", july, 0, false},
     };
     for (const Case& c : cases) {
         setenv("TZ", c.tz, 1);
@@ -125,7 +126,7 @@ TEST(ModeMenus, ChecksBeforeAComputation) {
         // Cycle mode: the same body twice, a body without a rank, the faster body moved below.
         {{1, 1, 0, true}, false, "Err01", {1, 1, 0, true}},
         {{17, 6, 3, true}, false, "Err02", {17, 6, 3, true}},
-        {{1, 6, 3, true}, false, "", {6, 1, 0, true}},   // Moon (fast) against Jupiter: exchanged
+        {{1, 6, 3, true}, false, "", {6, 1, 0, true}},  // Moon (fast) against Jupiter: exchanged
         {{6, 1, 3, true}, false, "", {6, 1, 0, true}},
         // Birth-chart mode: two progressed points are ordered; equal ones are an error.
         {{20, 19, 5, false}, false, "", {19, 20, 0, false}},

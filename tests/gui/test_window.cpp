@@ -25,16 +25,15 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/qtstr.h"
-#include "app/gui/prefspage.h"
 #include "app/gui/sysclock.h"
 #include "app/gui/wheelpage.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "tests/support/gui_app.h"
 #ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
 #include "render/surface.h"
@@ -115,8 +114,8 @@ TEST_F(Window, StartUpComputesNowInOneAndPreparesTwo) {
     EXPECT_TRUE(msg.Shown.empty()) << msg.Shown.front().Text;
 
     // The pages of the right area, with their captions.
-    for (const char* page : {"Data", "WheelOne", "WheelTwo", "WheelComp", "Geography", "Search",
-                             "Preferences", "TutorialPage"})
+    for (const char* page :
+         {"Data", "WheelOne", "WheelTwo", "WheelComp", "Geography", "Search", "Preferences", "TutorialPage"})
         EXPECT_GE(w->RightArea->indexOf(Find<QWidget>(page)), 0) << page;
     EXPECT_TRUE(w->ShowTutorial);
     EXPECT_TRUE(TabVisible(w->RightArea, w->PageTutorial));
@@ -128,15 +127,14 @@ TEST_F(Window, InvalidFieldsAreReportedAndReset) {
         const char* field;
         const char* text;
         tMsgType kind;
-        const char* key;      // language key the message ends with
-        bool namesHint;       // the message begins with text("Input") and the field's hint
-        QString reset;        // the field afterwards ("" = any text that passes the check)
+        const char* key;  // language key the message ends with
+        bool namesHint;   // the message begins with text("Input") and the field's hint
+        QString reset;    // the field afterwards ("" = any text that passes the check)
     };
     const Case cases[] = {
         {"one_lon", "200x", tMsgType::Warning, "Err08", true,
          QString::fromStdString("0" + glDeg + "00 " + Text("East"))},
-        {"one_lat", "13" , tMsgType::Warning, "Err08", true,
-         QString::fromStdString("0" + glDeg + "00 N")},
+        {"one_lat", "13", tMsgType::Warning, "Err08", true, QString::fromStdString("0" + glDeg + "00 N")},
         {"two_lat_reloc", "95x", tMsgType::Warning, "Err08", true,
          QString::fromStdString("0" + glDeg + "00 N")},
         {"one_tz", "+1:x", tMsgType::Warning, "Err09", true, "0"},
@@ -158,8 +156,7 @@ TEST_F(Window, InvalidFieldsAreReportedAndReset) {
         QString text = QString::fromStdString(msg.Shown[0].Text);
         EXPECT_TRUE(text.contains(Tx(c.key))) << text.toStdString();
         if (c.namesHint) {
-            EXPECT_TRUE(text.startsWith(Tx("Input") + " " + e->toolTip() + "\r\n\r\n"))
-                << text.toStdString();
+            EXPECT_TRUE(text.startsWith(Tx("Input") + " " + e->toolTip() + "\r\n\r\n")) << text.toStdString();
             EXPECT_FALSE(e->toolTip().isEmpty());
         }
         if (!c.reset.isEmpty()) {
@@ -215,11 +212,15 @@ TEST_F(Window, ComputedChartFollowsTheFields) {
     tChartResult r = ComputeChart(in, cs);
     ASSERT_EQ(r.BadField, tInputField::none);
     EXPECT_DOUBLE_EQ(w->ChartData[0].JD, r.Moment.JD);
-    EXPECT_DOUBLE_EQ(w->ChartData[0].Lat, r.ChartData.Lat) << S(w->One->lat->text()) << " " << S(w->One->lon->text());
+    EXPECT_DOUBLE_EQ(w->ChartData[0].Lat, r.ChartData.Lat)
+        << S(w->One->lat->text()) << " " << S(w->One->lon->text());
     EXPECT_DOUBLE_EQ(w->ChartData[0].Lon, r.ChartData.Lon);
     EXPECT_EQ((*w->PlanetLists[0])[0].StdLine, r.Planets[0].StdLine);
-    EXPECT_EQ(w->reNatal[0]->AllLines().join("\n").toStdString(),
-              [&] { std::string s; for (size_t i = 0; i < r.Lines.size(); ++i) s += (i ? "\n" : "") + r.Lines[i]; return s; }());
+    EXPECT_EQ(w->reNatal[0]->AllLines().join("\n").toStdString(), [&] {
+        std::string s;
+        for (size_t i = 0; i < r.Lines.size(); ++i) s += (i ? "\n" : "") + r.Lines[i];
+        return s;
+    }());
     // Another chart than "Now" brings the Now tab back; its list stays.
     EXPECT_TRUE(TabVisible(w->LeftBox, w->tabNow));
     EXPECT_EQ(w->reNow->LinesWritten(), 28);
@@ -409,10 +410,8 @@ TEST_F(Window, PositionsTabCaptionFollowsTheDerivedMode) {
         int calcWhat;
         QString name;
     } cases[] = {
-        {&TSlotPanel::button_progr, 1, "Pr " + date},
-        {&TSlotPanel::button_prtr, 2, "Tr/Pr " + date},
-        {&TSlotPanel::button_dir, 3, "Dir " + date},
-        {&TSlotPanel::button_progr, 1, "Pr " + date},
+        {&TSlotPanel::button_progr, 1, "Pr " + date}, {&TSlotPanel::button_prtr, 2, "Tr/Pr " + date},
+        {&TSlotPanel::button_dir, 3, "Dir " + date},  {&TSlotPanel::button_progr, 1, "Pr " + date},
         {&TSlotPanel::button_radix, 0, "Tr " + date},
     };
     for (const Case& c : cases) {
@@ -616,8 +615,13 @@ QStringList CutOffControls(QWidget* top) {
                 break;
             const QRect ar(a->mapTo(top, QPoint(0, 0)), a->size());
             if (!ar.contains(r)) {
-                out << QString("%1 (%2,%3 %4x%5) outside %6").arg(c->objectName()).arg(r.x()).arg(r.y())
-                           .arg(r.width()).arg(r.height()).arg(a->objectName());
+                out << QString("%1 (%2,%3 %4x%5) outside %6")
+                           .arg(c->objectName())
+                           .arg(r.x())
+                           .arg(r.y())
+                           .arg(r.width())
+                           .arg(r.height())
+                           .arg(a->objectName());
                 break;
             }
             if (a == top) break;
@@ -642,7 +646,8 @@ QStringList CoveredButtons(QWidget* top) {
         if (scrolledAway) continue;
         QWidget* hit = top->childAt(b->mapTo(top, b->rect().center()));
         if (hit != b && !b->isAncestorOf(hit))
-            out << b->objectName() + " under " + (hit ? hit->objectName() + " (" + hit->metaObject()->className() + ")" : "nothing");
+            out << b->objectName() + " under " +
+                       (hit ? hit->objectName() + " (" + hit->metaObject()->className() + ")" : "nothing");
     }
     return out;
 }
@@ -692,8 +697,9 @@ TEST_F(Window, EveryLayoutFitsItsScreenWithNoControlCutOff) {
         }
         // The wheel's controls: view buttons, aspect boxes; the logo in the full layout.
         TWheelPage* p = w->WheelPages[0];
-        for (QWidget* wanted : {static_cast<QWidget*>(p->ShowRadix), static_cast<QWidget*>(p->ShowDignity),
-                                static_cast<QWidget*>(p->AspectBoxes[3]), static_cast<QWidget*>(p->HarmonicBoxes[2])})
+        for (QWidget* wanted :
+             {static_cast<QWidget*>(p->ShowRadix), static_cast<QWidget*>(p->ShowDignity),
+              static_cast<QWidget*>(p->AspectBoxes[3]), static_cast<QWidget*>(p->HarmonicBoxes[2])})
             EXPECT_TRUE(wanted->isVisible()) << S(wanted->objectName());
         if (c.layout == tLayout::Full) {
             EXPECT_TRUE(w->Logo->isVisible());
@@ -786,10 +792,11 @@ TEST_F(Window, SettingsFileGivesDirectoriesDefaultPlaceAndGlobeSwitch) {
     ASSERT_TRUE(QDir(root).mkpath("settings"));
     QFile ini(root + "settings/zodiarch.ini");
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Directories]\r\nDataDir=charts\r\nHelpDir=help\r\n"
-              "[Default Location]\r\nLon Deg=13\r\nLon Min=24\r\nLon Sec=30\r\nLon EW=1\r\n"
-              "Lat Deg=33\r\nLat Min=5\r\nLat Sec=0\r\nLat NS=1\r\nPlace=Somewhere\r\n"
-              "Country=Nowhere\r\n[House Settings]\r\nHouse System=5\r\n[OpenGL]\r\nEnabled=0\r\n");
+    ini.write(
+        "[Directories]\r\nDataDir=charts\r\nHelpDir=help\r\n"
+        "[Default Location]\r\nLon Deg=13\r\nLon Min=24\r\nLon Sec=30\r\nLon EW=1\r\n"
+        "Lat Deg=33\r\nLat Min=5\r\nLat Sec=0\r\nLat NS=1\r\nPlace=Somewhere\r\n"
+        "Country=Nowhere\r\n[House Settings]\r\nHouse System=5\r\n[OpenGL]\r\nEnabled=0\r\n");
     ini.close();
     w.reset();
     msg.Clear();
@@ -870,15 +877,15 @@ TEST_F(Window, BrokenLanguageFileFallsBackToTheBuiltInTexts) {
         {"missing", false, {}, tMsgType::Error},
         {"empty", true, {}, tMsgType::Warning},
         {"truncated", true, full.left(full.size() / 3), tMsgType::Warning},
-        {"garbage", true, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16).repeated(50),
-         tMsgType::Warning},
+        {"garbage", true, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16).repeated(50), tMsgType::Warning},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString root = dir.path() + "/";
-        ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/zodiarch.default.ini", root + "zodiarch.default.ini"));
+        ASSERT_TRUE(
+            QFile::copy(QString(ZD_BIN_DIR) + "/zodiarch.default.ini", root + "zodiarch.default.ini"));
         ASSERT_TRUE(CopyMinorBodyEphemeris(root));
         if (c.exists) {
             QFile f(root + "res.lng");

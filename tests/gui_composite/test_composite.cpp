@@ -10,7 +10,6 @@
 
 #include <cstdlib>
 
-#include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/qtstr.h"
 #include "app/gui/wheelpage.h"
@@ -20,6 +19,7 @@
 #include "core/lang.h"
 #include "core/transits.h"
 #include "render/surface.h"
+#include "tests/support/gui_app.h"
 
 namespace zd {
 namespace {
@@ -65,7 +65,8 @@ protected:
     void SetUp() override {
         TestApp("test_gui_composite");
         const char* shots = std::getenv("ZD_SHOT_DIR");
-        w = std::make_unique<TMainWindow>(TestStartOptions(&msg, shots ? QSize(1024, 768) : QSize(1280, 800)));
+        w = std::make_unique<TMainWindow>(
+            TestStartOptions(&msg, shots ? QSize(1024, 768) : QSize(1280, 800)));
         w->show();
         QApplication::processEvents();
         const std::string& deg = GlyphSet(false).glDeg;

@@ -22,7 +22,6 @@
 
 #include "app/gui/atlasdialog.h"
 #include "app/gui/groupdialog.h"
-#include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/qtstr.h"
@@ -31,6 +30,7 @@
 #include "core/lang.h"
 #include "files/aaf.h"
 #include "files/chartfile.h"
+#include "tests/support/gui_app.h"
 
 namespace zd {
 namespace {
@@ -112,8 +112,7 @@ protected:
     }
     QString Bert() {
         const std::string g = GlyphSet(false).glDeg;
-        return MakeChart("bert.aaf", "Bert", "Hamburg", "10" + g + "00 " + Text("East"),
-                         "53" + g + "33 N");
+        return MakeChart("bert.aaf", "Bert", "Hamburg", "10" + g + "00 " + Text("East"), "53" + g + "33 N");
     }
     void Load(TSlotPanel* p, const QString& file) {
         names.push_back(file);
@@ -134,16 +133,17 @@ protected:
             if (s.Text == t) return true;
         return false;
     }
-    static QString Label(const char* key, int n) {
-        return Q(Text(key)) + QString(" (%1)").arg(n);
-    }
+    static QString Label(const char* key, int n) { return Q(Text(key)) + QString(" (%1)").arg(n); }
 
     QTemporaryDir dir;
     QString root;
     tWatchedMessages msg;
     std::unique_ptr<TMainWindow> w;
     std::deque<QString> names;
-    struct tAsked { bool Save; QString Start; };
+    struct tAsked {
+        bool Save;
+        QString Start;
+    };
     std::vector<tAsked> asked;
 };
 
@@ -180,7 +180,8 @@ TEST_F(ChartFiles, LoadEditAndCloseAsksAndYesReallySaves) {
     EXPECT_TRUE(w->SaveResult);
     EXPECT_FALSE(w->One->Modified());
     const QByteArray bytes = ReadAll(saved + ".aaf");
-    EXPECT_TRUE(bytes.startsWith("#: Created by Zodiarch 3.7\r\n#A93:Test, Anna Maria,f,21.6.1975,8:15,Berlin,Germany\r\n"))
+    EXPECT_TRUE(bytes.startsWith(
+        "#: Created by Zodiarch 3.7\r\n#A93:Test, Anna Maria,f,21.6.1975,8:15,Berlin,Germany\r\n"))
         << bytes.left(120).toStdString();
 }
 
@@ -301,7 +302,8 @@ TEST_F(ChartFiles, EventsSurviveSaveAndLoad) {
     w->InBox->setCurrentWidget(w->PageTwo);
     Save(w->Two, bertFile);
     EXPECT_TRUE(ShownText(SavedMessage(S(bertFile)))) << Shown();
-    EXPECT_TRUE(QString::fromUtf8(ReadAll(bertFile)).contains("\r\n#SUB1_EV:Test, Anna,f,21.6.1975,8:15,Berlin,Germany\r\n"));
+    EXPECT_TRUE(QString::fromUtf8(ReadAll(bertFile))
+                    .contains("\r\n#SUB1_EV:Test, Anna,f,21.6.1975,8:15,Berlin,Germany\r\n"));
     w->InBox->setCurrentWidget(w->PageOne);
     Load(w->One, bertFile);
     EXPECT_EQ(w->One->person->text(), "Bert");
@@ -474,7 +476,10 @@ TEST_F(ChartFiles, AFailingSaveShowsTheErrorAndLosesNothing) {
     QFile plain(root + "plain");
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    struct Case { const char* what; QString file; };
+    struct Case {
+        const char* what;
+        QString file;
+    };
     std::vector<Case> cases = {{"parent is a file", root + "plain/x.aaf"}};
     // A read-only directory stops everyone but the superuser.
     if (geteuid() != 0) {
@@ -500,7 +505,8 @@ TEST_F(ChartFiles, AFailingSaveShowsTheErrorAndLosesNothing) {
     EXPECT_FALSE(w->close());
     EXPECT_EQ(msg.Count(tMsgType::Error), 1) << Shown();
     EXPECT_TRUE(w->One->Modified());
-    QFile::setPermissions(root + "ro", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(root + "ro",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(ChartFiles, GroupFilesAreRefused) {
@@ -647,13 +653,17 @@ TEST_F(ChartFiles, CliChartFromAChartFile) {
         int a = -1, b = -1;
         const QByteArray fromFile = run({"chart", "--aaf", anna, "--hsys", hsys, "--json"}, &a);
         const QByteArray fromArgs = run({"chart", "--date", "21.6.1975", "--time", "8:15", "--zone", "2",
-                                         "--lon", "13e24", "--lat", "52n31", "--hsys", hsys, "--json"}, &b);
+                                         "--lon", "13e24", "--lat", "52n31", "--hsys", hsys, "--json"},
+                                        &b);
         EXPECT_EQ(a, 0);
         EXPECT_EQ(b, 0);
         EXPECT_FALSE(fromFile.isEmpty());
         EXPECT_EQ(fromFile, fromArgs);
     }
-    struct Bad { QStringList args; const char* says; };
+    struct Bad {
+        QStringList args;
+        const char* says;
+    };
     for (const Bad& c : std::vector<Bad>{{{"chart", "--aaf", root + "none.aaf"}, "--aaf"},
                                          {{"chart", "--aaf", anna, "--date", "1.1.2000"}, "--date"},
                                          {{"chart", "--aaf"}, "--aaf"}}) {

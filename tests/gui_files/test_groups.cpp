@@ -301,7 +301,8 @@ TEST_F(Groups, AChosenGroupIsWhatTheSearchTheAnalysisAndTheNameSearchRead) {
         [&] { QTest::mouseClick(w->IncSearchGroup, Qt::LeftButton); });
     EXPECT_TRUE(TCollectionPage::InGroupMode(w->IncSearch->IncSearchDir->text()));
     ASSERT_EQ(w->IncSearch->IncSearchModel->rowCount(), 1);
-    EXPECT_EQ(w->IncSearch->IncSearchModel->data(w->IncSearch->IncSearchModel->index(0, 0)).toString(), "bert");
+    EXPECT_EQ(w->IncSearch->IncSearchModel->data(w->IncSearch->IncSearchModel->index(0, 0)).toString(),
+              "bert");
     // Back to a folder: every chart file in it.
     w->IncSearch->AskFolder = [&](const QString& start) {
         EXPECT_EQ(start, root);

@@ -46,8 +46,8 @@ protected:
         QApplication::processEvents();
     }
     // Chart in a slot from typed fields and its Radix button.
-    void Compute(TSlotPanel* p, int y, int m, int d, const QString& time, const QString& zone,
-                 double lon, double lat) {
+    void Compute(TSlotPanel* p, int y, int m, int d, const QString& time, const QString& zone, double lon,
+                 double lat) {
         const std::string deg = GlyphSet(false).glDeg;
         TypeAndLeave(*w, p->date, Q(FormatDate(y, m, d)));
         TypeAndLeave(*w, p->time, time);
@@ -202,8 +202,10 @@ TEST_F(GeoPage, MapSwitchAndCameraButtons) {
     struct {
         QPushButton* b;
         double lon, lat;
-    } cases[] = {{page->button_west, 2, 20}, {page->button_east, 10, 20},
-                 {page->button_north, 10, 27}, {page->button_south, 10, 20}};
+    } cases[] = {{page->button_west, 2, 20},
+                 {page->button_east, 10, 20},
+                 {page->button_north, 10, 27},
+                 {page->button_south, 10, 20}};
     for (const auto& c : cases) {
         Click(c.b);
         EXPECT_NEAR(M().CameraAt.Lon, c.lon, 1e-9) << c.b->objectName().toStdString();
@@ -219,7 +221,9 @@ TEST_F(GeoPage, SolarEclipseChartTurnsToTheCentralPoint) {
     swe_set_ephe_path(const_cast<char*>(ZD_SWE_EPHE_DIR));
     double geopos[10], attr[20];
     char serr[AS_MAXCH];
-    ASSERT_GT(swe_sol_eclipse_where(swe_julday(1999, 8, 11, 11 + 3 / 60.0, SE_GREG_CAL), SEFLG_SWIEPH, geopos, attr, serr), 0);
+    ASSERT_GT(swe_sol_eclipse_where(swe_julday(1999, 8, 11, 11 + 3 / 60.0, SE_GREG_CAL), SEFLG_SWIEPH, geopos,
+                                    attr, serr),
+              0);
     const std::string deg = GlyphSet(false).glDeg;
     tGeoParts lon = ParseGeo(page->geo_lon->text().toStdString(), deg, true);
     tGeoParts lat = ParseGeo(page->geo_lat->text().toStdString(), deg, false);

@@ -9,13 +9,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cmath>
@@ -133,12 +133,31 @@ TEST_F(Prefs, SaveThenRestoreRoundTripsEveryWrittenKey) {
     EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Information);
     EXPECT_EQ(msg.Shown[0].Text, Text("PrefsSaved"));
     const QByteArray file = ReadSettings();
-    for (const char* line :
-         {"Lon Deg=13\r\n", "Lon Min=24\r\n", "Lon Sec=30\r\n", "Lon EW=1\r\n", "Lat Deg=33\r\n",
-          "Lat Min=05\r\n", "Lat Sec=00\r\n", "Lat NS=1\r\n", "LanguageCode=_de\r\n", "Skin=2\r\n",
-          "House System=3\r\n", "Sun=1\r\n", "MC=18\r\n", "Mode=1\r\n", "BlackAndWhite=1\r\n",
-          "OnOff=0\r\n", "CalcMode=1\r\n", "Default=1\r\n", "4=7\r\n", "H=1\r\n", "Pholus=1\r\n",
-          "Centaurs=0\r\n", "Sedna=1\r\n", "Verify=1\r\n", "Asian=0\r\n"})
+    for (const char* line : {"Lon Deg=13\r\n",
+                             "Lon Min=24\r\n",
+                             "Lon Sec=30\r\n",
+                             "Lon EW=1\r\n",
+                             "Lat Deg=33\r\n",
+                             "Lat Min=05\r\n",
+                             "Lat Sec=00\r\n",
+                             "Lat NS=1\r\n",
+                             "LanguageCode=_de\r\n",
+                             "Skin=2\r\n",
+                             "House System=3\r\n",
+                             "Sun=1\r\n",
+                             "MC=18\r\n",
+                             "Mode=1\r\n",
+                             "BlackAndWhite=1\r\n",
+                             "OnOff=0\r\n",
+                             "CalcMode=1\r\n",
+                             "Default=1\r\n",
+                             "4=7\r\n",
+                             "H=1\r\n",
+                             "Pholus=1\r\n",
+                             "Centaurs=0\r\n",
+                             "Sedna=1\r\n",
+                             "Verify=1\r\n",
+                             "Asian=0\r\n"})
         EXPECT_TRUE(file.contains(line)) << line;
     EXPECT_TRUE(file.contains(QString::fromUtf8("Place=Ağrı Dağı\r\n").toUtf8()));
     // Keys the page does not write stay in the file.
@@ -214,7 +233,8 @@ TEST_F(Prefs, SettingsThatCannotBeWrittenLeaveTheOldFile) {
     EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Error);
     const std::string& text = msg.Shown[0].Text;
     EXPECT_EQ(text.rfind(Text("PrefsNotSaved"), 0), 0u) << text;
-    EXPECT_NE(text.find(S(root) + "settings/zodiarch.ini: " + std::strerror(EFBIG)), std::string::npos) << text;
+    EXPECT_NE(text.find(S(root) + "settings/zodiarch.ini: " + std::strerror(EFBIG)), std::string::npos)
+        << text;
     EXPECT_EQ(ReadSettings(), before);
     EXPECT_EQ(QDir(root + "settings").entryList(QDir::Files | QDir::Hidden), entries);
     // With room again the same click saves.
@@ -226,10 +246,11 @@ TEST_F(Prefs, SettingsThatCannotBeWrittenLeaveTheOldFile) {
 }
 
 TEST_F(Prefs, DefaultLocationAndDirectoriesFromTheFile) {
-    WriteSettings("[Directories]\r\nDataDir=mycharts\r\nAtlasDir=/opt/atlas\r\n"
-                  "[Default Location]\r\nLon Deg=13\r\nLon Min=24\r\nLon Sec=30\r\n"
-                  "Lat Deg=52\r\nLat Min=31\r\nLat Sec=0\r\nLat NS=0\r\n"
-                  "Place=K\xF6ln\r\nCountry=Deutschland\r\n");
+    WriteSettings(
+        "[Directories]\r\nDataDir=mycharts\r\nAtlasDir=/opt/atlas\r\n"
+        "[Default Location]\r\nLon Deg=13\r\nLon Min=24\r\nLon Sec=30\r\n"
+        "Lat Deg=52\r\nLat Min=31\r\nLat Sec=0\r\nLat NS=0\r\n"
+        "Place=K\xF6ln\r\nCountry=Deutschland\r\n");
     Start();
     EXPECT_TRUE(msg.Shown.empty()) << msg.Shown.front().Text;
     // A bare directory is below the program directory; an absolute one is used as it is.
@@ -246,9 +267,10 @@ TEST_F(Prefs, DefaultLocationAndDirectoriesFromTheFile) {
 }
 
 TEST_F(Prefs, UnknownLanguageCodeSelectsNoLanguage) {
-    WriteSettings("[Language Settings]\r\nLanguageCode=_xx\r\n"
-                  "[Default Location]\r\nLon Deg=8\r\nLon Min=33\r\nLon Sec=0\r\nLon EW=0\r\n"
-                  "Lat Deg=47\r\nLat Min=22\r\nLat Sec=0\r\nLat NS=0\r\n");
+    WriteSettings(
+        "[Language Settings]\r\nLanguageCode=_xx\r\n"
+        "[Default Location]\r\nLon Deg=8\r\nLon Min=33\r\nLon Sec=0\r\nLon EW=0\r\n"
+        "Lat Deg=47\r\nLat Min=22\r\nLat Sec=0\r\nLat NS=0\r\n");
     Start();
     EXPECT_EQ(p->rgLanguage->ItemIndex(), -1);
     EXPECT_EQ(p->rgLanguage->Items().size(), 2);
@@ -394,7 +416,8 @@ TEST_F(Prefs, SwitchingToGermanAndBack) {
     EXPECT_EQ(w->PositionSearch->list_search_planets->item(0)->text(), "Sonne");
     EXPECT_EQ(w->PositionSearch->sg_search_results->horizontalHeaderItem(1)->text(), Tx("LabelPerson"));
     EXPECT_EQ(w->IncSearch->IncSearchModel->headerData(0, Qt::Horizontal).toString(), Tx("LabelPerson"));
-    EXPECT_EQ(w->Analyze->list_analyze_weighed->item(1)->text(), Q(CommaTextToList(Text("list_analyze_weighed.Items"))[1]));
+    EXPECT_EQ(w->Analyze->list_analyze_weighed->item(1)->text(),
+              Q(CommaTextToList(Text("list_analyze_weighed.Items"))[1]));
     EXPECT_EQ(w->RightArea->tabText(w->RightArea->indexOf(w->PagePrefs)), "  Einstellungen  ");
     // The coordinates now carry the German direction letters and still compute.
     EXPECT_TRUE(p->def_lon->text().endsWith(" " + Tx("East")));
@@ -413,9 +436,10 @@ TEST_F(Prefs, SwitchingToGermanAndBack) {
 }
 
 TEST_F(Prefs, StartsInTheLanguageOfTheSettings) {
-    WriteSettings("[Language Settings]\r\nLanguageCode=_de\r\n[Default Location]\r\nLon Deg=8\r\n"
-                  "Lon Min=33\r\nLon Sec=0\r\nLon EW=0\r\nLat Deg=47\r\nLat Min=22\r\nLat Sec=0\r\n"
-                  "Lat NS=0\r\n");
+    WriteSettings(
+        "[Language Settings]\r\nLanguageCode=_de\r\n[Default Location]\r\nLon Deg=8\r\n"
+        "Lon Min=33\r\nLon Sec=0\r\nLon EW=0\r\nLat Deg=47\r\nLat Min=22\r\nLat Sec=0\r\n"
+        "Lat NS=0\r\n");
     Start();
     EXPECT_TRUE(msg.Shown.empty());  // no note about the language at start-up
     EXPECT_EQ(w->LanSuffix, "_de");
@@ -494,7 +518,8 @@ TEST_F(Prefs, BrokenSettingsFilesStartWithDefaults) {
          QByteArray::fromStdString(location) + "[House Settings]\r\nHouse System=abc\r\n[Orbs]\r\n4=wide\r\n",
          "[House Settings] House System"},
         {"coordinate holding text",
-         "[Default Location]\r\nLon Deg=east\r\nLon Min=33\r\nLon Sec=0\r\nLat Deg=47\r\nLat Min=22\r\nLat Sec=0\r\n",
+         "[Default Location]\r\nLon Deg=east\r\nLon Min=33\r\nLon Sec=0\r\nLat Deg=47\r\nLat Min=22\r\nLat "
+         "Sec=0\r\n",
          "[Default Location] Lon Deg"},
     };
     for (const tCase& c : cases) {
@@ -522,8 +547,9 @@ TEST(PrefsFile, DocumentKeepsUnknownLinesAndSetsKeysInTheirSection) {
     d.Set("orbs", "8", "3");
     d.Set("Orbs", "4", "7");
     d.Set("Updates", "Verify", "1");
-    EXPECT_EQ(d.Text(), "; note\r\n[Actions]\r\nAction0=x,y\r\n[Orbs]\r\n4=7\r\n8=3\r\n\r\n"
-                        "[Updates]\r\nVerify=1\r\n");
+    EXPECT_EQ(d.Text(),
+              "; note\r\n[Actions]\r\nAction0=x,y\r\n[Orbs]\r\n4=7\r\n8=3\r\n\r\n"
+              "[Updates]\r\nVerify=1\r\n");
     // Place texts are cut to 255 bytes without splitting a character.
     std::string longPlace(254, 'a');
     longPlace += "\xC3\xBC\xC3\xBC";

@@ -147,10 +147,12 @@ TEST_F(SearchPages, AnalysisDrawsTheBarsOfTheCountedCollection) {
     const std::vector<tAnalyzeCell> el = CombineBodies(p->Result(), tStatistic::Elements, {0});
     std::int64_t most = 1;
     for (const auto& c : el) most = std::max(most, c.Count);
-    const QRgb colours[] = {qRgb(0xD7, 0x57, 0x61), qRgb(0x67, 0xCF, 0x5D), qRgb(0xEF, 0xBF, 0x41), qRgb(0x32, 0x7E, 0xD9)};
+    const QRgb colours[] = {qRgb(0xD7, 0x57, 0x61), qRgb(0x67, 0xCF, 0x5D), qRgb(0xEF, 0xBF, 0x41),
+                            qRgb(0x32, 0x7E, 0xD9)};
     for (int i = 0; i < 4; ++i) {
         const int x = 10 + 120 * i + 40;
-        const int h = static_cast<int>(std::lround(static_cast<double>(el[static_cast<size_t>(i)].Count) * 150.0 / most));
+        const int h = static_cast<int>(
+            std::lround(static_cast<double>(el[static_cast<size_t>(i)].Count) * 150.0 / most));
         EXPECT_EQ(img.pixel(x, 179), colours[i]) << i;
         EXPECT_EQ(img.pixel(x, 180 - h), colours[i]) << i;
         EXPECT_NE(img.pixel(x, 180 - h - 2), colours[i]) << i;
@@ -183,7 +185,8 @@ TEST_F(SearchPages, TheDiagramIsCopiedAndPrinted) {
     QTest::mouseClick(p->AnalyzeCopy, Qt::LeftButton);
     const QImage copied = QGuiApplication::clipboard()->image();
     EXPECT_EQ(copied.size(), AnalyzeDrawingSize());
-    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), AnalyzeChartImage(p->Drawing(), Qt::white).convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32),
+              AnalyzeChartImage(p->Drawing(), Qt::white).convertToFormat(QImage::Format_RGB32));
     ASSERT_EQ(msg.Shown.size(), 1u);
     EXPECT_EQ(msg.Shown[0].Text, Text("TheDiagram") + " " + Text("copied"));
 

@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
-#include <QTest>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 #include <cstdlib>

@@ -15,8 +15,7 @@ namespace {
 TEST(ProgramFonts, ShippedFontsAreRegisteredAndReleased) {
     TestApp("test_gui_shell");
     UnregisterProgramFonts();
-    const QStringList shipped =
-        QDir(QString(ZD_BIN_DIR) + "/fonts").entryList({"*.ttf"}, QDir::Files);
+    const QStringList shipped = QDir(QString(ZD_BIN_DIR) + "/fonts").entryList({"*.ttf"}, QDir::Files);
     ASSERT_GE(shipped.size(), 4);
     EXPECT_EQ(RegisterProgramFonts(QString(ZD_BIN_DIR) + "/"), shipped.size());
     UnregisterProgramFonts();

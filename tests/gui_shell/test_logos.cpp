@@ -58,8 +58,11 @@ TEST_F(Logos, EachThemeShowsItsLogo) {
         int item;
         const char* file;
     };
-    const Case cases[] = {{0, "logo_white.png"}, {1, "logo_grey.png"}, {3, "logo_blue.png"},
-                          {2, "logo_grey.png"}, {4, "logo_grey.png"}};
+    const Case cases[] = {{0, "logo_white.png"},
+                          {1, "logo_grey.png"},
+                          {3, "logo_blue.png"},
+                          {2, "logo_grey.png"},
+                          {4, "logo_grey.png"}};
     QImage previous;
     for (const Case& c : cases) {
         Theme(c.item);
@@ -87,7 +90,8 @@ TEST_F(Logos, AMissingPictureLeavesTheNameInText) {
     // A help folder holding only the white logo.
     QTemporaryDir help;
     ASSERT_TRUE(QDir(help.path()).mkpath("img"));
-    ASSERT_TRUE(QFile::copy(QString(ZD_BIN_DIR) + "/img/logo_white.png", help.filePath("img/logo_white.png")));
+    ASSERT_TRUE(
+        QFile::copy(QString(ZD_BIN_DIR) + "/img/logo_white.png", help.filePath("img/logo_white.png")));
     QFile broken(help.filePath("img/logo_blue.png"));  // there, but no picture
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");

@@ -26,11 +26,21 @@ namespace zd {
 namespace {
 
 TEST(QuickActionStorage, MenuNumbersTranslateBothWays) {
-    struct tCase { int stored, index; };
+    struct tCase {
+        int stored, index;
+    };
     for (tCase c : {tCase{-1, -1}, {0, 0}, {11, 11}, {12, 13}, {40, 41}, {41, 12}})
         EXPECT_EQ(BodyMenuIndex(c.stored), c.index) << c.stored;
-    for (tCase c : {tCase{-1, -1}, {0, 0}, {11, 11}, {41, 12}, {12, 13}, {22, 23}, {23, 34},
-                    {40, 51}, {42, 24}, {51, 33}})
+    for (tCase c : {tCase{-1, -1},
+                    {0, 0},
+                    {11, 11},
+                    {41, 12},
+                    {12, 13},
+                    {22, 23},
+                    {23, 34},
+                    {40, 51},
+                    {42, 24},
+                    {51, 33}})
         EXPECT_EQ(TransitMenuIndex(c.stored), c.index) << c.stored;
     // Every item of the menus survives a round trip, and no two items share a number.
     for (int i = -1; i <= 41; ++i) EXPECT_EQ(BodyMenuIndex(BodyMenuStored(i)), i) << i;
@@ -178,8 +188,9 @@ TEST_F(QuickActions, NatalActionSetsTheMenusAndShowsTheData) {
 
 TEST_F(QuickActions, ListActionsReplayModeAndShortOutput) {
     // The same transit list in full and in short form, and a cycle.
-    Start("[Actions]\r\nAction0=Full,-,0,1,0,1,0\r\nAction1=Short,-,0,1,0,1,1\r\n"
-          "Action2=Cycle,-,0,1,0,2,0\r\n");
+    Start(
+        "[Actions]\r\nAction0=Full,-,0,1,0,1,0\r\nAction1=Short,-,0,1,0,1,1\r\n"
+        "Action2=Cycle,-,0,1,0,2,0\r\n");
     auto lines = [&] { return w->reText[0]->document()->blockCount(); };
     QTest::mouseClick(w->btn[0], Qt::LeftButton);
     const int full = lines();
@@ -233,8 +244,7 @@ TEST_F(QuickActions, DialogSavesAndReloadsAllEight) {
     EXPECT_EQ(doc.Get("Actions", "Action2"), "#3,-,0,2,0,1,0");
     EXPECT_TRUE(doc.Has("Actions", "Action4"));
     EXPECT_EQ(doc.Get("Actions", "Action4"), "");
-    for (int i = 0; i < kActionCount; ++i)
-        EXPECT_TRUE(doc.Has("Actions", "Action" + std::to_string(i))) << i;
+    for (int i = 0; i < kActionCount; ++i) EXPECT_TRUE(doc.Has("Actions", "Action" + std::to_string(i))) << i;
 
     // A new start reads the same eight.
     const tActionList before = w->ActionList;
@@ -249,7 +259,11 @@ TEST_F(QuickActions, DialogSavesAndReloadsAllEight) {
 
 TEST_F(QuickActions, ClosingWithoutChangesAsksNothingAndWritesNothing) {
     Start();
-    const QByteArray before = [&] { QFile f(Path()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(Path());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     EditShortcuts([](TShortcutsDialog& d) {
         d.sd_choosebutton->setCurrentIndex(5);
         EXPECT_EQ(d.sd_name->text(), Tx(")]6"));

@@ -101,10 +101,10 @@ TEST_F(Tablet, PlacementClassesOfTheFields) {
         QWidget* page;
         QPoint offset;
     };
-    for (const tCase& c : {tCase{w->Two->date, w->PageTwo, {316, 208}},
-                           tCase{w->One->lon_reloc, w->PageOne, {316, 401}},
-                           tCase{w->Prefs->def_lon, w->PagePrefs, {316, 401}},
-                           tCase{w->Prefs->se4, w->PagePrefs, {316, 148}}}) {
+    for (const tCase& c :
+         {tCase{w->Two->date, w->PageTwo, {316, 208}}, tCase{w->One->lon_reloc, w->PageOne, {316, 401}},
+          tCase{w->Prefs->def_lon, w->PagePrefs, {316, 401}},
+          tCase{w->Prefs->se4, w->PagePrefs, {316, 148}}}) {
         w->Keyboard->hide();
         if (w->InBox->indexOf(c.page) >= 0) w->InBox->setCurrentWidget(c.page);
         else w->RightArea->setCurrentWidget(c.page);
@@ -221,7 +221,8 @@ TEST_F(Tablet, TouchHintButtonsSwitchHintModeForAllThreePages) {
     // On: every caption changes, hints show again, and a tapped body shows its hint only.
     QTest::mouseClick(one->TouchHints, Qt::LeftButton);
     EXPECT_TRUE(w->TouchHintMode);
-    for (TWheelPage* p : w->WheelPages) EXPECT_EQ(p->TouchHints->text().toStdString(), on.toStdString()) << p->Slot;
+    for (TWheelPage* p : w->WheelPages)
+        EXPECT_EQ(p->TouchHints->text().toStdString(), on.toStdString()) << p->Slot;
     EXPECT_TRUE(HintShows(w->One->date));
     TBodyLabel* sun = one->Label(0, 1);
     ASSERT_TRUE(sun->isVisible());
@@ -239,7 +240,8 @@ TEST_F(Tablet, TouchHintButtonsSwitchHintModeForAllThreePages) {
     // Off again: captions back, hover hints gone, a tap selects.
     QTest::mouseClick(one->TouchHints, Qt::LeftButton);
     EXPECT_FALSE(w->TouchHintMode);
-    for (TWheelPage* p : w->WheelPages) EXPECT_EQ(p->TouchHints->text().toStdString(), off.toStdString()) << p->Slot;
+    for (TWheelPage* p : w->WheelPages)
+        EXPECT_EQ(p->TouchHints->text().toStdString(), off.toStdString()) << p->Slot;
     EXPECT_FALSE(HintShows(w->One->date));
     QTest::mouseClick(sun, Qt::LeftButton, {}, sun->rect().center());
     QApplication::processEvents();

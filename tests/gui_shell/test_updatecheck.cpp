@@ -92,10 +92,9 @@ protected:
         dir = new QTemporaryDir;
         const QString cert = dir->filePath("cert.pem"), key = dir->filePath("key.pem");
         QProcess ssl;
-        ssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                              "-subj", "/CN=127.0.0.1", "-addext",
-                              "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", key,
-                              "-out", cert});
+        ssl.start("openssl",
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                   "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost", "-keyout", key, "-out", cert});
         ASSERT_TRUE(ssl.waitForFinished(60000));
         ASSERT_EQ(ssl.exitCode(), 0) << ssl.readAllStandardError().toStdString();
         QFile script(dir->filePath("server.py"));
@@ -132,12 +131,11 @@ protected:
         std::optional<tUpdateOffer> got;
         bool finished = false;
         QEventLoop loop;
-        QObject::connect(&check, &TUpdateCheck::Finished, &loop,
-                         [&](std::optional<tUpdateOffer> o) {
-                             got = o;
-                             finished = true;
-                             loop.quit();
-                         });
+        QObject::connect(&check, &TUpdateCheck::Finished, &loop, [&](std::optional<tUpdateOffer> o) {
+            got = o;
+            finished = true;
+            loop.quit();
+        });
         if (!check.Start(url, suffix)) return std::nullopt;
         QTimer::singleShot(20000, &loop, &QEventLoop::quit);
         loop.exec();
@@ -152,10 +150,10 @@ protected:
 };
 
 TEST_F(UpdateServer, NewerBuildGivesThePageOfTheLanguage) {
-    for (const auto& [suffix, page] : std::vector<std::pair<QString, QString>>{
-             {"", "/download/zodiarch.html"},
-             {"_de", "/download/zodiarch_de.html"},
-             {"_fr", "/download/zodiarch.html"}}) {
+    for (const auto& [suffix, page] :
+         std::vector<std::pair<QString, QString>>{{"", "/download/zodiarch.html"},
+                                                  {"_de", "/download/zodiarch_de.html"},
+                                                  {"_fr", "/download/zodiarch.html"}}) {
         auto offer = Check(At("/new.txt"), suffix);
         ASSERT_TRUE(offer) << suffix.toStdString();
         EXPECT_EQ(offer->Page, At(page));
@@ -170,9 +168,8 @@ TEST_F(UpdateServer, NewerBuildGivesThePageOfTheLanguage) {
 
 TEST_F(UpdateServer, EverythingElseIsSilent) {
     for (const char* path :
-         {"/same.txt", "/older.txt", "/notnumber.txt", "/notag.txt", "/garbage", "/empty",
-          "/missing", "/otherhost", "/otherscheme", "/foreignsite.txt", "/plainsite.txt", "/big",
-          "/bigchunked"})
+         {"/same.txt", "/older.txt", "/notnumber.txt", "/notag.txt", "/garbage", "/empty", "/missing",
+          "/otherhost", "/otherscheme", "/foreignsite.txt", "/plainsite.txt", "/big", "/bigchunked"})
         EXPECT_FALSE(Check(At(path))) << path;
     // Plain http is never fetched at all.
     TUpdateCheck check;
@@ -250,12 +247,10 @@ TEST_F(UpdateWindow, SilentCases) {
         QString verify;
         QUrl address;
     };
-    for (const tCase& c : {tCase{"not asked for", "0", At("/new.txt")},
-                           tCase{"same build", "1", At("/same.txt")},
-                           tCase{"plain http", "1", At("/new.txt", "http")},
-                           tCase{"no address", "1", QUrl()},
-                           tCase{"other host", "1", At("/otherhost")},
-                           tCase{"garbage", "1", At("/garbage")}}) {
+    for (const tCase& c :
+         {tCase{"not asked for", "0", At("/new.txt")}, tCase{"same build", "1", At("/same.txt")},
+          tCase{"plain http", "1", At("/new.txt", "http")}, tCase{"no address", "1", QUrl()},
+          tCase{"other host", "1", At("/otherhost")}, tCase{"garbage", "1", At("/garbage")}}) {
         msg.Clear();
         auto w = Start(c.verify, c.address);
         WaitForCheck(*w);

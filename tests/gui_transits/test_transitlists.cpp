@@ -13,7 +13,6 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/qtstr.h"
 #include "app/gui/wheelpage.h"
@@ -22,6 +21,7 @@
 #include "core/format.h"
 #include "core/lang.h"
 #include "core/transitclick.h"
+#include "tests/support/gui_app.h"
 
 namespace zd {
 namespace {
@@ -261,8 +261,7 @@ TEST_F(TransitLists, NoProgressDialogAfterTheRun) {
         }
         EXPECT_EQ(w->Calculating, nullptr);
         for (QWidget* top : QApplication::topLevelWidgets())
-            EXPECT_FALSE(qobject_cast<QProgressDialog*>(top) && top->isVisible())
-                << S(top->objectName());
+            EXPECT_FALSE(qobject_cast<QProgressDialog*>(top) && top->isVisible()) << S(top->objectName());
         EXPECT_TRUE(w->isEnabled());
     }
 }
@@ -362,7 +361,6 @@ TEST_F(TransitLists, CancellingTheProgressStopsTheRun) {
     EXPECT_EQ(static_cast<int>(w->TransitList[0].size()), cut);
 }
 
-
 TEST_F(TransitLists, MidpointListAndSelectedMidpointOnTheWheel) {
     // A plain computation shows the midpoint list of the birth point.
     Menus(body::Moon, body::Saturn);
@@ -389,7 +387,6 @@ TEST_F(TransitLists, MidpointListAndSelectedMidpointOnTheWheel) {
     EXPECT_GT(midpointPixels(), without + 100);
 }
 
-
 TEST_F(TransitLists, SabianListOfTheChart) {
     w->combo_Birthplanet->setCurrentIndex(BirthMenuItem(body::SabianSymbols, false));
     List();
@@ -405,7 +402,6 @@ TEST_F(TransitLists, SabianListOfTheChart) {
     EXPECT_EQ(w->RightArea->currentWidget(), w->PageData);
 }
 
-
 TEST_F(TransitLists, BirthMenuOffersSabianListOnlyWhenSymbolsLoad) {
     // A language whose symbol file is missing: no "Sabian Symbols" item, and clicks show no symbol.
     w->LanSabSuffix = "_missing";
@@ -420,7 +416,6 @@ TEST_F(TransitLists, BirthMenuOffersSabianListOnlyWhenSymbolsLoad) {
     ASSERT_EQ(w->combo_Birthplanet->count(), 42);
     EXPECT_EQ(w->combo_Birthplanet->itemText(41), Q(Text("Sabian Symbols")));
 }
-
 
 TEST_F(TransitLists, CombinedSlotListsItsOwnTransits) {
     Menus(body::Sun, body::Saturn);

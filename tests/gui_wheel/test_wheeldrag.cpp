@@ -9,14 +9,14 @@
 
 #include <cmath>
 
-#include "tests/support/angles.h"
-#include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/slotpanel.h"
 #include "app/gui/wheelpage.h"
 #include "core/catalogue.h"
 #include "core/format.h"
 #include "render/surface.h"
+#include "tests/support/angles.h"
+#include "tests/support/gui_app.h"
 
 namespace zd {
 namespace {

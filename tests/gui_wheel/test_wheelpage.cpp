@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QDir>
 #include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
@@ -19,15 +19,15 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tests/support/gui_app.h"
 #include "app/gui/mainwindow.h"
+#include "app/gui/modemenus.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/wheelpage.h"
 #include "core/catalogue.h"
 #include "core/format.h"
 #include "core/lang.h"
-#include "app/gui/modemenus.h"
 #include "render/surface.h"
+#include "tests/support/gui_app.h"
 
 namespace zd {
 namespace {
@@ -413,9 +413,7 @@ TEST_F(WheelPage, SmallScreensShowThePictureAndControlsWhole) {
         QApplication::processEvents();
         TWheelPage* p = w->WheelPages[0];
         const QRect area = w->PageWheelOne->rect();
-        auto inPage = [&](QWidget* c) {
-            return QRect(c->mapTo(w->PageWheelOne, QPoint(0, 0)), c->size());
-        };
+        auto inPage = [&](QWidget* c) { return QRect(c->mapTo(w->PageWheelOne, QPoint(0, 0)), c->size()); };
         EXPECT_TRUE(area.contains(inPage(p->Space))) << area.width() << "x" << area.height();
         p->tbShowMultipleAspects->setValue(1);
         QApplication::processEvents();

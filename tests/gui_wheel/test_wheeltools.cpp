@@ -19,8 +19,6 @@
 #include <cstring>
 #include <regex>
 
-#include "tests/support/cli_run.h"
-#include "tests/support/gui_app.h"
 #include "app/gui/atlaslink.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/slotpanel.h"
@@ -29,6 +27,8 @@
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/printpage.h"
+#include "tests/support/cli_run.h"
+#include "tests/support/gui_app.h"
 
 namespace zd {
 namespace {
@@ -93,7 +93,8 @@ TEST_F(WheelTools, PrintingToAPdfPrinterGivesThePrintPage) {
     Click(tools->PrintButton);
     ASSERT_TRUE(dialogSeen);
     ASSERT_TRUE(QFile::exists(printed));
-    if (const char* shots = std::getenv("ZD_WHEEL_SHOTS")) QFile::copy(printed, QDir(shots).filePath("printed.pdf"));
+    if (const char* shots = std::getenv("ZD_WHEEL_SHOTS"))
+        QFile::copy(printed, QDir(shots).filePath("printed.pdf"));
     const std::string info = ShellOutput("pdfinfo " + printed.toStdString());
     EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
 
@@ -178,8 +179,9 @@ TEST_F(WheelTools, ToolsAndStepPanelBelongToTheChartView) {
     // Every view switch hides the panel; only the chart view shows the tools.
     Click(page->ShowAspects);
     EXPECT_FALSE(tools->MoveButtons->isVisible());
-    for (QWidget* b : {static_cast<QWidget*>(tools->ShowMoveButtons), static_cast<QWidget*>(tools->PrintButton),
-                       static_cast<QWidget*>(tools->CopyWheel), static_cast<QWidget*>(tools->ExportButton)})
+    for (QWidget* b :
+         {static_cast<QWidget*>(tools->ShowMoveButtons), static_cast<QWidget*>(tools->PrintButton),
+          static_cast<QWidget*>(tools->CopyWheel), static_cast<QWidget*>(tools->ExportButton)})
         EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
     Click(page->ShowDignity);
     EXPECT_FALSE(tools->ShowMoveButtons->isVisible());
@@ -204,15 +206,15 @@ TEST_F(WheelTools, StepButtonsMoveTheChartAndRecompute) {
         {0, 0, 2001, 1, 28, "23:59", -31},        // and back: the day stays clamped
         {3, 1, 2001, 1, 29, "0:00", 1.0 / 1440},  // 23:59 + 1 minute: the next day
         {2, 0, 2001, 1, 28, "23:00", -1.0 / 24},  // 0:00 - 1 hour: the day before
-        {1, 1, 2001, 1, 29, "23:00", 1},
-        {2, 1, 2001, 1, 30, "0:00", 1.0 / 24},
+        {1, 1, 2001, 1, 29, "23:00", 1},         {2, 1, 2001, 1, 30, "0:00", 1.0 / 24},
     };
     for (const Case& c : cases) {
         const double jd0 = w->ChartData[0].JD;
         const double sun0 = (*w->PlanetLists[0])[0].PlanetPos;
         Click(tools->Move[c.unit][c.k]);
         EXPECT_EQ(w->One->date->text().toStdString(), FormatDate(c.y, c.m, c.d)) << c.unit << c.k;
-        EXPECT_EQ(w->One->time->text().toStdString(), FormatTime(std::atoi(c.time), std::atoi(std::strchr(c.time, ':') + 1), 0));
+        EXPECT_EQ(w->One->time->text().toStdString(),
+                  FormatTime(std::atoi(c.time), std::atoi(std::strchr(c.time, ':') + 1), 0));
         EXPECT_NEAR(w->ChartData[0].JD - jd0, c.days, 1e-6) << c.unit << c.k;
         EXPECT_NE((*w->PlanetLists[0])[0].PlanetPos, sun0);  // recomputed
         EXPECT_EQ(w->RightArea->currentWidget(), w->PageWheelOne);
@@ -249,8 +251,10 @@ TEST(OnlineAtlas, AddressOnTheSiteByLanguage) {
         const char* suffix;
         const char* page;
     } cases[] = {
-        {"https://updates.example.org/v/currentversion.txt", "", "https://updates.example.org/atlas/horoscope"},
-        {"https://updates.example.org:8443/currentversion.txt", "_de", "https://updates.example.org:8443/atlas/horoskop"},
+        {"https://updates.example.org/v/currentversion.txt", "",
+         "https://updates.example.org/atlas/horoscope"},
+        {"https://updates.example.org:8443/currentversion.txt", "_de",
+         "https://updates.example.org:8443/atlas/horoskop"},
         {"http://updates.example.org/currentversion.txt", "", ""},  // only https
         {"", "", ""},
         {"not an address", "_de", ""},

@@ -142,16 +142,17 @@ TEST(LanguageFiles, EnglishAndGermanHaveTheSameKeysAndNoStrayPlaceholders) {
 TEST(LanguageFiles, ListsHaveTheCountsOfTheirMenus) {
     // key -> number of items the control expects.
     const std::pair<const char*, size_t> kCounts[] = {
-        {"combo_BirthPlanet.Items", 41},   // bodies, progressed points, cusps, modes (Sabian item added by the program)
+        {"combo_BirthPlanet.Items",
+         41},  // bodies, progressed points, cusps, modes (Sabian item added by the program)
         {"combo_Transits.Items", 52},
-        {"combo_midpoint.Items", 22},      // empty first item
+        {"combo_midpoint.Items", 22},  // empty first item
         {"list_search_planets.Items", 21},
         {"list_analyze_planets.Items", 21},
-        {"list_search_signs.Items", 24},   // 12 signs, 12 houses
+        {"list_search_signs.Items", 24},  // 12 signs, 12 houses
         {"list_analyze.Items", 5},
         {"list_analyze_weighed.Items", 2},
         {"combo_geoPlanet.Items", 19},
-        {"combo_GeoMidpoint.Items", 20},   // empty first item
+        {"combo_GeoMidpoint.Items", 20},  // empty first item
         {"combo_GeoAxis.Items", 16},
         {"def_combo_hsys.Items", 6},
         {"rgZodiacMode.Items", 2},
@@ -164,9 +165,9 @@ TEST(LanguageFiles, ListsHaveTheCountsOfTheirMenus) {
         {"cgShowAspectsToMinors.Items", 1},
         {"LookForUpdates.Items", 1},
         {"LowGlyphs.Items", 1},
-        {"LabelPlanets.Lines", 28},        // one label per line of the positions list
+        {"LabelPlanets.Lines", 28},  // one label per line of the positions list
         {"LabelPlanetsComp.Lines", 28},
-        {"PlanetPhaseShort", 31},          // no phase, 24 phase indices, 6 eclipse kinds
+        {"PlanetPhaseShort", 31},  // no phase, 24 phase indices, 6 eclipse kinds
     };
     for (const LangFile& f : kFiles) {
         zd::tLanguage lang = Load(f.name);
@@ -280,7 +281,8 @@ TEST(SabianSymbols, OneNonEmptyLinePerDegree) {
 // Keys passed to the text look-up as string literals anywhere in the program's sources.
 std::set<std::string> KeysUsedInSources() {
     std::set<std::string> keys;
-    const std::regex call(R"re(\b(?:Text|Tx)\(\s*(?:QStringLiteral\(|QString\(|u8)?"((?:[^"\\]|\\.)*)"\s*\)?\s*\))re");
+    const std::regex call(
+        R"re(\b(?:Text|Tx)\(\s*(?:QStringLiteral\(|QString\(|u8)?"((?:[^"\\]|\\.)*)"\s*\)?\s*\))re");
     for (const char* dir : {"core", "render", "files", "atlas", "analysis", "geo", "app"}) {
         fs::path root = kRepo / dir;
         if (!fs::exists(root)) continue;
@@ -288,7 +290,8 @@ std::set<std::string> KeysUsedInSources() {
             std::string ext = e.path().extension().string();
             if (ext != ".cpp" && ext != ".h") continue;
             std::string src = ReadBytes(e.path());
-            for (auto it = std::sregex_iterator(src.begin(), src.end(), call); it != std::sregex_iterator(); ++it)
+            for (auto it = std::sregex_iterator(src.begin(), src.end(), call); it != std::sregex_iterator();
+                 ++it)
                 keys.insert((*it)[1].str());
         }
     }

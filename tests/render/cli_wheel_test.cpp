@@ -25,7 +25,8 @@ int RunWheelCli(const std::string& args) {
 const char* kChart = "--date 14.3.1879 --time 11:30 --zone 0:40 --lon 10e00 --lat 48n24";
 
 TEST(CliWheel, RendersThePicture) {
-    if (!std::filesystem::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli")) GTEST_SKIP() << "no zodiarch-cli";
+    if (!std::filesystem::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli"))
+        GTEST_SKIP() << "no zodiarch-cli";
     const auto dir = std::filesystem::temp_directory_path() / "zd_cli_wheel";
     std::filesystem::create_directories(dir);
     const std::string png = (dir / "wheel.png").string();
@@ -48,12 +49,14 @@ TEST(CliWheel, RendersThePicture) {
 }
 
 TEST(CliWheel, DignityViewInBothSystems) {
-    if (!std::filesystem::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli")) GTEST_SKIP() << "no zodiarch-cli";
+    if (!std::filesystem::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli"))
+        GTEST_SKIP() << "no zodiarch-cli";
     const auto dir = std::filesystem::temp_directory_path() / "zd_cli_dignity";
     std::filesystem::create_directories(dir);
     auto render = [&](const std::string& system) {
         const std::string png = (dir / (system + ".png")).string();
-        EXPECT_EQ(RunWheelCli(std::string(kChart) + " --view dignity --rulership " + system + " --png " + png), 0);
+        EXPECT_EQ(
+            RunWheelCli(std::string(kChart) + " --view dignity --rulership " + system + " --png " + png), 0);
         return QImage(QString::fromStdString(png));
     };
     const QImage classical = render("classical"), modern = render("modern");
@@ -72,17 +75,21 @@ TEST(CliWheel, DignityViewInBothSystems) {
     EXPECT_GT(marked(classical, degreeColumns), 1000);
     EXPECT_EQ(marked(modern, degreeColumns), 0);
     EXPECT_GT(marked(modern, rulerColumn), 500);  // 14 rows, one ruler glyph each
-    EXPECT_EQ(RunWheelCli(std::string(kChart) + " --view dignity --rulership new --png " + (dir / "x.png").string()), 2);
+    EXPECT_EQ(RunWheelCli(std::string(kChart) + " --view dignity --rulership new --png " +
+                          (dir / "x.png").string()),
+              2);
     std::filesystem::remove_all(dir);
 }
 
 TEST(CliWheel, BadInputNamesTheField) {
-    if (!std::filesystem::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli")) GTEST_SKIP() << "no zodiarch-cli";
-    EXPECT_EQ(RunWheelCli(std::string(kChart)), 2);                                   // no --png
+    if (!std::filesystem::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli"))
+        GTEST_SKIP() << "no zodiarch-cli";
+    EXPECT_EQ(RunWheelCli(std::string(kChart)), 2);  // no --png
     EXPECT_EQ(RunWheelCli(std::string(kChart) + " --png /tmp/x.png --harmonics 6"), 2);
     EXPECT_EQ(RunWheelCli(std::string(kChart) + " --png /tmp/x.png --aspects \"q\""), 2);
     EXPECT_EQ(RunWheelCli(std::string(kChart) + " --png /tmp/x.png --view table"), 2);
-    EXPECT_EQ(RunWheelCli("--date 99.99.1879 --time 11:30 --zone 0 --lon 10e00 --lat 48n24 --png /tmp/x.png"), 2);
+    EXPECT_EQ(RunWheelCli("--date 99.99.1879 --time 11:30 --zone 0 --lon 10e00 --lat 48n24 --png /tmp/x.png"),
+              2);
 }
 
 }  // namespace
@@ -94,7 +101,8 @@ bool HavePoppler() { return std::system("pdfinfo -v >/dev/null 2>&1") == 0; }
 }  // namespace
 
 TEST(CliWheel, PdfIsOnePrintPageWithTextAndVectorLines) {
-    if (!std::filesystem::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli")) GTEST_SKIP() << "no zodiarch-cli";
+    if (!std::filesystem::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli"))
+        GTEST_SKIP() << "no zodiarch-cli";
     if (!HavePoppler()) GTEST_SKIP() << "no poppler-utils";
     const auto dir = std::filesystem::temp_directory_path() / "zd_cli_wheel_pdf";
     std::filesystem::create_directories(dir);
@@ -145,7 +153,8 @@ TEST(CliWheel, PdfIsOnePrintPageWithTextAndVectorLines) {
     for (const Case& c : {Case{"de_DE.UTF-8", "(A4)"}, Case{"en_US.UTF-8", "(letter)"}}) {
         const std::string pdf = (dir / "locale.pdf").string();
         ASSERT_EQ(std::system(("LC_ALL=" + std::string(c.paper) + " " + ZD_BIN_DIR + "/zodiarch-cli wheel " +
-                               kChart + " --pdf " + pdf + " 2>/dev/null").c_str()),
+                               kChart + " --pdf " + pdf + " 2>/dev/null")
+                                  .c_str()),
                   0);
         EXPECT_NE(zd::ShellOutput("pdfinfo " + pdf).find(c.size), std::string::npos) << c.paper;
     }
@@ -158,7 +167,8 @@ TEST(CliWheel, PdfIsOnePrintPageWithTextAndVectorLines) {
 }
 
 TEST(CliWheel, SvgIsTheSamePageAndBadOutputsAreRefused) {
-    if (!std::filesystem::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli")) GTEST_SKIP() << "no zodiarch-cli";
+    if (!std::filesystem::exists(std::string(ZD_BIN_DIR) + "/zodiarch-cli"))
+        GTEST_SKIP() << "no zodiarch-cli";
     const auto dir = std::filesystem::temp_directory_path() / "zd_cli_wheel_svg";
     std::filesystem::create_directories(dir);
     const std::string svg = (dir / "page.svg").string();
@@ -181,7 +191,8 @@ TEST(CliWheel, SvgIsTheSamePageAndBadOutputsAreRefused) {
     // A file that cannot be written: exit 1, and an existing file stays as it was.
     EXPECT_EQ(RunWheelCli(std::string(kChart) + " --pdf " + (dir / "no" / "such" / "x.pdf").string()), 1);
     const std::string before = doc;
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(dir,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const int rc = RunWheelCli(std::string(kChart) + " --name Other --svg " + svg);
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
     if (rc != 0) {

@@ -134,8 +134,8 @@ inline tFaults Measure(const tSlotPicture& pic, double chordHalfWidth = 2.5) {
 // A random chart: a date 1800-2100, any time, any zone (quarter hours from -12 to +14), any
 // place between the polar circles.
 inline tChartInput RandomChart(std::mt19937& rng) {
-    std::uniform_int_distribution<int> year(1800, 2100), month(1, 12), day(1, 28), hour(0, 23),
-        minute(0, 59), zoneQ(-48, 56), lonD(-179, 179), latD(-65, 65), arcMin(0, 59);
+    std::uniform_int_distribution<int> year(1800, 2100), month(1, 12), day(1, 28), hour(0, 23), minute(0, 59),
+        zoneQ(-48, 56), lonD(-179, 179), latD(-65, 65), arcMin(0, 59);
     tChartInput in;
     in.CodeForm = true;
     in.Date = std::to_string(day(rng)) + "." + std::to_string(month(rng)) + "." + std::to_string(year(rng));
@@ -167,8 +167,7 @@ inline tChartInput ChartOf(const char* date, const char* time, const char* zone,
 
 // Draws a chart as the window does, every aspect family and harmonic switched on and every
 // minor body shown; with a partner, the partner's chart as the second ring.
-inline tSlotPicture DrawChart(const tChartResult& chart, const tChartResult* partner,
-                              bool printing = false) {
+inline tSlotPicture DrawChart(const tChartResult& chart, const tChartResult* partner, bool printing = false) {
     tSlotDrawing in;
     in.PlanetList = &chart.Planets;
     in.TimeUnknown = chart.Moment.TimeUnknown;

@@ -83,7 +83,8 @@ TEST_F(Legibility, RandomCharts) {
         tChartResult partner;
         const bool syn = i % 3 == 2;
         if (syn) partner = Compute(legibility::RandomChart(rng));
-        const legibility::tFaults f = legibility::Measure(legibility::DrawChart(ch, syn ? &partner : nullptr));
+        const legibility::tFaults f =
+            legibility::Measure(legibility::DrawChart(ch, syn ? &partner : nullptr));
         ++charts;
         if (f.Total() > 0) {
             ++faulty;

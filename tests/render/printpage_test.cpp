@@ -38,10 +38,10 @@ TEST(PrintPlacement, IntegerScalesCentredAndHalvedTowardZero) {
         double scale;
         int ox, oy;
     } cases[] = {
-        {300, {2480, 3508}, 1, 140, 169},   // A4 at 300 dpi: 280 and 338 spare
-        {600, {4960, 7016}, 2, 280, 338},   // 600 dpi: 4400 x 6340 device pixels, centred
-        {600, {5100, 6600}, 2, 350, 130},   // Letter at 600 dpi
-        {300, {2201, 3171}, 1, 0, 0},       // one spare pixel: halved toward zero
+        {300, {2480, 3508}, 1, 140, 169},  // A4 at 300 dpi: 280 and 338 spare
+        {600, {4960, 7016}, 2, 280, 338},  // 600 dpi: 4400 x 6340 device pixels, centred
+        {600, {5100, 6600}, 2, 350, 130},  // Letter at 600 dpi
+        {300, {2201, 3171}, 1, 0, 0},      // one spare pixel: halved toward zero
         {1200, {9921, 14031}, 4, 560, 675},
         {150, {1240, 1754}, 1754.0 / 3170, 11, 0},  // below 300 dpi: fitted, not 0
     };
@@ -173,11 +173,11 @@ TEST_F(PrintPage, PaperPageAndCopyPictureHoldTheirParts) {
     ASSERT_EQ(copy.size(), QSize(kCopyPageW, kCopyPageH));
     // Title, wheel, text column on both.
     for (const QImage* img : {&page, &copy}) {
-        EXPECT_GT(Ink(*img, QRect(50, 10, 400, 60)), 100);             // title
-        EXPECT_GT(Ink(*img, QRect(30, 130, 1756, 1756)), 50000);       // wheel
-        EXPECT_GT(Ink(*img, QRect(1835, 130, 380, 1700)), 2000);       // text column
-        EXPECT_GT(Ink(*img, QRect(1845, 10, 300, 100)), 100);          // data block
-        EXPECT_GT(Ink(*img, QRect(30 + 20, 130, 400, 110)), 200);      // legend
+        EXPECT_GT(Ink(*img, QRect(50, 10, 400, 60)), 100);         // title
+        EXPECT_GT(Ink(*img, QRect(30, 130, 1756, 1756)), 50000);   // wheel
+        EXPECT_GT(Ink(*img, QRect(1835, 130, 380, 1700)), 2000);   // text column
+        EXPECT_GT(Ink(*img, QRect(1845, 10, 300, 100)), 100);      // data block
+        EXPECT_GT(Ink(*img, QRect(30 + 20, 130, 400, 110)), 200);  // legend
     }
     // Strips and footer only on paper.
     EXPECT_GT(Ink(page, QRect(0, 1886, 2200, 1150)), 5000);
@@ -236,17 +236,17 @@ TEST_F(PrintPage, SvgIsAValidDocumentWithTextAndLines) {
         if (n == QLatin1String("text")) {
             ++texts;
             allText += xml.readElementText(QXmlStreamReader::IncludeChildElements) + "\n";
-        } else if (n == QLatin1String("path") || n == QLatin1String("polyline") || n == QLatin1String("line") ||
-                   n == QLatin1String("rect")) {
+        } else if (n == QLatin1String("path") || n == QLatin1String("polyline") ||
+                   n == QLatin1String("line") || n == QLatin1String("rect")) {
             ++shapes;
         } else if (n == QLatin1String("image")) {
             ++images;
         }
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_GT(texts, 30);   // title, data, 19 position rows, houses, footer
-    EXPECT_GT(shapes, 8);   // separators and bars of the text column
-    EXPECT_EQ(images, 0);   // wheel and strips are drawn as shapes and text, not as pictures
+    EXPECT_GT(texts, 30);  // title, data, 19 position rows, houses, footer
+    EXPECT_GT(shapes, 8);  // separators and bars of the text column
+    EXPECT_EQ(images, 0);  // wheel and strips are drawn as shapes and text, not as pictures
     EXPECT_TRUE(allText.contains("Ulm chart"));
     EXPECT_TRUE(allText.contains(QString::fromStdString(Text("Printed on")) + " 01.02.2026"));
     EXPECT_TRUE(allText.contains(QString::fromStdString(FormatZodiac(chart.Planets[0].PlanetPos))))

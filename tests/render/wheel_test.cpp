@@ -70,8 +70,8 @@ TEST_F(Wheel, OccupancyAndStacking) {
     QImage img = InitBitmap(kWheelW, kWheelH);
     QPainter p(&img);
     // A body at screen degree 358 reaches five degrees both ways, across 0.
-    d.WriteAtDeg(p, body::Sun, 0, 1, 358, "Q", true, true, true, 0, 0, 1, false, false, false,
-                 Qt::black, nullptr);
+    d.WriteAtDeg(p, body::Sun, 0, 1, 358, "Q", true, true, true, 0, 0, 1, false, false, false, Qt::black,
+                 nullptr);
     for (int deg : {353, 354, 355, 356, 357, 358, 359, 0, 1, 2, 3}) EXPECT_EQ(d.occupied[deg], 1) << deg;
     EXPECT_EQ(d.occupied[352], 0);
     EXPECT_EQ(d.occupied[4], 0);
@@ -80,8 +80,8 @@ TEST_F(Wheel, OccupancyAndStacking) {
     const char* glyphs[3] = {"W", "E", "R"};
     const int labels[3] = {2, 3, 4};
     for (int i = 0; i < 3; ++i)
-        d.WriteAtDeg(p, i + 1, 0, labels[i], 100, glyphs[i], true, true, true, 0, 0, 1, false,
-                     false, false, Qt::black, nullptr);
+        d.WriteAtDeg(p, i + 1, 0, labels[i], 100, glyphs[i], true, true, true, 0, 0, 1, false, false, false,
+                     Qt::black, nullptr);
     EXPECT_EQ(d.occupied[100], 3);
     EXPECT_EQ(d.occupied[94], 3);
     EXPECT_EQ(d.occupied[106], 3);
@@ -110,8 +110,8 @@ TEST_F(Wheel, StripStacking) {
     // Three bodies at one point of the 8th-harmonic strip (base 86) stand in rows upwards from
     // the first row just above the ticks (86 - 8), one above the other without touching; a body
     // half a strip away stands on the first row again.
-    const tPlanetList list = MakeList({{body::Sun, 10}, {body::Moon, 55}, {body::Venus, 145},
-                                       {body::Saturn, 30}});
+    const tPlanetList list =
+        MakeList({{body::Sun, 10}, {body::Moon, 55}, {body::Venus, 145}, {body::Saturn, 30}});
     tSlotDrawing in;
     in.PlanetList = &list;
     in.TimeUnknown = true;
@@ -214,24 +214,23 @@ TEST_F(Wheel, AnglesHiddenByHouseSystem) {
         tWheelDrawer d(s, pic, false);
         QImage img = InitBitmap(kWheelW, kWheelH);
         QPainter p(&img);
-        d.WriteAtDeg(p, body::AC, 0, 21, 0, "Z", true, true, true, 0, 0, -1, false, false, false,
-                     Qt::black, nullptr);
-        d.WriteAtDeg(p, body::MC, 0, 22, 260, "X", true, true, true, 0, 0, -1, false, false, false,
-                     Qt::black, nullptr);
+        d.WriteAtDeg(p, body::AC, 0, 21, 0, "Z", true, true, true, 0, 0, -1, false, false, false, Qt::black,
+                     nullptr);
+        d.WriteAtDeg(p, body::MC, 0, 22, 260, "X", true, true, true, 0, 0, -1, false, false, false, Qt::black,
+                     nullptr);
         EXPECT_FALSE(pic.Labels[0][20].Shown) << hs;
         EXPECT_EQ(pic.Labels[0][21].Shown, hs == 'E') << hs;
         EXPECT_EQ(pic.Labels[0][20].Text, "     ");
         EXPECT_EQ(d.occupied[0], 0);  // a hidden glyph takes no place
         // The second ring shows its angles.
-        d.WriteAtDeg(p, body::AC, 1, 21, 40, "Z", true, true, true, 0, 0, -1, false, false, false,
-                     Qt::black, nullptr);
+        d.WriteAtDeg(p, body::AC, 1, 21, 40, "Z", true, true, true, 0, 0, -1, false, false, false, Qt::black,
+                     nullptr);
         EXPECT_TRUE(pic.Labels[1][20].Shown);
     }
 }
 
 // Draws a slot of one chart with the given list; time unknown puts 0 Aries at the left.
-tSlotPicture Draw(const tPlanetList& list, bool timeUnknown, tAspectSwitches sw = {},
-                  bool bw = false) {
+tSlotPicture Draw(const tPlanetList& list, bool timeUnknown, tAspectSwitches sw = {}, bool bw = false) {
     tSlotDrawing in;
     in.PlanetList = &list;
     in.TimeUnknown = timeUnknown;
@@ -286,7 +285,9 @@ TEST_F(Wheel, ScaledDrawingKeepsItsLayout) {
     EXPECT_EQ(two.Aspect.size(), QSize(2 * kWheelW, 2 * kWheelH));
     for (int i = 0; i < 22; ++i) {
         EXPECT_EQ(two.Labels[0][i].Placed, one.Labels[0][i].Placed) << i;
-        EXPECT_EQ(QPoint(two.Labels[0][i].X, two.Labels[0][i].Y), QPoint(one.Labels[0][i].X, one.Labels[0][i].Y)) << i;
+        EXPECT_EQ(QPoint(two.Labels[0][i].X, two.Labels[0][i].Y),
+                  QPoint(one.Labels[0][i].X, one.Labels[0][i].Y))
+            << i;
     }
     ASSERT_EQ(two.Layout.Glyphs.size(), one.Layout.Glyphs.size());
     EXPECT_EQ(two.Layout.StripGlyphs.size(), one.Layout.StripGlyphs.size());
@@ -347,9 +348,37 @@ TEST_F(Wheel, SquareDrawnRed) {
 
 TEST_F(Wheel, GlyphExtentIsTheInk) {
     // Every symbol of the glyph table draws something of a sensible size.
-    for (const char* g : {"Q", "W", "E", "R", "T", "Y", "U", "\xE2\x80\x9A", "O", "P", "\xE2\x80\xB9",
-                          "\xC5\x92", "`", "M", "C", "\xC2\xAC", "\xC2\xAD", "\xC2\xBD", "\xC2\xBA",
-                          "Z", "X", "a", "c", "q", "w", "e", "r", "t", "o", "y", "u"}) {
+    for (const char* g : {"Q",
+                          "W",
+                          "E",
+                          "R",
+                          "T",
+                          "Y",
+                          "U",
+                          "\xE2\x80\x9A",
+                          "O",
+                          "P",
+                          "\xE2\x80\xB9",
+                          "\xC5\x92",
+                          "`",
+                          "M",
+                          "C",
+                          "\xC2\xAC",
+                          "\xC2\xAD",
+                          "\xC2\xBD",
+                          "\xC2\xBA",
+                          "Z",
+                          "X",
+                          "a",
+                          "c",
+                          "q",
+                          "w",
+                          "e",
+                          "r",
+                          "t",
+                          "o",
+                          "y",
+                          "u"}) {
         const QSize e = GlyphExtent(g, GlyphFont(216, true, false));
         EXPECT_GE(e.width(), 4) << g;
         EXPECT_LE(e.width(), 30) << g;
@@ -383,18 +412,18 @@ TEST_F(Wheel, SelectionClicks) {
     PlanetClick(ui, 18, false, false, false, false);  // a second click deselects
     ApplySelectionBookkeeping(ui);
     EXPECT_EQ(ui.Sel.SelPlanet, 0);
-    PlanetClick(ui, 3, true, false, false, false);    // touch-hint mode: no selection
+    PlanetClick(ui, 3, true, false, false, false);  // touch-hint mode: no selection
     EXPECT_EQ(ui.Sel.SelPlanet, 0);
 
     MultipleAspectsChange(ui, 1);
     EXPECT_EQ(ui.Sel.SelPlanet, kSelMultiple);
     PlanetClick(ui, 1, false, false, false, false);
-    PlanetClick(ui, 12, false, false, true, false);   // Quaoar with low glyphs: "!! "
+    PlanetClick(ui, 12, false, false, true, false);  // Quaoar with low glyphs: "!! "
     EXPECT_EQ(ui.Mult1, "Q !! ");
-    PlanetClick(ui, 1, false, false, true, false);    // toggled off again
+    PlanetClick(ui, 1, false, false, true, false);  // toggled off again
     EXPECT_EQ(ui.Mult1, "!! ");
     ApplySelectionBookkeeping(ui);
-    EXPECT_EQ(ui.Sel.SelPlanet, kSelMultiple);        // multiple mode survives recomputation
+    EXPECT_EQ(ui.Sel.SelPlanet, kSelMultiple);  // multiple mode survives recomputation
     MultipleAspectsChange(ui, 0);
     EXPECT_EQ(ui.Sel.SelPlanet, 0);
 }
@@ -431,9 +460,14 @@ int PixelsLike(const QImage& img, const QRect& r, const QColor& c) {
 TEST_F(Wheel, DignityTableFillsItsRows) {
     // Sun in Leo (its own sign), the Moon in Cancer, Venus in Aries with Mars in Taurus (each
     // other's ruler), Jupiter and Neptune in Cancer, the node in Gemini; ascendant 15 Aries.
-    const tPlanetList list = MakeList({{body::Sun, 125}, {body::Moon, 100}, {body::Venus, 10},
-                                       {body::Mars, 40}, {body::Jupiter, 100}, {body::Neptune, 110},
-                                       {body::TrueNode, 70}}, 15);
+    const tPlanetList list = MakeList({{body::Sun, 125},
+                                       {body::Moon, 100},
+                                       {body::Venus, 10},
+                                       {body::Mars, 40},
+                                       {body::Jupiter, 100},
+                                       {body::Neptune, 110},
+                                       {body::TrueNode, 70}},
+                                      15);
     tPlanetList none = list;
     for (int i = 0; i < kBodyCount; ++i) none[i].Valid = false;
     auto draw = [](const tPlanetList& l, tRulerSystem sys, bool unknown) {
@@ -459,11 +493,11 @@ TEST_F(Wheel, DignityTableFillsItsRows) {
     EXPECT_EQ(InkAgainst(classical, frame, QRect(0, 90 + 25 * 2, 506, 22)), 0);
 
     // Own dignity red, mutual reception blue, other holders grey.
-    EXPECT_GT(PixelsLike(classical, cell(0, 110), col::Fire), 10);      // Sun rules Leo
-    EXPECT_GT(PixelsLike(classical, cell(1, 110), col::Fire), 10);      // Moon rules Cancer
-    EXPECT_GT(PixelsLike(classical, cell(3, 110), col::Water), 10);     // Venus: ruler Mars
-    EXPECT_GT(PixelsLike(classical, cell(4, 110), col::Water), 10);     // Mars: ruler Venus
-    EXPECT_EQ(InkAgainst(classical, frame, cell(0, 160)), 0);           // no exaltation in Leo
+    EXPECT_GT(PixelsLike(classical, cell(0, 110), col::Fire), 10);           // Sun rules Leo
+    EXPECT_GT(PixelsLike(classical, cell(1, 110), col::Fire), 10);           // Moon rules Cancer
+    EXPECT_GT(PixelsLike(classical, cell(3, 110), col::Water), 10);          // Venus: ruler Mars
+    EXPECT_GT(PixelsLike(classical, cell(4, 110), col::Water), 10);          // Mars: ruler Venus
+    EXPECT_EQ(InkAgainst(classical, frame, cell(0, 160)), 0);                // no exaltation in Leo
     EXPECT_GT(PixelsLike(classical, cell(0, 470), QColor(96, 96, 96)), 10);  // final dispositor
 
     // Jupiter in Cancer: its own exaltation; in the modern system Neptune beside it, blue as

@@ -40,8 +40,7 @@ inline std::string ShellOutput(const std::string& cmd) { return RunShell(cmd).ou
 inline tCliRun RunZodiarchCli(const std::string& args, bool mergeErr = false) {
     const std::string exe = std::string(ZD_BIN_DIR) + "/zodiarch-cli";
     // A file per process: tests of one program may run at the same time.
-    const std::string errFile =
-        testing::TempDir() + "/zodiarch_cli_err_" + std::to_string(getpid()) + ".txt";
+    const std::string errFile = testing::TempDir() + "/zodiarch_cli_err_" + std::to_string(getpid()) + ".txt";
     tCliRun r = RunShell(exe + " " + args + (mergeErr ? " 2>&1" : " 2>" + errFile));
     if (!mergeErr) {
         std::ifstream e(errFile);

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 51; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             rows = db.Search(key).size();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         std::sort(ms.begin(), ms.end());
         std::printf("key %-10s rows %6zu  median %.3f ms\n", key.c_str(), rows, ms[ms.size() / 2]);

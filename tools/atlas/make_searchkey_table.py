@@ -31,7 +31,7 @@ def main():
     out.write("// Search-key forms of the characters that change: capitals, decomposed, without non-spacing\n")
     out.write("// marks (Hangul syllables, decomposed by formula, are not listed). Sorted by code point;\n")
     out.write("// the forms are UTF-8 in kSearchKeyText at offset, length.\n")
-    out.write("#pragma once\n\n#include <cstdint>\n\nnamespace zd::searchkey {\n\n")
+    out.write("// clang-format off\n#pragma once\n\n#include <cstdint>\n\nnamespace zd::searchkey {\n\n")
     out.write("struct tEntry {\n    char32_t Code;\n    std::uint32_t Offset;\n    std::uint8_t Length;\n};\n\n")
     pool = bytearray()
     rows = []

@@ -191,7 +191,8 @@ int main(int argc, char** argv) {
         bestFull += bestFullB[b];
         bestRaw += bestRawB[b];
     }
-    std::printf("charts per round: %d, rounds: %d, zodiac: %s\n", n, rounds, sidereal ? "sidereal" : "tropical");
+    std::printf("charts per round: %d, rounds: %d, zodiac: %s\n", n, rounds,
+                sidereal ? "sidereal" : "tropical");
     std::printf("whole computation: %10.1f charts/s\n", n / bestFull);
     std::printf("bare library calls: %9.1f charts/s\n", n / bestRaw);
     std::printf("ratio (whole / bare): %.3f   (target <= 1.3)\n", bestFull / bestRaw);

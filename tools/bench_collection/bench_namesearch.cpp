@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("keystrokes: %d, mean %.2f ms, worst %.2f ms (processor time worst %.2f ms); peak memory %ld MB\n",
-                keys, sum / keys, worst, worstCpu, ru.ru_maxrss / 1024);
+    std::printf(
+        "keystrokes: %d, mean %.2f ms, worst %.2f ms (processor time worst %.2f ms); peak memory %ld MB\n",
+        keys, sum / keys, worst, worstCpu, ru.ru_maxrss / 1024);
     return 0;
 }

@@ -4,6 +4,8 @@
 // clear and finish, no drawing (the floor of what a frame costs in this renderer).
 // Usage: xvfb-run -a bench_globe [frames] [samples] [imgDir]   (target: at least 30 frames per second;
 // samples: anti-aliasing samples per pixel, 4 as in the window)
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -13,8 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "geo/globemodel.h"
 #include "globe/globeoffscreen.h"
@@ -30,7 +30,8 @@ double CpuMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", std::getenv("DISPLAY") ? "xcb" : "offscreen", 1);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", std::getenv("DISPLAY") ? "xcb" : "offscreen", 1);
     QGuiApplication app(argc, argv);
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 120;
     const int samples = argc > 2 ? std::max(0, std::atoi(argv[2])) : 4;
@@ -85,10 +86,12 @@ int main(int argc, char** argv) {
     const double bareCpu = (CpuMs() - c0) / frames;
 
     std::printf("renderer: %s, %d samples per pixel\n", renderer ? renderer : "?", samples);
-    std::printf("turning the globe with lines, 538 x 508: %.2f ms per frame = %.1f frames per second\n", turning,
-                1000 / turning);
-    std::printf("bare frame (clear and finish):          %.2f ms per frame; ratio %.1f\n", bare, turning / bare);
-    std::printf("processor time per frame (all threads): %.2f ms turning, %.2f ms bare\n", turningCpu, bareCpu);
+    std::printf("turning the globe with lines, 538 x 508: %.2f ms per frame = %.1f frames per second\n",
+                turning, 1000 / turning);
+    std::printf("bare frame (clear and finish):          %.2f ms per frame; ratio %.1f\n", bare,
+                turning / bare);
+    std::printf("processor time per frame (all threads): %.2f ms turning, %.2f ms bare\n", turningCpu,
+                bareCpu);
     std::printf("target: at least 30 frames per second: %s\n", 1000 / turning >= 30 ? "met" : "NOT met");
     return 0;
 }

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,7 +23,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 // Mean cost of one swe_calc_ut of the given bodies spread over [from, to].
 double CallCost(const int* bodies, int nBodies, double from, double to, long n) {
@@ -153,8 +155,8 @@ tFloor Floor(int T, double natalLon, int progBody, double J0, double from, doubl
     return r;
 }
 
-void Bench(const char* name, const tChartResult& ch, int B, int T, bool cycle, const int* bodies, int nBodies, int reps,
-           const tFloor* floor = nullptr) {
+void Bench(const char* name, const tChartResult& ch, int B, int T, bool cycle, const int* bodies, int nBodies,
+           int reps, const tFloor* floor = nullptr) {
     tTransitRequest rq;
     rq.Menus.BirthItem = BirthMenuItem(B, false);
     rq.Menus.TransitItem = TransitMenuItem(T);
@@ -179,8 +181,9 @@ void Bench(const char* name, const tChartResult& ch, int B, int T, bool cycle, c
         }
     const double cost = CallCost(bodies, nBodies, from, to, run.EphemerisCalls);
     const double bare = cost * static_cast<double>(run.EphemerisCalls);
-    std::printf("%-30s %5zu lines %7ld calls  wall %7.1f ms  cpu %7.1f ms  bare calls %7.1f ms  ratio %.2f\n", name,
-                run.Lines.size(), run.EphemerisCalls, best * 1000, bestCpu * 1000, bare * 1000, best / bare);
+    std::printf("%-30s %5zu lines %7ld calls  wall %7.1f ms  cpu %7.1f ms  bare calls %7.1f ms  ratio %.2f\n",
+                name, run.Lines.size(), run.EphemerisCalls, best * 1000, bestCpu * 1000, bare * 1000,
+                best / bare);
     if (floor)
         std::printf("%-30s floor %7ld calls (%ld events found by the bare loop)  calls / floor %.2f\n", "",
                     floor->calls, floor->events, static_cast<double>(run.EphemerisCalls) / floor->calls);
@@ -207,9 +210,12 @@ int main() {
     const double sun = ch.Planets[0].PlanetPos, J0 = ch.ChartData.JD;
     const std::vector<double> all{0, 45, 60, 90, 120, 135, 150, 180}, moonAsp{0, 45, 90, 135, 180};
     // The spans the lists cover: from the step before the birth to the end of the period.
-    const tFloor fSaturn = Floor(SE_SATURN, sun, -1, J0, J0 - 180, J0 + 100 * 365.25, 900.0 / 36, all, true, true);
-    const tFloor fMoon = Floor(SE_MOON, sun, -1, J0, J0 - 40, J0 + 3 * 365.25, 27.0 / 36, moonAsp, false, false);
-    const tFloor fJup = Floor(SE_JUPITER, 0, SE_MOON, J0, J0 - 180, J0 + 100 * 365.25, 630.0 / 36, all, true, true);
+    const tFloor fSaturn =
+        Floor(SE_SATURN, sun, -1, J0, J0 - 180, J0 + 100 * 365.25, 900.0 / 36, all, true, true);
+    const tFloor fMoon =
+        Floor(SE_MOON, sun, -1, J0, J0 - 40, J0 + 3 * 365.25, 27.0 / 36, moonAsp, false, false);
+    const tFloor fJup =
+        Floor(SE_JUPITER, 0, SE_MOON, J0, J0 - 180, J0 + 100 * 365.25, 630.0 / 36, all, true, true);
     Bench("Saturn over Sun, 100 years", ch, 0, SE_SATURN, false, saturn, 1, 5, &fSaturn);
     Bench("Moon over Sun, 3 years", ch, 0, SE_MOON, false, moon, 1, 5, &fMoon);
     Bench("Jupiter-Saturn cycle", ch, SE_SATURN, SE_JUPITER, true, js, 2, 5);

@@ -1,16 +1,16 @@
 // Times one slot's full recompute and redraw: the chart computation (natal only), the wheel
 // with its aspect chords, the harmonic strips, the text column and the body labels.
 // Usage: bench_wheel [iterations]   (target: well below 16 ms per slot)
-#include <QGuiApplication>
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cerrno>
-#include <cstdlib>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "core/chartcalc.h"
@@ -73,9 +73,10 @@ int main(int argc, char** argv) {
     };
     std::vector<double> total(calcMs.size());
     for (size_t i = 0; i < total.size(); ++i) total[i] = calcMs[i] + drawMs[i];
-    std::printf("slot recompute + redraw over %d runs (median): calc %.2f ms, draw %.2f ms, total %.2f ms"
-                " wall, %.2f ms process CPU (first run %.2f ms wall)\n",
-                iterations, median(calcMs), median(drawMs), median(total), median(cpu), total.front());
+    std::printf(
+        "slot recompute + redraw over %d runs (median): calc %.2f ms, draw %.2f ms, total %.2f ms"
+        " wall, %.2f ms process CPU (first run %.2f ms wall)\n",
+        iterations, median(calcMs), median(drawMs), median(total), median(cpu), total.front());
     zd::CloseEphemeris();
     return 0;
 }

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zd::tSlotInput back;
     if (std::getenv("ZD_FUZZ_SHOW")) {
         for (const std::string& l : again) std::fprintf(stderr, "W| %s\n", l.c_str());
-        std::fprintf(stderr, "person=[%s] date=[%s] time=[%s] tz=[%s] lat=[%s] lon=[%s] place=[%s] country=[%s]\n",
+        std::fprintf(stderr,
+                     "person=[%s] date=[%s] time=[%s] tz=[%s] lat=[%s] lon=[%s] place=[%s] country=[%s]\n",
                      slot.Person.c_str(), slot.Date.c_str(), slot.Time.c_str(), slot.TZ.c_str(),
                      slot.Lat.c_str(), slot.Lon.c_str(), slot.Place.c_str(), slot.Country.c_str());
     }

@@ -31,14 +31,15 @@
 
 namespace {
 
-const char* const kSurnames[] = {"Adler", "Berger", "Curie", "Dunant", "Euler", "Fischer", "Gauss",
-                                 "Hesse", "Iselin", "Jung", "Keller", "Lorenz", "Meier", "Nef",
-                                 "Oswald", "Piccard", "Quadri", "Rilke", "Suter", "Tell",
-                                 "Ulrich", "Vogel", "Weber", "Xander", "Yersin", "Zwingli",
-                                 "M\xC3\xBCller", "Z\xC3\xBCrcher"};
-const char* const kGiven[] = {"Anna", "Bruno", "Clara", "Dora", "Emil", "Frieda", "Gustav", "Hanna",
-                              "Ida", "Jakob", "Klara", "Leo", "Marie", "Niklaus", "Olga", "Paul",
-                              "Rosa", "Sebastian", "Theres", "Urs", "Vreni", "Walter", "J\xC3\xBCrg"};
+const char* const kSurnames[] = {"Adler",  "Berger",  "Curie",         "Dunant",        "Euler",  "Fischer",
+                                 "Gauss",  "Hesse",   "Iselin",        "Jung",          "Keller", "Lorenz",
+                                 "Meier",  "Nef",     "Oswald",        "Piccard",       "Quadri", "Rilke",
+                                 "Suter",  "Tell",    "Ulrich",        "Vogel",         "Weber",  "Xander",
+                                 "Yersin", "Zwingli", "M\xC3\xBCller", "Z\xC3\xBCrcher"};
+const char* const kGiven[] = {"Anna",   "Bruno",   "Clara", "Dora",   "Emil",       "Frieda",
+                              "Gustav", "Hanna",   "Ida",   "Jakob",  "Klara",      "Leo",
+                              "Marie",  "Niklaus", "Olga",  "Paul",   "Rosa",       "Sebastian",
+                              "Theres", "Urs",     "Vreni", "Walter", "J\xC3\xBCrg"};
 const char* const kZones[] = {"+1", "0", "-5", "+5:30", "+2", "-8", "+9", "+1"};
 constexpr const char* kDeg = "\xC2\xB0";
 
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty() || count < 0 || perDir < 1 || threads < 1) {
-        std::cerr << "usage: zodiarch-gencharts --out DIR --count N [--seed S] [--per-dir 1000] [--threads T]\n";
+        std::cerr
+            << "usage: zodiarch-gencharts --out DIR --count N [--seed S] [--per-dir 1000] [--threads T]\n";
         return 2;
     }
     std::string error;
@@ -179,7 +181,8 @@ int main(int argc, char** argv) {
             char dir[32];
             std::snprintf(dir, sizeof dir, "/d%04zu/", i / static_cast<size_t>(perDir));
             const std::string file = out + dir + s.Person + ".aaf";
-            if (!zd::ChartFileLines(s, list, hs, lines, &why) || !zd::WriteChartFileLines(file, lines, &why)) {
+            if (!zd::ChartFileLines(s, list, hs, lines, &why) ||
+                !zd::WriteChartFileLines(file, lines, &why)) {
                 std::cerr << file << ": " << why << "\n";
                 failed = true;
             }

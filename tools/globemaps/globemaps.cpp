@@ -12,6 +12,7 @@
 //                         number NN = column + 18 × row), coastlines and lakes drawn crisp
 //   hires/pol8192_NN.png  the political overlay of the same tiles, borders drawn crisp
 // Every file is written through a temporary file and renamed when complete.
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
-#include <QDir>
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +126,8 @@ public:
             double shift = 0, lo = 0, hi = 0;
             for (size_t k = 1; k < ring.size(); ++k) {
                 const double step = ring[k].x() - (ring[k - 1].x() - shift);
-                const bool frame = std::abs(ring[k].x()) > 179.99 && std::abs(ring[k - 1].x() - shift) > 179.99;
+                const bool frame =
+                    std::abs(ring[k].x()) > 179.99 && std::abs(ring[k - 1].x() - shift) > 179.99;
                 if (!frame && step > 180) shift -= 360;
                 if (!frame && step < -180) shift += 360;
                 ring[k].rx() += shift;
@@ -160,7 +161,8 @@ public:
                 const QPointF& p = a.Points[k];
                 const bool frame = std::abs(p.x()) > 179.99 || p.y() < -89.9;
                 const bool jump = k > 0 && std::abs(p.x() - a.Points[k - 1].x()) > 180;
-                const bool prevFrame = k > 0 && (std::abs(a.Points[k - 1].x()) > 179.99 || a.Points[k - 1].y() < -89.9);
+                const bool prevFrame =
+                    k > 0 && (std::abs(a.Points[k - 1].x()) > 179.99 || a.Points[k - 1].y() < -89.9);
                 if (k == 0 || jump || (frame && prevFrame)) path.moveTo(At(p));
                 else path.lineTo(At(p));
             }
@@ -174,8 +176,8 @@ public:
 
 // Soft fills: six dim hues, chosen by the country's place in the file so neighbours mostly differ.
 QColor SoftFill(size_t i) {
-    static const QColor hues[] = {QColor(70, 40, 10),  QColor(20, 60, 20), QColor(60, 20, 60),
-                                  QColor(70, 60, 0),   QColor(10, 45, 70), QColor(70, 25, 25)};
+    static const QColor hues[] = {QColor(70, 40, 10), QColor(20, 60, 20), QColor(60, 20, 60),
+                                  QColor(70, 60, 0),  QColor(10, 45, 70), QColor(70, 25, 25)};
     return hues[(i * 7) % 6];
 }
 

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
         else if (a == "--transit" && i + 1 < argc) only = std::atoi(argv[++i]);
         else rest.push_back(a);
     }
-    const std::string date = rest.size() == 2 ? rest[0] : "15.6.1980", time = rest.size() == 2 ? rest[1] : "14:30";
+    const std::string date = rest.size() == 2 ? rest[0] : "15.6.1980",
+                      time = rest.size() == 2 ? rest[1] : "14:30";
     CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
     SetEphePath(ZD_SWE_EPHE_DIR);
     SetMinorBodyDataDir(std::string(ZD_BIN_DIR) + "/ephe");
@@ -65,23 +66,26 @@ int main(int argc, char** argv) {
                 rq.Chart = &ch;
                 rq.Settings = settings;
                 const tTransitRun run = CalcTransitList(rq);
-                const check::tListCheck c =
-                    check::CheckMovingBirthList(ch, run, b, T, ch.ChartData.JD, event, T == body::Moon ? "eto" : "");
+                const check::tListCheck c = check::CheckMovingBirthList(ch, run, b, T, ch.ChartData.JD, event,
+                                                                        T == body::Moon ? "eto" : "");
                 ++pairs;
                 roots += c.Roots;
                 lines += c.Lines;
-                std::printf("%-5s B=%3d T=%5d  %5d lines  %4d exact aspects  %ld calls  %s\n", event ? "event" : "birth",
-                            b, T, c.Lines, c.Roots, run.EphemerisCalls, c.Faults.empty() ? "ok" : "FAULTS");
+                std::printf("%-5s B=%3d T=%5d  %5d lines  %4d exact aspects  %ld calls  %s\n",
+                            event ? "event" : "birth", b, T, c.Lines, c.Roots, run.EphemerisCalls,
+                            c.Faults.empty() ? "ok" : "FAULTS");
                 if (!c.Faults.empty()) {
                     ++faulty;
-                    for (size_t i = 0; i < c.Faults.size() && i < 5; ++i) std::printf("    %s\n", c.Faults[i].c_str());
+                    for (size_t i = 0; i < c.Faults.size() && i < 5; ++i)
+                        std::printf("    %s\n", c.Faults[i].c_str());
                 }
                 std::fflush(stdout);
             }
         }
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%d lists, %ld lines, %ld exact aspects, %d with faults, %.0f s\n", pairs, lines, roots, faulty, secs);
+    std::printf("%d lists, %ld lines, %ld exact aspects, %d with faults, %.0f s\n", pairs, lines, roots,
+                faulty, secs);
     CloseEphemeris();
     return faulty ? 1 : 0;
 }

@@ -71,13 +71,17 @@ int main(int argc, char** argv) {
         }
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%zu charts (%d random, seed %u, and the 2 crowded ones) in %.1f s\n", charts.size(), count, seed, secs);
+    std::printf("%zu charts (%d random, seed %u, and the 2 crowded ones) in %.1f s\n", charts.size(), count,
+                seed, secs);
     std::printf("charts with faults: %d\n", faulty);
-    std::printf("  touching glyph boxes %d, glyphs on chords %d, strip faults %d, cut text rows %d, "
-                "shortened names %d\n",
-                sum.GlyphOverlaps, sum.GlyphsOnChords, sum.StripFaults, sum.CutRows, sum.ShortNames);
-    std::printf("charts with a glyph three rows deep %d, with glyphs moved along the ring %d; "
-                "smallest aspect disc %d px\n", stacked, moved, minDisc);
+    std::printf(
+        "  touching glyph boxes %d, glyphs on chords %d, strip faults %d, cut text rows %d, "
+        "shortened names %d\n",
+        sum.GlyphOverlaps, sum.GlyphsOnChords, sum.StripFaults, sum.CutRows, sum.ShortNames);
+    std::printf(
+        "charts with a glyph three rows deep %d, with glyphs moved along the ring %d; "
+        "smallest aspect disc %d px\n",
+        stacked, moved, minDisc);
     std::printf("strips drawn smaller %d, strips with a \"+n\" mark %d (of %zu)\n", scaledStrips, cutStrips,
                 6 * charts.size());
     return faulty == 0 ? 0 : 1;
