@@ -27,7 +27,7 @@ TPersonMouseDown::TPersonMouseDown(TMainWindow* window) : QObject(window), w_(wi
 bool TPersonMouseDown::eventFilter(QObject* obj, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         const QString address =
-            OnlineAtlasAddress(QString::fromStdString(w_->Settings.UpdateAddress), w_->LanSuffix);
+            OnlineAtlasAddress(QString::fromStdString(w_->Ws.Settings.UpdateAddress), w_->LanSuffix);
         if (!address.isEmpty()) w_->Msg().OpenUrl(address.toStdString());
         return true;
     }

@@ -303,7 +303,7 @@ void TGeoForm::MouseMove(QMouseEvent* e) {
 // ---- relocation of the active chart ---------------------------------------------------------
 
 void RelocateActiveChart(TMainWindow& w, const tGeoPoint& place) {
-    const std::string deg = GlyphSet(w.Settings.LowGlyphs).glDeg;
+    const std::string deg = GlyphSet(w.Ws.Settings.LowGlyphs).glDeg;
     const bool one = w.InBox->currentWidget() == w.PageOne;
     TSlotPanel* p = one ? w.One : w.Two;
     // Local mean time: the birth longitude's own offset keeps the moment when the place changes.

@@ -171,7 +171,7 @@ void TGeoPage::Retranslate() {
     button_togglegeopol->setText(Tx(model_->MapIsPol ? "BtnPol" : "BtnGeo"));
 }
 
-std::string TGeoPage::Deg() const { return GlyphSet(w_->Settings.LowGlyphs).glDeg; }
+std::string TGeoPage::Deg() const { return GlyphSet(w_->Ws.Settings.LowGlyphs).glDeg; }
 
 void TGeoPage::ShowACG() {
     // The default place's latitude is where the globe looks when it turns to a line.
@@ -181,22 +181,22 @@ void TGeoPage::ShowACG() {
     const int body = combo_GeoPlanet->currentIndex();
     const int partner = combo_GeoMidpoint->currentIndex() - 1;
     const int axis = combo_GeoAxis->currentIndex();
-    const char hsys = HouseSysLetter(w_->iHouseSys);
+    const char hsys = HouseSysLetter(w_->Ws.HouseSys);
     for (int s = 0; s < 2; ++s) {
-        const tPlanetList* list = w_->PlanetLists[s].get();
+        const tPlanetList* list = w_->Ws.Slots[s].Planets.get();
         if (!list) continue;  // chart Two before its first computation
         model_->AxisLines[s] = {};
         model_->AxisVisible[s] = false;
-        if (w_->ChartData[s].TimeUnknown) {
+        if (w_->Ws.Slots[s].Data.TimeUnknown) {
             w_->Msg().Information(Text(s == 0 ? "#1" : "#2") + " " + Text("Err14"));
             continue;
         }
         tAcgChart chart;
-        if (const auto& r = w_->LastChart[s]) {
+        if (const auto& r = w_->Ws.Slots[s].Chart) {
             chart = AcgChartOf(*r, hsys);
         } else {
-            chart.SidTime = w_->ChartData[s].SidTime;
-            chart.Obliquity = w_->ChartData[s].Obliquity;
+            chart.SidTime = w_->Ws.Slots[s].Data.SidTime;
+            chart.Obliquity = w_->Ws.Slots[s].Data.Obliquity;
             chart.HouseSys = hsys;
         }
         const auto point = AcgBodyPoint(*list, body, partner, axis, chart.Ayanamsa);

@@ -153,17 +153,17 @@ void TMainWindow::FormCreate() {
     // Settings needed at start-up.
     tIniFile ini;
     ini.Load(S(PrefsPath()));
-    Settings = ReadStartSettings(ini, S(CurrDir));
-    DataDir = UsableDataDir(Q(Settings.DataDir));
-    HelpDir = Q(Settings.HelpDir);
-    ImgDir = Q(Settings.ImgDir);
-    AtlasDir = Q(Settings.AtlasDir);
-    EphDir = Q(Settings.EphDir);
+    Ws.Settings = ReadStartSettings(ini, S(CurrDir));
+    DataDir = UsableDataDir(Q(Ws.Settings.DataDir));
+    HelpDir = Q(Ws.Settings.HelpDir);
+    ImgDir = Q(Ws.Settings.ImgDir);
+    AtlasDir = Q(Ws.Settings.AtlasDir);
+    EphDir = Q(Ws.Settings.EphDir);
     // The own ephemeris of the distant minor bodies lies next to the program.
     SetMinorBodyDataDir(S(CurrDir + "ephe"));
-    iHouseSys = Settings.HouseSystem;
-    std::string mcKey = iHouseSys == 5 ? "MCStringE" : "MCString";
-    std::string icKey = iHouseSys == 5 ? "ICStringE" : "ICString";
+    Ws.HouseSys = Ws.Settings.HouseSystem;
+    std::string mcKey = Ws.HouseSys == 5 ? "MCStringE" : "MCString";
+    std::string icKey = Ws.HouseSys == 5 ? "ICStringE" : "ICString";
     MCString = Tx(mcKey);
     ICString = Tx(icKey);
     InboxHeadline = Tx("LeftPanel");
@@ -237,14 +237,16 @@ void TMainWindow::FormCreate() {
     TimeDiff = m.TimeDiff;
 
     // 11.-12. Per-slot state; the pages of slot Two and the composite wait for a chart Two.
-    for (auto& l : PlanetLists) l.reset();
+    for (tSlotState& st : Ws.Slots) {
+        st.Planets.reset();
+        st.Extended = false;
+        st.HasSyn = 0;
+        st.MidpointString.clear();
+        st.SabiansActive = -2;
+    }
+    Ws.Slots[1].TimeUnknown = true;
     RightArea->setTabVisible(RightArea->indexOf(PageWheelTwo), false);
     RightArea->setTabVisible(RightArea->indexOf(PageWheelComp), false);
-    CurrExtd = {false, false, false};
-    OneHasSyn = TwoHasSyn = CompHasSyn = 0;
-    MidpointString = {};
-    TwoUnknown = true;
-    SabiansActive = {-2, -2, -2};
     FillMenus();
     InBoxChange(false);
     RightAreaChange();
@@ -292,7 +294,7 @@ void TMainWindow::FormShow() {
     // 8. Tablet mode from the preferences.
     rgTabletClick();
     // 9. The check for a newer build, when the user asked for it.
-    if (Settings.LookForUpdates) StartUpdateCheck();
+    if (Ws.Settings.LookForUpdates) StartUpdateCheck();
 }
 
 void TMainWindow::PrepareSlotTwo() {
@@ -302,13 +304,13 @@ void TMainWindow::PrepareSlotTwo() {
     Two->date->setText(Q(FormatDate(1999, 10, 30)));
     Two->time->setText(Q(FormatTime(22, 45, 0)));
     Two->lon->setText(
-        Q(FormatGeoDMS(Settings.LonDeg, Settings.LonMin, Settings.LonSec, GlyphSet(Settings.LowGlyphs).glDeg,
-                       Settings.LonWest ? dirWest : dirEast)));
+        Q(FormatGeoDMS(Ws.Settings.LonDeg, Ws.Settings.LonMin, Ws.Settings.LonSec,
+                       GlyphSet(Ws.Settings.LowGlyphs).glDeg, Ws.Settings.LonWest ? dirWest : dirEast)));
     Two->lat->setText(
-        Q(FormatGeoDMS(Settings.LatDeg, Settings.LatMin, Settings.LatSec, GlyphSet(Settings.LowGlyphs).glDeg,
-                       Settings.LatSouth ? dirSouth : dirNorth)));
+        Q(FormatGeoDMS(Ws.Settings.LatDeg, Ws.Settings.LatMin, Ws.Settings.LatSec,
+                       GlyphSet(Ws.Settings.LowGlyphs).glDeg, Ws.Settings.LatSouth ? dirSouth : dirNorth)));
     Two->Filling = false;
-    CalcWhatTwo = 0;
+    Ws.Slots[1].CalcWhat = 0;
     Two->SetCalcWhat(0);
     Two->SetModified(false);
     InBox->setTabVisible(InBox->indexOf(PageComp), false);
@@ -323,7 +325,7 @@ void TMainWindow::FormDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
     CloseEphemeris();
-    for (auto& l : PlanetLists) l.reset();
+    for (tSlotState& st : Ws.Slots) st.Planets.reset();
     StdListNow.clear();
     ExtdListNow.clear();
 }
@@ -402,7 +404,6 @@ void TMainWindow::BuildTopPanel() {
     mp->addWidget(combo_midpoint);
     button_mundane = new QPushButton(TopPanel);
     button_mundane->setObjectName("button_mundane");
-    button_mundane->setProperty("Tag", 0);
     button_mundane->setAutoDefault(false);
     connect(button_mundane, &QPushButton::clicked, this, &TMainWindow::button_mundaneClick);
 
@@ -432,7 +433,7 @@ void TMainWindow::BuildTopPanel() {
     h->addWidget(toggleTop);
     BuildQuickActions(rows);
     // The mode captions follow the mode switch; start in birth-chart mode.
-    button_mundane->setProperty("Tag", 1);
+    Ws.CycleMode = true;
     button_mundaneClick();
 }
 
@@ -738,7 +739,6 @@ QWidget* TMainWindow::BuildDataPage() {
         Lock[s]->setText(Tx("LockButton"));
         Lock[s]->setToolTip(Tx("LockButton.Hint"));
         Lock[s]->setCheckable(true);
-        Lock[s]->setProperty("Tag", 0);
         Copy[s] = new QToolButton(tab);
         Copy[s]->setObjectName(QString("Copy") + kSlotSuffix[s]);
         Copy[s]->setText(Tx("CopyButton"));
@@ -752,12 +752,11 @@ QWidget* TMainWindow::BuildDataPage() {
         tv->addWidget(reText[s], 1);
         tabText[s] = tab;
         RightBox->addTab(tab, Q(SlotMark(s)));
+        connect(Lock[s], &QToolButton::toggled, this, [this, s](bool on) { Ws.Slots[s].Locked = on; });
         connect(Lock[s], &QToolButton::clicked, this, [this, s] { LockClick(s); });
         connect(Copy[s], &QToolButton::clicked, this, [this, s] { CopyClick(s); });
-        connect(reText[s], &TTextPane::MouseDown, this, [this](TTextPane* p, Qt::MouseButton b, QPoint pos) {
-            UseVistaWorkAround = true;
-            reTextMouseDown(p, b, pos);
-        });
+        connect(reText[s], &TTextPane::MouseDown, this,
+                [this](TTextPane* p, Qt::MouseButton b, QPoint pos) { reTextMouseDown(p, b, pos); });
     }
     h->addWidget(RightBox, 1);
     return page;
@@ -794,6 +793,7 @@ QWidget* TMainWindow::BuildWheelPage(int slot) {
         LockButtonComp->setToolTip(Tx("LockCompHint"));
         LockButtonComp->setCheckable(true);
         bar->addWidget(LockButtonComp);
+        connect(LockButtonComp, &QToolButton::toggled, this, [this](bool on) { Ws.CompFrozen = on; });
         BuildCompSynButtons(page, bar);
     }
     bar->addStretch();
@@ -905,9 +905,8 @@ void TMainWindow::RightAreaChange() {
 void TMainWindow::LogoClick() { Msg().Information("Zodiarch 3.7 Build 99 [1]"); }
 
 void TMainWindow::button_mundaneClick() {
-    int tag = button_mundane->property("Tag").toInt() == 0 ? 1 : 0;
-    button_mundane->setProperty("Tag", tag);
-    const tMundaneCaptions c = MundaneCaptions(tag);
+    Ws.CycleMode = !Ws.CycleMode;
+    const tMundaneCaptions c = MundaneCaptions(Ws.CycleMode ? 1 : 0);
     LabelBirthPlanetCombo->setText(Q(c.BirthLabel));
     LabelTransitCombo->setText(Q(c.TransitLabel));
     button_mundane->setText(Q(c.Button));
@@ -947,8 +946,8 @@ void TMainWindow::ListHeading(QLabel* title, QLabel* subtitle, const QString& ti
 void TMainWindow::LockClick(int slot) {
     int i = RightBox->indexOf(tabText[slot]);
     static const char marks[3] = {'1', '2', 'C'};
-    std::string caption = LockMarkCaption(S(RightBox->tabText(i)), Lock[slot]->isChecked(),
-                                          Lock[slot]->property("Tag").toInt() != 0, marks[slot]);
+    std::string caption =
+        LockMarkCaption(S(RightBox->tabText(i)), Ws.Slots[slot].Locked, Ws.Slots[slot].LockKept, marks[slot]);
     RightBox->setTabText(i, Q(caption));
 }
 
@@ -960,31 +959,31 @@ void TMainWindow::CopyClick(int slot) {
 
 void TMainWindow::reLeftBoxMouseDown(TTextPane* sender) {
     int slot = sender == reNatal[0] ? 0 : sender == reNatal[1] ? 1 : 2;
-    const tPlanetList* list = PlanetLists[slot].get();
+    const tPlanetList* list = Ws.Slots[slot].Planets.get();
     if (!list || list->size() < static_cast<size_t>(kBodyCount)) return;
-    CurrExtd[slot] = !CurrExtd[slot];
+    Ws.Slots[slot].Extended = !Ws.Slots[slot].Extended;
     QStringList lines;
-    for (const std::string& l : BodyLines(*list, CurrExtd[slot])) lines << Q(l);
+    for (const std::string& l : BodyLines(*list, Ws.Slots[slot].Extended)) lines << Q(l);
     ReplaceLeadingLines(sender, lines);
 }
 
 void TMainWindow::reNowMouseDown() {
     if (StdListNow.size() < kBodyCount) return;
-    CurrExtdNow = !CurrExtdNow;
-    ReplaceLeadingLines(reNow, CurrExtdNow ? ExtdListNow : StdListNow);
+    Ws.CurrExtdNow = !Ws.CurrExtdNow;
+    ReplaceLeadingLines(reNow, Ws.CurrExtdNow ? ExtdListNow : StdListNow);
 }
 
 void TMainWindow::FillNowPane() {
-    const tPlanetList* list = PlanetLists[0].get();
+    const tPlanetList* list = Ws.Slots[0].Planets.get();
     reNow->Clear();
     StdListNow.clear();
     ExtdListNow.clear();
     if (!list) return;
     for (const std::string& l : BodyLines(*list, false)) StdListNow << Q(l);
     for (const std::string& l : BodyLines(*list, true)) ExtdListNow << Q(l);
-    const QStringList& shown = CurrExtd[0] ? ExtdListNow : StdListNow;
+    const QStringList& shown = Ws.Slots[0].Extended ? ExtdListNow : StdListNow;
     for (const QString& l : shown) LineOut(reNow, tOutStyle::Courier, l);
-    CurrExtdNow = CurrExtd[0];
+    Ws.CurrExtdNow = Ws.Slots[0].Extended;
     for (int i = kBodyCount; i < reNatal[0]->LinesWritten(); ++i)
         LineOut(reNow, tOutStyle::Courier, reNatal[0]->Line(i));
     reNow->viewport()->setCursor(Qt::PointingHandCursor);
@@ -1007,7 +1006,7 @@ bool TMainWindow::CheckField(QWidget* field) {
         if (field->parentWidget() == s) p = s;
     if (!p) return true;
     std::string hint = S(InputHint(field));
-    std::string glDeg = GlyphSet(Settings.LowGlyphs).glDeg;
+    std::string glDeg = GlyphSet(Ws.Settings.LowGlyphs).glDeg;
     tValidation v;
     if (field == p->comment) {
         v = CheckIfValidComment(S(p->comment->toPlainText()), hint);
@@ -1069,85 +1068,76 @@ void TMainWindow::CheckEphemerisDirs(const std::string& epheDir) {
 }
 
 void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool SynOnly, int CompSyn) {
-    bool error = false;
-    // 1. The touch keyboard goes; ephemeris path, house system, flags.
-    DeactivateTouchKeyboard();
-    tCalcSettings cs;
-    cs.HouseSys = iHouseSys;
-    cs.Sidereal = Settings.ZodiacMode == 1;
-    cs.LilithOsculating = LilithOsculating();
-    cs.LowGlyphs = Settings.LowGlyphs;
-    cs.EphDir = S(EphDir);
-    CheckEphemerisDirs(cs.EphDir.empty() ? std::string(ZD_SWE_EPHE_DIR) : cs.EphDir);
-
-    // 2. The slot of the active input page.
+    // The active input page decides which slot is computed.
     if (InBox->currentWidget() == PageIncSearch) InBox->setCurrentWidget(PageOne);
-    tOneTwoCo slot;
-    if (InBox->currentWidget() == PageTwo) {
-        slot = tOneTwoCo::two;
+    const QWidget* page = InBox->currentWidget();
+    const tOneTwoCo slot = page == PageTwo    ? tOneTwoCo::two
+                           : page == PageComp ? tOneTwoCo::co
+                                              : tOneTwoCo::one;
+    CalcSlot(slot, Sender, NatalOnly, ReCalc, SynOnly, CompSyn);
+}
+
+void TMainWindow::CalcSlot(tOneTwoCo slot, QObject* Sender, bool NatalOnly, bool ReCalc, bool SynOnly,
+                           int CompSyn) {
+    bool error = false;
+    // 1. The touch keyboard goes; the ephemeris folders are checked once.
+    DeactivateTouchKeyboard();
+    CheckEphemerisDirs(Ws.Settings.EphDir.empty() ? std::string(ZD_SWE_EPHE_DIR) : Ws.Settings.EphDir);
+
+    // 2. The slot's tab of the positions lists.
+    if (slot == tOneTwoCo::two) {
         int t = LeftBox->indexOf(tabNatal[1]);
         LeftBox->setTabText(t, Two->person->text());
         LeftBox->setTabVisible(t, true);
         LeftBox->setCurrentIndex(t);
-        if (CalcWhatOne == 0) SynButtonOne->show();
-    } else if (InBox->currentWidget() == PageComp) {
-        slot = tOneTwoCo::co;
-    } else {
-        slot = tOneTwoCo::one;
+        if (Ws.Slots[0].CalcWhat == 0) SynButtonOne->show();
+    } else if (slot == tOneTwoCo::one) {
         LeftBox->setTabText(LeftBox->indexOf(tabNatal[0]), One->person->text());
         if (One->person->text() != Tx("Now")) LeftBox->setTabVisible(LeftBox->indexOf(tabNow), true);
     }
     const int s = Idx(slot);
     TSlotPanel* panel = slot == tOneTwoCo::two ? Two : One;
     TSlotPanel* partner = slot == tOneTwoCo::two ? One : Two;
-    RunIsEvent = panel->IsEvent();
+    Ws.RunIsEvent = panel->IsEvent();
 
-    // 3. Per-run references; slot two opens the pages that depend on it.
+    // 3. Slot two opens the pages that depend on it.
     if (slot == tOneTwoCo::two) {
         RightArea->setTabVisible(RightArea->indexOf(PageWheelTwo), true);
         RightArea->setTabVisible(RightArea->indexOf(PageWheelComp), true);
         InBox->setTabVisible(InBox->indexOf(PageComp), true);
     }
-    Lock[s]->setProperty("Tag", Lock[s]->isChecked() ? 1 : 0);
+    Ws.Slots[s].LockKept = Ws.Slots[s].Locked;
 
     // 4. A second click on the same wheel body deselects it; any other recomputation (an aspect
     // box, a preference, time stepping) keeps the selection.
-    if (SelByClick[s] && LastSelPlanet[s] == SelPlanet[s] && SelPlanet[s] != 200) SelPlanet[s] = 0;
-    SelByClick[s] = false;
-    LastSelPlanet[s] = SelPlanet[s];
+    Ctl.SettleSelection(slot);
 
     // 5. Fresh lists and panes (the composite's list is the composite computation's own).
-    if (slot != tOneTwoCo::co) PlanetLists[s].reset();
+    if (slot != tOneTwoCo::co) Ws.Slots[s].Planets.reset();
     reNatal[s]->Clear();
-    if (!SynOnly && !Lock[s]->isChecked()) {
-        if (winVista && UseVistaWorkAround) reText[s]->hide();
+    if (!SynOnly && !Ws.Slots[s].Locked) {
         reText[s]->Clear();
         reText[s]->viewport()->setCursor(Qt::ArrowCursor);
         reText[s]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        SabiansActive[s] = -2;
-        if (winVista && UseVistaWorkAround) reText[s]->show();
-        UseVistaWorkAround = false;
+        Ws.Slots[s].SabiansActive = -2;
     }
 
     // 6. At most one slot shows a derived chart.
-    if (slot == tOneTwoCo::one && CalcWhatOne >= 1) CalcWhatTwo = 0;
-    if (slot == tOneTwoCo::two && CalcWhatTwo >= 1) CalcWhatOne = 0;
+    Ctl.KeepOneDerived(slot);
 
     tModeMenus menus{combo_Birthplanet->currentIndex(), combo_transits->currentIndex(),
-                     combo_midpoint->currentIndex(), button_mundane->property("Tag").toInt() == 1};
-    tChartResult r;
-    bool computed = false;
+                     combo_midpoint->currentIndex(), Ws.CycleMode};
+    tComputeOutcome r;
     bool compositeDone = false;
     if (slot == tOneTwoCo::co) {
         // The combined chart takes chart One's moment and place: chart One is computed afresh
         // from its fields, then the composite of One and Two.
-        if (PlanetLists[1]) {
-            InBox->setCurrentWidget(PageOne);
-            CalcAll(nullptr, true, true, true, CompSyn);
+        if (Ws.Slots[1].Planets) {
+            CalcSlot(tOneTwoCo::one, nullptr, true, true, true, CompSyn);
             InBox->setCurrentWidget(PageComp);
             CalcComposite(CompSyn);
             compositeDone = true;
-            if (PlanetLists[s] && NatalOnly && !SynOnly) WriteMidpointList(slot);
+            if (Ws.Slots[s].Planets && NatalOnly && !SynOnly) WriteMidpointList(slot);
         }
     } else {
         // 7. Place and time: the fields are checked as when the user leaves them.
@@ -1166,66 +1156,30 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
             CheckField(panel->lat_reloc);
         }
         // 8. A name ending in "|" stands for the slot's own name.
-        int& calcWhat = slot == tOneTwoCo::one ? CalcWhatOne : CalcWhatTwo;
-        if (panel->person->text().endsWith('|') && calcWhat == 0) {
+        if (panel->person->text().endsWith('|') && Ws.Slots[s].CalcWhat == 0) {
             QString n = Tx(slot == tOneTwoCo::one ? "One" : "Two");
             panel->Filling = true;
             panel->person->setText(n);
             panel->Filling = false;
             LeftBox->setTabText(LeftBox->indexOf(tabNatal[s]), n);
         }
-        tChartInput in;
-        in.Date = S(panel->date->text());
-        in.Time = S(panel->time->text());
-        in.Zone = S(panel->tz->text());
-        in.Lon = S(panel->lon->text());
-        in.Lat = S(panel->lat->text());
-        in.RelocOn = panel->RelocOn();
-        in.RelocLon = S(panel->lon_reloc->text());
-        in.RelocLat = S(panel->lat_reloc->text());
-        // 9. Derived charts take the partner slot as the natal chart.
-        tDerivedInput derived;
-        derived.CalcWhat = calcWhat;
-        derived.Natal.Date = S(partner->date->text());
-        derived.Natal.Time = S(partner->time->text());
-        derived.Natal.Zone = S(partner->tz->text());
-        derived.Natal.Lon = S(partner->lon->text());
-        derived.Natal.Lat = S(partner->lat->text());
-        derived.NatalList = PlanetLists[slot == tOneTwoCo::one ? 1 : 0].get();
-        // 11.-12., 15.-17., 22. The chart itself.
-        r = ComputeChart(in, cs, derived);
-        if (r.BadField != tInputField::none) {
-            static const std::map<tInputField, const char*> keys = {{tInputField::date, "Err06"},
-                                                                    {tInputField::time, "Err07"},
-                                                                    {tInputField::zone, "Err09"},
-                                                                    {tInputField::natal, "Err13"}};
-            auto it = keys.find(r.BadField);
-            CalcError(slot, it == keys.end() ? "Err08" : it->second, &error);
+        // 9.-17. The chart from the slot's fields (a derived chart from the partner's natal chart).
+        Ws.Slots[s].Input = panel->ToInput();
+        Ws.Slot(tChartController::Partner(slot)).Input = partner->ToInput();
+        r = Ctl.Compute(slot);
+        if (!r.Status) {
+            CalcError(slot, r.Status.Key, &error);
         } else {
-            computed = true;
-            if (r.Derived.Err13) {
-                calcWhat = 0;
-                panel->SetCalcWhat(0);
-                Msg().Information(MultiPartText("Err13"));
-            } else {
-                // A derived chart is named after its kind and date; back on the radix such a
-                // name becomes the transit date's name.
-                QString named =
-                    Q(DerivedPersonText(calcWhat, S(panel->person->text()), S(panel->date->text())));
-                if (named != panel->person->text()) {
-                    panel->Filling = true;
-                    panel->person->setText(named);
-                    panel->Filling = false;
-                }
+            if (r.DerivedRefused) Msg().Information(MultiPartText("Err13"));
+            if (r.Renamed) {
+                panel->Filling = true;
+                panel->person->setText(Q(Ws.Slots[s].Input.Person));
+                panel->Filling = false;
             }
-            panel->SetCalcWhat(calcWhat);
+            panel->SetCalcWhat(Ws.Slots[s].CalcWhat);
             // The positions tab is captioned with the name the chart now has (a derived chart
             // is renamed after its kind above).
             LeftBox->setTabText(LeftBox->indexOf(tabNatal[s]), panel->person->text());
-            if (slot == tOneTwoCo::one) OneUnknown = r.Moment.TimeUnknown;
-            else TwoUnknown = r.Moment.TimeUnknown;
-            if (!LockButtonComp->isChecked()) CompUnknown = OneUnknown || TwoUnknown;
-            ChartData[s].JD = r.Moment.JD;
             // 10. The globe turns to the chart's place.
             if (!SynOnly && OpenGL) {
                 TurnGlobeTo(slot, r.Lon, r.Lat);
@@ -1242,46 +1196,39 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
     combo_transits->setCurrentIndex(menus.Transit);
     combo_midpoint->setCurrentIndex(menus.Midpoint);
     if (mc.MidpointCode < 0) {
-        MidpointString[s].clear();
-        Midpoints[s] = tMidpoint{};
+        Ws.Slots[s].MidpointString.clear();
+        Ws.Slots[s].Midpoint = tMidpoint{};
     }
     if (!mc.ErrorKey.empty()) CalcError(slot, mc.ErrorKey, &error);
     int birthCode = BirthMenuCode(menus.Birth, LilithOsculating());
     int transitCode = TransitMenuCode(menus.Transit);
+    const bool derivedChart = r.Computed && Ws.Slots[s].Chart->Derived.Computed;
 
-    if (computed) {
+    if (r.Computed) {
         // 16. The positions-and-houses list.
-        for (const std::string& l : r.Lines) LineOut(reNatal[s], tOutStyle::Courier, Q(l));
+        for (const std::string& l : Ws.Slots[s].Chart->Lines) LineOut(reNatal[s], tOutStyle::Courier, Q(l));
         QTextCursor c(reNatal[s]->document());
         c.setPosition(0);
         reNatal[s]->setTextCursor(c);
         reNatal[s]->viewport()->setCursor(Qt::PointingHandCursor);
-        CurrExtd[s] = false;
-        PlanetLists[s] = std::make_unique<tPlanetList>(r.Planets);
-        NightChart[s] = r.Night;
-        LastChart[s] = std::make_shared<const tChartResult>(r);  // the wheel reads its house system
+        Ctl.NoteListModes(slot, birthCode, transitCode);
         // 18. Midpoints.
-        if ((NatalOnly && !SynOnly) || (r.Derived.Computed && birthCode != body::SabianSymbols && !error))
+        if ((NatalOnly && !SynOnly) || (derivedChart && birthCode != body::SabianSymbols && !error))
             WriteMidpointList(slot);
         if (mc.MidpointCode >= 0 && !ReCalc) CalcSelectedMidpoint(slot);
         // 19. The wheel.
-        WheelOffset = r.WheelOffset;
         DrawWheelPage(slot);
-        // 20. Summary of the run.
-        ChartData[s] = r.ChartData;
-        ChartData[s].TransitBody = transitCode;
-        ChartData[s].ProgrMode = IsProgressedCode(birthCode);
     }
 
     // 21. Follow-up lists.
-    if (slot == tOneTwoCo::co && !PlanetLists[1]) {
+    if (slot == tOneTwoCo::co && !Ws.Slots[1].Planets) {
         Msg().Error(Text("Err12"));
         error = true;
         InBox->setTabVisible(InBox->indexOf(PageTwo), true);
         InBox->setCurrentWidget(PageTwo);
     } else if (birthCode == body::SabianSymbols) {
         WriteSabianList(slot);
-    } else if (!NatalOnly && !error && !r.Derived.Computed) {
+    } else if (!NatalOnly && !error && !derivedChart) {
         CalcTransitList(slot);
     }
     // 23. The combined chart follows its two sources.
@@ -1300,20 +1247,19 @@ void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool Syn
 }
 
 void TMainWindow::RefreshAll(QObject* Sender) {
-    CalcAll(Sender, true, false, false, CompHasSyn);
+    CalcAll(Sender, true, false, false, Ws.Slots[2].HasSyn);
     RefreshSyn();
 }
 
 void TMainWindow::RefreshSyn() {
+    // The partner chart overlaid on the wheel of the active slot follows it.
     QWidget* page = InBox->currentWidget();
-    if (page == PageOne && TwoHasSyn && PlanetLists[1]) {
-        InBox->setCurrentWidget(PageTwo);
-        CalcAll(nullptr, true, false, true, CompHasSyn);
+    if (page == PageOne && Ws.Slots[1].HasSyn && Ws.Slots[1].Planets) {
+        CalcSlot(tOneTwoCo::two, nullptr, true, false, true, Ws.Slots[2].HasSyn);
         InBox->setCurrentWidget(PageOne);
         RightArea->setCurrentWidget(PageWheelOne);
-    } else if (page == PageTwo && OneHasSyn && PlanetLists[0]) {
-        InBox->setCurrentWidget(PageOne);
-        CalcAll(nullptr, true, false, true, CompHasSyn);
+    } else if (page == PageTwo && Ws.Slots[0].HasSyn && Ws.Slots[0].Planets) {
+        CalcSlot(tOneTwoCo::one, nullptr, true, false, true, Ws.Slots[2].HasSyn);
         InBox->setCurrentWidget(PageTwo);
         RightArea->setCurrentWidget(PageWheelTwo);
     }
@@ -1323,7 +1269,7 @@ void TMainWindow::ListCalcClick(QObject* Sender) {
     if (Sender == One->button_list) InBox->setCurrentWidget(PageOne);
     else if (Sender == Two->button_list) InBox->setCurrentWidget(PageTwo);
     else if (Sender == comp_button_list) InBox->setCurrentWidget(PageComp);
-    CalcAll(Sender, false, false, false, CompHasSyn);
+    CalcAll(Sender, false, false, false, Ws.Slots[2].HasSyn);
     RefreshSyn();
 }
 
@@ -1374,19 +1320,19 @@ void TMainWindow::NowInto(tOneTwoCo slot) {
     tLocalMoment n = LocalMomentNow();
     TimeDiff = n.TimeDiff;
     DSTisActive = n.DSTisActive;
-    const std::string& glDeg = GlyphSet(Settings.LowGlyphs).glDeg;
+    const std::string& glDeg = GlyphSet(Ws.Settings.LowGlyphs).glDeg;
     p->Filling = true;
     p->person->setText(Tx("Now"));
     p->date->setText(Q(FormatDate(n.Year, n.Month, n.Day)));
     p->time->setText(Q(FormatTime(n.Hour, n.Minute, n.Second)));
     p->tz->setText(Q(FormatZone(TimeDiff)));
     p->SetDST(DSTisActive ? 1 : 0);
-    p->lon->setText(Q(FormatGeoDMS(Settings.LonDeg, Settings.LonMin, Settings.LonSec, glDeg,
-                                   Settings.LonWest ? dirWest : dirEast)));
-    p->lat->setText(Q(FormatGeoDMS(Settings.LatDeg, Settings.LatMin, Settings.LatSec, glDeg,
-                                   Settings.LatSouth ? dirSouth : dirNorth)));
-    p->place->setText(Q(Settings.Place));
-    p->country->setText(Q(Settings.Country));
+    p->lon->setText(Q(FormatGeoDMS(Ws.Settings.LonDeg, Ws.Settings.LonMin, Ws.Settings.LonSec, glDeg,
+                                   Ws.Settings.LonWest ? dirWest : dirEast)));
+    p->lat->setText(Q(FormatGeoDMS(Ws.Settings.LatDeg, Ws.Settings.LatMin, Ws.Settings.LatSec, glDeg,
+                                   Ws.Settings.LatSouth ? dirSouth : dirNorth)));
+    p->place->setText(Q(Ws.Settings.Place));
+    p->country->setText(Q(Ws.Settings.Country));
     p->via->clear();
     p->comment->clear();
     p->tzname->clear();
@@ -1407,7 +1353,7 @@ void TMainWindow::NowInto(tOneTwoCo slot) {
         StdListNow.clear();
         ExtdListNow.clear();
     }
-    (slot == tOneTwoCo::one ? CalcWhatOne : CalcWhatTwo) = 0;
+    (slot == tOneTwoCo::one ? Ws.Slots[0].CalcWhat : Ws.Slots[1].CalcWhat) = 0;
     p->SetCalcWhat(0);
     p->SetModified(false);
     // 6. Back to the birth place, which recomputes the charts.
@@ -1430,17 +1376,17 @@ void TMainWindow::ClearButtonTwoClick() {
     // 1.
     if (AskSaveChart(false)) return;
     // 2. Slot two becomes the empty event chart.
-    const std::string& glDeg = GlyphSet(Settings.LowGlyphs).glDeg;
+    const std::string& glDeg = GlyphSet(Ws.Settings.LowGlyphs).glDeg;
     Two->Filling = true;
     Two->person->setText("???");
     Two->date->setText(Q(FormatDate(1999, 10, 30)));
     Two->time->setText(Q(FormatTime(22, 45, 0)));
     Two->tz->setText(Q(FormatZone(TimeDiff)));
-    Two->lon->setText(Q(FormatGeoDMS(Settings.LonDeg, Settings.LonMin, Settings.LonSec, glDeg,
-                                     Settings.LonWest ? dirWest : dirEast)));
-    Two->lat->setText(Q(FormatGeoDMS(Settings.LatDeg, Settings.LatMin, Settings.LatSec, glDeg,
-                                     Settings.LatSouth ? dirSouth : dirNorth)));
-    Two->place->setText(Q(Settings.Place));
+    Two->lon->setText(Q(FormatGeoDMS(Ws.Settings.LonDeg, Ws.Settings.LonMin, Ws.Settings.LonSec, glDeg,
+                                     Ws.Settings.LonWest ? dirWest : dirEast)));
+    Two->lat->setText(Q(FormatGeoDMS(Ws.Settings.LatDeg, Ws.Settings.LatMin, Ws.Settings.LatSec, glDeg,
+                                     Ws.Settings.LatSouth ? dirSouth : dirNorth)));
+    Two->place->setText(Q(Ws.Settings.Place));
     Two->via->clear();
     Two->comment->clear();
     Two->tzname->clear();
@@ -1454,31 +1400,31 @@ void TMainWindow::ClearButtonTwoClick() {
     Two->FromInput(cleared);
     Two->Filling = false;
     // 3. No overlays; slot one comes forward.
-    OneHasSyn = TwoHasSyn = CompHasSyn = 0;
+    Ws.Slots[0].HasSyn = Ws.Slots[1].HasSyn = Ws.Slots[2].HasSyn = 0;
     InBox->setCurrentWidget(PageOne);
     LeftBox->setCurrentWidget(tabNatal[0]);
     RightArea->setCurrentWidget(PageWheelOne);
-    CalcWhatTwo = 0;
+    Ws.Slots[1].CalcWhat = 0;
     Two->SetCalcWhat(0);
     Two->SetModified(false);
     // 5. A derived chart in slot one loses its event: slot one shows the present moment.
-    if (CalcWhatOne > 0) NowInto(tOneTwoCo::one);
+    if (Ws.Slots[0].CalcWhat > 0) NowInto(tOneTwoCo::one);
     // 6. Back to the birth place; the charts of slot one are recomputed.
     Two->SetRelocOn(false);
     RefreshAll(nullptr);
     // 7. Everything built on chart two goes, the records behind the lines of its lists too:
     // a click on a line left in a pane finds no list to act on.
-    PlanetLists[1].reset();
-    PlanetLists[2].reset();
+    Ws.Slots[1].Planets.reset();
+    Ws.Slots[2].Planets.reset();
     for (int s : {1, 2}) {
-        TransitList[s].clear();
-        TransitList[s].shrink_to_fit();
-        TransitListChart[s] = tChartData{};
-        LastChart[s].reset();
-        ListNewChartMode[s] = 0;
-        Midpoints[s] = tMidpoint{};
-        MidpointString[s].clear();
-        SabiansActive[s] = -2;
+        Ws.Slots[s].Transits.clear();
+        Ws.Slots[s].Transits.shrink_to_fit();
+        Ws.Slots[s].TransitListChart = tChartData{};
+        Ws.Slots[s].Chart.reset();
+        Ws.Slots[s].ListNewChartMode = 0;
+        Ws.Slots[s].Midpoint = tMidpoint{};
+        Ws.Slots[s].MidpointString.clear();
+        Ws.Slots[s].SabiansActive = -2;
         reText[s]->viewport()->setCursor(Qt::ArrowCursor);
     }
     reNatal[1]->Clear();
@@ -1522,10 +1468,10 @@ void TMainWindow::LoadHoroscope(const QString& file) {
     bool two = InBox->currentWidget() == PageTwo;
     TSlotPanel* p = two ? Two : One;
     tSlotInput in = p->ToInput();
-    tLoadResult r = zd::LoadHoroscope(name, in, GlyphSet(Settings.LowGlyphs).glDeg);
+    tLoadResult r = zd::LoadHoroscope(name, in, GlyphSet(Ws.Settings.LowGlyphs).glDeg);
     for (const std::string& e : r.Errors) Msg().Error(e);
     if (!r.Loaded) return;
-    (two ? CalcWhatTwo : CalcWhatOne) = 0;
+    (two ? Ws.Slots[1].CalcWhat : Ws.Slots[0].CalcWhat) = 0;
     p->SetCalcWhat(0);
     p->Filling = true;
     p->FromInput(in);

@@ -19,7 +19,6 @@
 #include "app/gui/messages.h"
 #include "app/gui/modemenus.h"
 #include "app/gui/quickactions.h"
-#include "app/gui/settings.h"
 #include "app/gui/slotpanel.h"
 #include "app/gui/textpane.h"
 #include "core/aspects.h"
@@ -28,6 +27,9 @@
 #include "core/sabian.h"
 #include "core/transits.h"
 #include "geo/globemodel.h"
+#include "model/controller.h"
+#include "model/settings.h"
+#include "model/workspace.h"
 
 class QBoxLayout;
 class QGridLayout;
@@ -74,21 +76,19 @@ public:
     QString CurrDir, DataDir, HelpDir, ImgDir, AtlasDir, EphDir;
 
     // ---- Start-up state ----------------------------------------------------------------
-    bool win9x = false, winVista = false, UseVistaWorkAround = false, TouchHintMode = false;
+    bool TouchHintMode = false;
     bool ShowTutorial = false, OpenGL = false, DSTisActive = false, MapIsPol = false;
     bool NewAnalysis = true, InitGlyphs = true, InitLanguage = true;
     int TimeDiff = 0;
     tLayout Layout = tLayout::Full;
     QString InboxHeadline, WheelHeadline, MCString, ICString;
     QStringList PlanetPhaseShort, StdListNow, ExtdListNow;
-    tStartSettings Settings;
 
     // ---- Preferences and languages (prefspage.cpp, mainwindow_prefs.cpp, translate.cpp) ----
     class TPrefsPage* Prefs = nullptr;              // the controls of the "Preferences" page
     QStringList LanList, LanTutList, LanSabList;    // code and file suffixes per language item
     QString LanSuffix, LanTutSuffix, LanSabSuffix;  // of the language in use ("" for English)
     QString MCStringH, ICStringH;
-    std::array<int, 21> PlanetWeights{};  // by catalogue order; 19 AC, 20 MC
     void BuildPrefsPage();
     void BuildLanguageList();
     void LoadPrefsClick(QObject* Sender);
@@ -112,30 +112,16 @@ public:
     tMinorDisplay PrefMinors() const;
     bool PrefBlackWhite() const;
     int PrefRulership() const;
-    void PrefsToSettings();  // mirrors the page into Settings and iHouseSys
+    void PrefsToSettings();  // mirrors the page into Ws.Settings and Ws.HouseSys
 
-    // ---- Chart state -------------------------------------------------------------------
-    std::array<std::unique_ptr<tPlanetList>, 3> PlanetLists;  // nil until computed
-    std::array<tChartData, 3> ChartData{};
-    int CalcWhatOne = 0, CalcWhatTwo = 0;
-    bool OneUnknown = false, TwoUnknown = true, CompUnknown = false;
-    std::array<bool, 3> NightChart{true, true, true};  // sect of each slot's last computation
-    std::array<bool, 3> CurrExtd{};
-    bool CurrExtdNow = false;
-    std::array<int, 3> SabiansActive{-2, -2, -2};
-    std::array<int, 3> SabiansStart{};
-    std::array<int, 3> SelPlanet{}, LastSelPlanet{};
-    std::array<bool, 3> SelByClick{};  // the next computation follows a click on a body label
-    int OneHasSyn = 0, TwoHasSyn = 0, CompHasSyn = 0;
-    bool ShortOutput = false;
-    std::array<std::string, 3> MidpointString;
-    double WheelOffset = 0;
-    int iHouseSys = 0;
-    bool RunIsEvent = false;  // the slot of the last computation is an event chart (search span)
-    bool SaveResult = false;
+    // ---- Chart state: the workspace (slots, settings) ---------------------------------------
+    tWorkspace Ws;
+    tChartController Ctl{Ws};  // computes the workspace's slots
 
     // ---- Chart computation ---------------------------------------------------------------
+    // The slot of the active input page; CalcSlot computes a given slot and shows it.
     void CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool SynOnly, int CompSyn);
+    void CalcSlot(tOneTwoCo slot, QObject* Sender, bool NatalOnly, bool ReCalc, bool SynOnly, int CompSyn);
     void RefreshAll(QObject* Sender);
     void RefreshSyn();
     void ListCalcClick(QObject* Sender);
@@ -191,17 +177,10 @@ public:
     // ---- Geography (geopage.cpp) -------------------------------------------------------------
     tGlobeModel Globe;                   // what the globe view draws
     class TGeoPage* GeoPage = nullptr;   // the "Geography" page
-    bool SaveSlotChart(tOneTwoCo slot);  // the chart-file save; returns SaveResult
+    bool SaveSlotChart(tOneTwoCo slot);  // the chart-file save; returns Ws.SaveResult
     void LoadHoroscope(const QString& file);
 
     // ---- Time-search lists, midpoints and Sabian symbols (mainwindow_transits.cpp) ----------
-    std::array<tTransitList, 3> TransitList;  // one record per line of the slot's right pane
-    std::array<std::shared_ptr<const tChartResult>, 3> LastChart;  // the slot's last chart
-    std::array<int, 3> ListNewChartMode{};         // derived mode of a chart made by a right click
-    std::array<tChartData, 3> TransitListChart{};  // the chart a slot's list was made from
-    std::array<tMidpoint, 3> Midpoints;            // the slot's selected midpoint (wheel axis, mark)
-    tSabians Sabians;
-    QString SabiansLoadedFor = "-";          // language suffix the symbols were loaded for
     bool CalcStop = false;                   // set by the progress dialog's Cancel
     QProgressDialog* Calculating = nullptr;  // progress of the running list; nil between runs
     void EndProgress();                      // closes the progress dialog for good
@@ -210,8 +189,6 @@ public:
     void DerivedModeClick(tOneTwoCo pressed, QObject* Sender);
 
     // ---- Composite, Davison and synastry (mainwindow_composite.cpp) ---------------------------
-    std::array<double, 13> CompCusps{};        // the composite's cusps 1..12 (hcusps of slot co)
-    const tPlanetList* SynListComp = nullptr;  // the chart overlaid on the composite wheel
     void comp_button_gen1Click();
     void comp_button_gen2Click();
     void LoadDavison(tOneTwoCo slot);  // the Davison data into slot one or two
@@ -229,7 +206,7 @@ public:
     tOneTwoCo ActiveSlot() const;
     void button_loadClick();
     void button_saveClick();
-    bool SaveChartFile(tOneTwoCo slot);  // sets and returns SaveResult
+    bool SaveChartFile(tOneTwoCo slot);  // sets and returns Ws.SaveResult
     void button_saverelocClick(TSlotPanel* p);
     void button_loadrelocClick(TSlotPanel* p);
     void button_delrelocClick(TSlotPanel* p);
@@ -376,7 +353,7 @@ private:
     void SetRight(int slot, const QString& name);
     void PlaceLeftPanel();
     QString InputHint(QWidget* field) const;
-    bool LilithOsculating() const { return Settings.Lilith == 1; }
+    bool LilithOsculating() const { return Ws.Settings.Lilith == 1; }
 
     tStartOptions options_;
     std::unique_ptr<tMessages> ownMessages_;

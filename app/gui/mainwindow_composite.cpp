@@ -76,28 +76,28 @@ void TMainWindow::BuildCompSynButtons(QWidget* page, QHBoxLayout* bar) {
 // ---- The composite -------------------------------------------------------------------------------
 
 void TMainWindow::CalcComposite(int compSyn) {
-    if (!PlanetLists[0] || !PlanetLists[1]) return;
+    if (!Ws.Slots[0].Planets || !Ws.Slots[1].Planets) return;
     const int c = Idx(tOneTwoCo::co);
     // While the lock is down the composite, its cusps and the Davison data stay as they were;
     // only the drawing follows.
-    const bool frozen = LockButtonComp->isChecked() && PlanetLists[c];
+    const bool frozen = Ws.CompFrozen && Ws.Slots[c].Planets;
     if (!frozen) {
-        tComposite comp = CompositeList(*PlanetLists[0], *PlanetLists[1]);
+        tComposite comp = CompositeList(*Ws.Slots[0].Planets, *Ws.Slots[1].Planets);
         if (comp.Planets.size() != static_cast<size_t>(kPlanetListSize)) return;
-        PlanetLists[c] = std::make_unique<tPlanetList>(std::move(comp.Planets));
-        std::copy(std::begin(comp.hcusps), std::end(comp.hcusps), CompCusps.begin());
-        CurrExtd[c] = false;
+        Ws.Slots[c].Planets = std::make_unique<tPlanetList>(std::move(comp.Planets));
+        std::copy(std::begin(comp.hcusps), std::end(comp.hcusps), Ws.CompCusps.begin());
+        Ws.Slots[c].Extended = false;
         // Its moment and place are chart One's: the composite's transit list runs on them.
-        const int transitBody = ChartData[c].TransitBody;
-        ChartData[c] = ChartData[0];
-        ChartData[c].TransitBody = transitBody;
-        ChartData[c].TimeUnknown = CompUnknown;
+        const int transitBody = Ws.Slots[c].Data.TransitBody;
+        Ws.Slots[c].Data = Ws.Slots[0].Data;
+        Ws.Slots[c].Data.TransitBody = transitBody;
+        Ws.Slots[c].Data.TimeUnknown = Ws.Slots[2].TimeUnknown;
 
         // The Davison data.
         laPerson1->setText(One->person->text());
         laPerson2->setText(Two->person->text());
-        const tDavison d =
-            CalcDavison(BirthFields(One), BirthFields(Two), CompUnknown, GlyphSet(Settings.LowGlyphs).glDeg);
+        const tDavison d = CalcDavison(BirthFields(One), BirthFields(Two), Ws.Slots[2].TimeUnknown,
+                                       GlyphSet(Ws.Settings.LowGlyphs).glDeg);
         if (d.BadField == tInputField::none) {
             comp_date->setText(Q(d.Date));
             comp_time->setText(Q(d.Time));
@@ -106,12 +106,13 @@ void TMainWindow::CalcComposite(int compSyn) {
             comp_lat->setText(Q(d.LatText));
         }
     } else {
-        CompositeCusps(*PlanetLists[c], CompCusps.data());
+        CompositeCusps(*Ws.Slots[c].Planets, Ws.CompCusps.data());
     }
 
     // The positions pane of the composite.
     reNatal[c]->Clear();
-    for (const std::string& l : CompositeListLines(*PlanetLists[c], CompCusps.data(), CompUnknown))
+    for (const std::string& l :
+         CompositeListLines(*Ws.Slots[c].Planets, Ws.CompCusps.data(), Ws.Slots[2].TimeUnknown))
         LineOut(reNatal[c], tOutStyle::Courier, Q(l));
     QTextCursor cur(reNatal[c]->document());
     cur.setPosition(0);
@@ -120,14 +121,16 @@ void TMainWindow::CalcComposite(int compSyn) {
     LeftBox->setTabVisible(LeftBox->indexOf(tabNatal[c]), true);
 
     // The drawing, with chart One or Two around it on request.
-    SynListComp = compSyn == 1 ? PlanetLists[0].get() : compSyn == 2 ? PlanetLists[1].get() : nullptr;
+    Ws.SynListComp = compSyn == 1   ? Ws.Slots[0].Planets.get()
+                     : compSyn == 2 ? Ws.Slots[1].Planets.get()
+                                    : nullptr;
     SynButtonCompOne->setChecked(compSyn == 1);
     SynButtonCompTwo->setChecked(compSyn == 2);
     if (!frozen && ListMidpointCode(combo_midpoint->currentIndex(), LilithOsculating()) >= 0) {
         CalcSelectedMidpoint(tOneTwoCo::co);
     } else {
-        Midpoints[c] = tMidpoint{};
-        MidpointString[c].clear();
+        Ws.Slots[c].Midpoint = tMidpoint{};
+        Ws.Slots[c].MidpointString.clear();
     }
     DrawWheelPage(tOneTwoCo::co);
 }
@@ -171,7 +174,7 @@ void TMainWindow::LoadDavison(tOneTwoCo slot) {
     DropStoredPlacesAndEvents(in);
     p->FromInput(in);
     p->Filling = false;
-    (slot == tOneTwoCo::two ? CalcWhatTwo : CalcWhatOne) = 0;
+    (slot == tOneTwoCo::two ? Ws.Slots[1].CalcWhat : Ws.Slots[0].CalcWhat) = 0;
     p->SetCalcWhat(0);
     p->SetRelocOn(false);
     p->RefreshListLabels();
@@ -185,48 +188,49 @@ void TMainWindow::LoadDavison(tOneTwoCo slot) {
 // ---- Synastry switches ------------------------------------------------------------------------
 
 void TMainWindow::RefreshMultipleLabels(int slot) {
-    if (SelPlanet[slot] == kSelMultiple && WheelPages[slot]) WheelPages[slot]->RefreshMultipleLabels();
+    if (Ws.Slots[slot].SelPlanet == kSelMultiple && WheelPages[slot])
+        WheelPages[slot]->RefreshMultipleLabels();
 }
 
 void TMainWindow::SynButtonOneClick() {
     // An event chart in One around the natal chart in Two is shown on Wheel Two.
-    if (One->IsEvent() && !Two->IsEvent() && !OneHasSyn) {
+    if (One->IsEvent() && !Two->IsEvent() && !Ws.Slots[0].HasSyn) {
         RightArea->setCurrentWidget(PageWheelTwo);
-        if (!TwoHasSyn) SynButtonTwoClick();
+        if (!Ws.Slots[1].HasSyn) SynButtonTwoClick();
         return;
     }
-    OneHasSyn = OneHasSyn ? 0 : 1;
-    SynButtonOne->setText(Tx(OneHasSyn ? "SynOff" : "SynOn"));
+    Ws.Slots[0].HasSyn = Ws.Slots[0].HasSyn ? 0 : 1;
+    SynButtonOne->setText(Tx(Ws.Slots[0].HasSyn ? "SynOff" : "SynOn"));
     RefreshMultipleLabels(0);
     InBox->setCurrentWidget(PageOne);
-    CalcAll(nullptr, true, true, true, CompHasSyn);
+    CalcAll(nullptr, true, true, true, Ws.Slots[2].HasSyn);
 }
 
 void TMainWindow::SynButtonTwoClick() {
-    if (Two->IsEvent() && !One->IsEvent() && !TwoHasSyn) {
+    if (Two->IsEvent() && !One->IsEvent() && !Ws.Slots[1].HasSyn) {
         RightArea->setCurrentWidget(PageWheelOne);
-        if (!OneHasSyn) SynButtonOneClick();
+        if (!Ws.Slots[0].HasSyn) SynButtonOneClick();
         return;
     }
-    TwoHasSyn = TwoHasSyn ? 0 : 1;
-    SynButtonTwo->setText(Tx(TwoHasSyn ? "SynOff" : "SynOn"));
+    Ws.Slots[1].HasSyn = Ws.Slots[1].HasSyn ? 0 : 1;
+    SynButtonTwo->setText(Tx(Ws.Slots[1].HasSyn ? "SynOff" : "SynOn"));
     RefreshMultipleLabels(1);
     InBox->setCurrentWidget(PageTwo);
-    CalcAll(nullptr, true, true, true, CompHasSyn);
+    CalcAll(nullptr, true, true, true, Ws.Slots[2].HasSyn);
 }
 
 void TMainWindow::SynButtonCompOneClick() {
-    CompHasSyn = CompHasSyn == 1 ? 0 : 1;
+    Ws.Slots[2].HasSyn = Ws.Slots[2].HasSyn == 1 ? 0 : 1;
     RefreshMultipleLabels(2);
     InBox->setCurrentWidget(PageComp);
-    CalcAll(nullptr, true, false, true, CompHasSyn);
+    CalcAll(nullptr, true, false, true, Ws.Slots[2].HasSyn);
 }
 
 void TMainWindow::SynButtonCompTwoClick() {
-    CompHasSyn = CompHasSyn == 2 ? 0 : 2;
+    Ws.Slots[2].HasSyn = Ws.Slots[2].HasSyn == 2 ? 0 : 2;
     RefreshMultipleLabels(2);
     InBox->setCurrentWidget(PageComp);
-    CalcAll(nullptr, true, false, true, CompHasSyn);
+    CalcAll(nullptr, true, false, true, Ws.Slots[2].HasSyn);
 }
 
 }  // namespace zd

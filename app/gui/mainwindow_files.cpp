@@ -146,7 +146,7 @@ void TMainWindow::button_saveClick() { SaveChartFile(ActiveSlot()); }
 bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
     DeactivateTouchKeyboard();
     // 1.
-    SaveResult = false;
+    Ws.SaveResult = false;
     TSlotPanel* p = Panel(slot);
     QWidget* page = slot == tOneTwoCo::two ? PageTwo : PageOne;
     // 2. The file holds the birth place: back to it first.
@@ -193,11 +193,11 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
     RefreshAll(nullptr);
     const int s = slot == tOneTwoCo::two ? 1 : 0;
     static const tPlanetList kNoPositions;
-    const tPlanetList& planets = PlanetLists[s] ? *PlanetLists[s] : kNoPositions;
+    const tPlanetList& planets = Ws.Slots[s].Planets ? *Ws.Slots[s].Planets : kNoPositions;
     // 8.-10. Written whole or not at all; a failure loses nothing.
     std::string error;
-    if (!SaveHoroscope(S(file), p->ToInput(), planets, iHouseSys, &error,
-                       GlyphSet(Settings.LowGlyphs).glDeg)) {
+    if (!SaveHoroscope(S(file), p->ToInput(), planets, Ws.HouseSys, &error,
+                       GlyphSet(Ws.Settings.LowGlyphs).glDeg)) {
         Msg().Error(error);
         if (before != page) InBox->setCurrentWidget(before);
         return false;
@@ -211,11 +211,11 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
     p->SetModified(false);
     LeftBox->setTabVisible(LeftBox->indexOf(tabNow), true);
     if (before != page) InBox->setCurrentWidget(before);
-    SaveResult = true;
+    Ws.SaveResult = true;
 #else
     Msg().Error(Text("File not found"));
 #endif
-    return SaveResult;
+    return Ws.SaveResult;
 }
 
 // =============================================================================================
@@ -311,7 +311,7 @@ void TMainWindow::button_saveeventClick(TSlotPanel* from) {
     const tSlotInput src = from->ToInput();
     tSlotInput dst = to->ToInput();
     std::string error;
-    const std::string& glDeg = GlyphSet(Settings.LowGlyphs).glDeg;
+    const std::string& glDeg = GlyphSet(Ws.Settings.LowGlyphs).glDeg;
     tStoreResult r = StoreEvent(src, dst, false, &error, glDeg);
     if (r == tStoreResult::NameExists) {
         if (Msg().Ask(Text("Err19"), tMsgButtons::YesNo) != tMsgAnswer::Yes) return;
@@ -340,10 +340,10 @@ void TMainWindow::button_loadeventClick(TSlotPanel* from) {
     if (AskSaveChart(false)) return;
     // 3.-4.
     tSlotInput dst = to->ToInput();
-    tEventLoad r = LoadEvent(from->ToInput(), dst, GlyphSet(Settings.LowGlyphs).glDeg);
+    tEventLoad r = LoadEvent(from->ToInput(), dst, GlyphSet(Ws.Settings.LowGlyphs).glDeg);
     for (const std::string& e : r.Errors) Msg().Error(e);
     if (!r.Loaded) return;
-    (to == Two ? CalcWhatTwo : CalcWhatOne) = 0;
+    (to == Two ? Ws.Slots[1].CalcWhat : Ws.Slots[0].CalcWhat) = 0;
     to->SetCalcWhat(0);
     Fill(to, dst);
     // 5.
@@ -372,8 +372,8 @@ void TMainWindow::button_deleventClick(TSlotPanel* p) {
 // atlas directory. The dialog is made anew when one of them has changed.
 static QString AtlasConfig(const TMainWindow& w) {
     const QString language = w.LanSuffix.isEmpty() ? QString("_en") : w.LanSuffix;
-    return language + "|" + QString::number(w.Settings.LowGlyphs) + "|" + QString::number(w.Settings.Tablet) +
-           "|" + w.AtlasDir;
+    return language + "|" + QString::number(w.Ws.Settings.LowGlyphs) + "|" +
+           QString::number(w.Ws.Settings.Tablet) + "|" + w.AtlasDir;
 }
 
 void TMainWindow::CreateAtlasDialog() {
@@ -386,8 +386,8 @@ void TMainWindow::CreateAtlasDialog() {
     tCountryList cl = LoadCountryList(S(AtlasDir), german);
     atlas->SetCountryList(cl);
     atlas->SetGerman(german);
-    atlas->SetDegreeChar(GlyphSet(Settings.LowGlyphs).glDeg);
-    atlas->SetTabletMode(Settings.Tablet == 0);
+    atlas->SetDegreeChar(GlyphSet(Ws.Settings.LowGlyphs).glDeg);
+    atlas->SetTabletMode(Ws.Settings.Tablet == 0);
     connect(atlas, &TAtlasDialog::TouchKeyboardWanted, this,
             [this](QWidget* field) { ActivateTouchKeyboardAt(field, QPoint(116, 410)); });
     atlas->setProperty("AtlasConfig", config);

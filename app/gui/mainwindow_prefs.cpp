@@ -177,11 +177,11 @@ void TMainWindow::LoadPrefsClick(QObject* Sender) {
         ImgDir = Q(dirs.ImgDir);
         AtlasDir = Q(dirs.AtlasDir);
         EphDir = Q(dirs.EphDir);
-        Settings.DataDir = dirs.DataDir;
-        Settings.HelpDir = dirs.HelpDir;
-        Settings.ImgDir = dirs.ImgDir;
-        Settings.AtlasDir = dirs.AtlasDir;
-        Settings.EphDir = dirs.EphDir;
+        Ws.Settings.DataDir = dirs.DataDir;
+        Ws.Settings.HelpDir = dirs.HelpDir;
+        Ws.Settings.ImgDir = dirs.ImgDir;
+        Ws.Settings.AtlasDir = dirs.AtlasDir;
+        Ws.Settings.EphDir = dirs.EphDir;
     }
 
     if (!skipLanguage) {
@@ -196,7 +196,7 @@ void TMainWindow::LoadPrefsClick(QObject* Sender) {
         int idx = LanList.indexOf(Q(code));
         p->rgLanguage->SetItemIndex(idx);
         if (idx >= 0) rgLanguageClick();
-        Settings.LanguageCode = code;
+        Ws.Settings.LanguageCode = code;
     }
 
     p->rgSkin->SetItemIndex(readInt("Program Skins", "Skin", 4, 0, 4));
@@ -296,8 +296,8 @@ void TMainWindow::LoadPrefsClick(QObject* Sender) {
 
     OpenGL = readFlag("OpenGL", "Enabled", true);
     p->LookForUpdates->SetChecked(0, readFlag("Updates", "Verify", false));
-    Settings.UpdateAddress = doc.Get("Updates", "Address");
-    p->ShowUpdateAddress(Q(Settings.UpdateAddress).trimmed());
+    Ws.Settings.UpdateAddress = doc.Get("Updates", "Address");
+    p->ShowUpdateAddress(Q(Ws.Settings.UpdateAddress).trimmed());
 
     PrefsToSettings();
     if (lilithChanged) emit Prefs->rgLilith->Clicked(lilith);
@@ -399,14 +399,14 @@ void TMainWindow::updateweightsum() {
         w.fill(0);
         sum = 0;
     }
-    PlanetWeights = w;
+    Ws.PlanetWeights = w;
     p->wSum->setText(QString::number(sum));
 }
 
 void TMainWindow::def_combo_hsysChange() {
-    iHouseSys = std::max(0, Prefs->def_combo_hsys->currentIndex());
+    Ws.HouseSys = std::max(0, Prefs->def_combo_hsys->currentIndex());
     // Equal houses have no true MC and IC: cusps 10 and 4 carry house names.
-    bool equal = iHouseSys == 5;
+    bool equal = Ws.HouseSys == 5;
     MCString = Tx(equal ? "MCStringE" : "MCString");
     ICString = Tx(equal ? "ICStringE" : "ICString");
     MCStringH = Tx(equal ? "MCStringE" : "MCStringH");
@@ -464,7 +464,7 @@ void TMainWindow::ShowLogo(const QString& file) {
 
 void TMainWindow::LowGlyphsChange() {
     bool low = Prefs->LowGlyphs->Checked(0);
-    Settings.LowGlyphs = low;
+    Ws.Settings.LowGlyphs = low;
     if (InitGlyphs) return;
     // Rebuild the coordinate fields with the new degree glyph.
     LoadPrefsClick(Prefs->LowGlyphs);
@@ -478,28 +478,29 @@ void TMainWindow::PrefsToSettings() {
     tGeoParts lon = ParseGeo(S(p->def_lon->text()), glDeg, true);
     tGeoParts lat = ParseGeo(S(p->def_lat->text()), glDeg, false);
     if (lon.Direction >= dirNorth) {
-        Settings.LonDeg = lon.Degrees;
-        Settings.LonMin = lon.Minutes;
-        Settings.LonSec = lon.Seconds;
-        Settings.LonWest = lon.Direction == dirWest;
+        Ws.Settings.LonDeg = lon.Degrees;
+        Ws.Settings.LonMin = lon.Minutes;
+        Ws.Settings.LonSec = lon.Seconds;
+        Ws.Settings.LonWest = lon.Direction == dirWest;
     }
     if (lat.Direction >= dirNorth) {
-        Settings.LatDeg = lat.Degrees;
-        Settings.LatMin = lat.Minutes;
-        Settings.LatSec = lat.Seconds;
-        Settings.LatSouth = lat.Direction == dirSouth;
+        Ws.Settings.LatDeg = lat.Degrees;
+        Ws.Settings.LatMin = lat.Minutes;
+        Ws.Settings.LatSec = lat.Seconds;
+        Ws.Settings.LatSouth = lat.Direction == dirSouth;
     }
-    Settings.Place = S(p->def_place->text());
-    Settings.Country = S(p->def_country->text());
-    Settings.HouseSystem = iHouseSys;
-    Settings.LowGlyphs = p->LowGlyphs->Checked(0);
-    if (p->rgLanguage->ItemIndex() >= 0) Settings.LanguageCode = S(LanList.value(p->rgLanguage->ItemIndex()));
-    Settings.ZodiacMode = std::max(0, p->rgZodiacMode->ItemIndex());
-    Settings.Lilith = std::max(0, p->rgLilith->ItemIndex());
-    Settings.Rulership = std::max(0, p->rgRulership->ItemIndex());
-    Settings.OpenGL = OpenGL;
-    Settings.Tablet = p->rgTablet->ItemIndex() < 0 ? 1 : p->rgTablet->ItemIndex();
-    Settings.LookForUpdates = p->LookForUpdates->Checked(0);
+    Ws.Settings.Place = S(p->def_place->text());
+    Ws.Settings.Country = S(p->def_country->text());
+    Ws.Settings.HouseSystem = Ws.HouseSys;
+    Ws.Settings.LowGlyphs = p->LowGlyphs->Checked(0);
+    if (p->rgLanguage->ItemIndex() >= 0)
+        Ws.Settings.LanguageCode = S(LanList.value(p->rgLanguage->ItemIndex()));
+    Ws.Settings.ZodiacMode = std::max(0, p->rgZodiacMode->ItemIndex());
+    Ws.Settings.Lilith = std::max(0, p->rgLilith->ItemIndex());
+    Ws.Settings.Rulership = std::max(0, p->rgRulership->ItemIndex());
+    Ws.Settings.OpenGL = OpenGL;
+    Ws.Settings.Tablet = p->rgTablet->ItemIndex() < 0 ? 1 : p->rgTablet->ItemIndex();
+    Ws.Settings.LookForUpdates = p->LookForUpdates->Checked(0);
 }
 
 tOrbs TMainWindow::PrefOrbs() const {

@@ -29,7 +29,7 @@ void TMainWindow::BuildSearchPages() {
     Analyze->diredit_analyze->setText(WithTrailingSlash(DataDir));
     Analyze->Weights = [this] {
         tPlanetWeights w{};
-        for (size_t i = 0; i < w.size(); ++i) w[i] = PlanetWeights[i];
+        for (size_t i = 0; i < w.size(); ++i) w[i] = Ws.PlanetWeights[i];
         return w;
     };
 

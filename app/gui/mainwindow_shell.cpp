@@ -87,7 +87,7 @@ void TMainWindow::rgTabletClick() {
         Keyboard->FitScreen(screen.width());
         qApp->installEventFilter(new tTouchWatch(this));
     }
-    const int item = Prefs ? Prefs->rgTablet->ItemIndex() : Settings.Tablet;
+    const int item = Prefs ? Prefs->rgTablet->ItemIndex() : Ws.Settings.Tablet;
     Keyboard->fTouchMode = item == 0;
     if (!Keyboard->fTouchMode) {
         Keyboard->hide();
@@ -174,20 +174,20 @@ void TMainWindow::btnClick(int n) {
     const tActionRecord r = ActionList[n];
     if (r.a == akUnused) return;
     // A cycle is computed in the mundane mode, everything else in the birth-chart mode.
-    const bool mundane = button_mundane->property("Tag").toInt() == 1;
+    const bool mundane = Ws.CycleMode;
     if ((r.a == akCycle) != mundane) button_mundaneClick();
     combo_Birthplanet->setCurrentIndex(r.b < combo_Birthplanet->count() ? r.b : -1);
     combo_transits->setCurrentIndex(r.t < combo_transits->count() ? r.t : -1);
     combo_midpoint->setCurrentIndex(r.m < combo_midpoint->count() ? r.m : -1);
     TopPanel->update();
-    ShortOutput = r.sb;
+    Ws.ShortOutput = r.sb;
     if (r.a == akNatal) {
         RefreshAll(btn[n]);
         if (r.m == -1) RightArea->setCurrentWidget(PageData);
     } else {
         ListCalcClick(btn[n]);
     }
-    ShortOutput = false;
+    Ws.ShortOutput = false;
 }
 
 void TMainWindow::button_editshortcutsClick() {
@@ -209,7 +209,7 @@ void TMainWindow::button_editshortcutsClick() {
 
 void TMainWindow::StartUpdateCheck() {
     if (UpdateCheck) return;
-    const QUrl address(Q(Settings.UpdateAddress).trimmed());
+    const QUrl address(Q(Ws.Settings.UpdateAddress).trimmed());
     if (address.isEmpty()) return;
     auto* check = new TUpdateCheck(this);
     if (options_.UpdateSsl) check->Ssl = *options_.UpdateSsl;

@@ -98,26 +98,26 @@ int CurrentYear() {
 // ---- Sabian symbols ---------------------------------------------------------------------
 
 bool TMainWindow::LoadSabians() {
-    if (SabiansLoadedFor == LanSabSuffix) return Sabians.Enabled();
-    SabiansLoadedFor = LanSabSuffix;
-    Sabians = tSabians{};
-    return Sabians.Load(S(HelpDir) + SabianFileName(S(LanSabSuffix)));
+    if (Ws.SabiansLoadedFor == S(LanSabSuffix)) return Ws.Sabians.Enabled();
+    Ws.SabiansLoadedFor = S(LanSabSuffix);
+    Ws.Sabians = tSabians{};
+    return Ws.Sabians.Load(S(HelpDir) + SabianFileName(S(LanSabSuffix)));
 }
 
 void TMainWindow::WriteSabianList(tOneTwoCo slot) {
     const int s = Idx(slot);
-    if (Lock[s]->isChecked()) return;
+    if (Ws.Slots[s].Locked) return;
     LoadSabians();
     SetRight(s, Q(SlotMark(s)) + " " + Tx("Sabian Symbols"));
     ListHeading(LabelListhead[s], LabelListsub[s], Tx("Sabian Symbols"), "", nullptr, false);
     reText[s]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     reText[s]->Clear();
-    const tPlanetList* list = PlanetLists[s].get();
+    const tPlanetList* list = Ws.Slots[s].Planets.get();
     if (!list) return;
-    const bool unknown = slot == tOneTwoCo::one   ? OneUnknown
-                         : slot == tOneTwoCo::two ? TwoUnknown
-                                                  : CompUnknown;
-    for (const tPaneLine& l : zd::WriteSabianList(*list, unknown, Sabians, slot == tOneTwoCo::co))
+    const bool unknown = slot == tOneTwoCo::one   ? Ws.Slots[0].TimeUnknown
+                         : slot == tOneTwoCo::two ? Ws.Slots[1].TimeUnknown
+                                                  : Ws.Slots[2].TimeUnknown;
+    for (const tPaneLine& l : zd::WriteSabianList(*list, unknown, Ws.Sabians, slot == tOneTwoCo::co))
         PaneLineOut(reText[s], l);
     QTextCursor c(reText[s]->document());
     c.setPosition(0);
@@ -128,8 +128,8 @@ void TMainWindow::WriteSabianList(tOneTwoCo slot) {
 
 void TMainWindow::WriteMidpointList(tOneTwoCo slot) {
     const int s = Idx(slot);
-    if (Lock[s]->isChecked()) return;
-    const tPlanetList* list = PlanetLists[s].get();
+    if (Ws.Slots[s].Locked) return;
+    const tPlanetList* list = Ws.Slots[s].Planets.get();
     if (!list) return;
     tMidpointList ml =
         zd::WriteMidpointList(slot, *list, combo_Birthplanet->currentIndex(), LilithOsculating());
@@ -145,13 +145,13 @@ void TMainWindow::WriteMidpointList(tOneTwoCo slot) {
 
 void TMainWindow::CalcSelectedMidpoint(tOneTwoCo slot) {
     const int s = Idx(slot);
-    const tPlanetList* list = PlanetLists[s].get();
+    const tPlanetList* list = Ws.Slots[s].Planets.get();
     if (!list) return;
     const bool lil = LilithOsculating();
     const int bi = combo_Birthplanet->currentIndex(), mi = combo_midpoint->currentIndex();
-    Midpoints[s] =
+    Ws.Slots[s].Midpoint =
         zd::CalcSelectedMidpoint(slot, *list, ListBirthCode(bi, lil), ListMidpointCode(mi, lil), bi, mi);
-    MidpointString[s] = Midpoints[s].mpString;
+    Ws.Slots[s].MidpointString = Ws.Slots[s].Midpoint.mpString;
 }
 
 // ---- The time-search list ---------------------------------------------------------------------
@@ -166,38 +166,38 @@ void TMainWindow::CalcTransitList(tOneTwoCo slot) {
     rq.Menus.TransitItem = combo_transits->currentIndex();
     rq.Menus.MidpointItem = combo_midpoint->currentIndex();
     rq.Menus.LilithOsculating = LilithOsculating();
-    rq.CycleMode = button_mundane->property("Tag").toInt() == 1;
-    rq.ShortOutput = ShortOutput;
+    rq.CycleMode = Ws.CycleMode;
+    rq.ShortOutput = Ws.ShortOutput;
     rq.Win9x = false;
     rq.IsEvent = slot == tOneTwoCo::two ? Two->IsEvent() : slot == tOneTwoCo::one ? One->IsEvent() : false;
     rq.CurrentYear = CurrentYear();
-    rq.Settings.HouseSys = iHouseSys;
-    rq.Settings.Sidereal = Settings.ZodiacMode == 1;
+    rq.Settings.HouseSys = Ws.HouseSys;
+    rq.Settings.Sidereal = Ws.Settings.ZodiacMode == 1;
     rq.Settings.LilithOsculating = LilithOsculating();
-    rq.Settings.LowGlyphs = Settings.LowGlyphs;
+    rq.Settings.LowGlyphs = Ws.Settings.LowGlyphs;
     rq.Settings.EphDir = S(EphDir);
 
     // The combined chart: its own list and cusps as birth points on chart One's moment and
     // place; until it has been computed the run refuses it after the caption.
     tChartResult comp;
     if (slot == tOneTwoCo::co) {
-        if (const tPlanetList* cl = PlanetLists[2].get(); cl && LastChart[0]) {
-            comp = *LastChart[0];
-            comp.ChartData = ChartData[0];
+        if (const tPlanetList* cl = Ws.Slots[2].Planets.get(); cl && Ws.Slots[0].Chart) {
+            comp = *Ws.Slots[0].Chart;
+            comp.ChartData = Ws.Slots[0].Data;
             comp.Planets = *cl;
-            std::copy(CompCusps.begin(), CompCusps.end(), comp.hcusps);
+            std::copy(Ws.CompCusps.begin(), Ws.CompCusps.end(), comp.hcusps);
             rq.CompList = cl;
             rq.Chart = &comp;
         } else {
-            rq.Chart = LastChart[1].get();
+            rq.Chart = Ws.Slots[1].Chart.get();
         }
     } else {
-        rq.Chart = LastChart[s].get();
+        rq.Chart = Ws.Slots[s].Chart.get();
     }
     if (!rq.Chart) return;
 
     tTransitHooks hooks;
-    hooks.Locked = Lock[s]->isChecked();
+    hooks.Locked = Ws.Slots[s].Locked;
     hooks.AskUnlock = [&](const std::string& q) {
         if (Msg().Show(tMsgType::Warning, tMsgButtons::YesNo, q) != tMsgAnswer::Yes) return false;
         Lock[s]->setChecked(false);
@@ -248,17 +248,17 @@ void TMainWindow::CalcTransitList(tOneTwoCo slot) {
     pane->show();
     if (!run.Done) return;  // the locked pane was kept
 
-    TransitList[s] = std::move(run.List);
-    ChartData[s].TransitBody = run.TransitBody;
-    ListNewChartMode[s] = run.NewChartMode;
+    Ws.Slots[s].Transits = std::move(run.List);
+    Ws.Slots[s].Data.TransitBody = run.TransitBody;
+    Ws.Slots[s].ListNewChartMode = run.NewChartMode;
     // Clicks read the list's own chart: a locked pane keeps its list while the slot is
     // recomputed with other menus.
-    TransitListChart[s] = ChartData[s];
+    Ws.Slots[s].TransitListChart = Ws.Slots[s].Data;
     SetRight(s, Q(run.TabCaption));
     ListHeading(LabelListhead[s], LabelListsub[s], Q(run.Title), Q(run.Subtitle), nullptr, false);
     pane->setVerticalScrollBarPolicy(run.ScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (run.RefusalKey.empty()) pane->viewport()->setCursor(Qt::PointingHandCursor);
-    SabiansActive[s] = -1;
+    Ws.Slots[s].SabiansActive = -1;
 
     // The line of the scroll year stands five lines below the top.
     QTextCursor c(pane->document());
@@ -288,34 +288,35 @@ void TMainWindow::EndProgress() {
 void TMainWindow::reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPoint pos) {
     const int s = sender == reText[0] ? 0 : sender == reText[1] ? 1 : 2;
     const tOneTwoCo slot = static_cast<tOneTwoCo>(s);
-    if (SabiansActive[s] == -2 || sender->textCursor().hasSelection()) return;
+    if (Ws.Slots[s].SabiansActive == -2 || sender->textCursor().hasSelection()) return;
     // Any other button than the left one acts on the list's line, not on the pane's text.
     if (button != Qt::LeftButton) sender->SkipContextMenu();
     const int k = sender->cursorForPosition(pos).blockNumber();
     std::vector<std::string> lines = PaneLines(sender);
     if (k < 0 || k >= static_cast<int>(lines.size())) return;
-    const tChartData& cd = TransitListChart[s];
+    const tChartData& cd = Ws.Slots[s].TransitListChart;
 
     if (button == Qt::LeftButton) {
         LoadSabians();
-        const int before = SabiansActive[s];
+        const int before = Ws.Slots[s].SabiansActive;
         const std::vector<std::string> old = lines;
         auto orb = [&](const tTransit& r) {
             return TransitOrbWindow(r, cd.TransitBody, cd.ProgrMode, cd.ZoneHours, cd.Lon, cd.GregFlag,
-                                    tCalcSettings{iHouseSys, Settings.ZodiacMode == 1, LilithOsculating(),
-                                                  Settings.LowGlyphs, S(EphDir)});
+                                    tCalcSettings{Ws.HouseSys, Ws.Settings.ZodiacMode == 1,
+                                                  LilithOsculating(), Ws.Settings.LowGlyphs, S(EphDir)});
         };
-        if (!SabianLeftClick(lines, SabiansActive[s], k, TransitList[s], Sabians, orb)) return;
+        if (!SabianLeftClick(lines, Ws.Slots[s].SabiansActive, k, Ws.Slots[s].Transits, Ws.Sabians, orb))
+            return;
         if (before >= 0) {
             int e = SabianBlockEnd(old, before);
             if (e >= 0) RemoveLines(sender, before, e);
         }
-        const int L = SabiansActive[s];
+        const int L = Ws.Slots[s].SabiansActive;
         if (L >= 0) {
             int e = SabianBlockEnd(lines, L);
             if (e >= L) {
                 InsertLines(sender, L, std::vector<std::string>(lines.begin() + L, lines.begin() + e + 1));
-                SabiansStart[s] = sender->document()->findBlockByNumber(L).position();
+                Ws.Slots[s].SabiansStart = sender->document()->findBlockByNumber(L).position();
             }
         }
         return;
@@ -323,24 +324,24 @@ void TMainWindow::reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPo
 
     // Right (or middle) button: the chart of the line's moment in the other input.
     int line = k;
-    const int L = SabiansActive[s];
+    const int L = Ws.Slots[s].SabiansActive;
     if (L >= 0) {
         const int e = SabianBlockEnd(lines, L);
         if (e >= L) {
             RemoveLines(sender, L, e);
             if (line >= L && line <= e) {
-                SabiansActive[s] = -1;
+                Ws.Slots[s].SabiansActive = -1;
                 return;
             }
             if (line > e) line -= e - L + 1;
         }
     }
-    SabiansActive[s] = -1;
-    if (line >= static_cast<int>(TransitList[s].size())) return;
+    Ws.Slots[s].SabiansActive = -1;
+    if (line >= static_cast<int>(Ws.Slots[s].Transits.size())) return;
     const tClickChart cc =
-        ClickChart(TransitList[s][line], slot, cd.TransitBody, cd.ZoneHours, cd.Lon, cd.GregFlag);
+        ClickChart(Ws.Slots[s].Transits[line], slot, cd.TransitBody, cd.ZoneHours, cd.Lon, cd.GregFlag);
     if (!cc.Valid) return;
-    if (button_mundane->property("Tag").toInt() == 1) button_mundaneClick();
+    if (Ws.CycleMode) button_mundaneClick();
     TSlotPanel* target = Panel(cc.Target);
     TSlotPanel* other = cc.Target == tOneTwoCo::one ? Two : One;
     InBox->setCurrentWidget(cc.Target == tOneTwoCo::one ? PageOne : PageTwo);
@@ -371,7 +372,7 @@ void TMainWindow::reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPo
     target->FromInput(in);
     target->RefreshListLabels();
     target->Filling = false;
-    (cc.Target == tOneTwoCo::one ? CalcWhatOne : CalcWhatTwo) = cc.CalcWhat;
+    (cc.Target == tOneTwoCo::one ? Ws.Slots[0].CalcWhat : Ws.Slots[1].CalcWhat) = cc.CalcWhat;
     target->SetCalcWhat(cc.CalcWhat);
     const int t = Idx(cc.Target);
     LeftBox->setTabText(LeftBox->indexOf(tabNatal[t]), target->person->text());
@@ -386,7 +387,7 @@ void TMainWindow::DerivedModeClick(tOneTwoCo pressed, QObject* Sender) {
     const bool one = pressed == tOneTwoCo::one;
     InBox->setCurrentWidget(one ? PageOne : PageTwo);
     if (tag == 0) {
-        (one ? CalcWhatOne : CalcWhatTwo) = 0;
+        (one ? Ws.Slots[0].CalcWhat : Ws.Slots[1].CalcWhat) = 0;
         Panel(pressed)->SetCalcWhat(0);
     } else {
         const tDerivedTarget d = DerivedModeTarget(pressed, One->IsEvent(), Two->IsEvent(),
@@ -394,7 +395,7 @@ void TMainWindow::DerivedModeClick(tOneTwoCo pressed, QObject* Sender) {
         if (d.Err13) {
             Msg().Information(MultiPartText("Err13"));
         } else {
-            (d.Slot == tOneTwoCo::one ? CalcWhatOne : CalcWhatTwo) = tag;
+            (d.Slot == tOneTwoCo::one ? Ws.Slots[0].CalcWhat : Ws.Slots[1].CalcWhat) = tag;
             Panel(d.Slot)->SetCalcWhat(tag);
             InBox->setCurrentWidget(d.Slot == tOneTwoCo::one ? PageOne : PageTwo);
         }

@@ -287,7 +287,7 @@ void TMainWindow::rgLanguageClick() {
         }
     }
     std::vector<std::pair<QLineEdit*, tGeoParts>> coords;
-    const std::string glDeg = GlyphSet(Settings.LowGlyphs).glDeg;
+    const std::string glDeg = GlyphSet(Ws.Settings.LowGlyphs).glDeg;
     for (TSlotPanel* p : {One, Two})
         for (auto [e, isLon] : {std::pair<QLineEdit*, bool>{p->lon, true},
                                 {p->lat, false},
@@ -421,7 +421,7 @@ void TMainWindow::TranslateWithCare() {
     rename(One, 0, "One", "Eins", "One");
     rename(Two, 1, "Two", "Zwei", "Two");
     // 15. Mode labels of the present mode; panel headers.
-    bool cycle = button_mundane->property("Tag").toInt() != 0;
+    bool cycle = Ws.CycleMode;
     LabelBirthPlanetCombo->setText(Tx(cycle ? "Slower Planet" : "Birth Planet"));
     LabelTransitCombo->setText(Tx(cycle ? "Faster Planet" : "Transit / Progression"));
     button_mundane->setText(Tx(cycle ? "Mundane" : "Birthchart"));

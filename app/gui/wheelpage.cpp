@@ -147,11 +147,11 @@ tWheelSettings TWheelPage::Settings() const {
         s.BlackWhite = w_->PrefBlackWhite();
         s.Orbs = w_->PrefOrbs();
         s.Minors = w_->PrefMinors();
-        s.PlanetWeights = w_->PlanetWeights;
+        s.PlanetWeights = w_->Ws.PlanetWeights;
     }
-    s.LowGlyphs = w_->Settings.LowGlyphs;
+    s.LowGlyphs = w_->Ws.Settings.LowGlyphs;
     static const char kHouse[] = "PKRCOE";
-    s.HouseSystem = kHouse[std::clamp(w_->iHouseSys, 0, 5)];
+    s.HouseSystem = kHouse[std::clamp(w_->Ws.HouseSys, 0, 5)];
     s.MCString = w_->MCString.toStdString();
     if (!w_->PlanetPhaseShort.isEmpty()) {
         s.PlanetPhaseShort.clear();
@@ -330,7 +330,7 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
             RulerItems[i]->setObjectName(RulerSwitch->objectName() + QString::number(i));
             rv->addWidget(RulerItems[i]);
         }
-        RulerItems[std::clamp(w_->Settings.Rulership, 0, 1)]->setChecked(true);
+        RulerItems[std::clamp(w_->Ws.Settings.Rulership, 0, 1)]->setChecked(true);
         for (QRadioButton* r : RulerItems) connect(r, &QRadioButton::clicked, this, &TWheelPage::cgAHClick);
     }
     col->addWidget(RulerSwitch);
@@ -377,23 +377,23 @@ void TWheelPage::SetControlsAbove(bool above) {
 bool TWheelPage::IsSynOn() const {
     switch (Slot) {
         case 0:
-            return w_->OneHasSyn != 0;
+            return w_->Ws.Slots[0].HasSyn != 0;
         case 1:
-            return w_->TwoHasSyn != 0;
+            return w_->Ws.Slots[1].HasSyn != 0;
         default:
-            return w_->CompHasSyn != 0;
+            return w_->Ws.Slots[2].HasSyn != 0;
     }
 }
 
 const tPlanetList* TWheelPage::PartnerList() const {
     switch (Slot) {
         case 0:
-            return w_->PlanetLists[1].get();
+            return w_->Ws.Slots[1].Planets.get();
         case 1:
-            return w_->PlanetLists[0].get();
+            return w_->Ws.Slots[0].Planets.get();
         default:
-            if (w_->CompHasSyn == 1) return w_->PlanetLists[0].get();
-            if (w_->CompHasSyn == 2) return w_->PlanetLists[1].get();
+            if (w_->Ws.Slots[2].HasSyn == 1) return w_->Ws.Slots[0].Planets.get();
+            if (w_->Ws.Slots[2].HasSyn == 2) return w_->Ws.Slots[1].Planets.get();
             return nullptr;
     }
 }
@@ -407,7 +407,7 @@ tAspectSwitches TWheelPage::Switches() const {
 }
 
 bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
-    const tPlanetList* own = w_->PlanetLists[Slot].get();
+    const tPlanetList* own = w_->Ws.Slots[Slot].Planets.get();
     if (!own) return false;
     const tPlanetList* partner = PartnerList();
     const bool overlay = IsSynOn() && partner;
@@ -423,11 +423,14 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
         const tPlanet& p = partner->front();
         in.SynColor = p.Progressed ? kColProgressed : p.Directed ? kColDirected : kColSynastry;
     }
-    const bool unknown[3] = {w_->OneUnknown, w_->TwoUnknown, w_->CompUnknown};
+    const bool unknown[3] = {w_->Ws.Slots[0].TimeUnknown, w_->Ws.Slots[1].TimeUnknown,
+                             w_->Ws.Slots[2].TimeUnknown};
     in.TimeUnknown = unknown[Slot];
-    if (Slot == 0) in.SynUnknown = w_->TwoUnknown;
-    else if (Slot == 1) in.SynUnknown = w_->OneUnknown;
-    else in.SynUnknown = w_->CompHasSyn == 2 ? w_->TwoUnknown : w_->OneUnknown;
+    if (Slot == 0) in.SynUnknown = w_->Ws.Slots[1].TimeUnknown;
+    else if (Slot == 1) in.SynUnknown = w_->Ws.Slots[0].TimeUnknown;
+    else
+        in.SynUnknown =
+            w_->Ws.Slots[2].HasSyn == 2 ? w_->Ws.Slots[1].TimeUnknown : w_->Ws.Slots[0].TimeUnknown;
     in.Switches = Switches();
     in.RulerSystem = RulerItems[1]->isChecked() ? tRulerSystem::Modern : tRulerSystem::Classical;
     if (Slot == 2) {
@@ -437,12 +440,12 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
         const bool known = HolderPosition(body::Sun, *own, sun) && HolderPosition(body::AC, *own, ac);
         in.Night = IsNightChart(sun, ac, in.TimeUnknown || !known);
     } else {
-        in.Night = w_->NightChart[Slot];
+        in.Night = w_->Ws.Slots[Slot].Night;
     }
-    in.Selection.SelPlanet = w_->SelPlanet[Slot];
+    in.Selection.SelPlanet = w_->Ws.Slots[Slot].SelPlanet;
     in.Selection.SelPlanetSet = ui_.Sel.SelPlanetSet;
     // The slot's selected midpoint: the axis with its corner texts, and the mark.
-    const tMidpoint& mp = w_->Midpoints[Slot];
+    const tMidpoint& mp = w_->Ws.Slots[Slot].Midpoint;
     in.Midpoint = tMidpointSel{mp.mpPos, mp.mpZod, mp.mpString};
 
     auto nameOf = [&](int s) -> std::string {
@@ -454,8 +457,8 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
     };
     if (Slot == 2) {
         in.Name = Text("Composite");
-        if (w_->CompHasSyn == 1 || w_->CompHasSyn == 2)
-            in.SynName = (w_->CompHasSyn == 1 ? w_->One : w_->Two)->person->text().toStdString();
+        if (w_->Ws.Slots[2].HasSyn == 1 || w_->Ws.Slots[2].HasSyn == 2)
+            in.SynName = (w_->Ws.Slots[2].HasSyn == 1 ? w_->One : w_->Two)->person->text().toStdString();
     } else {
         in.Name = nameOf(Slot);
         in.SynName = (Slot == 0 ? w_->Two : w_->One)->person->text().toStdString();
@@ -464,8 +467,8 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
     in.ColorPrint = false;
     // The houses as computed: near the poles Placidus and Koch become Porphyry.
     ws = Settings();
-    if (Slot < 2 && w_->LastChart[Slot]) {
-        in.HouseSysUsed = w_->LastChart[Slot]->HouseSysUsed;
+    if (Slot < 2 && w_->Ws.Slots[Slot].Chart) {
+        in.HouseSysUsed = w_->Ws.Slots[Slot].Chart->HouseSysUsed;
         ws.HouseSystem = in.HouseSysUsed;
     }
 
@@ -552,7 +555,7 @@ void TWheelPage::ApplyViewControls() {
     cgShowAspectsToMinors->setVisible(c.AspectBoxes);
     MultipleAspects->setVisible(c.MultiplePanel);
     // The page's own buttons belong to the wheel view.
-    if (Slot == 0 && w_->SynButtonOne) w_->SynButtonOne->setVisible(c.WheelOnly && w_->PlanetLists[1]);
+    if (Slot == 0 && w_->SynButtonOne) w_->SynButtonOne->setVisible(c.WheelOnly && w_->Ws.Slots[1].Planets);
     if (Slot == 1) {
         if (w_->SynButtonTwo) w_->SynButtonTwo->setVisible(c.WheelOnly);
         if (w_->ClearButtonTwo) w_->ClearButtonTwo->setVisible(c.WheelOnly);
@@ -583,9 +586,9 @@ void TWheelPage::ActivateInputPage() {
 
 void TWheelPage::Recompute() {
     ActivateInputPage();
-    w_->CalcAll(nullptr, true, false, false, w_->CompHasSyn);
+    w_->CalcAll(nullptr, true, false, false, w_->Ws.Slots[2].HasSyn);
     // The combined chart is drawn by its own computation; draw again whatever it left.
-    if (Slot == 2 && w_->PlanetLists[2]) Draw();
+    if (Slot == 2 && w_->Ws.Slots[2].Planets) Draw();
 }
 
 void TWheelPage::SetMultipleTexts() {
@@ -601,8 +604,8 @@ void TWheelPage::SetMultipleTexts() {
 
 void TWheelPage::RefreshMultipleLabels() {
     const bool syn = IsSynOn() && PartnerList();
-    const auto texts =
-        MultipleSelectionTexts(ui_.Sel.SelPlanetSet, syn, w_->Settings.LowGlyphs, w_->Settings.Lilith == 1);
+    const auto texts = MultipleSelectionTexts(ui_.Sel.SelPlanetSet, syn, w_->Ws.Settings.LowGlyphs,
+                                              w_->Ws.Settings.Lilith == 1);
     ui_.Mult1 = texts.first;
     ui_.Mult2 = texts.second;
     l1MultPlanets->setWordWrap(!syn);
@@ -610,9 +613,9 @@ void TWheelPage::RefreshMultipleLabels() {
 }
 
 void TWheelPage::PlanetClick(int tag) {
-    ui_.Sel.SelPlanet = w_->SelPlanet[Slot];
+    ui_.Sel.SelPlanet = w_->Ws.Slots[Slot].SelPlanet;
     const tUiEffect e = zd::PlanetClick(ui_, tag, w_->TouchHintMode, IsSynOn() && PartnerList(),
-                                        w_->Settings.LowGlyphs, w_->Settings.Lilith == 1);
+                                        w_->Ws.Settings.LowGlyphs, w_->Ws.Settings.Lilith == 1);
     if (e.HideHints) QToolTip::hideText();
     if (w_->TouchHintMode) {
         // A tap in hint mode shows the body's hint where the label is.
@@ -624,8 +627,8 @@ void TWheelPage::PlanetClick(int tag) {
     }
     if (e.ResetMidpointChoice && w_->combo_midpoint && w_->combo_midpoint->count() > 0)
         w_->combo_midpoint->setCurrentIndex(0);
-    w_->SelPlanet[Slot] = ui_.Sel.SelPlanet;
-    w_->SelByClick[Slot] = true;
+    w_->Ws.Slots[Slot].SelPlanet = ui_.Sel.SelPlanet;
+    w_->Ws.Slots[Slot].SelByClick = true;
     if (ui_.MultipleAspects == 1) SetMultipleTexts();
     if (e.Recompute) Recompute();
 }
@@ -637,9 +640,9 @@ void TWheelPage::cgAHClick() {
 }
 
 void TWheelPage::tbShowMultipleAspectsChange(int value) {
-    ui_.Sel.SelPlanet = w_->SelPlanet[Slot];
+    ui_.Sel.SelPlanet = w_->Ws.Slots[Slot].SelPlanet;
     const tUiEffect e = MultipleAspectsChange(ui_, value);
-    w_->SelPlanet[Slot] = ui_.Sel.SelPlanet;
+    w_->Ws.Slots[Slot].SelPlanet = ui_.Sel.SelPlanet;
     SetMultipleTexts();
     ApplyViewControls();
     if (e.Recompute) Recompute();
@@ -648,13 +651,13 @@ void TWheelPage::tbShowMultipleAspectsChange(int value) {
 void TWheelPage::FillLabelMenu(const TBodyLabel* label, QMenu* menu) {
     menu->clear();
     const tBodyLabel& l = label->Data();
-    const bool lil = w_->Settings.Lilith == 1;
+    const bool lil = w_->Ws.Settings.Lilith == 1;
     const QString name = Q(l.Name);
     // After a choice: hints off, the slot's input page, birth-chart mode, the menus set.
     auto choose = [this](int birth, int transit, int midpoint, bool recompute) {
         QToolTip::hideText();
         ActivateInputPage();
-        if (w_->button_mundane && w_->button_mundane->property("Tag").toInt() == 1) w_->button_mundaneClick();
+        if (w_->button_mundane && w_->Ws.CycleMode) w_->button_mundaneClick();
         if (birth >= 0) w_->combo_Birthplanet->setCurrentIndex(birth);
         if (transit >= 0) w_->combo_transits->setCurrentIndex(transit);
         if (midpoint >= 0) w_->combo_midpoint->setCurrentIndex(midpoint);
@@ -692,8 +695,9 @@ void TWheelPage::FillLabelMenu(const TBodyLabel* label, QMenu* menu) {
     menu->addSeparator();
     // Pairs of the own chart whose nearer midpoint stands within 1 degree of the body in the
     // 45-degree dial.
-    if (const tPlanetList* ref = w_->PlanetLists[Slot].get()) {
-        const bool unknown[3] = {w_->OneUnknown, w_->TwoUnknown, w_->CompUnknown};
+    if (const tPlanetList* ref = w_->Ws.Slots[Slot].Planets.get()) {
+        const bool unknown[3] = {w_->Ws.Slots[0].TimeUnknown, w_->Ws.Slots[1].TimeUnknown,
+                                 w_->Ws.Slots[2].TimeUnknown};
         const tMinorDisplay minors = Settings().Minors;
         const bool showMinors = MinorsBox->isChecked();
         const double here = Mod45(l.Pos);

@@ -120,7 +120,7 @@ bool TWheelTools::PrintSource(tPrintSource& src) const {
     const tSlotDrawing& in = src.In;
     tPrintPage& pg = src.Page;
     auto name = [](TSlotPanel* p) { return p->person->text().toStdString(); };
-    const int compSyn = w_->CompHasSyn;
+    const int compSyn = w_->Ws.Slots[2].HasSyn;
     if (slot == 0) pg.Title = name(w_->One);
     else if (slot == 1) pg.Title = name(w_->Two);
     else if (compSyn == 1 || compSyn == 2) pg.Title = Text("Composite");

@@ -318,7 +318,7 @@ TEST_F(GlobeWindow, ShiftClickRelocatesTheActiveChart) {
         w->InBox->setCurrentWidget(w->PageOne);
         Chart(c.Lon, "40" + deg + "00 N", c.Zone);
         ShowGlobe();
-        const double jd = w->ChartData[0].JD;
+        const double jd = w->Ws.Slots[0].Data.JD;
         ShiftClickCentre();
         EXPECT_EQ(S(w->One->tz->text()), c.ZoneAfter) << c.Lon;
         EXPECT_TRUE(w->One->RelocOn()) << c.Lon;
@@ -330,7 +330,7 @@ TEST_F(GlobeWindow, ShiftClickRelocatesTheActiveChart) {
             << S(w->One->lon_reloc->text());
         EXPECT_NEAR(lon, c.LonValue, 0.3) << S(w->One->lon_reloc->text());
         EXPECT_NEAR(lat, 40, 0.3);
-        EXPECT_NEAR(w->ChartData[0].JD, jd, 1e-9) << "the moment stays";
+        EXPECT_NEAR(w->Ws.Slots[0].Data.JD, jd, 1e-9) << "the moment stays";
         w->One->relocoff->click();
     }
     // Beside the globe nothing happens.

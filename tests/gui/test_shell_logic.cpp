@@ -7,10 +7,10 @@
 #include "app/gui/messages.h"
 #include "app/gui/modemenus.h"
 #include "app/gui/panelogic.h"
-#include "app/gui/settings.h"
 #include "app/gui/sysclock.h"
 #include "core/catalogue.h"
 #include "core/lang.h"
+#include "model/settings.h"
 
 namespace zd {
 namespace {

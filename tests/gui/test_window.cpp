@@ -78,13 +78,13 @@ TEST_F(Window, StartUpComputesNowInOneAndPreparesTwo) {
     EXPECT_EQ(w->One->DST(), w->DSTisActive ? 1 : 0);
     tLocalNow now = LocalNow();
     EXPECT_EQ(w->One->date->text(), QString::fromStdString(FormatDate(now.Year, now.Month, now.Day)));
-    ASSERT_TRUE(w->PlanetLists[0]);
-    ASSERT_EQ(w->PlanetLists[0]->size(), 31u);
-    EXPECT_EQ((*w->PlanetLists[0])[kIdxMC].PlanetNo, body::MC);
+    ASSERT_TRUE(w->Ws.Slots[0].Planets);
+    ASSERT_EQ(w->Ws.Slots[0].Planets->size(), 31u);
+    EXPECT_EQ((*w->Ws.Slots[0].Planets)[kIdxMC].PlanetNo, body::MC);
     TTextPane* natal = Find<TTextPane>("reNatalOne");
     ASSERT_EQ(natal->LinesWritten(), 28);
-    EXPECT_EQ(natal->Line(0), QString::fromStdString((*w->PlanetLists[0])[0].StdLine));
-    EXPECT_TRUE(w->ChartData[0].JD > 2400000);
+    EXPECT_EQ(natal->Line(0), QString::fromStdString((*w->Ws.Slots[0].Planets)[0].StdLine));
+    EXPECT_TRUE(w->Ws.Slots[0].Data.JD > 2400000);
     // The Now pane holds the same list; its tab stays hidden while chart One is "Now".
     EXPECT_EQ(w->reNow->AllLines(), natal->AllLines());
     EXPECT_EQ(w->StdListNow.size(), kBodyCount);
@@ -99,9 +99,9 @@ TEST_F(Window, StartUpComputesNowInOneAndPreparesTwo) {
     EXPECT_EQ(w->Two->time->text(), QString::fromStdString(FormatTime(22, 45, 0)));
     EXPECT_EQ(w->Two->lon->text(), w->One->lon->text());
     EXPECT_EQ(w->Two->lat->text(), w->One->lat->text());
-    EXPECT_FALSE(w->PlanetLists[1]);
-    EXPECT_TRUE(w->TwoUnknown);
-    EXPECT_EQ(w->CalcWhatTwo, 0);
+    EXPECT_FALSE(w->Ws.Slots[1].Planets);
+    EXPECT_TRUE(w->Ws.Slots[1].TimeUnknown);
+    EXPECT_EQ(w->Ws.Slots[1].CalcWhat, 0);
     EXPECT_FALSE(TabVisible(w->RightArea, w->PageWheelTwo));
     EXPECT_FALSE(TabVisible(w->RightArea, w->PageWheelComp));
     EXPECT_FALSE(TabVisible(w->InBox, w->PageComp));
@@ -200,7 +200,7 @@ TEST_F(Window, ComputedChartFollowsTheFields) {
     TypeAndLeave(w->One->lat, QString::fromStdString("52" + glDeg + "31 N"));
     ASSERT_TRUE(msg.Shown.empty());
     QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
-    ASSERT_TRUE(w->PlanetLists[0]);
+    ASSERT_TRUE(w->Ws.Slots[0].Planets);
     // The same input computed directly gives the same chart.
     tChartInput in;
     in.Date = S(w->One->date->text());
@@ -211,11 +211,11 @@ TEST_F(Window, ComputedChartFollowsTheFields) {
     tCalcSettings cs;
     tChartResult r = ComputeChart(in, cs);
     ASSERT_EQ(r.BadField, tInputField::none);
-    EXPECT_DOUBLE_EQ(w->ChartData[0].JD, r.Moment.JD);
-    EXPECT_DOUBLE_EQ(w->ChartData[0].Lat, r.ChartData.Lat)
+    EXPECT_DOUBLE_EQ(w->Ws.Slots[0].Data.JD, r.Moment.JD);
+    EXPECT_DOUBLE_EQ(w->Ws.Slots[0].Data.Lat, r.ChartData.Lat)
         << S(w->One->lat->text()) << " " << S(w->One->lon->text());
-    EXPECT_DOUBLE_EQ(w->ChartData[0].Lon, r.ChartData.Lon);
-    EXPECT_EQ((*w->PlanetLists[0])[0].StdLine, r.Planets[0].StdLine);
+    EXPECT_DOUBLE_EQ(w->Ws.Slots[0].Data.Lon, r.ChartData.Lon);
+    EXPECT_EQ((*w->Ws.Slots[0].Planets)[0].StdLine, r.Planets[0].StdLine);
     EXPECT_EQ(w->reNatal[0]->AllLines().join("\n").toStdString(), [&] {
         std::string s;
         for (size_t i = 0; i < r.Lines.size(); ++i) s += (i ? "\n" : "") + r.Lines[i];
@@ -232,14 +232,14 @@ TEST_F(Window, ExtendedToggleTwiceRestoresTheList) {
     const QString before = pane->toHtml();
     const QStringList lines = pane->AllLines();
     QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_TRUE(w->CurrExtd[0]);
+    EXPECT_TRUE(w->Ws.Slots[0].Extended);
     QStringList ext = pane->AllLines();
     ASSERT_EQ(ext.size(), 28);
     for (int i = 0; i < kBodyCount; ++i)
-        EXPECT_EQ(ext[i], QString::fromStdString((*w->PlanetLists[0])[i].ExtdLine));
+        EXPECT_EQ(ext[i], QString::fromStdString((*w->Ws.Slots[0].Planets)[i].ExtdLine));
     for (int i = kBodyCount; i < 28; ++i) EXPECT_EQ(ext[i], lines[i]);
     QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_FALSE(w->CurrExtd[0]);
+    EXPECT_FALSE(w->Ws.Slots[0].Extended);
     EXPECT_EQ(pane->AllLines(), lines);
     EXPECT_EQ(pane->toHtml(), before);
     EXPECT_EQ(pane->textCursor().position(), 0);
@@ -270,7 +270,7 @@ TEST_F(Window, LockAndCopyMarkTheirCaption) {
     // A calculation while locked keeps the pane.
     QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
     EXPECT_EQ(w->reText[0]->Line(0), "kept line");
-    EXPECT_EQ(lock->property("Tag").toInt(), 1);
+    EXPECT_TRUE(w->Ws.Slots[0].LockKept);
     QTest::mouseClick(lock, Qt::LeftButton);
     EXPECT_EQ(caption(), "(-) Midpoints");
     // The next calculation clears it (the midpoint list follows) and remembers the lock was up.
@@ -364,7 +364,7 @@ TEST_F(Window, ChartTwoAndClear) {
     TypeAndLeave(w->Two->time, "10:00");
     w->Two->male->click();
     QTest::mouseClick(w->Two->button_radix, Qt::LeftButton);
-    ASSERT_TRUE(w->PlanetLists[1]);
+    ASSERT_TRUE(w->Ws.Slots[1].Planets);
     EXPECT_EQ(w->Two->person->text(), Tx("Two")) << "\"???\" becomes the slot's name";
     EXPECT_TRUE(TabVisible(w->RightArea, w->PageWheelTwo));
     EXPECT_TRUE(TabVisible(w->InBox, w->PageComp));
@@ -378,8 +378,8 @@ TEST_F(Window, ChartTwoAndClear) {
     EXPECT_EQ(w->Two->person->text(), "???");
     EXPECT_TRUE(w->Two->IsEvent());
     EXPECT_EQ(w->Two->time->text(), QString::fromStdString(FormatTime(22, 45, 0)));
-    EXPECT_FALSE(w->PlanetLists[1]);
-    EXPECT_TRUE(w->PlanetLists[0]);
+    EXPECT_FALSE(w->Ws.Slots[1].Planets);
+    EXPECT_TRUE(w->Ws.Slots[0].Planets);
     EXPECT_FALSE(TabVisible(w->RightArea, w->PageWheelTwo));
     EXPECT_FALSE(TabVisible(w->InBox, w->PageComp));
     EXPECT_EQ(w->InBox->currentWidget(), w->PageOne);
@@ -403,7 +403,7 @@ TEST_F(Window, PositionsTabCaptionFollowsTheDerivedMode) {
     w->InBox->setCurrentWidget(w->PageTwo);
     TypeAndLeave(w->Two->date, QString::fromStdString(FormatDate(2020, 6, 15)));
     QTest::mouseClick(w->Two->button_radix, Qt::LeftButton);
-    ASSERT_TRUE(w->PlanetLists[1]);
+    ASSERT_TRUE(w->Ws.Slots[1].Planets);
     const QString date = w->Two->date->text();
     struct Case {
         QPushButton* TSlotPanel::*button;
@@ -417,7 +417,7 @@ TEST_F(Window, PositionsTabCaptionFollowsTheDerivedMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(S(c.name));
         QTest::mouseClick(w->Two->*c.button, Qt::LeftButton);
-        EXPECT_EQ(w->CalcWhatTwo, c.calcWhat);
+        EXPECT_EQ(w->Ws.Slots[1].CalcWhat, c.calcWhat);
         EXPECT_EQ(w->Two->person->text(), c.name);
         EXPECT_EQ(w->LeftBox->tabText(w->LeftBox->indexOf(w->tabNatal[1])), c.name);
     }
@@ -430,7 +430,7 @@ TEST_F(Window, DerivedChartNeedsOneEventSlot) {
     ASSERT_GE(msg.Shown.size(), 1u);
     EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Information);
     EXPECT_EQ(msg.Shown[0].Text, MultiPartText("Err13"));
-    EXPECT_EQ(w->CalcWhatOne, 0);
+    EXPECT_EQ(w->Ws.Slots[0].CalcWhat, 0);
 }
 
 TEST_F(Window, ProgressedChartOfTheNatalChartInTwo) {
@@ -440,21 +440,21 @@ TEST_F(Window, ProgressedChartOfTheNatalChartInTwo) {
     TypeAndLeave(w->Two->time, "06:00");
     w->Two->male->click();
     QTest::mouseClick(w->Two->button_radix, Qt::LeftButton);
-    ASSERT_TRUE(w->PlanetLists[1]);
+    ASSERT_TRUE(w->Ws.Slots[1].Planets);
     msg.Clear();
     QTest::mouseClick(w->One->button_progr, Qt::LeftButton);
     EXPECT_TRUE(msg.Shown.empty()) << (msg.Shown.empty() ? "" : msg.Shown[0].Text);
-    EXPECT_EQ(w->CalcWhatOne, 1);
-    EXPECT_EQ(w->CalcWhatTwo, 0);
+    EXPECT_EQ(w->Ws.Slots[0].CalcWhat, 1);
+    EXPECT_EQ(w->Ws.Slots[1].CalcWhat, 0);
     EXPECT_EQ(w->One->person->text(), "Pr " + w->One->date->text());
-    ASSERT_TRUE(w->PlanetLists[0]);
-    EXPECT_TRUE((*w->PlanetLists[0])[0].Progressed);
+    ASSERT_TRUE(w->Ws.Slots[0].Planets);
+    EXPECT_TRUE((*w->Ws.Slots[0].Planets)[0].Progressed);
     EXPECT_FALSE(w->One->button_saveevent->isVisibleTo(w->One)) << "a derived chart is not saved";
     // Back to the radix: the name becomes the transit's name.
     QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
-    EXPECT_EQ(w->CalcWhatOne, 0);
+    EXPECT_EQ(w->Ws.Slots[0].CalcWhat, 0);
     EXPECT_EQ(w->One->person->text(), "Tr " + w->One->date->text());
-    EXPECT_FALSE((*w->PlanetLists[0])[0].Progressed);
+    EXPECT_FALSE((*w->Ws.Slots[0].Planets)[0].Progressed);
 }
 
 TEST_F(Window, NowTakesTheZoneAndDaylightSavingOfTheSystem) {
@@ -507,9 +507,9 @@ TEST_F(Window, NowButtonsTakeThePresentMomentInBothSlotsAndLanguages) {
             QApplication::processEvents();
             gTestNow = start;
             ASSERT_TRUE(ClickThroughWindow(p->button_now)) << "something lies over the Now button";
-            ASSERT_TRUE(w->PlanetLists[slot]);
+            ASSERT_TRUE(w->Ws.Slots[slot].Planets);
             const QString date = p->date->text(), time = p->time->text();
-            const double moon = (*w->PlanetLists[slot])[1].PlanetPos;
+            const double moon = (*w->Ws.Slots[slot].Planets)[1].PlanetPos;
             // Three days and a minute later.
             gTestNow = start + 3 * 86400 + 61;
             ASSERT_TRUE(ClickThroughWindow(p->button_now));
@@ -519,12 +519,12 @@ TEST_F(Window, NowButtonsTakeThePresentMomentInBothSlotsAndLanguages) {
             EXPECT_EQ(p->time->text(), Q(FormatTime(m.Hour, m.Minute, m.Second)));
             EXPECT_NE(p->date->text(), date);
             EXPECT_NE(p->time->text(), time);
-            ASSERT_TRUE(w->PlanetLists[slot]);
+            ASSERT_TRUE(w->Ws.Slots[slot].Planets);
             // The Moon moved on by some 40 degrees.
-            const double moved = std::fmod((*w->PlanetLists[slot])[1].PlanetPos - moon + 720.0, 360.0);
+            const double moved = std::fmod((*w->Ws.Slots[slot].Planets)[1].PlanetPos - moon + 720.0, 360.0);
             EXPECT_GT(moved, 25.0);
             EXPECT_LT(moved, 55.0);
-            EXPECT_NEAR(w->ChartData[slot].JD, 2440587.5 + gTestNow / 86400.0, 1e-6);
+            EXPECT_NEAR(w->Ws.Slots[slot].Data.JD, 2440587.5 + gTestNow / 86400.0, 1e-6);
         }
     }
 }
@@ -774,9 +774,9 @@ TEST_F(Window, ChartFileOnTheCommandLineReplacesNow) {
     EXPECT_TRUE(w->One->fem->isChecked());
     EXPECT_EQ(w->One->place->text(), "Berlin");
     EXPECT_FALSE(w->One->Modified());
-    ASSERT_TRUE(w->PlanetLists[0]);
-    EXPECT_EQ((*w->PlanetLists[0])[0].StdLine, r.Planets[0].StdLine);
-    EXPECT_NEAR(w->ChartData[0].JD, r.Moment.JD, 1e-9);
+    ASSERT_TRUE(w->Ws.Slots[0].Planets);
+    EXPECT_EQ((*w->Ws.Slots[0].Planets)[0].StdLine, r.Planets[0].StdLine);
+    EXPECT_NEAR(w->Ws.Slots[0].Data.JD, r.Moment.JD, 1e-9);
     // The last "Now" list stays on its own tab.
     EXPECT_TRUE(TabVisible(w->LeftBox, w->tabNow));
     EXPECT_EQ(w->reNow->LinesWritten(), 28);
@@ -805,16 +805,16 @@ TEST_F(Window, SettingsFileGivesDirectoriesDefaultPlaceAndGlobeSwitch) {
     EXPECT_EQ(w->DataDir, root + "charts/");
     EXPECT_EQ(w->HelpDir, root + "help/");
     EXPECT_EQ(w->ImgDir, root + "help/img/");
-    EXPECT_EQ(w->iHouseSys, 5);
+    EXPECT_EQ(w->Ws.HouseSys, 5);
     EXPECT_EQ(w->MCString, Tx("MCStringE"));
     const std::string glDeg = GlyphSet(false).glDeg;
     EXPECT_EQ(w->One->lon->text(), QString::fromStdString("13" + glDeg + "24'30 " + Text("West")));
     EXPECT_EQ(w->One->lat->text(), QString::fromStdString("33" + glDeg + "05 S"));
     EXPECT_EQ(w->One->place->text(), "Somewhere");
     EXPECT_EQ(w->Two->lon->text(), w->One->lon->text());
-    ASSERT_TRUE(w->PlanetLists[0]);
-    EXPECT_NEAR(w->ChartData[0].Lon, -(13 + 24 / 60.0 + 30 / 3600.0), 1e-9);
-    EXPECT_NEAR(w->ChartData[0].Lat, -(33 + 5 / 60.0), 1e-9);
+    ASSERT_TRUE(w->Ws.Slots[0].Planets);
+    EXPECT_NEAR(w->Ws.Slots[0].Data.Lon, -(13 + 24 / 60.0 + 30 / 3600.0), 1e-9);
+    EXPECT_NEAR(w->Ws.Slots[0].Data.Lat, -(33 + 5 / 60.0), 1e-9);
     // No globe: no geography page. No tutorial file in the help directory: no tutorial page.
     EXPECT_FALSE(TabVisible(w->RightArea, w->PageGeo));
     EXPECT_FALSE(TabVisible(w->RightArea, w->PageTutorial));
@@ -908,8 +908,8 @@ TEST_F(Window, BrokenLanguageFileFallsBackToTheBuiltInTexts) {
         EXPECT_EQ(Text("East"), "E");
         EXPECT_EQ(w->One->person->text(), "Now");
         EXPECT_TRUE(w->One->lon->text().endsWith(" E")) << S(w->One->lon->text());
-        ASSERT_TRUE(w->PlanetLists[0]);
-        EXPECT_TRUE((*w->PlanetLists[0])[0].Valid);
+        ASSERT_TRUE(w->Ws.Slots[0].Planets);
+        EXPECT_TRUE((*w->Ws.Slots[0].Planets)[0].Valid);
         EXPECT_FALSE(w->reNatal[0]->Line(0).contains("./."));
         for (QLabel* l : w->findChildren<QLabel*>())
             EXPECT_FALSE(l->text().contains("N/A")) << S(l->objectName());
@@ -968,8 +968,8 @@ TEST_F(Window, DateBeforeTheReformIsJulianAsOnTheCommandLine) {
     TypeAndLeave(w->One->date, unmarked);
     EXPECT_EQ(w->One->date->text(), unmarked + "j");
     QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
-    ASSERT_TRUE(w->PlanetLists[0]);
-    EXPECT_EQ(w->ChartData[0].GregFlag, 0);
+    ASSERT_TRUE(w->Ws.Slots[0].Planets);
+    EXPECT_EQ(w->Ws.Slots[0].Data.GregFlag, 0);
     // The computation reads the unmarked text the same way: one rule for window and command line.
     tChartInput in;
     in.Date = S(unmarked);
@@ -979,7 +979,7 @@ TEST_F(Window, DateBeforeTheReformIsJulianAsOnTheCommandLine) {
     in.Lat = S(w->One->lat->text());
     const tChartResult r = ComputeChart(in, tCalcSettings());
     ASSERT_EQ(r.BadField, tInputField::none);
-    EXPECT_DOUBLE_EQ(w->ChartData[0].JD, r.ChartData.JD);
+    EXPECT_DOUBLE_EQ(w->Ws.Slots[0].Data.JD, r.ChartData.JD);
     EXPECT_EQ(r.ChartData.GregFlag, 0);
 }
 

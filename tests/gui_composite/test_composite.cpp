@@ -129,11 +129,11 @@ protected:
 };
 
 TEST_F(Composite, WheelAndPanesFollowChartsOneAndTwo) {
-    ASSERT_NE(w->PlanetLists[0], nullptr);
-    ASSERT_NE(w->PlanetLists[1], nullptr);
-    ASSERT_NE(w->PlanetLists[2], nullptr);
-    const tComposite expect = CompositeList(*w->PlanetLists[0], *w->PlanetLists[1]);
-    EXPECT_EQ(Positions(w->PlanetLists[2].get()), Positions(&expect.Planets));
+    ASSERT_NE(w->Ws.Slots[0].Planets, nullptr);
+    ASSERT_NE(w->Ws.Slots[1].Planets, nullptr);
+    ASSERT_NE(w->Ws.Slots[2].Planets, nullptr);
+    const tComposite expect = CompositeList(*w->Ws.Slots[0].Planets, *w->Ws.Slots[1].Planets);
+    EXPECT_EQ(Positions(w->Ws.Slots[2].Planets.get()), Positions(&expect.Planets));
     // The Composite Wheel page is open and drawn.
     EXPECT_TRUE(w->RightArea->isTabVisible(w->RightArea->indexOf(w->PageWheelComp)));
     ShowPage(w->PageWheelComp);
@@ -160,7 +160,7 @@ TEST_F(Composite, WheelAndPanesFollowChartsOneAndTwo) {
     w->Two->time->clear();
     w->InBox->setCurrentWidget(w->PageTwo);
     Click(w->Two->button_radix);
-    EXPECT_TRUE(w->CompUnknown);
+    EXPECT_TRUE(w->Ws.Slots[2].TimeUnknown);
     EXPECT_TRUE(w->comp_time->text().isEmpty());
     EXPECT_EQ(page->Picture().WheelOffset, 0);
     EXPECT_EQ(w->reNatal[2]->AllLines().at(20), Q(" " + Text("Unknown1")));
@@ -168,13 +168,13 @@ TEST_F(Composite, WheelAndPanesFollowChartsOneAndTwo) {
 
 TEST_F(Composite, LockKeepsTheCompositeAndItsDavisonData) {
     ShowPage(w->PageWheelComp);
-    const std::vector<double> before = Positions(w->PlanetLists[2].get());
+    const std::vector<double> before = Positions(w->Ws.Slots[2].Planets.get());
     const QString date = w->comp_date->text();
     Click(w->LockButtonComp);
     ASSERT_TRUE(w->LockButtonComp->isChecked());
     TypeAndLeave(*w, w->One->date, Q(FormatDate(1971, 6, 20)));
     Click(w->One->button_radix);
-    EXPECT_EQ(Positions(w->PlanetLists[2].get()), before);
+    EXPECT_EQ(Positions(w->Ws.Slots[2].Planets.get()), before);
     EXPECT_EQ(w->comp_date->text(), date);
     EXPECT_EQ(w->reNatal[2]->LinesWritten(), 28);
     // Released, the next computation follows the new chart One.
@@ -183,10 +183,10 @@ TEST_F(Composite, LockKeepsTheCompositeAndItsDavisonData) {
     ASSERT_FALSE(w->LockButtonComp->isChecked());
     w->InBox->setCurrentWidget(w->PageOne);
     Click(w->One->button_radix);
-    EXPECT_NE(Positions(w->PlanetLists[2].get()), before);
+    EXPECT_NE(Positions(w->Ws.Slots[2].Planets.get()), before);
     EXPECT_NE(w->comp_date->text(), date);
-    const tComposite expect = CompositeList(*w->PlanetLists[0], *w->PlanetLists[1]);
-    EXPECT_EQ(Positions(w->PlanetLists[2].get()), Positions(&expect.Planets));
+    const tComposite expect = CompositeList(*w->Ws.Slots[0].Planets, *w->Ws.Slots[1].Planets);
+    EXPECT_EQ(Positions(w->Ws.Slots[2].Planets.get()), Positions(&expect.Planets));
 }
 
 TEST_F(Composite, CompListRunsTheTransitsOfTheComposite) {
@@ -194,12 +194,12 @@ TEST_F(Composite, CompListRunsTheTransitsOfTheComposite) {
     w->combo_transits->setCurrentIndex(TransitMenuItem(body::Saturn));
     w->InBox->setCurrentWidget(w->PageComp);
     Click(w->comp_button_list);
-    const tTransitList& list = w->TransitList[2];
+    const tTransitList& list = w->Ws.Slots[2].Transits;
     ASSERT_GT(list.size(), 5u);
     EXPECT_EQ(static_cast<int>(list.size()), w->reText[2]->LinesWritten());
     EXPECT_TRUE(w->RightBox->tabText(w->RightBox->indexOf(w->tabText[2])).startsWith("(C)"));
     // Saturn's conjunctions (lines beginning with the conjunction glyph) fall on the composite Sun.
-    const double sun = (*w->PlanetLists[2])[0].PlanetPos;
+    const double sun = (*w->Ws.Slots[2].Planets)[0].PlanetPos;
     const QStringList lines = w->reText[2]->AllLines();
     int conjunctions = 0;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -222,7 +222,7 @@ TEST_F(Composite, CompListRunsTheTransitsOfTheComposite) {
     w->InBox->setCurrentWidget(w->PageComp);
     Click(w->comp_button_list);
     EXPECT_EQ(w->LabelListhead[2]->text(), Q(Text("NoComposites")));
-    EXPECT_TRUE(w->TransitList[2].empty());
+    EXPECT_TRUE(w->Ws.Slots[2].Transits.empty());
 }
 
 TEST_F(Composite, CompRadixListsTheCompositesMidpointsAndSabianSymbols) {
@@ -236,19 +236,19 @@ TEST_F(Composite, CompRadixListsTheCompositesMidpointsAndSabianSymbols) {
 
     const int sabian = BirthMenuItem(body::SabianSymbols, false);
     ASSERT_GE(sabian, 0);
-    ASSERT_TRUE(w->Sabians.Enabled());
+    ASSERT_TRUE(w->Ws.Sabians.Enabled());
     w->combo_Birthplanet->setCurrentIndex(sabian);
     w->InBox->setCurrentWidget(w->PageComp);
     Click(w->comp_button_radix);
     // The symbol of the composite Sun's degree, not of either chart's Sun.
     const QStringList lines = w->reText[2]->AllLines();
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[1], Q(w->Sabians.OfLongitude((*w->PlanetLists[2])[0].PlanetPos)));
-    EXPECT_NE(lines[1], Q(w->Sabians.OfLongitude((*w->PlanetLists[0])[0].PlanetPos)));
+    EXPECT_EQ(lines[1], Q(w->Ws.Sabians.OfLongitude((*w->Ws.Slots[2].Planets)[0].PlanetPos)));
+    EXPECT_NE(lines[1], Q(w->Ws.Sabians.OfLongitude((*w->Ws.Slots[0].Planets)[0].PlanetPos)));
 }
 
 TEST_F(Composite, DavisonLoadAsksAboutTheUnsavedChartFirst) {
-    const std::vector<double> comp = Positions(w->PlanetLists[2].get());
+    const std::vector<double> comp = Positions(w->Ws.Slots[2].Planets.get());
     const QString date = w->comp_date->text(), time = w->comp_time->text(), lon = w->comp_lon->text(),
                   lat = w->comp_lat->text();
     tSlotInput in = w->One->ToInput();
@@ -291,9 +291,9 @@ TEST_F(Composite, DavisonLoadAsksAboutTheUnsavedChartFirst) {
     EXPECT_TRUE(w->LockButtonComp->isChecked());
     EXPECT_EQ(w->RightArea->currentWidget(), w->PageWheelOne);
     // The composite still is that of the two charts it was made from; chart One is the new one.
-    EXPECT_EQ(Positions(w->PlanetLists[2].get()), comp);
+    EXPECT_EQ(Positions(w->Ws.Slots[2].Planets.get()), comp);
     const tChartResult r = ComputeChart(FieldsOf(w->One), tCalcSettings{});
-    EXPECT_NEAR((*w->PlanetLists[0])[0].PlanetPos, r.Planets[0].PlanetPos, 1e-6);
+    EXPECT_NEAR((*w->Ws.Slots[0].Planets)[0].PlanetPos, r.Planets[0].PlanetPos, 1e-6);
 
     // Into slot Two, whose chart has no unsaved changes: no question.
     msg.Clear();
@@ -310,19 +310,19 @@ TEST_F(Composite, SynastryButtonsSwitchTheSecondRing) {
     ShowPage(w->PageWheelTwo);
     TWheelPage* two = w->WheelPages[1];
     Click(w->SynButtonTwo);
-    EXPECT_EQ(w->TwoHasSyn, 1);
+    EXPECT_EQ(w->Ws.Slots[1].HasSyn, 1);
     EXPECT_EQ(w->SynButtonTwo->text(), Tx("SynOff"));
     EXPECT_GE(PlacedLabels(two, 1), 12);
     EXPECT_EQ(two->Picture().Labels[1][0].Color, kColSynastry);
-    EXPECT_EQ(two->Picture().Labels[1][0].Pos, (*w->PlanetLists[0])[0].PlanetPos);
+    EXPECT_EQ(two->Picture().Labels[1][0].Pos, (*w->Ws.Slots[0].Planets)[0].PlanetPos);
     // Ticking the aspect groups draws the chords between the two charts.
     EXPECT_EQ(ChordPixels(two->Picture().Wheel), 0);
     for (QCheckBox* box : {two->AspectBoxes[0], two->AspectBoxes[1], two->AspectBoxes[2]}) Tick(box);
-    EXPECT_EQ(w->TwoHasSyn, 1);
+    EXPECT_EQ(w->Ws.Slots[1].HasSyn, 1);
     EXPECT_GT(ChordPixels(two->Picture().Wheel), 1000);
     Shot("synastry_wheel_two.png");
     Click(w->SynButtonTwo);
-    EXPECT_EQ(w->TwoHasSyn, 0);
+    EXPECT_EQ(w->Ws.Slots[1].HasSyn, 0);
     EXPECT_EQ(w->SynButtonTwo->text(), Tx("SynOn"));
     EXPECT_EQ(PlacedLabels(two, 1), 0);
 
@@ -330,31 +330,31 @@ TEST_F(Composite, SynastryButtonsSwitchTheSecondRing) {
     ShowPage(w->PageWheelOne);
     ASSERT_TRUE(w->SynButtonOne->isVisible());
     Click(w->SynButtonOne);
-    EXPECT_EQ(w->OneHasSyn, 1);
+    EXPECT_EQ(w->Ws.Slots[0].HasSyn, 1);
     EXPECT_GE(PlacedLabels(w->WheelPages[0], 1), 12);
     Click(w->SynButtonOne);
-    EXPECT_EQ(w->OneHasSyn, 0);
+    EXPECT_EQ(w->Ws.Slots[0].HasSyn, 0);
     EXPECT_EQ(PlacedLabels(w->WheelPages[0], 1), 0);
 
     // The composite wheel carries chart One or chart Two; "Syn 1" twice leaves it bare.
     ShowPage(w->PageWheelComp);
     TWheelPage* comp = w->WheelPages[2];
     Click(w->SynButtonCompOne);
-    EXPECT_EQ(w->CompHasSyn, 1);
+    EXPECT_EQ(w->Ws.Slots[2].HasSyn, 1);
     EXPECT_GE(PlacedLabels(comp, 1), 12);
-    EXPECT_EQ(comp->Picture().Labels[1][0].Pos, (*w->PlanetLists[0])[0].PlanetPos);
+    EXPECT_EQ(comp->Picture().Labels[1][0].Pos, (*w->Ws.Slots[0].Planets)[0].PlanetPos);
     Click(w->SynButtonCompOne);
-    EXPECT_EQ(w->CompHasSyn, 0);
+    EXPECT_EQ(w->Ws.Slots[2].HasSyn, 0);
     EXPECT_EQ(PlacedLabels(comp, 1), 0);
     Click(w->SynButtonCompTwo);
-    EXPECT_EQ(w->CompHasSyn, 2);
-    EXPECT_EQ(comp->Picture().Labels[1][0].Pos, (*w->PlanetLists[1])[0].PlanetPos);
+    EXPECT_EQ(w->Ws.Slots[2].HasSyn, 2);
+    EXPECT_EQ(comp->Picture().Labels[1][0].Pos, (*w->Ws.Slots[1].Planets)[0].PlanetPos);
     Click(w->SynButtonCompOne);
-    EXPECT_EQ(w->CompHasSyn, 1);
+    EXPECT_EQ(w->Ws.Slots[2].HasSyn, 1);
     EXPECT_TRUE(w->SynButtonCompOne->isChecked());
     EXPECT_FALSE(w->SynButtonCompTwo->isChecked());
     for (QCheckBox* box : {comp->AspectBoxes[0], comp->AspectBoxes[1]}) Tick(box);
-    EXPECT_EQ(w->CompHasSyn, 1);
+    EXPECT_EQ(w->Ws.Slots[2].HasSyn, 1);
     EXPECT_GT(ChordPixels(comp->Picture().Wheel), 500);
     EXPECT_GE(PlacedLabels(comp, 1), 12);
     Shot("composite_with_chart_one.png");
@@ -366,7 +366,7 @@ TEST_F(Composite, MultipleAspectLabelsFollowTheOverlay) {
     Click(w->SynButtonTwo);
     two->tbShowMultipleAspects->setValue(1);
     QApplication::processEvents();
-    ASSERT_EQ(w->SelPlanet[1], kSelMultiple);
+    ASSERT_EQ(w->Ws.Slots[1].SelPlanet, kSelMultiple);
     QTest::mouseClick(two->Label(0, 1), Qt::LeftButton);
     QTest::mouseClick(two->Label(1, 1), Qt::LeftButton);  // the Sun of the second ring
     QApplication::processEvents();
@@ -378,7 +378,7 @@ TEST_F(Composite, MultipleAspectLabelsFollowTheOverlay) {
     EXPECT_FALSE(two->l1MultPlanets->wordWrap());
     // Without it the labels are written again: a blank after each glyph, wrapping on.
     Click(w->SynButtonTwo);
-    EXPECT_EQ(w->TwoHasSyn, 0);
+    EXPECT_EQ(w->Ws.Slots[1].HasSyn, 0);
     EXPECT_EQ(two->Ui().Mult1, sun + " ");
     EXPECT_EQ(two->l1MultPlanets->property("Glyphs").toString(), Q(sun + " "));
     EXPECT_TRUE(two->l1MultPlanets->wordWrap());
@@ -391,8 +391,8 @@ TEST_F(Composite, EventChartIsShownAroundTheNatalChart) {
     Click(w->SynButtonOne);
     // The event of slot One goes around the natal chart of slot Two, on Wheel Two.
     EXPECT_EQ(w->RightArea->currentWidget(), w->PageWheelTwo);
-    EXPECT_EQ(w->OneHasSyn, 0);
-    EXPECT_EQ(w->TwoHasSyn, 1);
+    EXPECT_EQ(w->Ws.Slots[0].HasSyn, 0);
+    EXPECT_EQ(w->Ws.Slots[1].HasSyn, 1);
     EXPECT_GE(PlacedLabels(w->WheelPages[1], 1), 12);
 }
 

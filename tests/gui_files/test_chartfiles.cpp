@@ -160,8 +160,8 @@ TEST_F(ChartFiles, LoadEditAndCloseAsksAndYesReallySaves) {
     EXPECT_FALSE(w->One->Modified());
     EXPECT_FALSE(w->One->button_save->isVisibleTo(w->One));
     EXPECT_TRUE(w->One->button_saveevent->isVisibleTo(w->One));
-    ASSERT_TRUE(w->PlanetLists[0]);
-    EXPECT_NEAR(w->ChartData[0].Lat, 52 + 31 / 60.0, 1e-9);
+    ASSERT_TRUE(w->Ws.Slots[0].Planets);
+    EXPECT_NEAR(w->Ws.Slots[0].Data.Lat, 52 + 31 / 60.0, 1e-9);
 
     // An edit marks the chart; closing asks about it, and Yes saves it under the chosen name.
     TypeAndLeave(w->One->person, "Test, Anna Maria");
@@ -177,7 +177,7 @@ TEST_F(ChartFiles, LoadEditAndCloseAsksAndYesReallySaves) {
     EXPECT_EQ(msg.Unanswered, 0);
     EXPECT_EQ(asked.back().Start, w->DataDir + "Test, Anna Maria.aaf");
     EXPECT_TRUE(ShownText(SavedMessage(S(saved) + ".aaf"))) << Shown();
-    EXPECT_TRUE(w->SaveResult);
+    EXPECT_TRUE(w->Ws.SaveResult);
     EXPECT_FALSE(w->One->Modified());
     const QByteArray bytes = ReadAll(saved + ".aaf");
     EXPECT_TRUE(bytes.startsWith(
@@ -207,7 +207,7 @@ TEST_F(ChartFiles, SaveWithRelocationOnWritesTheBirthPlace) {
     EXPECT_TRUE(w->One->RelocOn());
     EXPECT_TRUE(w->One->Modified());
     // The relocation place is computed; the birth place is shown grey.
-    EXPECT_NEAR(w->ChartData[0].Lon, 139.75, 1e-9);
+    EXPECT_NEAR(w->Ws.Slots[0].Data.Lon, 139.75, 1e-9);
     const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
     const QColor normal = QApplication::palette().color(QPalette::Active, QPalette::Text);
     ASSERT_NE(grey, normal);
@@ -235,7 +235,7 @@ TEST_F(ChartFiles, SaveWithRelocationOnWritesTheBirthPlace) {
     EXPECT_EQ(msg.Shown[0].Text, SavedMessage(S(file)));
     EXPECT_FALSE(w->One->RelocOn());
     EXPECT_FALSE(w->One->Modified());
-    EXPECT_NEAR(w->ChartData[0].Lon, 13.4, 1e-9);
+    EXPECT_NEAR(w->Ws.Slots[0].Data.Lon, 13.4, 1e-9);
     EXPECT_EQ(w->One->place->palette().color(QPalette::Active, QPalette::Text), normal);
     const QString text = QString::fromUtf8(ReadAll(file));
     EXPECT_TRUE(text.contains("\r\n#B93:*,52n31,13e24,1e00,1\r\n")) << S(text);
@@ -250,7 +250,7 @@ TEST_F(ChartFiles, SaveWithRelocationOnWritesTheBirthPlace) {
     emit w->One->cb_reloc->activated(0);
     EXPECT_EQ(w->One->place_reloc->text(), "Tokyo");
     EXPECT_TRUE(w->One->RelocOn());
-    EXPECT_NEAR(w->ChartData[0].Lon, 139.75, 1e-9);
+    EXPECT_NEAR(w->Ws.Slots[0].Data.Lon, 139.75, 1e-9);
 
     // Deleting the only place leaves nothing selected.
     QTest::mouseClick(w->One->button_delreloc, Qt::LeftButton);
@@ -264,7 +264,7 @@ TEST_F(ChartFiles, SaveWithRelocationOnWritesTheBirthPlace) {
     w->One->lon_reloc->clear();
     QTest::mouseClick(w->One->relocon, Qt::LeftButton);
     EXPECT_FALSE(w->One->RelocOn());
-    EXPECT_NEAR(w->ChartData[0].Lon, 13.4, 1e-9);
+    EXPECT_NEAR(w->Ws.Slots[0].Data.Lon, 13.4, 1e-9);
 }
 
 TEST_F(ChartFiles, EventsSurviveSaveAndLoad) {
@@ -319,8 +319,8 @@ TEST_F(ChartFiles, EventsSurviveSaveAndLoad) {
     EXPECT_EQ(w->Two->place->text(), "Berlin");
     EXPECT_TRUE(w->Two->fem->isChecked());
     EXPECT_FALSE(w->Two->Modified());
-    ASSERT_TRUE(w->PlanetLists[1]);
-    EXPECT_NEAR(w->ChartData[1].Lat, 52 + 31 / 60.0, 1e-9);
+    ASSERT_TRUE(w->Ws.Slots[1].Planets);
+    EXPECT_NEAR(w->Ws.Slots[1].Data.Lat, 52 + 31 / 60.0, 1e-9);
 
     // Deleted from chart One: nothing happens until an entry is picked.
     w->One->SetModified(false);
@@ -348,7 +348,7 @@ TEST_F(ChartFiles, OverwriteAnsweredNoLeavesTheOldFile) {
     EXPECT_EQ(msg.Shown[0].Buttons, tMsgButtons::YesNo);
     EXPECT_EQ(msg.Shown[0].Text, S(anna) + " " + Text("exists.") + "\r\n\r\n" + Text("Replace it?"));
     EXPECT_EQ(ReadAll(anna), before);
-    EXPECT_FALSE(w->SaveResult);
+    EXPECT_FALSE(w->Ws.SaveResult);
     EXPECT_TRUE(w->One->Modified());
     EXPECT_EQ(w->One->place->text(), "Potsdam");
 
@@ -356,7 +356,7 @@ TEST_F(ChartFiles, OverwriteAnsweredNoLeavesTheOldFile) {
     msg.Clear();
     msg.Answers = {tMsgAnswer::Yes};
     Save(w->One, anna);
-    EXPECT_TRUE(w->SaveResult);
+    EXPECT_TRUE(w->Ws.SaveResult);
     EXPECT_TRUE(QString::fromUtf8(ReadAll(anna)).contains(",Potsdam,Germany\r\n"));
 }
 
@@ -403,7 +403,7 @@ TEST_F(ChartFiles, SavingOverAFileOfSeveralChartsWarnsFirst) {
         EXPECT_TRUE(names.empty());
         ASSERT_EQ(asked.size(), c.names.size());
         for (const tAsked& a : asked) EXPECT_EQ(a.Start, proposed);
-        EXPECT_EQ(w->SaveResult, !c.savedTo.isEmpty());
+        EXPECT_EQ(w->Ws.SaveResult, !c.savedTo.isEmpty());
         if (c.savedTo != multi) {
             EXPECT_EQ(ReadAll(multi), before);
         } else {
@@ -431,7 +431,7 @@ TEST_F(ChartFiles, SavingRecomputesTheSlotAfterWriting) {
     QByteArray fileAtSaved;
     msg.OnShow = [&](const std::string& text) {
         if (text != SavedMessage(S(file))) return;
-        atSaved = w->LastChart[0];
+        atSaved = w->Ws.Slots[0].Chart;
         fileAtSaved = ReadAll(file);
     };
     msg.Clear();
@@ -439,10 +439,10 @@ TEST_F(ChartFiles, SavingRecomputesTheSlotAfterWriting) {
     msg.OnShow = nullptr;
     ASSERT_TRUE(atSaved) << Shown();
     EXPECT_FALSE(fileAtSaved.isEmpty());  // the message comes after the write
-    ASSERT_TRUE(w->LastChart[0]);
-    EXPECT_NE(w->LastChart[0], atSaved);
-    EXPECT_EQ(w->LastChart[0]->ChartData.JD, atSaved->ChartData.JD);
-    EXPECT_TRUE(w->SaveResult);
+    ASSERT_TRUE(w->Ws.Slots[0].Chart);
+    EXPECT_NE(w->Ws.Slots[0].Chart, atSaved);
+    EXPECT_EQ(w->Ws.Slots[0].Chart->ChartData.JD, atSaved->ChartData.JD);
+    EXPECT_TRUE(w->Ws.SaveResult);
     EXPECT_FALSE(w->One->Modified());
 }
 
@@ -454,7 +454,7 @@ TEST_F(ChartFiles, ProposedNameAndUnnamedSlotTwo) {
     Save(w->One, QString());
     EXPECT_EQ(asked.back().Start, w->DataDir + "Test, Anna.aaf");
     EXPECT_TRUE(msg.Shown.empty()) << Shown();
-    EXPECT_FALSE(w->SaveResult);
+    EXPECT_FALSE(w->Ws.SaveResult);
     EXPECT_TRUE(w->One->Modified());
 
     // Slot Two without a name is not offered for saving.
@@ -466,7 +466,7 @@ TEST_F(ChartFiles, ProposedNameAndUnnamedSlotTwo) {
     EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Information);
     EXPECT_EQ(msg.Shown[0].Text, Text("Please enter a name!"));
     EXPECT_EQ(asked.size(), dialogs);
-    EXPECT_FALSE(w->SaveResult);
+    EXPECT_FALSE(w->Ws.SaveResult);
 }
 
 TEST_F(ChartFiles, AFailingSaveShowsTheErrorAndLosesNothing) {
@@ -494,7 +494,7 @@ TEST_F(ChartFiles, AFailingSaveShowsTheErrorAndLosesNothing) {
         EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Error);
         EXPECT_NE(msg.Shown[0].Text.find("x.aaf"), std::string::npos) << msg.Shown[0].Text;
         EXPECT_FALSE(QFile::exists(c.file));
-        EXPECT_FALSE(w->SaveResult);
+        EXPECT_FALSE(w->Ws.SaveResult);
         EXPECT_TRUE(w->One->Modified());
         EXPECT_EQ(w->One->place->text(), "Potsdam");
     }
@@ -598,8 +598,8 @@ TEST_F(ChartFiles, AtlasButtonFillsThePlaceFields) {
     EXPECT_EQ(w->One->tzname->text(), "CEST");
     EXPECT_EQ(w->One->DST(), 1);
     EXPECT_TRUE(w->One->Modified());
-    EXPECT_NEAR(w->ChartData[0].Lon, 11 + 35 / 60.0, 1e-9);
-    EXPECT_NEAR(w->ChartData[0].ZoneHours, 2, 1e-9);
+    EXPECT_NEAR(w->Ws.Slots[0].Data.Lon, 11 + 35 / 60.0, 1e-9);
+    EXPECT_NEAR(w->Ws.Slots[0].Data.ZoneHours, 2, 1e-9);
 
     // The relocation button fills the relocation fields and switches relocation on.
     drive();
@@ -617,7 +617,7 @@ TEST_F(ChartFiles, AtlasButtonFillsThePlaceFields) {
     EXPECT_EQ(w->Prefs->def_place->text(), "Munich");
     EXPECT_EQ(w->Prefs->def_country->text(), "DE");
     EXPECT_EQ(S(w->Prefs->def_lon->text()), "11" + g + "35 " + Text("East"));
-    EXPECT_EQ(w->Settings.Place, "Munich");
+    EXPECT_EQ(w->Ws.Settings.Place, "Munich");
 
     // After a change of the language the dialog is made anew, with the country names of the
     // new language.

@@ -92,7 +92,7 @@ TEST_F(GeoPage, ShowDrawsChartOneThenBothChartsAndClearHidesThem) {
     page->combo_GeoAxis->setCurrentIndex(9);    // MC (10. House)
     int changes = 0;
     M().OnChanged([&] { ++changes; });
-    ASSERT_FALSE(w->PlanetLists[1]);
+    ASSERT_FALSE(w->Ws.Slots[1].Planets);
     Click(page->button_showACG);
     EXPECT_GT(changes, 0);
     ASSERT_TRUE(M().AxisVisible[0]);
@@ -101,8 +101,8 @@ TEST_F(GeoPage, ShowDrawsChartOneThenBothChartsAndClearHidesThem) {
     const std::vector<tGeoPoint> one = M().AxisLines[0].Pieces[0];
     ASSERT_EQ(one.size(), 10u);
     // The Sun's culmination: right ascension equals the local sidereal time (bare library).
-    const tChartData& cd = w->ChartData[0];
-    double ecl[3] = {(*w->PlanetLists[0])[0].PlanetPos, 0, 1}, eq[3];
+    const tChartData& cd = w->Ws.Slots[0].Data;
+    double ecl[3] = {(*w->Ws.Slots[0].Planets)[0].PlanetPos, 0, 1}, eq[3];
     swe_cotrans(ecl, eq, -cd.Obliquity);
     const double expected = Wrap(eq[0] - 15 * cd.SidTime);
     for (const tGeoPoint& n : one) EXPECT_NEAR(Wrap(n.Lon - expected), 0, 0.02) << n.Lat;
@@ -113,7 +113,7 @@ TEST_F(GeoPage, ShowDrawsChartOneThenBothChartsAndClearHidesThem) {
     // With chart Two both lines are drawn, Two's of its own moment.
     w->InBox->setCurrentWidget(w->PageTwo);
     Compute(w->Two, 2001, 9, 3, "06:15", "0", -3.7, 40.4);
-    ASSERT_TRUE(w->PlanetLists[1]);
+    ASSERT_TRUE(w->Ws.Slots[1].Planets);
     EXPECT_FALSE(M().AxisVisible[0]) << "a new computation clears the lines";
     EXPECT_TRUE(M().Arrows[1].Visible);
     EXPECT_NEAR(M().Arrows[1].At.Lon, -3.7, 0.01);
@@ -145,7 +145,7 @@ TEST_F(GeoPage, UnknownTimeGivesErr14AndTheOtherChartIsStillDrawn) {
     Compute(w->One, 1990, 5, 17, "14:30", "+2", 8.55, 47.37);
     w->InBox->setCurrentWidget(w->PageTwo);
     Compute(w->Two, 2001, 9, 3, "", "0", -3.7, 40.4);  // no birth time
-    ASSERT_TRUE(w->PlanetLists[1]);
+    ASSERT_TRUE(w->Ws.Slots[1].Planets);
     msg.Clear();
     page->combo_GeoAxis->setCurrentIndex(0);
     Click(page->button_showACG);
@@ -217,7 +217,7 @@ TEST_F(GeoPage, MapSwitchAndCameraButtons) {
 // the place where it is central, which the library alone gives.
 TEST_F(GeoPage, SolarEclipseChartTurnsToTheCentralPoint) {
     Compute(w->One, 1999, 8, 11, "11:03", "0", 0, 51.5);
-    EXPECT_EQ((*w->PlanetLists[0])[1].MoonPhase, 24);
+    EXPECT_EQ((*w->Ws.Slots[0].Planets)[1].MoonPhase, 24);
     swe_set_ephe_path(const_cast<char*>(ZD_SWE_EPHE_DIR));
     double geopos[10], attr[20];
     char serr[AS_MAXCH];

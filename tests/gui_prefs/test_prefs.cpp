@@ -101,7 +101,7 @@ TEST_F(Prefs, WithoutSettingsTheShippedDefaultIsInstalled) {
     EXPECT_EQ(p->wSum->text(), "100");
     EXPECT_EQ(p->def_place->text(), QString::fromUtf8("Zürich"));
     // The shipped default location is the one the window computes "Now" for.
-    EXPECT_NEAR(w->ChartData[0].Lon, 8 + 33 / 60.0, 1e-9);
+    EXPECT_NEAR(w->Ws.Slots[0].Data.Lon, 8 + 33 / 60.0, 1e-9);
 }
 
 TEST_F(Prefs, SaveThenRestoreRoundTripsEveryWrittenKey) {
@@ -197,17 +197,17 @@ TEST_F(Prefs, SaveThenRestoreRoundTripsEveryWrittenKey) {
     EXPECT_EQ(p->rgLanguage->ItemIndex(), w->LanList.indexOf("_de"));
     EXPECT_EQ(w->LanSuffix, "_de");
     // What the computations read follows the page.
-    EXPECT_EQ(w->iHouseSys, 3);
-    EXPECT_EQ(w->Settings.ZodiacMode, 1);
-    EXPECT_EQ(w->Settings.Lilith, 1);
-    EXPECT_TRUE(w->Settings.LonWest);
+    EXPECT_EQ(w->Ws.HouseSys, 3);
+    EXPECT_EQ(w->Ws.Settings.ZodiacMode, 1);
+    EXPECT_EQ(w->Ws.Settings.Lilith, 1);
+    EXPECT_TRUE(w->Ws.Settings.LonWest);
     EXPECT_EQ(w->PrefOrbs().se4, 7);
     EXPECT_TRUE(w->PrefBlackWhite());
     EXPECT_EQ(w->PrefRulership(), 1);
     EXPECT_TRUE(w->PrefMinors().Sedna);
-    EXPECT_EQ(w->PlanetWeights[13], 13);  // Chiron: 13th field, catalogue order 13
-    EXPECT_EQ(w->PlanetWeights[12], 0);   // Sedna has no weight
-    EXPECT_EQ(w->PlanetWeights[20], 18);  // MC
+    EXPECT_EQ(w->Ws.PlanetWeights[13], 13);  // Chiron: 13th field, catalogue order 13
+    EXPECT_EQ(w->Ws.PlanetWeights[12], 0);   // Sedna has no weight
+    EXPECT_EQ(w->Ws.PlanetWeights[20], 18);  // MC
 }
 
 // The disk refuses the settings file (a file-size limit for the program, as a full disk would):
@@ -260,8 +260,8 @@ TEST_F(Prefs, DefaultLocationAndDirectoriesFromTheFile) {
     const std::string glDeg = GlyphSet(false).glDeg;
     EXPECT_EQ(p->def_lon->text(), Q("13" + glDeg + "24'30 " + Text("West")));
     EXPECT_EQ(p->def_lat->text(), Q("52" + glDeg + "31 N"));
-    EXPECT_TRUE(w->Settings.LonWest);
-    EXPECT_NEAR(w->ChartData[0].Lon, -(13 + 24 / 60.0 + 30 / 3600.0), 1e-9);
+    EXPECT_TRUE(w->Ws.Settings.LonWest);
+    EXPECT_NEAR(w->Ws.Slots[0].Data.Lon, -(13 + 24 / 60.0 + 30 / 3600.0), 1e-9);
     // A place text that is not UTF-8 is read in the Windows code page.
     EXPECT_EQ(p->def_place->text(), QString::fromUtf8("Köln"));
 }
@@ -286,7 +286,7 @@ TEST_F(Prefs, WeightsAndOrbsAreCheckedWhenLeft) {
     EXPECT_EQ(p->wSum->text(), "102");
     Leave(p->wEdit[3], "x");
     EXPECT_EQ(p->wSum->text(), "0");
-    for (int v : w->PlanetWeights) EXPECT_EQ(v, 0);
+    for (int v : w->Ws.PlanetWeights) EXPECT_EQ(v, 0);
     Leave(p->wEdit[3], "6");
     EXPECT_EQ(p->wSum->text(), "102");
 
@@ -304,7 +304,7 @@ TEST_F(Prefs, WeightsAndOrbsAreCheckedWhenLeft) {
 TEST_F(Prefs, GlyphOptionRebuildsTheLocationFields) {
     Start();
     p->LowGlyphs->Box(0)->click();
-    EXPECT_TRUE(w->Settings.LowGlyphs);
+    EXPECT_TRUE(w->Ws.Settings.LowGlyphs);
     EXPECT_EQ(p->def_lon->text(), Q("8" + GlyphSet(true).glDeg + "33 " + Text("East")));
     ASSERT_EQ(msg.Shown.size(), 1u);
     EXPECT_EQ(msg.Shown[0].Text, Text("LowGlyphsMsg"));
@@ -327,7 +327,7 @@ TEST_F(Prefs, MultiPartMessage) {
 TEST_F(Prefs, HouseSystemSetsTheAngleLabels) {
     Start();
     p->def_combo_hsys->setCurrentIndex(5);
-    EXPECT_EQ(w->iHouseSys, 5);
+    EXPECT_EQ(w->Ws.HouseSys, 5);
     EXPECT_EQ(w->MCString, Tx("MCStringE"));
     EXPECT_EQ(w->ICStringH, Tx("ICStringE"));
     EXPECT_GE(w->combo_Birthplanet->findText(Tx("MCStringE")), 0);
@@ -340,11 +340,11 @@ TEST_F(Prefs, HouseSystemSetsTheAngleLabels) {
 TEST_F(Prefs, SiderealZodiacFromThePageReachesTheComputation) {
     Start();
     w->one_button_nowClick();
-    ASSERT_TRUE(w->PlanetLists[0]);
-    double tropical = (*w->PlanetLists[0])[0].PlanetPos;
+    ASSERT_TRUE(w->Ws.Slots[0].Planets);
+    double tropical = (*w->Ws.Slots[0].Planets)[0].PlanetPos;
     p->rgZodiacMode->Button(1)->click();
     w->one_button_nowClick();
-    double sidereal = (*w->PlanetLists[0])[0].PlanetPos;
+    double sidereal = (*w->Ws.Slots[0].Planets)[0].PlanetPos;
     // The ayanamsa is about 25 degrees in our time.
     EXPECT_NEAR(std::fmod(tropical - sidereal + 360.0, 360.0), 24.8, 0.6);
 }
@@ -423,7 +423,7 @@ TEST_F(Prefs, SwitchingToGermanAndBack) {
     EXPECT_TRUE(p->def_lon->text().endsWith(" " + Tx("East")));
     EXPECT_TRUE(w->One->lon->text().endsWith(" " + Tx("East")));
     w->OneCalcClick(w->One->button_radix);
-    EXPECT_NEAR(w->ChartData[0].Lon, 8 + 33 / 60.0, 1e-9);
+    EXPECT_NEAR(w->Ws.Slots[0].Data.Lon, 8 + 33 / 60.0, 1e-9);
 
     ChooseLanguage("_en");
     const auto back = Captions(w.get());
@@ -446,7 +446,7 @@ TEST_F(Prefs, StartsInTheLanguageOfTheSettings) {
     EXPECT_EQ(w->RightArea->tabText(w->RightArea->indexOf(w->PagePrefs)), "  Einstellungen  ");
     EXPECT_EQ(p->def_lon->text(), Q("8" + GlyphSet(false).glDeg + "33 O"));
     EXPECT_EQ(w->One->lon->text(), p->def_lon->text());
-    EXPECT_NEAR(w->ChartData[0].Lon, 8 + 33 / 60.0, 1e-9);
+    EXPECT_NEAR(w->Ws.Slots[0].Data.Lon, 8 + 33 / 60.0, 1e-9);
 }
 
 TEST_F(Prefs, LanguageFileGoneKeepsTheTexts) {
@@ -483,7 +483,7 @@ TEST_F(Prefs, MissingEphemerisFoldersAreReportedOnceEach) {
         "Lat Deg=47\r\nLat Min=22\r\nLat Sec=0\r\nLat NS=0\r\n";
     WriteSettings(location + "[Directories]\r\nEpheDir=/nonexistent/ephe\r\n");
     Start();
-    ASSERT_TRUE(w->PlanetLists[0]);  // "Now" was computed all the same
+    ASSERT_TRUE(w->Ws.Slots[0].Planets);  // "Now" was computed all the same
     ASSERT_EQ(msg.Count(tMsgType::Warning), 2) << (msg.Shown.empty() ? "" : msg.Shown[0].Text);
     EXPECT_EQ(msg.Shown[0].Text, Text("EpheDirWarning") + "\r\n/nonexistent/ephe/");
     EXPECT_EQ(msg.Shown[1].Text, Text("MinorEpheWarning") + "\r\n" + S(root) + "ephe");
@@ -526,11 +526,11 @@ TEST_F(Prefs, BrokenSettingsFilesStartWithDefaults) {
         SCOPED_TRACE(c.Name);
         WriteSettings(c.Bytes);
         Start();
-        ASSERT_TRUE(w->PlanetLists[0]);  // "Now" was computed
+        ASSERT_TRUE(w->Ws.Slots[0].Planets);  // "Now" was computed
         EXPECT_EQ(p->def_combo_hsys->currentIndex(), 0);
         EXPECT_EQ(p->se4->text(), "10");
         EXPECT_EQ(p->rgSkin->ItemIndex(), 4);
-        EXPECT_EQ(w->Settings.LonDeg, 8);
+        EXPECT_EQ(w->Ws.Settings.LonDeg, 8);
         if (c.Reported) EXPECT_NE(LastWarning().find(c.Reported), std::string::npos) << LastWarning();
         else EXPECT_TRUE(msg.Shown.empty());
     }

@@ -180,9 +180,9 @@ TEST_F(QuickActions, NatalActionSetsTheMenusAndShowsTheData) {
     EXPECT_EQ(w->combo_Birthplanet->currentIndex(), 12);
     EXPECT_EQ(w->combo_transits->currentIndex(), 34);
     EXPECT_EQ(w->combo_midpoint->currentIndex(), -1);
-    EXPECT_EQ(w->button_mundane->property("Tag").toInt(), 0);
+    EXPECT_EQ(w->Ws.CycleMode, false);
     EXPECT_EQ(w->RightArea->currentWidget(), w->PageData);
-    EXPECT_FALSE(w->ShortOutput);
+    EXPECT_FALSE(w->Ws.ShortOutput);
     EXPECT_EQ(msg.Shown.size(), 0u);
 }
 
@@ -194,18 +194,18 @@ TEST_F(QuickActions, ListActionsReplayModeAndShortOutput) {
     auto lines = [&] { return w->reText[0]->document()->blockCount(); };
     QTest::mouseClick(w->btn[0], Qt::LeftButton);
     const int full = lines();
-    EXPECT_EQ(w->button_mundane->property("Tag").toInt(), 0);
+    EXPECT_EQ(w->Ws.CycleMode, false);
     EXPECT_EQ(w->combo_transits->currentIndex(), 1);
     QTest::mouseClick(w->btn[1], Qt::LeftButton);
     const int brief = lines();
     EXPECT_GT(brief, 1);
     EXPECT_LT(brief, full);  // conjunctions only
-    EXPECT_FALSE(w->ShortOutput);
+    EXPECT_FALSE(w->Ws.ShortOutput);
     QTest::mouseClick(w->btn[2], Qt::LeftButton);
-    EXPECT_EQ(w->button_mundane->property("Tag").toInt(), 1);  // switched to the mundane mode
+    EXPECT_EQ(w->Ws.CycleMode, true);  // switched to the mundane mode
     EXPECT_FALSE(w->MidpointPanel->isVisible());
     QTest::mouseClick(w->btn[0], Qt::LeftButton);
-    EXPECT_EQ(w->button_mundane->property("Tag").toInt(), 0);  // and back
+    EXPECT_EQ(w->Ws.CycleMode, false);  // and back
     EXPECT_EQ(lines(), full);
     EXPECT_EQ(msg.Unanswered, 0);
 }

@@ -227,10 +227,10 @@ TEST_F(Tablet, TouchHintButtonsSwitchHintModeForAllThreePages) {
     TBodyLabel* sun = one->Label(0, 1);
     ASSERT_TRUE(sun->isVisible());
     ASSERT_FALSE(sun->toolTip().isEmpty());
-    const int before = w->SelPlanet[0];
+    const int before = w->Ws.Slots[0].SelPlanet;
     QTest::mouseClick(sun, Qt::LeftButton, {}, sun->rect().center());
     QApplication::processEvents();
-    EXPECT_EQ(w->SelPlanet[0], before);
+    EXPECT_EQ(w->Ws.Slots[0].SelPlanet, before);
     EXPECT_NE(before, 1);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text().toStdString(), sun->toolTip().toStdString());
@@ -245,7 +245,7 @@ TEST_F(Tablet, TouchHintButtonsSwitchHintModeForAllThreePages) {
     EXPECT_FALSE(HintShows(w->One->date));
     QTest::mouseClick(sun, Qt::LeftButton, {}, sun->rect().center());
     QApplication::processEvents();
-    EXPECT_EQ(w->SelPlanet[0], 1);
+    EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 1);
 
     // The button belongs to the wheel view.
     QTest::mouseClick(one->ShowAspects, Qt::LeftButton);

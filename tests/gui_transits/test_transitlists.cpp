@@ -65,7 +65,7 @@ protected:
         QApplication::processEvents();
     }
     int FirstEventLine() const {
-        const tTransitList& l = w->TransitList[0];
+        const tTransitList& l = w->Ws.Slots[0].Transits;
         for (size_t i = 0; i < l.size(); ++i)
             if (l[i].When > 0 && l[i].Dir != 0) return static_cast<int>(i);
         return -1;
@@ -79,7 +79,7 @@ TEST_F(TransitLists, ListButtonFillsPaneWithOneRecordPerLine) {
     Menus(body::Sun, body::Saturn);
     List();
     TTextPane* pane = Pane();
-    const tTransitList& list = w->TransitList[0];
+    const tTransitList& list = w->Ws.Slots[0].Transits;
     ASSERT_GT(pane->LinesWritten(), 20);
     EXPECT_EQ(static_cast<int>(list.size()), pane->LinesWritten());
     EXPECT_EQ(msg.Shown.size(), 0u);
@@ -103,8 +103,8 @@ TEST_F(TransitLists, ListButtonFillsPaneWithOneRecordPerLine) {
     EXPECT_TRUE(caption.startsWith("(1)")) << S(caption);
     EXPECT_TRUE(caption.contains(Q(BodyName(body::Saturn)))) << S(caption);
     EXPECT_FALSE(w->LabelListhead[0]->text().isEmpty());
-    EXPECT_EQ(w->SabiansActive[0], -1);
-    EXPECT_EQ(w->ChartData[0].TransitBody, body::Saturn);
+    EXPECT_EQ(w->Ws.Slots[0].SabiansActive, -1);
+    EXPECT_EQ(w->Ws.Slots[0].Data.TransitBody, body::Saturn);
     EXPECT_EQ(pane->viewport()->cursor().shape(), Qt::PointingHandCursor);
 }
 
@@ -112,7 +112,7 @@ TEST_F(TransitLists, MundaneButtonTwiceRestoresCaptions) {
     const QString b = w->LabelBirthPlanetCombo->text(), t = w->LabelTransitCombo->text(),
                   m = w->button_mundane->text();
     w->button_mundane->click();
-    EXPECT_EQ(w->button_mundane->property("Tag").toInt(), 1);
+    EXPECT_TRUE(w->Ws.CycleMode);
     EXPECT_NE(w->LabelBirthPlanetCombo->text(), b);
     EXPECT_NE(w->button_mundane->text(), m);
     EXPECT_TRUE(w->MidpointPanel->isHidden());
@@ -129,7 +129,7 @@ TEST_F(TransitLists, LunationsCarryEclipseMarks) {
     List();
     const QStringList lines = Pane()->AllLines();
     ASSERT_GT(lines.size(), 40);
-    EXPECT_EQ(static_cast<int>(w->TransitList[0].size()), lines.size());
+    EXPECT_EQ(static_cast<int>(w->Ws.Slots[0].Transits.size()), lines.size());
     int solar = 0, lunar = 0;
     for (const QString& l : lines) {
         if (l.contains(" SE")) ++solar;
@@ -151,7 +151,7 @@ TEST_F(TransitLists, LeftClickInsertsAndRemovesSabianBlock) {
     ClickLine(k, Qt::LeftButton);
     const QStringList with = Pane()->AllLines();
     ASSERT_GT(with.size(), before.size());
-    EXPECT_EQ(w->SabiansActive[0], k + 1);
+    EXPECT_EQ(w->Ws.Slots[0].SabiansActive, k + 1);
     const int added = with.size() - before.size();
     EXPECT_EQ(with[k + added], "*** ");
     EXPECT_TRUE(with.mid(k + 1, added).contains("***"));
@@ -160,18 +160,18 @@ TEST_F(TransitLists, LeftClickInsertsAndRemovesSabianBlock) {
     // The symbol of the transit's degree.
     tSabians sab;
     ASSERT_TRUE(sab.Load(std::string(ZD_BIN_DIR) + "/" + SabianFileName("")));
-    EXPECT_TRUE(with.contains(Q(sab.OfLongitude(w->TransitList[0][k].Pos))));
+    EXPECT_TRUE(with.contains(Q(sab.OfLongitude(w->Ws.Slots[0].Transits[k].Pos))));
     // The lines below the block are those of the list.
     EXPECT_EQ(with.mid(k + added + 1).join("\n"), before.mid(k + 1).join("\n"));
     // A click on another line moves the block there; a click into the block removes it.
     int j = k + 1;
-    while (w->TransitList[0][j].Pos < 0) ++j;
+    while (w->Ws.Slots[0].Transits[j].Pos < 0) ++j;
     ClickLine(j + added, Qt::LeftButton);
-    ASSERT_EQ(w->SabiansActive[0], j + 1);
+    ASSERT_EQ(w->Ws.Slots[0].SabiansActive, j + 1);
     EXPECT_EQ(Pane()->Line(j), before[j]);
     ClickLine(j + 2, Qt::LeftButton);
     EXPECT_EQ(Pane()->AllLines().join("\n"), before.join("\n"));
-    EXPECT_EQ(w->SabiansActive[0], -1);
+    EXPECT_EQ(w->Ws.Slots[0].SabiansActive, -1);
 }
 
 TEST_F(TransitLists, RightClickMakesChartTwoOfTheMoment) {
@@ -179,9 +179,9 @@ TEST_F(TransitLists, RightClickMakesChartTwoOfTheMoment) {
     List();
     const int k = FirstEventLine();
     ASSERT_GE(k, 0);
-    const tTransit r = w->TransitList[0][k];
-    const tClickChart want = ClickChart(r, tOneTwoCo::one, body::Saturn, w->ChartData[0].ZoneHours,
-                                        w->ChartData[0].Lon, w->ChartData[0].GregFlag);
+    const tTransit r = w->Ws.Slots[0].Transits[k];
+    const tClickChart want = ClickChart(r, tOneTwoCo::one, body::Saturn, w->Ws.Slots[0].Data.ZoneHours,
+                                        w->Ws.Slots[0].Data.Lon, w->Ws.Slots[0].Data.GregFlag);
     ASSERT_TRUE(want.Valid);
     ClickLine(k, Qt::RightButton);
     EXPECT_EQ(S(w->Two->person->text()), want.Person);
@@ -190,12 +190,12 @@ TEST_F(TransitLists, RightClickMakesChartTwoOfTheMoment) {
     EXPECT_EQ(S(w->Two->time->text()), want.Time);
     EXPECT_TRUE(w->Two->IsEvent());
     EXPECT_EQ(w->Two->tz->text(), w->One->tz->text());
-    ASSERT_NE(w->PlanetLists[1], nullptr);
+    ASSERT_NE(w->Ws.Slots[1].Planets, nullptr);
     // Chart Two is computed for the moment: its Saturn stands at the transit's longitude.
-    EXPECT_NEAR(w->ChartData[1].JD, r.When, 1.0 / 1440);
+    EXPECT_NEAR(w->Ws.Slots[1].Data.JD, r.When, 1.0 / 1440);
     EXPECT_EQ(w->RightArea->currentWidget(), w->PageWheelTwo);
     // The One list stays.
-    EXPECT_EQ(static_cast<int>(w->TransitList[0].size()), Pane()->LinesWritten());
+    EXPECT_EQ(static_cast<int>(w->Ws.Slots[0].Transits.size()), Pane()->LinesWritten());
 }
 
 TEST_F(TransitLists, RightClickOnALineOpensNoTextMenu) {
@@ -234,7 +234,7 @@ TEST_F(TransitLists, RightClickOnALineOpensNoTextMenu) {
     w->RightBox->setCurrentWidget(w->tabText[1]);
     QApplication::processEvents();
     TTextPane* two = w->reText[1];
-    ASSERT_EQ(w->SabiansActive[1], -2);
+    ASSERT_EQ(w->Ws.Slots[1].SabiansActive, -2);
     opened = nullptr;
     watch.start();
     QTest::mouseClick(w->windowHandle(), Qt::RightButton, {},
@@ -290,34 +290,34 @@ TEST_F(TransitLists, ClearFreesTheListsOfSlotsTwoAndComp) {
     // Chart Two an event with a list of its own.
     w->InBox->setCurrentWidget(w->PageTwo);
     QTest::mouseClick(w->Two->button_radix, Qt::LeftButton);
-    ASSERT_TRUE(w->PlanetLists[1]);
+    ASSERT_TRUE(w->Ws.Slots[1].Planets);
     Menus(body::Sun, body::Saturn);
     QTest::mouseClick(w->Two->button_list, Qt::LeftButton);
-    ASSERT_GT(w->TransitList[1].size(), 5u);
-    ASSERT_EQ(w->SabiansActive[1], -1);
+    ASSERT_GT(w->Ws.Slots[1].Transits.size(), 5u);
+    ASSERT_EQ(w->Ws.Slots[1].SabiansActive, -1);
     msg.Answers = {tMsgAnswer::No};
     QTest::mouseClick(w->ClearButtonTwo, Qt::LeftButton);
     const QString one = w->One->person->text();
-    const double jd = w->ChartData[0].JD;
-    EXPECT_TRUE(w->TransitList[1].empty());
-    EXPECT_TRUE(w->TransitList[2].empty());
-    EXPECT_EQ(w->SabiansActive[1], -2);
-    EXPECT_EQ(w->SabiansActive[2], -2);
-    EXPECT_FALSE(w->LastChart[1]);
+    const double jd = w->Ws.Slots[0].Data.JD;
+    EXPECT_TRUE(w->Ws.Slots[1].Transits.empty());
+    EXPECT_TRUE(w->Ws.Slots[2].Transits.empty());
+    EXPECT_EQ(w->Ws.Slots[1].SabiansActive, -2);
+    EXPECT_EQ(w->Ws.Slots[2].SabiansActive, -2);
+    EXPECT_FALSE(w->Ws.Slots[1].Chart);
     // A click on a line left in the pane acts on nothing.
     TTextPane* pane = w->reText[1];
     QTest::mouseClick(pane->viewport(), Qt::RightButton, {}, QPoint(10, 10));
     QTest::mouseClick(pane->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(w->One->person->text(), one);
-    EXPECT_EQ(w->ChartData[0].JD, jd);
-    EXPECT_FALSE(w->PlanetLists[1]);
+    EXPECT_EQ(w->Ws.Slots[0].Data.JD, jd);
+    EXPECT_FALSE(w->Ws.Slots[1].Planets);
 }
 
 TEST_F(TransitLists, LockedPaneAsksAndNoKeepsTheList) {
     Menus(body::Sun, body::Saturn);
     List();
     const QStringList before = Pane()->AllLines();
-    const size_t records = w->TransitList[0].size();
+    const size_t records = w->Ws.Slots[0].Transits.size();
     w->Lock[0]->click();
     ASSERT_TRUE(w->Lock[0]->isChecked());
     Menus(body::Sun, body::Jupiter);
@@ -327,7 +327,7 @@ TEST_F(TransitLists, LockedPaneAsksAndNoKeepsTheList) {
     EXPECT_EQ(msg.Shown[0].Buttons, tMsgButtons::YesNo);
     EXPECT_TRUE(msg.Shown[0].Text.find(Text("Q01A")) != std::string::npos);
     EXPECT_EQ(Pane()->AllLines().join("\n"), before.join("\n"));
-    EXPECT_EQ(w->TransitList[0].size(), records);
+    EXPECT_EQ(w->Ws.Slots[0].Transits.size(), records);
     EXPECT_TRUE(w->Lock[0]->isChecked());
     // Yes releases the lock and writes the new list.
     msg.Clear();
@@ -336,8 +336,8 @@ TEST_F(TransitLists, LockedPaneAsksAndNoKeepsTheList) {
     EXPECT_EQ(msg.Shown.size(), 1u);
     EXPECT_FALSE(w->Lock[0]->isChecked());
     EXPECT_NE(Pane()->AllLines().join("\n"), before.join("\n"));
-    EXPECT_EQ(static_cast<int>(w->TransitList[0].size()), Pane()->LinesWritten());
-    EXPECT_EQ(w->ChartData[0].TransitBody, body::Jupiter);
+    EXPECT_EQ(static_cast<int>(w->Ws.Slots[0].Transits.size()), Pane()->LinesWritten());
+    EXPECT_EQ(w->Ws.Slots[0].Data.TransitBody, body::Jupiter);
 }
 
 TEST_F(TransitLists, CancellingTheProgressStopsTheRun) {
@@ -358,7 +358,7 @@ TEST_F(TransitLists, CancellingTheProgressStopsTheRun) {
     const int cut = Pane()->LinesWritten();
     EXPECT_LT(cut, full);
     EXPECT_GT(cut, 0);
-    EXPECT_EQ(static_cast<int>(w->TransitList[0].size()), cut);
+    EXPECT_EQ(static_cast<int>(w->Ws.Slots[0].Transits.size()), cut);
 }
 
 TEST_F(TransitLists, MidpointListAndSelectedMidpointOnTheWheel) {
@@ -375,15 +375,15 @@ TEST_F(TransitLists, MidpointListAndSelectedMidpointOnTheWheel) {
     w->One->button_radix->click();
     QApplication::processEvents();
     EXPECT_EQ(Pane()->LinesWritten(), 21);
-    EXPECT_EQ(w->Midpoints[0].mpString, "");
+    EXPECT_EQ(w->Ws.Slots[0].Midpoint.mpString, "");
     const int without = midpointPixels();
     // Moon and Sun as birth point and partner: the wheel carries the midpoint axis.
     w->combo_midpoint->setCurrentIndex(MidpointMenuItem(body::Sun, false));
     w->One->button_radix->click();
     QApplication::processEvents();
-    EXPECT_EQ(w->Midpoints[0].mpString, BodyName(body::Moon) + "/" + BodyName(body::Sun));
-    const tPlanetList& l = *w->PlanetLists[0];
-    EXPECT_NEAR(w->Midpoints[0].mpPos, MidLongitude(l[0].PlanetPos, l[1].PlanetPos), 1e-9);
+    EXPECT_EQ(w->Ws.Slots[0].Midpoint.mpString, BodyName(body::Moon) + "/" + BodyName(body::Sun));
+    const tPlanetList& l = *w->Ws.Slots[0].Planets;
+    EXPECT_NEAR(w->Ws.Slots[0].Midpoint.mpPos, MidLongitude(l[0].PlanetPos, l[1].PlanetPos), 1e-9);
     EXPECT_GT(midpointPixels(), without + 100);
 }
 
@@ -395,7 +395,7 @@ TEST_F(TransitLists, SabianListOfTheChart) {
     ASSERT_TRUE(sab.Load(std::string(ZD_BIN_DIR) + "/" + SabianFileName("")));
     // Name, symbol and an empty line for the 19 bodies, AC, MC and the South Node.
     ASSERT_EQ(lines.size(), 22 * 3);
-    const tPlanetList& l = *w->PlanetLists[0];
+    const tPlanetList& l = *w->Ws.Slots[0].Planets;
     EXPECT_EQ(lines[0], Q(BodyName(body::Sun)));
     EXPECT_EQ(lines[1], Q(sab.OfLongitude(l[0].PlanetPos)));
     EXPECT_TRUE(lines.contains(Q(BodyName(body::SouthNode))));
@@ -406,13 +406,13 @@ TEST_F(TransitLists, BirthMenuOffersSabianListOnlyWhenSymbolsLoad) {
     // A language whose symbol file is missing: no "Sabian Symbols" item, and clicks show no symbol.
     w->LanSabSuffix = "_missing";
     w->TranslateWithCare();
-    EXPECT_FALSE(w->Sabians.Enabled());
+    EXPECT_FALSE(w->Ws.Sabians.Enabled());
     EXPECT_EQ(w->combo_Birthplanet->count(), 41);
     EXPECT_NE(w->combo_Birthplanet->itemText(40), Q(Text("Sabian Symbols")));
     // Back to English: the symbols load and the item is the last one again.
     w->LanSabSuffix = "";
     w->TranslateWithCare();
-    EXPECT_TRUE(w->Sabians.Enabled());
+    EXPECT_TRUE(w->Ws.Sabians.Enabled());
     ASSERT_EQ(w->combo_Birthplanet->count(), 42);
     EXPECT_EQ(w->combo_Birthplanet->itemText(41), Q(Text("Sabian Symbols")));
 }
@@ -421,17 +421,17 @@ TEST_F(TransitLists, CombinedSlotListsItsOwnTransits) {
     Menus(body::Sun, body::Saturn);
     w->InBox->setCurrentWidget(w->PageTwo);
     w->Two->button_radix->click();
-    ASSERT_NE(w->PlanetLists[1], nullptr);
+    ASSERT_NE(w->Ws.Slots[1].Planets, nullptr);
     msg.Clear();
     w->comp_button_list->click();
     QApplication::processEvents();
     // The combined chart lists with one record per line; the window stays usable.
-    ASSERT_NE(w->PlanetLists[2], nullptr);
-    EXPECT_FALSE(w->TransitList[2].empty());
-    EXPECT_EQ(static_cast<int>(w->TransitList[2].size()), w->reText[2]->LinesWritten());
+    ASSERT_NE(w->Ws.Slots[2].Planets, nullptr);
+    EXPECT_FALSE(w->Ws.Slots[2].Transits.empty());
+    EXPECT_EQ(static_cast<int>(w->Ws.Slots[2].Transits.size()), w->reText[2]->LinesWritten());
     EXPECT_TRUE(msg.Shown.empty());
     List();
-    EXPECT_EQ(static_cast<int>(w->TransitList[0].size()), Pane()->LinesWritten());
+    EXPECT_EQ(static_cast<int>(w->Ws.Slots[0].Transits.size()), Pane()->LinesWritten());
     EXPECT_GT(Pane()->LinesWritten(), 20);
 }
 

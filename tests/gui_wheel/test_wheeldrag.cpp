@@ -32,9 +32,9 @@ protected:
         QApplication::processEvents();
         page = w->WheelPages[0];
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(w->PlanetLists[0]);
+        ASSERT_TRUE(w->Ws.Slots[0].Planets);
     }
-    double Pos(int entry) const { return (*w->PlanetLists[0])[entry].PlanetPos; }
+    double Pos(int entry) const { return (*w->Ws.Slots[0].Planets)[entry].PlanetPos; }
     // Presses the label, moves the mouse in steps to a point of the picture and lets go there.
     void Drag(TBodyLabel* l, QPoint inPicture) {
         const QPoint from = l->rect().center();
@@ -117,7 +117,7 @@ TEST_F(WheelDrag, DroppedOnItselfSelects) {
     QApplication::processEvents();
     EXPECT_EQ(w->One->date->text(), date);
     EXPECT_EQ(w->One->time->text(), time);
-    EXPECT_EQ(w->SelPlanet[0], 1);
+    EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 1);
 }
 
 }  // namespace

@@ -147,9 +147,9 @@ TEST_F(WheelPage, StartUpShowsTheNowWheelWithItsBodyLabels) {
     EXPECT_TRUE(page->Label(0, 1)->toolTip().contains(dash)) << page->Label(0, 1)->toolTip().toStdString();
 
     // The distant minor bodies come from the program's own ephemeris.
-    ASSERT_TRUE(w->PlanetLists[0]);
+    ASSERT_TRUE(w->Ws.Slots[0].Planets);
     int found = 0;
-    for (const tPlanet& p : *w->PlanetLists[0])
+    for (const tPlanet& p : *w->Ws.Slots[0].Planets)
         if (p.PlanetNo == body::Quaoar || p.PlanetNo == body::Sedna || p.PlanetNo == body::Nessus ||
             p.PlanetNo == body::Asbolus) {
             ++found;
@@ -170,47 +170,47 @@ TEST_F(WheelPage, ClickingALabelSelectsAndClickingAgainDeselects) {
     const QImage before = page->Image();
     ASSERT_TRUE(page->Label(0, 1)->isVisible());
     Click(page->Label(0, 1));  // the Sun
-    EXPECT_EQ(w->SelPlanet[0], 1);
+    EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 1);
     EXPECT_TRUE(page->Picture().AspectsShown);  // the aspect disc of the selected body
     EXPECT_GT(DiffPixels(before, page->Image()), 1000);
     EXPECT_EQ(w->InBox->currentWidget(), w->PageOne);
     EXPECT_TRUE(page->Label(0, 1)->isVisible());  // labels are placed again after the drawing
 
     Click(page->Label(0, 1));
-    EXPECT_EQ(w->SelPlanet[0], 0);
+    EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 0);
     EXPECT_FALSE(page->Picture().AspectsShown);
     EXPECT_EQ(DiffPixels(before, page->Image()), 0);
 
     // The south node stands for the north node.
     ASSERT_TRUE(page->Label(0, 19)->isVisible());
     Click(page->Label(0, 19));
-    EXPECT_EQ(w->SelPlanet[0], 18);
+    EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 18);
     EXPECT_TRUE(msg.Shown.empty());
 }
 
 TEST_F(WheelPage, ASelectedBodyStaysSelectedWhenTheSlotIsRecomputed) {
     Click(page->Label(0, 1));  // the Sun
-    ASSERT_EQ(w->SelPlanet[0], 1);
+    ASSERT_EQ(w->Ws.Slots[0].SelPlanet, 1);
     Click(page->AspectBoxes[0]);  // a recomputation that is not a click on the body
-    EXPECT_EQ(w->SelPlanet[0], 1);
+    EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 1);
     w->RefreshAll(nullptr);
-    EXPECT_EQ(w->SelPlanet[0], 1);
+    EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 1);
     Click(page->Label(0, 1));  // a second click on the body deselects it
-    EXPECT_EQ(w->SelPlanet[0], 0);
+    EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 0);
 }
 
 TEST_F(WheelPage, AspectBoxesRecomputeAndChangeThePicture) {
     const QImage plain = page->Image();
     EXPECT_EQ(page->AspectBoxes[0]->objectName(), "cgAspectsOne0");
     EXPECT_EQ(page->cgAspects->objectName(), "cgAspectsOne");
-    const double jd = w->ChartData[0].JD;
+    const double jd = w->Ws.Slots[0].Data.JD;
 
     Click(page->AspectBoxes[0]);  // oppositions and squares
     EXPECT_TRUE(page->Switches().Aspects[0]);
     EXPECT_TRUE(page->Picture().AspectsShown);
     const QImage squares = page->Image();
     EXPECT_GT(DiffPixels(plain, squares), 1000);
-    EXPECT_EQ(w->ChartData[0].JD, jd);  // the same chart, drawn again
+    EXPECT_EQ(w->Ws.Slots[0].Data.JD, jd);  // the same chart, drawn again
 
     // Each further family adds its chords; the harmonic boxes and "M" are switches too.
     Click(page->AspectBoxes[2]);  // trines
@@ -264,14 +264,14 @@ TEST_F(WheelPage, ViewButtonsSwitchPicturesWithoutDrawing) {
 TEST_F(WheelPage, MultipleAspectSliderCollectsBodies) {
     page->tbShowMultipleAspects->setValue(1);
     QApplication::processEvents();
-    EXPECT_EQ(w->SelPlanet[0], 200);
+    EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 200);
     EXPECT_FALSE(page->cgAspects->isVisible());
     EXPECT_FALSE(page->cgShowAspectsToMinors->isVisible());
     EXPECT_TRUE(page->MultipleAspects->isVisible());
 
     Click(page->Label(0, 1));
     Click(page->Label(0, 2));
-    EXPECT_EQ(w->SelPlanet[0], 200);  // the multiple mode survives the recomputations
+    EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 200);  // the multiple mode survives the recomputations
     EXPECT_TRUE(page->Ui().Sel.SelPlanetSet.test(1));
     EXPECT_TRUE(page->Ui().Sel.SelPlanetSet.test(2));
     EXPECT_EQ(page->l1MultPlanets->property("Glyphs").toString(), "Q W ");
@@ -282,7 +282,7 @@ TEST_F(WheelPage, MultipleAspectSliderCollectsBodies) {
 
     page->tbShowMultipleAspects->setValue(0);
     QApplication::processEvents();
-    EXPECT_EQ(w->SelPlanet[0], 0);
+    EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 0);
     EXPECT_TRUE(page->cgAspects->isVisible());
     EXPECT_FALSE(page->MultipleAspects->isVisible());
     EXPECT_FALSE(page->Picture().AspectsShown);
@@ -292,12 +292,12 @@ TEST_F(WheelPage, OverlaidChartShowsTheSecondRing) {
     // Chart Two (the prepared event chart), then slot One with Two overlaid.
     w->InBox->setCurrentWidget(w->PageTwo);
     w->CalcAll(nullptr, true, false, false, 0);
-    ASSERT_TRUE(w->PlanetLists[1]);
+    ASSERT_TRUE(w->Ws.Slots[1].Planets);
     TWheelPage* two = w->WheelPages[1];
     ASSERT_TRUE(two->HasPicture());
     EXPECT_EQ(VisibleLabels(two, 1), 0);
 
-    w->OneHasSyn = 2;
+    w->Ws.Slots[0].HasSyn = 2;
     w->RightArea->setCurrentWidget(w->PageWheelOne);
     w->InBox->setCurrentWidget(w->PageOne);
     w->CalcAll(nullptr, true, false, false, 0);
@@ -306,7 +306,7 @@ TEST_F(WheelPage, OverlaidChartShowsTheSecondRing) {
     EXPECT_GE(VisibleLabels(page, 1), 12);
     // A second-ring label selects with its ring in the tag.
     Click(page->Label(1, 1));
-    EXPECT_EQ(w->SelPlanet[0], 101);
+    EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 101);
     // Views hide and show both rings.
     Click(page->ShowAspects);
     EXPECT_EQ(VisibleLabels(page, 1), 0);
@@ -346,7 +346,7 @@ TEST_F(WheelPage, ALargerWindowDrawsTheWheelLargerAndClicksFollowIt) {
         ASSERT_EQ(hit, l);
         QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(page->Space, at));
         QApplication::processEvents();
-        EXPECT_EQ(w->SelPlanet[0], i);
+        EXPECT_EQ(w->Ws.Slots[0].SelPlanet, i);
         Click(page->ShowRadix);  // the page again after the selection's computation
         w->RightArea->setCurrentWidget(w->PageWheelOne);
         QApplication::processEvents();
@@ -468,7 +468,7 @@ TEST_F(WheelPage, BodyHintShowsItsTextInBothLanguages) {
 }
 
 TEST_F(WheelPage, LabelMenuChoosesListBodies) {
-    const bool lil = w->Settings.Lilith == 1;
+    const bool lil = w->Ws.Settings.Lilith == 1;
     QMenu menu;
     page->FillLabelMenu(page->Label(0, 5), &menu);  // Mars
     QList<QAction*> acts = menu.actions();
@@ -499,7 +499,7 @@ TEST_F(WheelPage, LabelMenuChoosesListBodies) {
     // The second ring of a synastry offers its bodies as transits.
     w->InBox->setCurrentWidget(w->PageTwo);
     w->CalcAll(nullptr, true, false, false, 0);
-    w->OneHasSyn = 2;
+    w->Ws.Slots[0].HasSyn = 2;
     w->InBox->setCurrentWidget(w->PageOne);
     w->CalcAll(nullptr, true, false, false, 0);
     page->FillLabelMenu(page->Label(1, 7), &menu);  // Jupiter of chart Two
@@ -594,9 +594,9 @@ TEST_F(WheelPage, TheSectOfTheChartChoosesTheTriplicity) {
         return page->Picture().Dignity.copy(sunTriplicity);
     };
     const QImage day = computeAt("14:00");
-    EXPECT_FALSE(w->NightChart[0]);
+    EXPECT_FALSE(w->Ws.Slots[0].Night);
     const QImage night = computeAt("02:00");
-    EXPECT_TRUE(w->NightChart[0]);
+    EXPECT_TRUE(w->Ws.Slots[0].Night);
     // Fire by day: the Sun itself (red); by night Jupiter.
     auto reddish = [](const QImage& img) {
         int n = 0;
@@ -612,7 +612,7 @@ TEST_F(WheelPage, TheSectOfTheChartChoosesTheTriplicity) {
     EXPECT_GT(DiffPixels(day, night), 20);
     // A chart without a time counts as a night chart.
     const QImage unknown = computeAt("");
-    EXPECT_TRUE(w->NightChart[0]);
+    EXPECT_TRUE(w->Ws.Slots[0].Night);
     EXPECT_EQ(unknown, night);
     EXPECT_TRUE(msg.Shown.empty());
 }

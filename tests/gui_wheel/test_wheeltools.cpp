@@ -194,7 +194,7 @@ TEST_F(WheelTools, ToolsAndStepPanelBelongToTheChartView) {
 
 TEST_F(WheelTools, StepButtonsMoveTheChartAndRecompute) {
     EnterChart(QString::fromStdString(FormatDate(2001, 1, 31)), "23:59");
-    ASSERT_TRUE(w->PlanetLists[0]);
+    ASSERT_TRUE(w->Ws.Slots[0].Planets);
     Click(tools->ShowMoveButtons);
     struct Case {
         int unit, k;  // 0 month, 1 day, 2 hour, 3 minute; 0 "<", 1 ">"
@@ -209,14 +209,14 @@ TEST_F(WheelTools, StepButtonsMoveTheChartAndRecompute) {
         {1, 1, 2001, 1, 29, "23:00", 1},         {2, 1, 2001, 1, 30, "0:00", 1.0 / 24},
     };
     for (const Case& c : cases) {
-        const double jd0 = w->ChartData[0].JD;
-        const double sun0 = (*w->PlanetLists[0])[0].PlanetPos;
+        const double jd0 = w->Ws.Slots[0].Data.JD;
+        const double sun0 = (*w->Ws.Slots[0].Planets)[0].PlanetPos;
         Click(tools->Move[c.unit][c.k]);
         EXPECT_EQ(w->One->date->text().toStdString(), FormatDate(c.y, c.m, c.d)) << c.unit << c.k;
         EXPECT_EQ(w->One->time->text().toStdString(),
                   FormatTime(std::atoi(c.time), std::atoi(std::strchr(c.time, ':') + 1), 0));
-        EXPECT_NEAR(w->ChartData[0].JD - jd0, c.days, 1e-6) << c.unit << c.k;
-        EXPECT_NE((*w->PlanetLists[0])[0].PlanetPos, sun0);  // recomputed
+        EXPECT_NEAR(w->Ws.Slots[0].Data.JD - jd0, c.days, 1e-6) << c.unit << c.k;
+        EXPECT_NE((*w->Ws.Slots[0].Planets)[0].PlanetPos, sun0);  // recomputed
         EXPECT_EQ(w->RightArea->currentWidget(), w->PageWheelOne);
         EXPECT_TRUE(tools->MoveButtons->isVisible());
     }
@@ -264,7 +264,7 @@ TEST(OnlineAtlas, AddressOnTheSiteByLanguage) {
 }
 
 TEST_F(WheelTools, RightClickOnAnInputFrameOpensTheOnlineAtlas) {
-    w->Settings.UpdateAddress = "https://updates.example.org/currentversion.txt";
+    w->Ws.Settings.UpdateAddress = "https://updates.example.org/currentversion.txt";
     w->InBox->setCurrentWidget(w->PageOne);
     QApplication::processEvents();
     // On the frame, beside the fields: the bottom-right corner of the input page.
@@ -276,7 +276,7 @@ TEST_F(WheelTools, RightClickOnAnInputFrameOpensTheOnlineAtlas) {
     EXPECT_EQ(msg.Opened[0], "https://updates.example.org/atlas/horoscope");
     // A left click opens nothing; without a site address nothing opens.
     QTest::mouseClick(frame, Qt::LeftButton, {}, at);
-    w->Settings.UpdateAddress.clear();
+    w->Ws.Settings.UpdateAddress.clear();
     QTest::mouseClick(frame, Qt::RightButton, {}, at);
     EXPECT_EQ(msg.Opened.size(), 1u);
 }

@@ -1,4 +1,4 @@
-#include "app/gui/settings.h"
+#include "model/settings.h"
 
 #include <algorithm>
 #include <fstream>

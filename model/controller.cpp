@@ -1,0 +1,105 @@
+#include "model/controller.h"
+
+#include <map>
+
+namespace zd {
+
+tChartInput ChartFieldsOf(const tSlotInput& in) {
+    tChartInput c;
+    c.Date = in.Date;
+    c.Time = in.Time;
+    c.Zone = in.TZ;
+    c.Lon = in.Lon;
+    c.Lat = in.Lat;
+    c.RelocOn = in.RelocOn;
+    c.RelocLon = in.LonReloc;
+    c.RelocLat = in.LatReloc;
+    return c;
+}
+
+tCalcSettings tChartController::CalcSettings() const {
+    tCalcSettings cs;
+    cs.HouseSys = ws_.HouseSys;
+    cs.Sidereal = ws_.Settings.ZodiacMode == 1;
+    cs.LilithOsculating = ws_.LilithOsculating();
+    cs.LowGlyphs = ws_.Settings.LowGlyphs;
+    cs.EphDir = ws_.Settings.EphDir;
+    return cs;
+}
+
+void tChartController::SettleSelection(tOneTwoCo slot) {
+    tSlotState& st = ws_.Slot(slot);
+    if (st.SelByClick && st.LastSelPlanet == st.SelPlanet && st.SelPlanet != 200) st.SelPlanet = 0;
+    st.SelByClick = false;
+    st.LastSelPlanet = st.SelPlanet;
+}
+
+void tChartController::KeepOneDerived(tOneTwoCo slot) {
+    if (slot == tOneTwoCo::co) return;
+    if (ws_.Slot(slot).CalcWhat >= 1) ws_.Slot(Partner(slot)).CalcWhat = 0;
+}
+
+tComputeOutcome tChartController::Compute(tOneTwoCo slot) {
+    tComputeOutcome out;
+    if (slot == tOneTwoCo::co) {
+        out.Status =
+            tStatus::Error(tStatusCode::badInput, "the combined chart is made from slots One and Two");
+        return out;
+    }
+    tSlotState& st = ws_.Slot(slot);
+    const tSlotState& partner = ws_.Slot(Partner(slot));
+    st.Planets.reset();
+
+    tDerivedInput derived;
+    derived.CalcWhat = st.CalcWhat;
+    derived.Natal = ChartFieldsOf(partner.Input);
+    derived.Natal.RelocOn = false;
+    derived.Natal.RelocLon.clear();
+    derived.Natal.RelocLat.clear();
+    derived.NatalList = partner.Planets.get();
+
+    const tChartResult r = ComputeChart(ChartFieldsOf(st.Input), CalcSettings(), derived);
+    if (r.BadField != tInputField::none) {
+        static const std::map<tInputField, const char*> keys = {{tInputField::date, "Err06"},
+                                                                {tInputField::time, "Err07"},
+                                                                {tInputField::zone, "Err09"},
+                                                                {tInputField::natal, "Err13"}};
+        auto it = keys.find(r.BadField);
+        out.Status = tStatus::Error(tStatusCode::badInput, std::string("bad ") + InputFieldName(r.BadField),
+                                    it == keys.end() ? "Err08" : it->second);
+        return out;
+    }
+    out.Computed = true;
+    if (r.Derived.Err13) {
+        st.CalcWhat = 0;
+        out.DerivedRefused = true;
+    } else {
+        // A derived chart is named after its kind and date; back on the radix such a name
+        // becomes the transit date's name.
+        const std::string named = DerivedPersonText(st.CalcWhat, st.Input.Person, st.Input.Date);
+        out.Renamed = named != st.Input.Person;
+        st.Input.Person = named;
+    }
+    st.TimeUnknown = r.Moment.TimeUnknown;
+    tSlotState& comp = ws_.Slot(tOneTwoCo::co);
+    if (!ws_.CompFrozen) comp.TimeUnknown = ws_.Slots[0].TimeUnknown || ws_.Slots[1].TimeUnknown;
+    out.Lon = r.Lon;
+    out.Lat = r.Lat;
+    out.Eclipse = r.Eclipse;
+
+    st.Extended = false;
+    st.Planets = std::make_unique<tPlanetList>(r.Planets);
+    st.Night = r.Night;
+    st.Chart = std::make_shared<const tChartResult>(r);
+    ws_.WheelOffset = r.WheelOffset;
+    st.Data = r.ChartData;
+    return out;
+}
+
+void tChartController::NoteListModes(tOneTwoCo slot, int birthCode, int transitCode) {
+    tSlotState& st = ws_.Slot(slot);
+    st.Data.TransitBody = transitCode;
+    st.Data.ProgrMode = IsProgressedCode(birthCode);
+}
+
+}  // namespace zd

@@ -1,0 +1,80 @@
+// The chart workspace: everything the program knows about its three chart slots (One, Two and
+// the combined chart), independent of any window. Views read it; the chart controller
+// (model/controller.h) changes it; nothing here draws or asks.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/catalogue.h"
+#include "core/chartcalc.h"
+#include "core/midpoints.h"
+#include "core/sabian.h"
+#include "core/slotinput.h"
+#include "core/transits.h"
+#include "model/settings.h"
+
+namespace zd {
+
+// One slot: its input, its derived mode, its last computation and what the user chose on it.
+struct tSlotState {
+    tSlotInput Input;  // the slot's fields (One and Two; the combined slot's are its own)
+    int CalcWhat = 0;  // derived mode: 0 radix, else progressed / transit-progressed / directed
+    bool TimeUnknown = false;
+
+    // The last computation; Planets is nil until the slot was computed.
+    std::unique_ptr<tPlanetList> Planets;
+    std::shared_ptr<const tChartResult> Chart;
+    tChartData Data{};
+    bool Night = true;      // sect of the last computation
+    bool Extended = false;  // the positions list shows the extended form
+
+    // Choices on the slot.
+    int SelPlanet = 0, LastSelPlanet = 0;  // selected body of the wheel (200 = multiple)
+    bool SelByClick = false;               // the next computation follows a click on a body label
+    int HasSyn = 0;                        // the partner chart is overlaid on this slot's wheel
+    bool Locked = false;                   // the list pane keeps its content across computations
+    bool LockKept = false;                 // it was locked at the last computation (the caption's mark)
+    int SabiansActive = -2, SabiansStart = 0;
+    std::string MidpointString;
+    tMidpoint Midpoint;  // the selected midpoint (wheel axis, mark)
+
+    // The slot's time-search list: one record per line, the chart it was made from and the
+    // derived mode of a chart made from it by a right click.
+    tTransitList Transits;
+    tChartData TransitListChart{};
+    int ListNewChartMode = 0;
+};
+
+struct tWorkspace {
+    tWorkspace() { Slots[1].TimeUnknown = true; }  // slot Two starts empty
+
+    std::array<tSlotState, 3> Slots;
+    tSlotState& Slot(tOneTwoCo s) { return Slots[static_cast<int>(s)]; }
+    const tSlotState& Slot(tOneTwoCo s) const { return Slots[static_cast<int>(s)]; }
+
+    tStartSettings Settings;              // settings file values, directories among them
+    int HouseSys = 0;                     // index of the house system in use (0..5: P K R C O E)
+    std::array<int, 21> PlanetWeights{};  // by catalogue order; 19 AC, 20 MC
+
+    double WheelOffset = 0;    // the AC of the last computation (0 with unknown time)
+    bool ShortOutput = false;  // a quick action runs: the shortened list
+    bool RunIsEvent = false;   // the slot of the last computation is an event chart
+    bool SaveResult = false;   // the last chart-file save succeeded
+    bool CurrExtdNow = false;  // the "Now" pane shows the extended form
+    bool CycleMode = false;    // the mode menus list cycles (mundane) instead of a birth chart's
+
+    // The combined chart: frozen (not made again when its sources change), its cusps 1..12 and
+    // the chart overlaid on its wheel.
+    bool CompFrozen = false;
+    std::array<double, 13> CompCusps{};
+    const tPlanetList* SynListComp = nullptr;
+
+    tSabians Sabians;
+    std::string SabiansLoadedFor = "-";  // language suffix the symbols were loaded for
+
+    bool LilithOsculating() const { return Settings.Lilith == 1; }
+};
+
+}  // namespace zd

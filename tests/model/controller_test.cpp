@@ -1,0 +1,165 @@
+// The chart controller computes the workspace's slots from their inputs, without any window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/format.h"
+#include "model/controller.h"
+
+namespace zd {
+namespace {
+
+tSlotInput Birth(int year, int month, int day, const char* time) {
+    tSlotInput in;
+    in.Person = "Test";
+    in.Date = FormatDate(year, month, day);
+    in.Time = time;
+    in.TZ = "+1";
+    const std::string deg = GlyphSet(false).glDeg;
+    in.Lon = "8" + deg + "33 E";
+    in.Lat = "47" + deg + "22 N";
+    return in;
+}
+
+struct Controller : ::testing::Test {
+    tWorkspace ws;
+    tChartController ctl{ws};
+};
+
+TEST_F(Controller, SlotIsComputedFromItsInputAsTheCoreComputesIt) {
+    ws.Slots[0].Input = Birth(1990, 6, 15, "14:30");
+    ws.Slots[0].Input.TZ = "+2";
+    const tComputeOutcome out = ctl.Compute(tOneTwoCo::one);
+    ASSERT_TRUE(out.Status) << out.Status.Message;
+    ASSERT_TRUE(out.Computed);
+    ASSERT_TRUE(ws.Slots[0].Planets);
+
+    const tChartResult r = ComputeChart(ChartFieldsOf(ws.Slots[0].Input), ctl.CalcSettings());
+    ASSERT_EQ(r.BadField, tInputField::none);
+    EXPECT_DOUBLE_EQ(ws.Slots[0].Data.JD, r.Moment.JD);
+    EXPECT_EQ(ws.Slots[0].Chart->Lines, r.Lines);
+    for (size_t i = 0; i < r.Planets.size(); ++i)
+        EXPECT_DOUBLE_EQ((*ws.Slots[0].Planets)[i].PlanetPos, r.Planets[i].PlanetPos) << i;
+    EXPECT_EQ(ws.Slots[0].Night, r.Night);
+    EXPECT_DOUBLE_EQ(ws.WheelOffset, r.WheelOffset);
+    EXPECT_EQ(out.Renamed, false);
+    EXPECT_EQ(ws.Slots[0].Input.Person, "Test");
+
+    // The workspace's settings reach the computation: another house system, other cusps.
+    ws.HouseSys = 5;  // equal houses: cusp 2 is 30 degrees after the AC
+    ASSERT_TRUE(ctl.Compute(tOneTwoCo::one).Computed);
+    const tChartResult& eq = *ws.Slots[0].Chart;
+    EXPECT_NEAR(std::fmod(eq.hcusps[2] - eq.hcusps[1] + 360, 360), 30, 1e-9);
+}
+
+TEST_F(Controller, BadFieldsAreReportedWithTheirMessageKeyAndLeaveNoChart) {
+    struct Case {
+        const char* what;
+        void (*spoil)(tSlotInput&);
+        const char* key;
+    } cases[] = {
+        {"date", [](tSlotInput& in) { in.Date = "xx"; }, "Err06"},
+        {"time", [](tSlotInput& in) { in.Time = "25:99"; }, "Err07"},
+        {"zone", [](tSlotInput& in) { in.TZ = "Q"; }, "Err09"},
+        {"longitude", [](tSlotInput& in) { in.Lon = "east"; }, "Err08"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ws.Slots[1].Input = Birth(1970, 3, 21, "06:00");
+        ASSERT_TRUE(ctl.Compute(tOneTwoCo::two).Computed);
+        c.spoil(ws.Slots[1].Input);
+        const tComputeOutcome out = ctl.Compute(tOneTwoCo::two);
+        EXPECT_FALSE(out.Status);
+        EXPECT_FALSE(out.Computed);
+        EXPECT_EQ(out.Status.Code, tStatusCode::badInput);
+        EXPECT_EQ(out.Status.Key, c.key);
+        EXPECT_FALSE(ws.Slots[1].Planets);
+    }
+}
+
+TEST_F(Controller, DerivedChartsComeFromThePartnersNatalChart) {
+    // Without a natal chart in the partner slot the derived chart is refused: back to the radix.
+    ws.Slots[0].Input = Birth(2020, 6, 15, "12:00");
+    ws.Slots[0].CalcWhat = cwProgressed;
+    tComputeOutcome out = ctl.Compute(tOneTwoCo::one);
+    ASSERT_TRUE(out.Computed);
+    EXPECT_TRUE(out.DerivedRefused);
+    EXPECT_EQ(ws.Slots[0].CalcWhat, cwRadix);
+    EXPECT_FALSE((*ws.Slots[0].Planets)[0].Progressed);
+
+    // With one: progressed, named after the kind and the date; the partner stays a radix.
+    ws.Slots[1].Input = Birth(1970, 3, 21, "06:00");
+    ASSERT_TRUE(ctl.Compute(tOneTwoCo::two).Computed);
+    ws.Slots[1].CalcWhat = cwDirected;  // a derived chart in One makes Two a radix again
+    ws.Slots[0].CalcWhat = cwProgressed;
+    ctl.KeepOneDerived(tOneTwoCo::one);
+    EXPECT_EQ(ws.Slots[1].CalcWhat, cwRadix);
+    out = ctl.Compute(tOneTwoCo::one);
+    ASSERT_TRUE(out.Status);
+    EXPECT_FALSE(out.DerivedRefused);
+    EXPECT_TRUE(out.Renamed);
+    EXPECT_EQ(ws.Slots[0].Input.Person, "Pr " + ws.Slots[0].Input.Date);
+    EXPECT_TRUE((*ws.Slots[0].Planets)[0].Progressed);
+    // The progressed Sun moves about a degree a year: 50 years after birth, about 50 degrees on.
+    const double natalSun = (*ws.Slots[1].Planets)[0].PlanetPos;
+    const double progressedSun = (*ws.Slots[0].Planets)[0].PlanetPos;
+    EXPECT_NEAR(std::fmod(progressedSun - natalSun + 360, 360), 49.5, 2.0);
+
+    // Back on the radix the derived name becomes the transit date's name.
+    ws.Slots[0].CalcWhat = cwRadix;
+    ASSERT_TRUE(ctl.Compute(tOneTwoCo::one).Computed);
+    EXPECT_EQ(ws.Slots[0].Input.Person, "Tr " + ws.Slots[0].Input.Date);
+    EXPECT_FALSE((*ws.Slots[0].Planets)[0].Progressed);
+}
+
+TEST_F(Controller, UnknownTimeIsCarriedToTheCombinedChartUnlessItIsFrozen) {
+    EXPECT_TRUE(ws.Slots[1].TimeUnknown) << "slot Two starts empty";
+    ws.Slots[0].Input = Birth(1980, 1, 1, "");
+    ws.Slots[1].Input = Birth(1981, 1, 1, "10:00");
+    ASSERT_TRUE(ctl.Compute(tOneTwoCo::one).Computed);
+    EXPECT_TRUE(ws.Slots[0].TimeUnknown);
+    EXPECT_EQ(ws.WheelOffset, 0) << "no AC without a birth time";
+    ASSERT_TRUE(ctl.Compute(tOneTwoCo::two).Computed);
+    EXPECT_FALSE(ws.Slots[1].TimeUnknown);
+    EXPECT_TRUE(ws.Slots[2].TimeUnknown);
+
+    ws.CompFrozen = true;
+    ws.Slots[0].Input.Time = "08:00";
+    ASSERT_TRUE(ctl.Compute(tOneTwoCo::one).Computed);
+    EXPECT_FALSE(ws.Slots[0].TimeUnknown);
+    EXPECT_TRUE(ws.Slots[2].TimeUnknown) << "a frozen combined chart keeps its state";
+    ws.CompFrozen = false;
+    ASSERT_TRUE(ctl.Compute(tOneTwoCo::one).Computed);
+    EXPECT_FALSE(ws.Slots[2].TimeUnknown);
+}
+
+TEST_F(Controller, ASecondClickOnTheSameBodyDeselectsIt) {
+    struct Case {
+        bool byClick;
+        int last, selected, expected;
+    } cases[] = {
+        {true, 3, 3, 0},        // the same body clicked again
+        {true, 2, 3, 3},        // another body
+        {false, 3, 3, 3},       // a recomputation without a click keeps the selection
+        {true, 200, 200, 200},  // the multiple-aspect selection stays
+    };
+    for (const Case& c : cases) {
+        tSlotState& st = ws.Slots[0];
+        st.SelByClick = c.byClick;
+        st.LastSelPlanet = c.last;
+        st.SelPlanet = c.selected;
+        ctl.SettleSelection(tOneTwoCo::one);
+        EXPECT_EQ(st.SelPlanet, c.expected) << c.byClick << " " << c.last << " " << c.selected;
+        EXPECT_FALSE(st.SelByClick);
+        EXPECT_EQ(st.LastSelPlanet, st.SelPlanet);
+    }
+}
+
+TEST_F(Controller, TheCombinedSlotIsNotComputedAsAPersonalChart) {
+    const tComputeOutcome out = ctl.Compute(tOneTwoCo::co);
+    EXPECT_FALSE(out.Status);
+    EXPECT_FALSE(ws.Slots[2].Planets);
+}
+
+}  // namespace
+}  // namespace zd
