@@ -17,6 +17,14 @@ tChartInput ChartFieldsOf(const tSlotInput& in) {
     return c;
 }
 
+tChartInput BirthFieldsOf(const tSlotInput& in) {
+    tChartInput c = ChartFieldsOf(in);
+    c.RelocOn = false;
+    c.RelocLon.clear();
+    c.RelocLat.clear();
+    return c;
+}
+
 tCalcSettings tChartController::CalcSettings() const {
     tCalcSettings cs;
     cs.HouseSys = ws_.HouseSys;
@@ -52,10 +60,7 @@ tComputeOutcome tChartController::Compute(tOneTwoCo slot) {
 
     tDerivedInput derived;
     derived.CalcWhat = st.CalcWhat;
-    derived.Natal = ChartFieldsOf(partner.Input);
-    derived.Natal.RelocOn = false;
-    derived.Natal.RelocLon.clear();
-    derived.Natal.RelocLat.clear();
+    derived.Natal = BirthFieldsOf(partner.Input);
     derived.NatalList = partner.Planets.get();
 
     const tChartResult r = ComputeChart(ChartFieldsOf(st.Input), CalcSettings(), derived);
@@ -93,6 +98,36 @@ tComputeOutcome tChartController::Compute(tOneTwoCo slot) {
     st.Chart = std::make_shared<const tChartResult>(r);
     ws_.WheelOffset = r.WheelOffset;
     st.Data = r.ChartData;
+    return out;
+}
+
+tCompositeOutcome tChartController::ComputeComposite(int compSyn) {
+    tCompositeOutcome out;
+    const tSlotState& one = ws_.Slots[0];
+    const tSlotState& two = ws_.Slots[1];
+    if (!one.Planets || !two.Planets) return out;
+    tSlotState& co = ws_.Slot(tOneTwoCo::co);
+    // While frozen the composite, its cusps and the Davison data stay as they were; only the
+    // drawing follows.
+    out.Frozen = ws_.CompFrozen && co.Planets;
+    if (!out.Frozen) {
+        tComposite comp = CompositeList(*one.Planets, *two.Planets);
+        if (comp.Planets.size() != static_cast<size_t>(kPlanetListSize)) return out;
+        co.Planets = std::make_unique<tPlanetList>(std::move(comp.Planets));
+        std::copy(std::begin(comp.hcusps), std::end(comp.hcusps), ws_.CompCusps.begin());
+        co.Extended = false;
+        // Its moment and place are chart One's: the composite's transit list runs on them.
+        const int transitBody = co.Data.TransitBody;
+        co.Data = one.Data;
+        co.Data.TransitBody = transitBody;
+        co.Data.TimeUnknown = co.TimeUnknown;
+        out.Davison = CalcDavison(BirthFieldsOf(one.Input), BirthFieldsOf(two.Input), co.TimeUnknown,
+                                  GlyphSet(ws_.Settings.LowGlyphs).glDeg);
+    } else {
+        CompositeCusps(*co.Planets, ws_.CompCusps.data());
+    }
+    ws_.SynListComp = compSyn == 1 ? one.Planets.get() : compSyn == 2 ? two.Planets.get() : nullptr;
+    out.Done = true;
     return out;
 }
 

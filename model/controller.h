@@ -6,10 +6,18 @@
 #include <string>
 
 #include "core/chartcalc.h"
+#include "core/composite.h"
 #include "core/status.h"
 #include "model/workspace.h"
 
 namespace zd {
+
+// What a computation of the combined slot did.
+struct tCompositeOutcome {
+    bool Done = false;    // both personal slots have charts: the composite was made (or kept)
+    bool Frozen = false;  // the composite was frozen and kept; only its cusps were made again
+    tDavison Davison;     // the mean moment and place of the two slots (not made when frozen)
+};
 
 // What a computation of a personal slot did, for the view to show.
 struct tComputeOutcome {
@@ -44,6 +52,11 @@ public:
     // sect, time-unknown flags (also the combined chart's unless it is locked), the wheel offset,
     // and the derived chart's name. The combined slot is computed by the composite functions.
     tComputeOutcome Compute(tOneTwoCo slot);
+    // The composite of slots One and Two into the combined slot (moment and place are chart One's),
+    // the Davison data of their fields, and the chart overlaid on its wheel: compSyn 1 chart One,
+    // 2 chart Two, else none. A frozen composite keeps its list and its Davison data.
+    tCompositeOutcome ComputeComposite(int compSyn);
+
     // Notes the mode menus' codes (after their check) in the summary of a computed slot: the
     // moving body of its list and whether the birth point is a progressed one.
     void NoteListModes(tOneTwoCo slot, int birthCode, int transitCode);
@@ -57,7 +70,8 @@ private:
     tWorkspace& ws_;
 };
 
-// The chart-calculation fields of a slot's input.
+// The chart-calculation fields of a slot's input; the birth fields leave the relocation out.
 tChartInput ChartFieldsOf(const tSlotInput& in);
+tChartInput BirthFieldsOf(const tSlotInput& in);
 
 }  // namespace zd

@@ -13,20 +13,6 @@
 #include "core/transits.h"
 
 namespace zd {
-namespace {
-
-// The moment and place texts of a personal slot, as its fields show them.
-tChartInput BirthFields(const TSlotPanel* p) {
-    tChartInput in;
-    in.Date = S(p->date->text());
-    in.Time = S(p->time->text());
-    in.Zone = S(p->tz->text());
-    in.Lon = S(p->lon->text());
-    in.Lat = S(p->lat->text());
-    return in;
-}
-
-}  // namespace
 
 // ---- Controls ----------------------------------------------------------------------------------
 
@@ -78,26 +64,16 @@ void TMainWindow::BuildCompSynButtons(QWidget* page, QHBoxLayout* bar) {
 void TMainWindow::CalcComposite(int compSyn) {
     if (!Ws.Slots[0].Planets || !Ws.Slots[1].Planets) return;
     const int c = Idx(tOneTwoCo::co);
-    // While the lock is down the composite, its cusps and the Davison data stay as they were;
-    // only the drawing follows.
-    const bool frozen = Ws.CompFrozen && Ws.Slots[c].Planets;
+    Ws.Slots[0].Input = One->ToInput();
+    Ws.Slots[1].Input = Two->ToInput();
+    const tCompositeOutcome out = Ctl.ComputeComposite(compSyn);
+    if (!out.Done) return;
+    const bool frozen = out.Frozen;
     if (!frozen) {
-        tComposite comp = CompositeList(*Ws.Slots[0].Planets, *Ws.Slots[1].Planets);
-        if (comp.Planets.size() != static_cast<size_t>(kPlanetListSize)) return;
-        Ws.Slots[c].Planets = std::make_unique<tPlanetList>(std::move(comp.Planets));
-        std::copy(std::begin(comp.hcusps), std::end(comp.hcusps), Ws.CompCusps.begin());
-        Ws.Slots[c].Extended = false;
-        // Its moment and place are chart One's: the composite's transit list runs on them.
-        const int transitBody = Ws.Slots[c].Data.TransitBody;
-        Ws.Slots[c].Data = Ws.Slots[0].Data;
-        Ws.Slots[c].Data.TransitBody = transitBody;
-        Ws.Slots[c].Data.TimeUnknown = Ws.Slots[2].TimeUnknown;
-
         // The Davison data.
         laPerson1->setText(One->person->text());
         laPerson2->setText(Two->person->text());
-        const tDavison d = CalcDavison(BirthFields(One), BirthFields(Two), Ws.Slots[2].TimeUnknown,
-                                       GlyphSet(Ws.Settings.LowGlyphs).glDeg);
+        const tDavison& d = out.Davison;
         if (d.BadField == tInputField::none) {
             comp_date->setText(Q(d.Date));
             comp_time->setText(Q(d.Time));
@@ -105,8 +81,6 @@ void TMainWindow::CalcComposite(int compSyn) {
             comp_lon->setText(Q(d.LonText));
             comp_lat->setText(Q(d.LatText));
         }
-    } else {
-        CompositeCusps(*Ws.Slots[c].Planets, Ws.CompCusps.data());
     }
 
     // The positions pane of the composite.
@@ -121,9 +95,6 @@ void TMainWindow::CalcComposite(int compSyn) {
     LeftBox->setTabVisible(LeftBox->indexOf(tabNatal[c]), true);
 
     // The drawing, with chart One or Two around it on request.
-    Ws.SynListComp = compSyn == 1   ? Ws.Slots[0].Planets.get()
-                     : compSyn == 2 ? Ws.Slots[1].Planets.get()
-                                    : nullptr;
     SynButtonCompOne->setChecked(compSyn == 1);
     SynButtonCompTwo->setChecked(compSyn == 2);
     if (!frozen && ListMidpointCode(combo_midpoint->currentIndex(), LilithOsculating()) >= 0) {

@@ -155,6 +155,36 @@ TEST_F(Controller, ASecondClickOnTheSameBodyDeselectsIt) {
     }
 }
 
+TEST_F(Controller, CompositeFollowsItsTwoChartsUntilItIsFrozen) {
+    EXPECT_FALSE(ctl.ComputeComposite(0).Done) << "no composite without both charts";
+    ws.Slots[0].Input = Birth(1980, 1, 1, "08:00");
+    ws.Slots[1].Input = Birth(1990, 7, 1, "20:00");
+    ASSERT_TRUE(ctl.Compute(tOneTwoCo::one).Computed);
+    ASSERT_TRUE(ctl.Compute(tOneTwoCo::two).Computed);
+    tCompositeOutcome out = ctl.ComputeComposite(2);
+    ASSERT_TRUE(out.Done);
+    EXPECT_FALSE(out.Frozen);
+    const tPlanetList& co = *ws.Slots[2].Planets;
+    const tComposite expected = CompositeList(*ws.Slots[0].Planets, *ws.Slots[1].Planets);
+    EXPECT_DOUBLE_EQ(co[0].PlanetPos, expected.Planets[0].PlanetPos);
+    EXPECT_DOUBLE_EQ(ws.Slots[2].Data.JD, ws.Slots[0].Data.JD) << "chart One's moment";
+    EXPECT_NEAR(out.Davison.JD, (ws.Slots[0].Data.JD + ws.Slots[1].Data.JD) / 2, 1e-6);
+    EXPECT_EQ(ws.SynListComp, ws.Slots[1].Planets.get());
+
+    // Frozen: chart Two changes, the composite and its Davison data stay.
+    const double sun = co[0].PlanetPos;
+    ws.CompFrozen = true;
+    ws.Slots[1].Input = Birth(2000, 1, 1, "12:00");
+    ASSERT_TRUE(ctl.Compute(tOneTwoCo::two).Computed);
+    out = ctl.ComputeComposite(0);
+    EXPECT_TRUE(out.Frozen);
+    EXPECT_DOUBLE_EQ((*ws.Slots[2].Planets)[0].PlanetPos, sun);
+    EXPECT_EQ(ws.SynListComp, nullptr);
+    ws.CompFrozen = false;
+    out = ctl.ComputeComposite(0);
+    EXPECT_NE((*ws.Slots[2].Planets)[0].PlanetPos, sun);
+}
+
 TEST_F(Controller, TheCombinedSlotIsNotComputedAsAPersonalChart) {
     const tComputeOutcome out = ctl.Compute(tOneTwoCo::co);
     EXPECT_FALSE(out.Status);
