@@ -123,7 +123,7 @@ void TMainWindow::CalcComposite(int compSyn) {
     SynListComp = compSyn == 1 ? PlanetLists[0].get() : compSyn == 2 ? PlanetLists[1].get() : nullptr;
     SynButtonCompOne->setChecked(compSyn == 1);
     SynButtonCompTwo->setChecked(compSyn == 2);
-    if (!frozen && ListMidpointCode(combo_midpoint->currentIndex(), LilithOsculating()) >= 0) {
+    if (!frozen && MidpointMenuCode(combo_midpoint->currentIndex(), LilithOsculating()) >= 0) {
         CalcSelectedMidpoint(tOneTwoCo::co);
     } else {
         Midpoints[c] = tMidpoint{};

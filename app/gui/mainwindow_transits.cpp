@@ -131,8 +131,8 @@ void TMainWindow::WriteMidpointList(tOneTwoCo slot) {
     if (Lock[s]->isChecked()) return;
     const tPlanetList* list = PlanetLists[s].get();
     if (!list) return;
-    tMidpointList ml =
-        zd::WriteMidpointList(slot, *list, combo_Birthplanet->currentIndex(), LilithOsculating());
+    tMidpointList ml = zd::WriteMidpointList(
+        slot, *list, BirthMenuCode(combo_Birthplanet->currentIndex(), LilithOsculating()));
     SetRight(s, Q(ml.TabCaption));
     ListHeading(LabelListhead[s], LabelListsub[s], Q(ml.Title), "", nullptr, false);
     reText[s]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -148,9 +148,9 @@ void TMainWindow::CalcSelectedMidpoint(tOneTwoCo slot) {
     const tPlanetList* list = PlanetLists[s].get();
     if (!list) return;
     const bool lil = LilithOsculating();
-    const int bi = combo_Birthplanet->currentIndex(), mi = combo_midpoint->currentIndex();
     Midpoints[s] =
-        zd::CalcSelectedMidpoint(slot, *list, ListBirthCode(bi, lil), ListMidpointCode(mi, lil), bi, mi);
+        zd::CalcSelectedMidpoint(slot, *list, BirthMenuCode(combo_Birthplanet->currentIndex(), lil),
+                                 MidpointMenuCode(combo_midpoint->currentIndex(), lil));
     MidpointString[s] = Midpoints[s].mpString;
 }
 
@@ -162,13 +162,11 @@ void TMainWindow::CalcTransitList(tOneTwoCo slot) {
 
     tTransitRequest rq;
     rq.Slot = slot;
-    rq.Menus.BirthItem = combo_Birthplanet->currentIndex();
-    rq.Menus.TransitItem = combo_transits->currentIndex();
-    rq.Menus.MidpointItem = combo_midpoint->currentIndex();
-    rq.Menus.LilithOsculating = LilithOsculating();
+    rq.Points = {BirthMenuCode(combo_Birthplanet->currentIndex(), LilithOsculating()),
+                 TransitMenuCode(combo_transits->currentIndex()),
+                 MidpointMenuCode(combo_midpoint->currentIndex(), LilithOsculating())};
     rq.CycleMode = button_mundane->property("Tag").toInt() == 1;
     rq.ShortOutput = ShortOutput;
-    rq.Win9x = false;
     rq.IsEvent = slot == tOneTwoCo::two ? Two->IsEvent() : slot == tOneTwoCo::one ? One->IsEvent() : false;
     rq.CurrentYear = CurrentYear();
     rq.Settings.HouseSys = iHouseSys;
@@ -176,6 +174,7 @@ void TMainWindow::CalcTransitList(tOneTwoCo slot) {
     rq.Settings.LilithOsculating = LilithOsculating();
     rq.Settings.LowGlyphs = Settings.LowGlyphs;
     rq.Settings.EphDir = S(EphDir);
+    rq.Format = CurrentListFormat(Settings.LowGlyphs);
 
     // The combined chart: its own list and cusps as birth points on chart One's moment and
     // place; until it has been computed the run refuses it after the caption.

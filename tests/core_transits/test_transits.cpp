@@ -34,9 +34,7 @@ protected:
     static tTransitRun Run(const tChartResult& ch, int B, int T, int M = -1, bool cycle = false,
                            bool event = false, bool shortOutput = false) {
         tTransitRequest rq;
-        rq.Menus.BirthItem = BirthMenuItem(B, false);
-        rq.Menus.TransitItem = TransitMenuItem(T);
-        rq.Menus.MidpointItem = MidpointMenuItem(M, false);
+        rq.Points = {B, T, M};
         rq.CycleMode = cycle;
         rq.IsEvent = event;
         rq.ShortOutput = shortOutput;
