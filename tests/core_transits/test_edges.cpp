@@ -282,6 +282,9 @@ TEST(TransitEdges, RefusalsAndMenuChecks) {
         {6, 6, -1, true, tOneTwoCo::one, true, "Err01", 6, 6, -1},
         {0, body::MeanNode, -1, true, tOneTwoCo::one, true, "Err02", 0, body::MeanNode, -1},
         {body::TrueNode, 0, -1, true, tOneTwoCo::one, true, "Err02", body::TrueNode, 0, -1},
+        // Two different nodes are no pair of moving bodies, not the same body twice.
+        {body::TrueNode, body::MeanNode, -1, true, tOneTwoCo::one, true, "Err02", body::TrueNode,
+         body::MeanNode, -1},
         {5, 6, 1, true, tOneTwoCo::one, true, "", 6, 5, -1},  // Saturn is the slower body
         {0, 1, 2, true, tOneTwoCo::one, true, "", 0, 1, -1},
         {201, 201, -1, false, tOneTwoCo::one, true, "Err03", 201, 201, -1},
