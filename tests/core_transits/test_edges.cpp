@@ -479,6 +479,44 @@ TEST(TransitEdges, DerivedModeTarget) {
     }
 }
 
+// A list is written with the language and date format of its request; the program's stay as
+// they are.
+TEST(TransitEdges, LinesFollowTheFormatOfTheRequest) {
+    const tChartResult ch = Chart();
+    tLanguage de;
+    ASSERT_TRUE(de.LoadFile(std::string(ZD_BIN_DIR) + "/res_de.lng"));
+    const tDateFormat iso =
+        MakeDateFormat("yyyy-MM-dd", "HH:mm:ss", {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"});
+    tTransitRequest rq;
+    rq.Points = {body::Sun, body::Saturn, -1};
+    rq.CurrentYear = 2026;
+    rq.Chart = &ch;
+    rq.Settings.EphDir = ZD_SWE_EPHE_DIR;
+    const tTransitRun current = CalcTransitList(rq);
+    rq.Format.Language = &de;
+    rq.Format.Dates = &iso;
+    const tTransitRun own = CalcTransitList(rq);
+    EXPECT_EQ(own.Title, de.Text("Head07"));
+    EXPECT_EQ(current.Title, Text("Head07"));
+    EXPECT_NE(own.Title, current.Title);
+    EXPECT_EQ(own.CaptionText, BodyName(body::Saturn) + " " + de.Text("over") + " " + BodyName(body::Sun));
+    ASSERT_EQ(own.Lines.size(), current.Lines.size());
+    const tChartData& cd = ch.ChartData;
+    int dated = 0;
+    for (size_t i = 0; i < own.Lines.size(); ++i) {
+        const double when = own.List[i].When;
+        EXPECT_EQ(when, current.List[i].When);
+        if (when <= 0 || own.Lines[i].Style == tOutStyle::CourierGray) continue;  // headings, bounds lines
+        SCOPED_TRACE(own.Lines[i].Text);
+        EXPECT_TRUE(Has(own.Lines[i].Text, FormatTransitDate(when, cd.ZoneHours, cd.Lon, cd.GregFlag, true,
+                                                             false, nullptr, iso)));
+        EXPECT_TRUE(Has(current.Lines[i].Text, FormatTransitDate(when, cd.ZoneHours, cd.Lon, cd.GregFlag,
+                                                                 true, false, nullptr, CurrentDateFormat())));
+        ++dated;
+    }
+    EXPECT_GT(dated, 20);
+}
+
 TEST(TransitEdges, LockedPaneAndCancel) {
     const tChartResult ch = Chart();
     tTransitRequest rq;
