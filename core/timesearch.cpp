@@ -106,6 +106,93 @@ std::pair<double, double> BracketRoot(tF f, double lo, double flo, double hi, do
     return {lo, hi};
 }
 
+// The last places computed, by body, flags and moment: a search comes back to the moment it
+// just left (the step after an aspect's orb, a bracket's end) and reads it from here. Counts
+// the library calls it makes in calls.
+class tPlaceCache {
+public:
+    explicit tPlaceCache(long& calls) : calls_(calls) {}
+    bool Calc(int body, int32_t fl, double jd, double* x) {
+        for (const tCached& c : cache_)
+            if (c.body == body && c.fl == fl && std::fabs(c.jd - jd) <= 1e-9) {
+                std::copy(c.x, c.x + 6, x);
+                return c.ok;
+            }
+        tCached& c = cache_[next_];
+        next_ = (next_ + 1) % 8;
+        c.body = body;
+        c.fl = fl;
+        c.jd = jd;
+        c.ok = CalcUt(jd, body, fl, c.x) >= 0;
+        if (!c.ok)
+            for (double& v : c.x) v = 0;
+        ++calls_;
+        std::copy(c.x, c.x + 6, x);
+        return c.ok;
+    }
+
+private:
+    struct tCached {
+        int body = -1;
+        int32_t fl = 0;
+        double jd = 0;
+        bool ok = false;
+        double x[6] = {0};
+    };
+    tCached cache_[8];
+    int next_ = 0;
+    long& calls_;
+};
+
+// A progressed birth body between search steps: its place and speed at nodes of a fixed grid of
+// progressed time, joined by the cubic through both (the progressed Moon moves a tenth of a
+// degree between two nodes; the curve is exact to far below a second of arc). The moving point
+// is computed at another moment all the time, which would make the library read its files anew
+// for every place of the birth point.
+class tProgressedCurve {
+public:
+    // lonOf(body, moment, &speed): the body's longitude and speed.
+    template <class tLonOf>
+    double At(int body, double at, tLonOf lonOf) {
+        if (body_ != body) {
+            lo_ = hi_ = tNode();
+            body_ = body;
+        }
+        const double a = std::floor(at / kNodeDays) * kNodeDays, b = a + kNodeDays;
+        const tNode lo = Node(body, a, lonOf), hi = Node(body, b, lonOf);
+        lo_ = lo;
+        hi_ = hi;
+        if (at == a) return lo.lon;
+        const double h = kNodeDays, u = (at - a) / h;
+        const double y1 = lo.lon + std::remainder(hi.lon - lo.lon, 360.0);
+        const double h00 = (1 + 2 * u) * (1 - u) * (1 - u), h10 = u * (1 - u) * (1 - u);
+        const double h01 = u * u * (3 - 2 * u), h11 = u * u * (u - 1);
+        double x = h00 * lo.lon + h10 * h * lo.speed + h01 * y1 + h11 * h * hi.speed;
+        x = std::fmod(x, 360.0);
+        if (x < 0) x += 360.0;
+        return x;
+    }
+
+private:
+    static constexpr double kNodeDays = 1.0 / 64.0;
+    struct tNode {
+        double at = 0, lon = 0, speed = 0;
+        bool valid = false;
+    };
+    template <class tLonOf>
+    tNode Node(int body, double at, tLonOf lonOf) const {
+        if (lo_.valid && lo_.at == at) return lo_;
+        if (hi_.valid && hi_.at == at) return hi_;
+        tNode n;
+        n.at = at;
+        n.lon = lonOf(body, at, &n.speed);
+        n.valid = true;
+        return n;
+    }
+    tNode lo_, hi_;
+    int body_ = -1;
+};
+
 class tSearch {
 public:
     tSearch(const tTransitRequest& rq, tEventSink& sk, const std::function<bool(int)>& pr)
@@ -117,6 +204,8 @@ private:
     tEventSink& sink;
     const std::function<bool(int)>& progress;
     tSearchOutcome out;
+    tPlaceCache places{out.EphemerisCalls};
+    tProgressedCurve progressedBirth;
 
     // Run constants.
     int B = -1, T = -1, M = -1;
@@ -141,36 +230,6 @@ private:
     double declMax = 23.44;
     int cursor = 0;
 
-    // The last places computed, by body, flags and moment: a search comes back to the moment
-    // it just left (the step after an aspect's orb, a bracket's end) and reads it from here.
-    struct tCached {
-        int body = -1;
-        int32_t fl = 0;
-        double jd = 0;
-        bool ok = false;
-        double x[6] = {0};
-    };
-    tCached cache[8];
-    int cacheNext = 0;
-    bool CalcCached(int body, int32_t fl, double jd, double* x) {
-        for (const tCached& c : cache)
-            if (c.body == body && c.fl == fl && std::fabs(c.jd - jd) <= 1e-9) {
-                std::copy(c.x, c.x + 6, x);
-                return c.ok;
-            }
-        tCached& c = cache[cacheNext];
-        cacheNext = (cacheNext + 1) % 8;
-        c.body = body;
-        c.fl = fl;
-        c.jd = jd;
-        c.ok = CalcUt(jd, body, fl, c.x) >= 0;
-        if (!c.ok)
-            for (double& v : c.x) v = 0;
-        ++out.EphemerisCalls;
-        std::copy(c.x, c.x + 6, x);
-        return c.ok;
-    }
-
     // While a moment is narrowed down only the longitude and its speed are needed: the
     // equatorial place (declination) is left as it was until the next full computation.
     bool eclipticOnly = false;
@@ -187,13 +246,13 @@ private:
         return m.known && std::fabs(declFresh[1]) + m.declSpeed * std::fabs(jd - declAt) < declMax - 0.05;
     }
     void Calc(int body, double jd, double* x, double* d) {
-        const bool okEcl = CalcCached(body, flags, jd, x);
+        const bool okEcl = places.Calc(body, flags, jd, x);
         if (eclipticOnly) return;
         if (okEcl && DeclWithin(body, jd)) {
             std::copy(declFresh, declFresh + 6, d);
             return;
         }
-        const bool okEq = CalcCached(body, flags + kFlagEquatorial, jd, d);
+        const bool okEq = places.Calc(body, flags + kFlagEquatorial, jd, d);
         if (!okEcl || !okEq) {
             for (int i = 0; i < 6; ++i) x[i] = d[i] = 0;
             declBody = -1;
@@ -205,7 +264,7 @@ private:
     }
     double CalcLon(int body, double jd, double* speed = nullptr) {
         double x[6] = {0};
-        CalcCached(body, flags, jd, x);
+        places.Calc(body, flags, jd, x);
         if (speed) *speed = x[3];
         return x[0];
     }
@@ -216,48 +275,11 @@ private:
         out.EphemerisCalls += 2;
         return ProgressedAngle(which, t, J0, lat, lon, req.Settings);
     }
-    // The progressed birth body between search steps: its place and speed at nodes of a fixed
-    // grid of progressed time, joined by the cubic through both (the progressed Moon moves a
-    // tenth of a degree between two nodes; the curve is exact to far below a second of arc).
-    // The moving point is computed at another moment all the time, which would make the
-    // library read its files anew for every place of the birth point.
-    static constexpr double kNodeDays = 1.0 / 64.0;
-    struct tNode {
-        double at = 0, lon = 0, speed = 0;
-        bool valid = false;
-    };
-    tNode nodeLo, nodeHi;
-    int nodeBody = -1;
-    tNode Node(int body, double at) {
-        if (nodeLo.valid && nodeLo.at == at) return nodeLo;
-        if (nodeHi.valid && nodeHi.at == at) return nodeHi;
-        tNode n;
-        n.at = at;
-        n.lon = CalcLon(body, at, &n.speed);
-        n.valid = true;
-        return n;
-    }
-    double ProgressedBodyAt(int body, double at) {
-        if (nodeBody != body) {
-            nodeLo = nodeHi = tNode();
-            nodeBody = body;
-        }
-        const double a = std::floor(at / kNodeDays) * kNodeDays, b = a + kNodeDays;
-        const tNode lo = Node(body, a), hi = Node(body, b);
-        nodeLo = lo;
-        nodeHi = hi;
-        if (at == a) return lo.lon;
-        const double h = kNodeDays, u = (at - a) / h;
-        const double y1 = lo.lon + std::remainder(hi.lon - lo.lon, 360.0);
-        const double h00 = (1 + 2 * u) * (1 - u) * (1 - u), h10 = u * (1 - u) * (1 - u);
-        const double h01 = u * u * (3 - 2 * u), h11 = u * u * (u - 1);
-        double x = h00 * lo.lon + h10 * h * lo.speed + h01 * y1 + h11 * h * hi.speed;
-        x = std::fmod(x, 360.0);
-        if (x < 0) x += 360.0;
-        return x;
-    }
     double ProgressedBirth() {
-        if (B >= 200 && B <= 204) return ProgressedBodyAt(CatalogueBody(B - 200, false), p);
+        if (B >= 200 && B <= 204)
+            return progressedBirth.At(CatalogueBody(B - 200), p, [this](int body, double at, double* speed) {
+                return CalcLon(body, at, speed);
+            });
         if (B == body::ProgrAC) return ProgAngle(0);
         if (B == body::ProgrMC) return ProgAngle(1);
         return 0;
