@@ -1,7 +1,8 @@
 // The time search of a slot's text list: transits, progressions and directions over a birth
 // point, stations, sign ingresses, out-of-bounds changes, planetary cycles and lunations.
-// Qt-free: lines go to a callback together with their style, progress and cancel through a
-// callback, and the locked-pane question through a callback.
+// Qt-free: the search (core/timesearch.h) finds typed events, the list writer
+// (core/transitlines.h) writes them as lines; lines go to a callback together with their style,
+// progress and cancel through a callback, and the locked-pane question through a callback.
 #pragma once
 
 #include <cstdint>
@@ -120,7 +121,7 @@ struct tTimeEvent {
 // Everything one run reads.
 struct tTransitRequest {
     tOneTwoCo Slot = tOneTwoCo::one;
-    tListPoints Points;
+    tListPoints Points;                     // by code, checked (CheckTransitPoints)
     bool CycleMode = false;                 // button_mundane Tag = 1
     bool ShortOutput = false;               // a shortcut action runs: conjunctions only, no bounds changes
     bool IsEvent = false;                   // the slot's chart is an event chart
