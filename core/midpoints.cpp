@@ -9,19 +9,18 @@
 namespace zd {
 
 namespace {
-// List index of a birth or partner code: AC, MC, else the menu item.
-int ListIndex(tOneTwoCo slot, int code, int item) {
+// List index of a birth or partner code: AC, MC, else the body's place in the catalogue.
+int ListIndex(tOneTwoCo slot, int code) {
     if (code == body::AC) return kIdxAC;
     if (code == body::MC) return slot == tOneTwoCo::co ? kIdxMC : 20;
-    return item;
+    return CatalogueOrder(code);
 }
 }  // namespace
 
-tMidpoint CalcSelectedMidpoint(tOneTwoCo slot, const tPlanetList& list, int B, int M, int birthItem,
-                               int midItem) {
+tMidpoint CalcSelectedMidpoint(tOneTwoCo slot, const tPlanetList& list, int B, int M) {
     tMidpoint mp;
-    const int ib = ListIndex(slot, B, birthItem);
-    const int im = ListIndex(slot, M, midItem - 1);
+    const int ib = ListIndex(slot, B);
+    const int im = ListIndex(slot, M);
     const int n = static_cast<int>(list.size());
     if (ib < 0 || im < 0 || ib >= n || im >= n) return mp;
     // Outside slot co the MC (index 20) is read from its own entry.
@@ -54,14 +53,14 @@ int MidpointMarkPlace(double mpPos, double wheelOffset) {
     return static_cast<int>(std::lround(mpPos - wheelOffset));
 }
 
-tMidpointList WriteMidpointList(tOneTwoCo slot, const tPlanetList& list, int birthItem,
-                                bool lilithOsculating) {
+tMidpointList WriteMidpointList(tOneTwoCo slot, const tPlanetList& list, int B) {
     static const char* kCaps[] = {"(1) Midpoints", "(2) Midpoints", "(C) Midpoints"};
     tMidpointList out;
     out.TabCaption = Text(kCaps[static_cast<int>(slot)]);
-    const int B = ListBirthCode(birthItem, lilithOsculating);
     const std::string N = BodyName(B);
+    const int birthIdx = CatalogueOrder(B);
     if (B < 0 || (B >= 20 && B <= 10000 && B != body::AC && B != body::MC) ||
+        (birthIdx < 0 && B != body::AC && B != body::MC) ||
         list.size() < static_cast<size_t>(kPlanetListSize)) {
         out.NotImplemented = true;
         out.Title = Text("Not implemented for") + " " + N;
@@ -77,15 +76,15 @@ tMidpointList WriteMidpointList(tOneTwoCo slot, const tPlanetList& list, int bir
         P = list[kIdxMC].PlanetPos;
         rB = -1;
     } else {
-        P = list[birthItem].PlanetPos;
-        rB = ListSpeedRank(list[birthItem].OrderNo);
+        P = list[birthIdx].PlanetPos;
+        rB = SpeedRank(CatalogueBody(list[birthIdx].OrderNo), false);
     }
     const std::vector<std::string> marks = CommaTextToList(Text("PlanetPhaseShort"));
     for (const tPlanet& e : list) {
         if (e.PlanetNo >= 102 && e.PlanetNo <= 112 && e.PlanetNo != body::MC) continue;
         int c = -1;
         if (e.OrderNo < 100 && rB >= 0 && rB < 100) {
-            const int r = ListSpeedRank(e.OrderNo);
+            const int r = SpeedRank(CatalogueBody(e.OrderNo), false);
             if (r < 100) {
                 // The faster body's angle from the slower one.
                 if (r > rB) c = MoonPhaseOf(e.PlanetPos, P);

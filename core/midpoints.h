@@ -17,10 +17,8 @@ struct tMidpoint {
     std::string mpString;
 };
 
-// The midpoint of birth point B (birth-menu item birthItem) and partner M (midpoint-menu item
-// midItem) from a 31-entry planet list.
-tMidpoint CalcSelectedMidpoint(tOneTwoCo slot, const tPlanetList& list, int B, int M, int birthItem,
-                               int midItem);
+// The midpoint of birth point B and partner M (codes: bodies, AC, MC) from a 31-entry planet list.
+tMidpoint CalcSelectedMidpoint(tOneTwoCo slot, const tPlanetList& list, int B, int M);
 
 // Colour of everything midpoint-related on the wheel (red 218, green 89, blue 216; red in the
 // low byte).
@@ -46,8 +44,7 @@ struct tMidpointList {
     bool NotImplemented = false;     // the pane is cleared and stays empty
     std::vector<std::string> Lines;  // style Courier
 };
-// birthItem is the birth-menu item; for slot co list is the composite list.
-tMidpointList WriteMidpointList(tOneTwoCo slot, const tPlanetList& list, int birthItem,
-                                bool lilithOsculating);
+// B is the birth point's code; for slot co list is the composite list.
+tMidpointList WriteMidpointList(tOneTwoCo slot, const tPlanetList& list, int B);
 
 }  // namespace zd

@@ -1,5 +1,6 @@
 #include "model/controller.h"
 
+#include <algorithm>
 #include <map>
 
 namespace zd {
@@ -129,6 +130,42 @@ tCompositeOutcome tChartController::ComputeComposite(int compSyn) {
     ws_.SynListComp = compSyn == 1 ? one.Planets.get() : compSyn == 2 ? two.Planets.get() : nullptr;
     out.Done = true;
     return out;
+}
+
+tTransitRequest tChartController::TransitRequest(tOneTwoCo slot, const tListPoints& points, int currentYear) {
+    tTransitRequest rq;
+    rq.Slot = slot;
+    rq.Points = points;
+    rq.CycleMode = ws_.CycleMode;
+    rq.ShortOutput = ws_.ShortOutput;
+    rq.IsEvent = slot != tOneTwoCo::co && ws_.Slot(slot).Input.Kind == tChartKind::event;
+    rq.CurrentYear = currentYear;
+    rq.Settings = CalcSettings();
+    rq.Format = CurrentListFormat(ws_.Settings.LowGlyphs);
+    if (slot == tOneTwoCo::co) {
+        const tPlanetList* cl = ws_.Slots[2].Planets.get();
+        if (cl && ws_.Slots[0].Chart) {
+            compChart_ = *ws_.Slots[0].Chart;
+            compChart_.ChartData = ws_.Slots[0].Data;
+            compChart_.Planets = *cl;
+            std::copy(ws_.CompCusps.begin(), ws_.CompCusps.end(), compChart_.hcusps);
+            rq.CompList = cl;
+            rq.Chart = &compChart_;
+        } else {
+            rq.Chart = ws_.Slots[1].Chart.get();
+        }
+    } else {
+        rq.Chart = ws_.Slot(slot).Chart.get();
+    }
+    return rq;
+}
+
+void tChartController::KeepTransitRun(tOneTwoCo slot, tTransitRun& run) {
+    tSlotState& st = ws_.Slot(slot);
+    st.Transits = std::move(run.List);
+    st.Data.TransitBody = run.TransitBody;
+    st.ListNewChartMode = run.NewChartMode;
+    st.TransitListChart = st.Data;
 }
 
 void tChartController::NoteListModes(tOneTwoCo slot, int birthCode, int transitCode) {

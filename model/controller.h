@@ -8,6 +8,7 @@
 #include "core/chartcalc.h"
 #include "core/composite.h"
 #include "core/status.h"
+#include "core/transits.h"
 #include "model/workspace.h"
 
 namespace zd {
@@ -61,6 +62,15 @@ public:
     // moving body of its list and whether the birth point is a progressed one.
     void NoteListModes(tOneTwoCo slot, int birthCode, int transitCode);
 
+    // The request of a slot's time-search list (points by code, checked) from the workspace. The
+    // combined slot searches its own list and cusps on chart One's moment and place (until it
+    // has been made the run refuses it after the caption). Chart is nil when there is nothing to
+    // search. The request stays valid until the next call.
+    tTransitRequest TransitRequest(tOneTwoCo slot, const tListPoints& points, int currentYear);
+    // Keeps a finished run's records in the slot, with the chart the list was made from (clicks
+    // read it: a locked pane keeps its list while the slot is computed again).
+    void KeepTransitRun(tOneTwoCo slot, tTransitRun& run);
+
     // The partner slot of a personal slot.
     static tOneTwoCo Partner(tOneTwoCo slot) {
         return slot == tOneTwoCo::two ? tOneTwoCo::one : tOneTwoCo::two;
@@ -68,6 +78,7 @@ public:
 
 private:
     tWorkspace& ws_;
+    tChartResult compChart_;  // the combined slot's chart of the last request
 };
 
 // The chart-calculation fields of a slot's input; the birth fields leave the relocation out.

@@ -1,5 +1,6 @@
 // zodiarch-cli transits: the time-search list of a chart (transits, progressions, directions,
 // stations, ingresses, cycles and lunations), printed as the list pane shows it.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -16,6 +17,11 @@
 #include "core/transits.h"
 
 namespace {
+
+// Whether a menu's list of points (core/catalogue.h) offers code.
+bool Offers(const std::vector<int>& points, int code) {
+    return code >= 0 && std::find(points.begin(), points.end(), code) != points.end();
+}
 
 const char* StyleName(zd::tOutStyle s) {
     switch (s) {
@@ -99,10 +105,8 @@ int RunTransits(const zd::cli::Args& argsIn) {
     if (chart.BadField != zd::tInputField::none)
         return Bad(std::string("bad ") + zd::InputFieldName(chart.BadField));
 
-    zd::tListMenus menus;
-    menus.LilithOsculating = opts.Settings.LilithOsculating;
-    menus.BirthItem = zd::BirthMenuItem(birth, menus.LilithOsculating);
-    if (menus.BirthItem < 0)
+    const bool lilith = opts.Settings.LilithOsculating;
+    if (!Offers(zd::ComputationList(lilith), birth))
         return Bad("bad --birth: " + std::to_string(birth) + " is not in the birth-planet menu");
 
     std::vector<zd::tPaneLine> lines;
@@ -121,22 +125,22 @@ int RunTransits(const zd::cli::Args& argsIn) {
         if (transit == -999)
             return Bad(
                 "missing --transit (body code, e.g. 6 Saturn, 201 progressed Moon, 301 directed Moon)");
-        menus.TransitItem = zd::TransitMenuItem(transit);
-        if (menus.TransitItem < 0)
+        if (!Offers(zd::TransitMenuList(), transit))
             return Bad("bad --transit: " + std::to_string(transit) + " is not in the transit menu");
-        menus.MidpointItem = zd::MidpointMenuItem(midpoint, menus.LilithOsculating);
-        if (menus.MidpointItem < 0)
+        if (midpoint != -1 && !Offers(zd::MidpointMenuList(lilith), midpoint))
             return Bad("bad --midpoint: " + std::to_string(midpoint) + " is not in the midpoint menu");
-        const std::string err = zd::CheckTransitMenus(menus, cycle, true, zd::tOneTwoCo::one, true);
+        zd::tListPoints points{birth, transit, midpoint};
+        const std::string err = zd::CheckTransitPoints(points, cycle, true, zd::tOneTwoCo::one, true);
         if (!err.empty()) return Bad("bad --birth/--transit: " + zd::Text(err));
 
         zd::tTransitRequest rq;
-        rq.Menus = menus;
+        rq.Points = points;
         rq.CycleMode = cycle;
         rq.IsEvent = event;
         rq.CurrentYear = currentYear;
         rq.Chart = &chart;
         rq.Settings = opts.Settings;
+        rq.Format = zd::CurrentListFormat(opts.Settings.LowGlyphs);
         const zd::tTransitRun run = zd::CalcTransitList(rq);
         lines = run.Lines;
         records = run.List;

@@ -97,7 +97,7 @@ void TMainWindow::CalcComposite(int compSyn) {
     // The drawing, with chart One or Two around it on request.
     SynButtonCompOne->setChecked(compSyn == 1);
     SynButtonCompTwo->setChecked(compSyn == 2);
-    if (!frozen && ListMidpointCode(combo_midpoint->currentIndex(), LilithOsculating()) >= 0) {
+    if (!frozen && MidpointMenuCode(combo_midpoint->currentIndex(), LilithOsculating()) >= 0) {
         CalcSelectedMidpoint(tOneTwoCo::co);
     } else {
         Ws.Slots[c].Midpoint = tMidpoint{};

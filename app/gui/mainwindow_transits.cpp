@@ -131,8 +131,8 @@ void TMainWindow::WriteMidpointList(tOneTwoCo slot) {
     if (Ws.Slots[s].Locked) return;
     const tPlanetList* list = Ws.Slots[s].Planets.get();
     if (!list) return;
-    tMidpointList ml =
-        zd::WriteMidpointList(slot, *list, combo_Birthplanet->currentIndex(), LilithOsculating());
+    tMidpointList ml = zd::WriteMidpointList(
+        slot, *list, BirthMenuCode(combo_Birthplanet->currentIndex(), LilithOsculating()));
     SetRight(s, Q(ml.TabCaption));
     ListHeading(LabelListhead[s], LabelListsub[s], Q(ml.Title), "", nullptr, false);
     reText[s]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -148,9 +148,9 @@ void TMainWindow::CalcSelectedMidpoint(tOneTwoCo slot) {
     const tPlanetList* list = Ws.Slots[s].Planets.get();
     if (!list) return;
     const bool lil = LilithOsculating();
-    const int bi = combo_Birthplanet->currentIndex(), mi = combo_midpoint->currentIndex();
     Ws.Slots[s].Midpoint =
-        zd::CalcSelectedMidpoint(slot, *list, ListBirthCode(bi, lil), ListMidpointCode(mi, lil), bi, mi);
+        zd::CalcSelectedMidpoint(slot, *list, BirthMenuCode(combo_Birthplanet->currentIndex(), lil),
+                                 MidpointMenuCode(combo_midpoint->currentIndex(), lil));
     Ws.Slots[s].MidpointString = Ws.Slots[s].Midpoint.mpString;
 }
 
@@ -160,40 +160,14 @@ void TMainWindow::CalcTransitList(tOneTwoCo slot) {
     const int s = Idx(slot);
     TTextPane* pane = reText[s];
 
-    tTransitRequest rq;
-    rq.Slot = slot;
-    rq.Menus.BirthItem = combo_Birthplanet->currentIndex();
-    rq.Menus.TransitItem = combo_transits->currentIndex();
-    rq.Menus.MidpointItem = combo_midpoint->currentIndex();
-    rq.Menus.LilithOsculating = LilithOsculating();
-    rq.CycleMode = Ws.CycleMode;
-    rq.ShortOutput = Ws.ShortOutput;
-    rq.Win9x = false;
-    rq.IsEvent = slot == tOneTwoCo::two ? Two->IsEvent() : slot == tOneTwoCo::one ? One->IsEvent() : false;
-    rq.CurrentYear = CurrentYear();
-    rq.Settings.HouseSys = Ws.HouseSys;
-    rq.Settings.Sidereal = Ws.Settings.ZodiacMode == 1;
-    rq.Settings.LilithOsculating = LilithOsculating();
-    rq.Settings.LowGlyphs = Ws.Settings.LowGlyphs;
-    rq.Settings.EphDir = S(EphDir);
-
-    // The combined chart: its own list and cusps as birth points on chart One's moment and
-    // place; until it has been computed the run refuses it after the caption.
-    tChartResult comp;
-    if (slot == tOneTwoCo::co) {
-        if (const tPlanetList* cl = Ws.Slots[2].Planets.get(); cl && Ws.Slots[0].Chart) {
-            comp = *Ws.Slots[0].Chart;
-            comp.ChartData = Ws.Slots[0].Data;
-            comp.Planets = *cl;
-            std::copy(Ws.CompCusps.begin(), Ws.CompCusps.end(), comp.hcusps);
-            rq.CompList = cl;
-            rq.Chart = &comp;
-        } else {
-            rq.Chart = Ws.Slots[1].Chart.get();
-        }
-    } else {
-        rq.Chart = Ws.Slots[s].Chart.get();
-    }
+    // The slot's input kind decides the search span of an event chart.
+    if (slot != tOneTwoCo::co) Ws.Slots[s].Input.Kind = (slot == tOneTwoCo::two ? Two : One)->Kind();
+    const tTransitRequest rq =
+        Ctl.TransitRequest(slot,
+                           {BirthMenuCode(combo_Birthplanet->currentIndex(), LilithOsculating()),
+                            TransitMenuCode(combo_transits->currentIndex()),
+                            MidpointMenuCode(combo_midpoint->currentIndex(), LilithOsculating())},
+                           CurrentYear());
     if (!rq.Chart) return;
 
     tTransitHooks hooks;
@@ -248,12 +222,7 @@ void TMainWindow::CalcTransitList(tOneTwoCo slot) {
     pane->show();
     if (!run.Done) return;  // the locked pane was kept
 
-    Ws.Slots[s].Transits = std::move(run.List);
-    Ws.Slots[s].Data.TransitBody = run.TransitBody;
-    Ws.Slots[s].ListNewChartMode = run.NewChartMode;
-    // Clicks read the list's own chart: a locked pane keeps its list while the slot is
-    // recomputed with other menus.
-    Ws.Slots[s].TransitListChart = Ws.Slots[s].Data;
+    Ctl.KeepTransitRun(slot, run);
     SetRight(s, Q(run.TabCaption));
     ListHeading(LabelListhead[s], LabelListsub[s], Q(run.Title), Q(run.Subtitle), nullptr, false);
     pane->setVerticalScrollBarPolicy(run.ScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

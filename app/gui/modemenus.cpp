@@ -4,6 +4,7 @@
 
 #include "core/catalogue.h"
 #include "core/lang.h"
+#include "core/transits.h"
 
 namespace zd {
 namespace {
@@ -12,6 +13,13 @@ int Pick(const std::vector<int>& list, int item, int lead) {
     int i = item + lead;  // the lists begin with their "no item" entries
     if (item < 0 || i >= static_cast<int>(list.size())) return -1;
     return list[i];
+}
+
+// The item of code in a list (-1 when it holds none), its entries before `from` skipped.
+int ItemOf(const std::vector<int>& list, int code, int from) {
+    for (size_t i = from; i < list.size(); ++i)
+        if (list[i] == code) return static_cast<int>(i) - 1;
+    return -1;
 }
 
 }  // namespace
@@ -27,14 +35,11 @@ int BirthMenuCount() { return static_cast<int>(ComputationList(false).size()) - 
 int TransitMenuCount() { return static_cast<int>(TransitMenuList().size()) - 1; }
 int MidpointMenuCount() { return static_cast<int>(MidpointMenuList(false).size()) - 1; }
 
-int SpeedRank(int item) {
-    static const int ranks[] = {3,  0, 1,  2,  4, 5,   6,   7,   10,  13,  14,  15,
-                                16, 8, 11, 12, 9, 100, 100, 203, 200, 201, 202, 204};
-    if (item < 0) return 100;
-    if (item < static_cast<int>(sizeof ranks / sizeof ranks[0])) return ranks[item];
-    if (item <= 35) return 100;
-    if (item <= 37) return 210;
-    return 100;
+int BirthMenuItem(int code, bool lilith) { return ItemOf(ComputationList(lilith), code, 1); }
+int TransitMenuItem(int code) { return ItemOf(TransitMenuList(), code, 1); }
+int MidpointMenuItem(int code, bool lilith) {
+    if (code < 0) return 0;
+    return ItemOf(MidpointMenuList(lilith), code, 2);
 }
 
 tModeCheck CheckModeMenus(tModeMenus& m, bool natalOnly, bool lilith) {
@@ -43,8 +48,10 @@ tModeCheck CheckModeMenus(tModeMenus& m, bool natalOnly, bool lilith) {
         m.Midpoint = 0;
         r.MidpointReset = true;
     };
+    auto birthRank = [&] { return SpeedRank(BirthMenuCode(m.Birth, lilith), false); };
+    auto movingRank = [&] { return SpeedRank(TransitMenuCode(m.Transit), true); };
     auto exchangeWhenFaster = [&] {
-        if (SpeedRank(m.Birth) < SpeedRank(m.Transit)) {
+        if (birthRank() < movingRank()) {
             std::swap(m.Birth, m.Transit);
             r.Exchanged = true;
         }
@@ -52,7 +59,7 @@ tModeCheck CheckModeMenus(tModeMenus& m, bool natalOnly, bool lilith) {
     if (m.CycleMode) {
         if (!natalOnly && m.Birth == m.Transit) {
             r.ErrorKey = "Err01";
-        } else if (SpeedRank(m.Birth) >= 100 || SpeedRank(m.Transit) >= 100) {
+        } else if (birthRank() >= 100 || movingRank() >= 100) {
             r.ErrorKey = "Err02";
         } else {
             resetMidpoint();

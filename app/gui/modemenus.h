@@ -7,17 +7,18 @@
 
 namespace zd {
 
-// Item codes of the menus by item index (index -1: no item, code -1).
+// Item codes of the menus by item index (index -1: no item, code -1), over the menus' lists of
+// points (core/catalogue.h).
 int BirthMenuCode(int item, bool lilithOsculating);
 int TransitMenuCode(int item);
-int MidpointMenuCode(int item, bool lilithOsculating);
-int BirthMenuCount();     // 42
-int TransitMenuCount();   // 52
-int MidpointMenuCount();  // 22
-
-// Speed rank of a menu item (both body menus): lower is faster; 100 or more cannot take part
-// in a planetary cycle.
-int SpeedRank(int item);
+int MidpointMenuCode(int item, bool lilithOsculating);  // item 0, the empty item: -1
+int BirthMenuCount();                                   // 42
+int TransitMenuCount();                                 // 52
+int MidpointMenuCount();                                // 22
+// The items of a code (-1 when the menu does not hold it; the midpoint menu: 0 for code -1).
+int BirthMenuItem(int code, bool lilithOsculating);
+int TransitMenuItem(int code);
+int MidpointMenuItem(int code, bool lilithOsculating);
 
 // The state of the three menus and the mode switch.
 struct tModeMenus {

@@ -28,21 +28,6 @@ const char* const kSuffix[3] = {"One", "Two", "Comp"};
 // The control column right of the picture and the gap between them.
 constexpr int kControlColumnWidth = 126, kControlGap = 6;
 
-// The item of a code in a mode menu (-1 when the menu does not hold it).
-template <class F>
-int MenuItemOf(int code, int count, F codeOf) {
-    for (int i = 0; i < count; ++i)
-        if (codeOf(i) == code) return i;
-    return -1;
-}
-int BirthItem(int code, bool lil) {
-    return MenuItemOf(code, BirthMenuCount(), [lil](int i) { return BirthMenuCode(i, lil); });
-}
-int TransitItem(int code) { return MenuItemOf(code, TransitMenuCount(), TransitMenuCode); }
-int MidpointItem(int code, bool lil) {
-    return MenuItemOf(code, MidpointMenuCount(), [lil](int i) { return MidpointMenuCode(i, lil); });
-}
-
 // Progressed and directed codes of a body (-1 when the lists have none): catalogue order
 // + 200 or + 300, the angles 220/221 and 320/321; the Sun has no directed form.
 int ProgressedCode(int no) {
@@ -667,12 +652,12 @@ void TWheelPage::FillLabelMenu(const TBodyLabel* label, QMenu* menu) {
     if (l.Ring == 0) {
         if (progressed && ((l.PlanetNo >= body::Sun && l.PlanetNo <= body::Mars) || l.PlanetNo == body::AC ||
                            l.PlanetNo == body::MC)) {
-            const int item = BirthItem(ProgressedCode(l.PlanetNo), lil);
+            const int item = BirthMenuItem(ProgressedCode(l.PlanetNo), lil);
             QAction* a = menu->addAction("Progr. " + name + " " + Tx("wl0"));
             a->setEnabled(item >= 0);
             connect(a, &QAction::triggered, this, [choose, item] { choose(item, -1, -1, false); });
         }
-        const int item = BirthItem(l.PlanetNo, lil);
+        const int item = BirthMenuItem(l.PlanetNo, lil);
         QAction* a = menu->addAction(name + " " + Tx("wl0"));
         a->setEnabled(item >= 0);
         connect(a, &QAction::triggered, this, [choose, item] { choose(item, -1, -1, false); });
@@ -682,7 +667,7 @@ void TWheelPage::FillLabelMenu(const TBodyLabel* label, QMenu* menu) {
         const int code = progressed ? ProgressedCode(l.PlanetNo)
                          : directed ? DirectedCode(l.PlanetNo)
                                     : l.PlanetNo;
-        const int item = code < 0 ? -1 : TransitItem(code);
+        const int item = code < 0 ? -1 : TransitMenuItem(code);
         if (item < 0) {
             menu->addAction(name + " " + Tx("wle"));
         } else {
@@ -711,8 +696,8 @@ void TWheelPage::FillLabelMenu(const TBodyLabel* label, QMenu* menu) {
                 double d = std::fabs(Mod45(MidLongitude(AspectPos(a), AspectPos(b))) - here);
                 d = std::min(d, 45.0 - d);
                 if (d > 1.0) continue;
-                const int birth = BirthItem(a.PlanetNo, lil);
-                const int mid = MidpointItem(b.PlanetNo, lil);
+                const int birth = BirthMenuItem(a.PlanetNo, lil);
+                const int mid = MidpointMenuItem(b.PlanetNo, lil);
                 QAction* act = menu->addAction(Q(BodyName(a.PlanetNo)) + " / " + Q(BodyName(b.PlanetNo)));
                 act->setEnabled(birth >= 0 && mid >= 0);
                 connect(act, &QAction::triggered, this,

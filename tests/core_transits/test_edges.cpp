@@ -38,9 +38,7 @@ struct Opts {
 tTransitRun List(const tChartResult& ch, int B, int T, Opts o = {}) {
     tTransitRequest rq;
     rq.Slot = o.slot;
-    rq.Menus.BirthItem = BirthMenuItem(B, false);
-    rq.Menus.TransitItem = TransitMenuItem(T);
-    rq.Menus.MidpointItem = MidpointMenuItem(o.M, false);
+    rq.Points = {B, T, o.M};
     rq.CycleMode = o.cycle;
     rq.IsEvent = o.event;
     rq.ShortOutput = o.shortOutput;
@@ -284,6 +282,9 @@ TEST(TransitEdges, RefusalsAndMenuChecks) {
         {6, 6, -1, true, tOneTwoCo::one, true, "Err01", 6, 6, -1},
         {0, body::MeanNode, -1, true, tOneTwoCo::one, true, "Err02", 0, body::MeanNode, -1},
         {body::TrueNode, 0, -1, true, tOneTwoCo::one, true, "Err02", body::TrueNode, 0, -1},
+        // Two different nodes are no pair of moving bodies, not the same body twice.
+        {body::TrueNode, body::MeanNode, -1, true, tOneTwoCo::one, true, "Err02", body::TrueNode,
+         body::MeanNode, -1},
         {5, 6, 1, true, tOneTwoCo::one, true, "", 6, 5, -1},  // Saturn is the slower body
         {0, 1, 2, true, tOneTwoCo::one, true, "", 0, 1, -1},
         {201, 201, -1, false, tOneTwoCo::one, true, "Err03", 201, 201, -1},
@@ -295,17 +296,13 @@ TEST(TransitEdges, RefusalsAndMenuChecks) {
         {0, 6, -1, false, tOneTwoCo::co, false, "Err12", 0, 6, -1},
     };
     for (const Case& c : cases) {
-        tListMenus m;
-        m.BirthItem = BirthMenuItem(c.B, false);
-        m.TransitItem = TransitMenuItem(c.T);
-        m.MidpointItem = MidpointMenuItem(c.M, false);
-        if (c.B == c.T && !c.cycle) m.TransitItem = 20;  // progressed Moon in the transit menu
-        const std::string err = CheckTransitMenus(m, c.cycle, true, c.slot, c.haveTwo);
+        tListPoints m{c.B, c.T, c.M};
+        const std::string err = CheckTransitPoints(m, c.cycle, true, c.slot, c.haveTwo);
         SCOPED_TRACE(std::to_string(c.B) + "/" + std::to_string(c.T));
         EXPECT_EQ(err, c.error);
-        EXPECT_EQ(m.B(), c.wantB);
-        EXPECT_EQ(m.T(), c.wantT);
-        EXPECT_EQ(m.M(), c.wantM);
+        EXPECT_EQ(m.Birth, c.wantB);
+        EXPECT_EQ(m.Moving, c.wantT);
+        EXPECT_EQ(m.Midpoint, c.wantM);
     }
 }
 
@@ -339,8 +336,7 @@ TEST(TransitEdges, ProgressedAndDirectedPointsMove) {
 
 TEST(TransitEdges, MidpointListAndSelectedMidpoint) {
     const tChartResult ch = Chart();
-    const int moonItem = BirthMenuItem(body::Moon, false);
-    const tMidpointList ml = WriteMidpointList(tOneTwoCo::one, ch.Planets, moonItem, false);
+    const tMidpointList ml = WriteMidpointList(tOneTwoCo::one, ch.Planets, body::Moon);
     EXPECT_EQ(ml.Title, BodyName(1) + ": " + Text("midpoints"));
     ASSERT_EQ(ml.Lines.size(), 21u);
     const std::vector<std::string> marks = CommaTextToList(Text("PlanetPhaseShort"));
@@ -349,17 +345,14 @@ TEST(TransitEdges, MidpointListAndSelectedMidpoint) {
     EXPECT_TRUE(
         Has(ml.Lines[1], FormatZodiac(ch.Planets[1].PlanetPos, false, true)));  // the Moon with itself
     for (const std::string& l : ml.Lines) EXPECT_LT(Utf8Length(l), 40u);
-    const tMidpointList bad = WriteMidpointList(tOneTwoCo::two, ch.Planets, BirthMenuItem(201, false), false);
+    const tMidpointList bad = WriteMidpointList(tOneTwoCo::two, ch.Planets, 201);
     EXPECT_TRUE(bad.NotImplemented);
     EXPECT_EQ(bad.Title, Text("Not implemented for") + " " + BodyName(201));
 
-    const tMidpoint mp =
-        CalcSelectedMidpoint(tOneTwoCo::one, ch.Planets, 0, 1, 0, MidpointMenuItem(1, false));
+    const tMidpoint mp = CalcSelectedMidpoint(tOneTwoCo::one, ch.Planets, 0, 1);
     EXPECT_DOUBLE_EQ(mp.mpPos, MidLongitude(ch.Planets[1].PlanetPos, ch.Planets[0].PlanetPos));
     EXPECT_EQ(mp.mpString, BodyName(0) + "/" + BodyName(1));
-    const tMidpoint acmc =
-        CalcSelectedMidpoint(tOneTwoCo::one, ch.Planets, body::AC, body::MC, BirthMenuItem(body::AC, false),
-                             MidpointMenuItem(body::MC, false));
+    const tMidpoint acmc = CalcSelectedMidpoint(tOneTwoCo::one, ch.Planets, body::AC, body::MC);
     EXPECT_DOUBLE_EQ(acmc.mpPos, MidLongitude(ch.hcusps[10], ch.hcusps[1]));
     const std::vector<tAxisLine> axis = MidpointAxisLines(90, 0, 300, 200);
     ASSERT_EQ(axis.size(), 4u);
@@ -486,12 +479,48 @@ TEST(TransitEdges, DerivedModeTarget) {
     }
 }
 
+// A list is written with the language and date format of its request; the program's stay as
+// they are.
+TEST(TransitEdges, LinesFollowTheFormatOfTheRequest) {
+    const tChartResult ch = Chart();
+    tLanguage de;
+    ASSERT_TRUE(de.LoadFile(std::string(ZD_BIN_DIR) + "/res_de.lng"));
+    const tDateFormat iso =
+        MakeDateFormat("yyyy-MM-dd", "HH:mm:ss", {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"});
+    tTransitRequest rq;
+    rq.Points = {body::Sun, body::Saturn, -1};
+    rq.CurrentYear = 2026;
+    rq.Chart = &ch;
+    rq.Settings.EphDir = ZD_SWE_EPHE_DIR;
+    const tTransitRun current = CalcTransitList(rq);
+    rq.Format.Language = &de;
+    rq.Format.Dates = &iso;
+    const tTransitRun own = CalcTransitList(rq);
+    EXPECT_EQ(own.Title, de.Text("Head07"));
+    EXPECT_EQ(current.Title, Text("Head07"));
+    EXPECT_NE(own.Title, current.Title);
+    EXPECT_EQ(own.CaptionText, BodyName(body::Saturn) + " " + de.Text("over") + " " + BodyName(body::Sun));
+    ASSERT_EQ(own.Lines.size(), current.Lines.size());
+    const tChartData& cd = ch.ChartData;
+    int dated = 0;
+    for (size_t i = 0; i < own.Lines.size(); ++i) {
+        const double when = own.List[i].When;
+        EXPECT_EQ(when, current.List[i].When);
+        if (when <= 0 || own.Lines[i].Style == tOutStyle::CourierGray) continue;  // headings, bounds lines
+        SCOPED_TRACE(own.Lines[i].Text);
+        EXPECT_TRUE(Has(own.Lines[i].Text, FormatTransitDate(when, cd.ZoneHours, cd.Lon, cd.GregFlag, true,
+                                                             false, nullptr, iso)));
+        EXPECT_TRUE(Has(current.Lines[i].Text, FormatTransitDate(when, cd.ZoneHours, cd.Lon, cd.GregFlag,
+                                                                 true, false, nullptr, CurrentDateFormat())));
+        ++dated;
+    }
+    EXPECT_GT(dated, 20);
+}
+
 TEST(TransitEdges, LockedPaneAndCancel) {
     const tChartResult ch = Chart();
     tTransitRequest rq;
-    rq.Menus.BirthItem = BirthMenuItem(0, false);
-    rq.Menus.TransitItem = TransitMenuItem(6);
-    rq.Menus.MidpointItem = 0;
+    rq.Points = {body::Sun, body::Saturn, -1};
     rq.Chart = &ch;
     rq.Settings.EphDir = ZD_SWE_EPHE_DIR;
     // Locked pane, answer No: nothing happens.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,9 +35,7 @@ protected:
     static tTransitRun Run(const tChartResult& ch, int B, int T, int M = -1, bool cycle = false,
                            bool event = false, bool shortOutput = false) {
         tTransitRequest rq;
-        rq.Menus.BirthItem = BirthMenuItem(B, false);
-        rq.Menus.TransitItem = TransitMenuItem(T);
-        rq.Menus.MidpointItem = MidpointMenuItem(M, false);
+        rq.Points = {B, T, M};
         rq.CycleMode = cycle;
         rq.IsEvent = event;
         rq.ShortOutput = shortOutput;
@@ -209,6 +208,65 @@ TEST_F(Transits, CycleMomentsAreExact) {
         }
         EXPECT_GT(checked, 20);
     }
+}
+
+// The typed events of a list: one for each line below the heading, carrying the line's record,
+// and each true on the bare ephemeris by its kind (Saturn over the Sun: aspects, stations,
+// ingresses and bounds changes).
+TEST_F(Transits, EventsAreTheLinesTyped) {
+    const tChartResult ch = TransitTestChart();
+    const double sun = ch.Planets[0].PlanetPos;
+    const tTransitRun run = Run(ch, body::Sun, body::Saturn);
+    size_t eventLines = 0;
+    for (const tPaneLine& l : run.Lines) eventLines += l.Style != tOutStyle::Arial;
+    ASSERT_EQ(run.Events.size(), eventLines);
+    std::map<tTimeEventKind, int> kinds;
+    int lastLine = -1;
+    for (const tTimeEvent& e : run.Events) {
+        ASSERT_GT(e.Line, lastLine);
+        lastLine = e.Line;
+        const std::string& text = run.Lines[e.Line].Text;
+        const tTransit& r = run.List[e.Line];
+        SCOPED_TRACE(text);
+        EXPECT_EQ(r.When, e.When);
+        EXPECT_EQ(r.Pos, e.Pos);
+        EXPECT_EQ(r.Dir, e.Dir);
+        EXPECT_EQ(e.Moving, body::Saturn);
+        ++kinds[e.Kind];
+        double speed = 0;
+        const double lon = Lon(body::Saturn, e.When, &speed);
+        EXPECT_NEAR(Wrap(lon - e.Pos), 0, 1e-6);
+        if (e.Kind != tTimeEventKind::Bounds) {
+            EXPECT_NE(text.find(FormatZodiac(e.Pos, e.OutOfBounds, true)), std::string::npos);
+        }
+        switch (e.Kind) {
+            case tTimeEventKind::Aspect: {
+                static const double kAngle[] = {-1, 0, 180, 120, 90, -1, 60, 150, 45, 135};
+                ASSERT_TRUE(e.Aspect >= 1 && e.Aspect <= 9 && kAngle[e.Aspect] >= 0);
+                EXPECT_EQ(e.Birth, body::Sun);
+                EXPECT_EQ(AspectAngle(text[0]), kAngle[e.Aspect]);
+                if (e.Near) break;
+                EXPECT_EQ(e.Dir, speed < 0 ? -1 : 1);
+                EXPECT_NEAR(SignedAspectError(sun, lon, kAngle[e.Aspect]), 0, 1e-4);
+                break;
+            }
+            case tTimeEventKind::Station:
+                EXPECT_NEAR(speed, 0, 1e-4);
+                EXPECT_TRUE(EndsWith(text, e.Motion == 1 ? "   S" : " R S"));
+                break;
+            case tTimeEventKind::Ingress:
+                EXPECT_NEAR(Wrap(lon - 30 * std::round(lon / 30)), 0, 1e-4);
+                break;
+            case tTimeEventKind::Bounds:
+                EXPECT_TRUE(EndsWith(text, e.NowOut ? " +" : " -"));
+                break;
+            default:
+                ADD_FAILURE() << "no such event in this list";
+        }
+    }
+    EXPECT_GT(kinds[tTimeEventKind::Aspect], 20);
+    EXPECT_GT(kinds[tTimeEventKind::Station], 20);
+    EXPECT_GT(kinds[tTimeEventKind::Ingress], 5);
 }
 
 // An event is listed once: no line twice, and no change of bounds of the same kind twice within

@@ -158,9 +158,7 @@ tFloor Floor(int T, double natalLon, int progBody, double J0, double from, doubl
 void Bench(const char* name, const tChartResult& ch, int B, int T, bool cycle, const int* bodies, int nBodies,
            int reps, const tFloor* floor = nullptr) {
     tTransitRequest rq;
-    rq.Menus.BirthItem = BirthMenuItem(B, false);
-    rq.Menus.TransitItem = TransitMenuItem(T);
-    rq.Menus.MidpointItem = 0;
+    rq.Points = {B, T, -1};
     rq.CycleMode = cycle;
     rq.Chart = &ch;
     rq.Settings.EphDir = ZD_SWE_EPHE_DIR;

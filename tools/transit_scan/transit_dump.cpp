@@ -35,22 +35,20 @@ int main(int argc, char** argv) {
     SetMinorBodyDataDir(std::string(ZD_BIN_DIR) + "/ephe");
     const tChartResult birth = TransitTestChart();
     const tChartResult event = TransitTestChart("20.7.1969", "20:17");
+    // The birth-planet and transit menus in their order (first entry: no item).
+    const std::vector<int> births = ComputationList(false), movers = TransitMenuList();
     long calls = 0, lists = 0;
     for (int mode = 0; mode < 3; ++mode) {
         const bool cycle = mode == 2, isEvent = mode == 1;
-        for (int bItem = 0; bItem < 43; ++bItem) {
+        for (int bItem = 0; bItem + 1 < static_cast<int>(births.size()); ++bItem) {
             if (!all && std::find(chosen.begin(), chosen.end(), bItem) == chosen.end()) continue;
-            for (int tItem = 0; tItem < 52; ++tItem) {
-                tListMenus menus;
-                menus.BirthItem = bItem;
-                menus.TransitItem = tItem;
-                menus.MidpointItem = 0;
-                const int B = menus.B(), T = menus.T();
-                if (B < 0 || T < 0) continue;
-                if (!CheckTransitMenus(menus, cycle, true, tOneTwoCo::one, true).empty()) continue;
-                if (menus.BirthItem != bItem || menus.TransitItem != tItem) continue;  // exchanged
+            for (int tItem = 0; tItem + 1 < static_cast<int>(movers.size()); ++tItem) {
+                const int B = births[bItem + 1], T = movers[tItem + 1];
+                tListPoints points{B, T, -1};
+                if (!CheckTransitPoints(points, cycle, true, tOneTwoCo::one, true).empty()) continue;
+                if (points.Birth != B || points.Moving != T) continue;  // exchanged
                 tTransitRequest rq;
-                rq.Menus = menus;
+                rq.Points = points;
                 rq.CycleMode = cycle;
                 rq.IsEvent = isEvent;
                 rq.CurrentYear = 2026;

@@ -48,20 +48,18 @@ int main(int argc, char** argv) {
     for (bool event : {false, true}) {
         if (event && !withEvent) continue;
         for (int B : {200, 201, 202, 203, 204, body::ProgrAC, body::ProgrMC}) {
-            for (int item = 0; item < 52; ++item) {
-                tListMenus menus;
-                menus.BirthItem = BirthMenuItem(B, false);
-                menus.TransitItem = item;
-                menus.MidpointItem = 0;
-                if (!CheckTransitMenus(menus, false, true, tOneTwoCo::one, true).empty()) continue;
-                const int b = menus.B(), T = menus.T();
+            for (const int moving : TransitMenuList()) {
+                if (moving < 0) continue;  // the menu's "no item"
+                tListPoints points{B, moving, -1};
+                if (!CheckTransitPoints(points, false, true, tOneTwoCo::one, true).empty()) continue;
+                const int b = points.Birth, T = points.Moving;
                 // Moving points the independent check computes: bodies of the library's own
                 // numbering, progressed bodies and directed points.
                 if (T == body::ProgrAC || T == body::ProgrMC) continue;
                 if (!all && !IsSlowMover(T) && !IsDirectedCode(T)) continue;
                 if (only >= 0 && T != only) continue;
                 tTransitRequest rq;
-                rq.Menus = menus;
+                rq.Points = points;
                 rq.IsEvent = event;
                 rq.Chart = &ch;
                 rq.Settings = settings;
