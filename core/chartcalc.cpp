@@ -455,6 +455,20 @@ tParsedMoment MomentOf(const tChartInput& in, double lon, tInputField* badField)
 
 }  // namespace
 
+tChartInput ChartInputOf(const tSlotInput& slot) {
+    tChartInput in;
+    in.Date = slot.Date;
+    in.Time = slot.Time;
+    in.Zone = slot.TZ;
+    in.Lon = slot.Lon;
+    in.Lat = slot.Lat;
+    in.CodeForm = false;
+    in.RelocOn = slot.RelocOn;
+    in.RelocLon = slot.LonReloc;
+    in.RelocLat = slot.LatReloc;
+    return in;
+}
+
 tInputField CheckChartInput(const tChartInput& in) {
     tInputField bad = tInputField::none;
     double lon = 0, lat = 0;
