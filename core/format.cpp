@@ -236,19 +236,38 @@ tDateFormat& MutableDateFormat() {
 const tDateFormat& CurrentDateFormat() { return MutableDateFormat(); }
 void SetCurrentDateFormat(const tDateFormat& fs) { MutableDateFormat() = fs; }
 
-tLocalNow LocalNow() {
-    std::time_t t = std::time(nullptr);
+namespace {
+
+std::time_t SystemClock() { return std::time(nullptr); }
+tClock gClock = SystemClock;
+
+}  // namespace
+
+void SetClock(tClock clock) { gClock = clock ? clock : SystemClock; }
+
+std::time_t ClockNow() { return gClock(); }
+
+int ZoneCodeFromOffset(long secondsEast) {
+    long minutes = secondsEast / 60;
+    return static_cast<int>((minutes / 60) * 100 + minutes % 60);
+}
+
+tLocalMoment LocalMoment(std::time_t t) {
     std::tm tm{};
     localtime_r(&t, &tm);
-    tLocalNow n;
-    n.Year = tm.tm_year + 1900;
-    n.Month = tm.tm_mon + 1;
-    n.Day = tm.tm_mday;
-    n.Hour = tm.tm_hour;
-    n.Minute = tm.tm_min;
-    n.Second = std::min(tm.tm_sec, 59);
-    return n;
+    tLocalMoment m;
+    m.Year = tm.tm_year + 1900;
+    m.Month = tm.tm_mon + 1;
+    m.Day = tm.tm_mday;
+    m.Hour = tm.tm_hour;
+    m.Minute = tm.tm_min;
+    m.Second = std::min(tm.tm_sec, 59);
+    m.TimeDiff = ZoneCodeFromOffset(tm.tm_gmtoff);
+    m.DSTisActive = tm.tm_isdst > 0;
+    return m;
 }
+
+tLocalMoment LocalNow() { return LocalMoment(ClockNow()); }
 
 namespace {
 
@@ -746,7 +765,7 @@ std::string ParseGeoToCode(const std::string& text, bool longitude, const std::s
     return FormatGeoCode(g.Degrees, g.Minutes, g.Seconds, g.Direction);
 }
 
-bool ParseDate(const std::string& text, tDate& date, const tLocalNow& now, const tDateFormat& fs) {
+bool ParseDate(const std::string& text, tDate& date, const tLocalMoment& now, const tDateFormat& fs) {
     if (ReadDate(text, date, fs)) return true;
     date = tDate{};
     date.Year = now.Year;
@@ -765,7 +784,7 @@ bool IsJulianEra(const std::string& text, const tDateFormat& fs) {
     return ReadDateNumbers(t, fs, y, m, d) && IsJulianCalendarDate(y, m, d, false, false);
 }
 
-bool ParseTime(const std::string& text, tTime& time, const tLocalNow& now, const tDateFormat& fs) {
+bool ParseTime(const std::string& text, tTime& time, const tLocalMoment& now, const tDateFormat& fs) {
     if (ReadTime(text, time, fs)) return true;
     time = tTime{now.Hour, now.Minute, now.Second};
     return false;

@@ -69,7 +69,7 @@ int RunAtlas(const zd::cli::Args& args) {
     zd::tTime t;
     if (!timeText.empty() && !zd::ParseTime(timeText, t)) return Bad("time", "cannot read " + timeText);
     if (date.empty()) {
-        const zd::tLocalNow now = zd::LocalNow();
+        const zd::tLocalMoment now = zd::LocalNow();
         date = std::to_string(now.Day) + "." + std::to_string(now.Month) + "." + std::to_string(now.Year);
     }
 

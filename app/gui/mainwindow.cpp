@@ -31,8 +31,6 @@
 #include "app/gui/panelogic.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/qtmessages.h"
-#include "app/gui/qtstr.h"
-#include "app/gui/sysclock.h"
 #include "app/gui/wheelpage.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
@@ -40,6 +38,7 @@
 #include "core/lang.h"
 #include "core/minorbodies.h"
 #include "core/validate.h"
+#include "render/qtstr.h"
 #ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
 #endif
@@ -232,7 +231,7 @@ void TMainWindow::FormCreate() {
     }
 
     // 10. The system's time zone.
-    tLocalMoment m = LocalMomentNow();
+    tLocalMoment m = LocalNow();
     DSTisActive = m.DSTisActive;
     TimeDiff = m.TimeDiff;
 
@@ -1371,7 +1370,7 @@ void TMainWindow::NowInto(tOneTwoCo slot) {
     if (AskSaveChart(false)) return;
     TSlotPanel* p = Panel(slot);
     // 2.-3. The present moment at the default place.
-    tLocalMoment n = LocalMomentNow();
+    tLocalMoment n = LocalNow();
     TimeDiff = n.TimeDiff;
     DSTisActive = n.DSTisActive;
     const std::string& glDeg = GlyphSet(Settings.LowGlyphs).glDeg;

@@ -17,9 +17,9 @@
 #include "app/gui/geopage.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
-#include "app/gui/qtstr.h"
 #include "core/catalogue.h"
 #include "core/lang.h"
+#include "render/qtstr.h"
 #ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
 #endif

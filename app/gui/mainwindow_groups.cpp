@@ -7,9 +7,9 @@
 
 #include "app/gui/groupdialog.h"
 #include "app/gui/mainwindow.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/searchpages.h"
 #include "core/lang.h"
+#include "render/qtstr.h"
 #ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
 #endif

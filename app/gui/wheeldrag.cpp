@@ -6,11 +6,11 @@
 #include <QLineEdit>
 
 #include "app/gui/mainwindow.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/slotpanel.h"
 #include "app/gui/wheelpage.h"
 #include "core/dragsearch.h"
 #include "core/format.h"
+#include "render/qtstr.h"
 #include "render/surface.h"
 
 namespace zd {

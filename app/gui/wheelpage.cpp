@@ -13,11 +13,11 @@
 
 #include "app/gui/mainwindow.h"
 #include "app/gui/modemenus.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/wheeltools.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/glyphs.h"
+#include "render/qtstr.h"
 #include "render/surface.h"
 
 namespace zd {

@@ -236,7 +236,7 @@ TEST_F(FormatTest, DateFormatFromLocalePatterns) {
                         tDate{5, 11, 30, false, false}, tDate{2024, 2, 29, false, true}}) {
             std::string text = FormatDate(d.Year, d.Month, d.Day, false, false, d.Julian, d.Gregorian, fs);
             tDate back;
-            ASSERT_TRUE(ParseDate(text, back, tLocalNow{}, fs)) << c.locale << ": " << text;
+            ASSERT_TRUE(ParseDate(text, back, tLocalMoment{}, fs)) << c.locale << ": " << text;
             EXPECT_EQ(back.Year, d.Year) << text;
             EXPECT_EQ(back.Month, d.Month) << text;
             EXPECT_EQ(back.Day, d.Day) << text;
@@ -270,7 +270,7 @@ TEST_F(FormatTest, FormatDateForms) {
 }
 
 TEST_F(FormatTest, ParseDateTable) {
-    const tLocalNow now{2026, 6, 5, 10, 20, 30};
+    const tLocalMoment now{2026, 6, 5, 10, 20, 30};
     struct Case {
         const char* text;
         bool ok;
@@ -331,7 +331,7 @@ TEST_F(FormatTest, OneCalendarRule) {
     }
     // The dates the rule makes Julian exist in the Julian calendar only (29 February 1500).
     tDate d;
-    const tLocalNow now{2026, 6, 5, 10, 20, 30};
+    const tLocalMoment now{2026, 6, 5, 10, 20, 30};
     EXPECT_TRUE(ParseDate("29.2.1500", d, now, MakeDateFormat("dd.MM.yyyy")));
     EXPECT_FALSE(ParseDate("29.2.1500g", d, now, MakeDateFormat("dd.MM.yyyy")));
     // Years a date field holds: 9999 BC to 9999 AD.
@@ -360,7 +360,7 @@ TEST_F(FormatTest, JulianEra) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(FormatTest, TimesTable) {
-    const tLocalNow now{2026, 6, 5, 10, 20, 30};
+    const tLocalMoment now{2026, 6, 5, 10, 20, 30};
     struct Case {
         const char* text;
         bool ok;

@@ -8,8 +8,8 @@
 #include "app/gui/modemenus.h"
 #include "app/gui/panelogic.h"
 #include "app/gui/settings.h"
-#include "app/gui/sysclock.h"
 #include "core/catalogue.h"
+#include "core/format.h"
 #include "core/lang.h"
 
 namespace zd {

@@ -27,12 +27,11 @@
 
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
-#include "app/gui/qtstr.h"
-#include "app/gui/sysclock.h"
 #include "app/gui/wheelpage.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "render/qtstr.h"
 #include "tests/support/gui_app.h"
 #ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
@@ -76,7 +75,7 @@ TEST_F(Window, StartUpComputesNowInOneAndPreparesTwo) {
     EXPECT_TRUE(w->One->IsEvent());
     EXPECT_EQ(w->One->tz->text(), QString::fromStdString(FormatZone(w->TimeDiff)));
     EXPECT_EQ(w->One->DST(), w->DSTisActive ? 1 : 0);
-    tLocalNow now = LocalNow();
+    tLocalMoment now = LocalNow();
     EXPECT_EQ(w->One->date->text(), QString::fromStdString(FormatDate(now.Year, now.Month, now.Day)));
     ASSERT_TRUE(w->PlanetLists[0]);
     ASSERT_EQ(w->PlanetLists[0]->size(), 31u);
