@@ -488,12 +488,7 @@ const char* const kSignCode[12] = {"ar", "ta", "ge", "cn", "le", "vi", "li", "sc
 }  // namespace
 
 std::string FormatZodiac(double x, bool outOfBounds, bool wide, bool seconds, bool code) {
-    if (!std::isfinite(x)) x = 0;
-    if (x < 0 || x >= 360) {
-        x = std::fmod(x, 360.0);
-        if (x < 0) x += 360;
-        if (x >= 360) x = 0;
-    }
+    x = ReduceMod(x, 360.0);
     int sign, deg, min, sec;
     if (seconds) {
         // Truncated to the arc second; the tiny allowance keeps values read back from a code
@@ -506,7 +501,7 @@ std::string FormatZodiac(double x, bool outOfBounds, bool wide, bool seconds, bo
     } else {
         // Nearest minute, but the last half minute of a sign stays in it (29°59', not 0°00').
         double d = x + 1.0 / 120.0;
-        double v = Mod30(d) <= 1.0 / 120.0 ? x : d;
+        double v = ReduceMod(d, 30.0) <= 1.0 / 120.0 ? x : d;
         int whole = static_cast<int>(v);
         sign = whole / 30;
         deg = whole - 30 * sign;
@@ -845,21 +840,12 @@ double ParsePosCodeOrNone(const std::string& text) {
 // ---------------------------------------------------------------------------------------------
 
 // fmod is x - Trunc(x / N) * N computed exactly (keeps the sign of x).
-double Mod360(double x) { return std::fmod(x, 360.0); }
-double Mod270(double x) { return std::fmod(x, 270.0); }
-double Mod240(double x) { return std::fmod(x, 240.0); }
-double Mod210(double x) { return std::fmod(x, 210.0); }
-double Mod180(double x) { return std::fmod(x, 180.0); }
-double Mod150(double x) { return std::fmod(x, 150.0); }
-double Mod120(double x) { return std::fmod(x, 120.0); }
-double Mod90(double x) { return std::fmod(x, 90.0); }
-double Mod72(double x) { return std::fmod(x, 72.0); }
-double Mod70(double x) { return std::fmod(x, 70.0); }
-double Mod60(double x) { return std::fmod(x, 60.0); }
-double Mod360_7(double x) { return std::fmod(x, 360.0 / 7.0); }
-double Mod45(double x) { return std::fmod(x, 45.0); }
-double Mod40(double x) { return std::fmod(x, 40.0); }
-double Mod30(double x) { return std::fmod(x, 30.0); }
+double ReduceMod(double x, double n) {
+    if (!std::isfinite(x)) return 0;
+    double r = std::fmod(x, n);
+    if (r < 0) r += n;
+    return r >= n ? 0.0 : r;  // a tiny negative remainder rounds up to n
+}
 
 double MidLongitude(double a, double b) {
     double m = (a + b) / 2.0;

@@ -219,23 +219,8 @@ double ParsePosCodeOrNone(const std::string& text);
 // Angle helpers
 // ---------------------------------------------------------------------------------------------
 
-// Reduction modulo N that keeps the sign of x: x - Trunc(x / N) * N.
-using tMod = double (*)(double);
-double Mod360(double x);
-double Mod270(double x);
-double Mod240(double x);
-double Mod210(double x);
-double Mod180(double x);
-double Mod150(double x);
-double Mod120(double x);
-double Mod90(double x);
-double Mod72(double x);
-double Mod70(double x);
-double Mod60(double x);
-double Mod360_7(double x);  // N = 360/7
-double Mod45(double x);
-double Mod40(double x);
-double Mod30(double x);
+// x reduced modulo n (n > 0) into [0, n), also for negative x; a non-finite x gives 0.
+double ReduceMod(double x, double n);
 
 // Midpoint of two longitudes on the shorter arc.
 double MidLongitude(double a, double b);

@@ -42,17 +42,17 @@ int StripY0(int n, bool printing) {
 double StripReduce(int n, double pos) {
     switch (n) {
         case 3:
-            return Mod120(pos);
+            return ReduceMod(pos, 120.0);
         case 5:
-            return Mod72(pos);
+            return ReduceMod(pos, 72.0);
         case 7:
-            return Mod360_7(pos);
+            return ReduceMod(pos, 360.0 / 7.0);
         case 8:
-            return Mod45(pos);
+            return ReduceMod(pos, 45.0);
         case 9:
-            return Mod40(pos);
+            return ReduceMod(pos, 40.0);
         default:
-            return Mod30(pos);
+            return ReduceMod(pos, 30.0);
     }
 }
 

@@ -129,7 +129,7 @@ int RunWhen(const zd::cli::Args& argsIn) {
         const int e = EntryOf(onto, osc);
         if (e < 0 || !list[e].Valid) return Bad("bad --onto: the chart has no place for " + ontoText);
         target = list[e].PlanetPos;
-        if (onto == zd::body::SouthNode) target = zd::Mod360(target + 180.0);
+        if (onto == zd::body::SouthNode) target = zd::ReduceMod(target + 180.0, 360.0);
     }
 
     zd::tDragRequest rq;
