@@ -38,10 +38,8 @@
 #include "core/lang.h"
 #include "core/minorbodies.h"
 #include "core/validate.h"
-#include "render/qtstr.h"
-#ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
-#endif
+#include "render/qtstr.h"
 
 namespace zd {
 namespace {
@@ -1512,7 +1510,6 @@ void TMainWindow::TurnGlobeTo(tOneTwoCo slot, double lon, double lat) {
 void TMainWindow::ClearACG() { GeoPage->ClearACG(); }
 bool TMainWindow::SaveSlotChart(tOneTwoCo slot) { return SaveChartFile(slot); }
 void TMainWindow::LoadHoroscope(const QString& file) {
-#ifdef HAVE_ZODIARCH_FILES
     const std::string name = S(file);
     if (IsGroupFile(file)) {
         OpenGroupFile(file);
@@ -1536,9 +1533,6 @@ void TMainWindow::LoadHoroscope(const QString& file) {
     RightArea->setCurrentWidget(two ? PageWheelTwo : PageWheelOne);
     p->SetModified(false);
     RightBox->setTabVisible(RightBox->indexOf(tabText[2]), false);
-#else
-    if (!QFileInfo::exists(file)) Msg().Error(Text("File not found"));
-#endif
 }
 
 }  // namespace zd

@@ -31,12 +31,10 @@
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"
-#include "render/qtstr.h"
-#include "tests/support/gui_app.h"
-#ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
+#include "render/qtstr.h"
 #include "render/surface.h"
-#endif
+#include "tests/support/gui_app.h"
 
 namespace zd {
 namespace {
@@ -745,7 +743,6 @@ TEST_F(Window, NoBrowserSwitchHidesTheTutorial) {
     EXPECT_EQ(w->findChild<QTextBrowser*>("Tutorial"), nullptr);
 }
 
-#ifdef HAVE_ZODIARCH_FILES
 TEST_F(Window, ChartFileOnTheCommandLineReplacesNow) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -780,7 +777,6 @@ TEST_F(Window, ChartFileOnTheCommandLineReplacesNow) {
     EXPECT_TRUE(TabVisible(w->LeftBox, w->tabNow));
     EXPECT_EQ(w->reNow->LinesWritten(), 28);
 }
-#endif
 
 TEST_F(Window, SettingsFileGivesDirectoriesDefaultPlaceAndGlobeSwitch) {
     QTemporaryDir dir;
