@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/cli/chartopts.h"
 #include "atlas/atlas.h"
@@ -48,8 +49,8 @@ int RunAtlas(const zd::cli::Args& args) {
             try {
                 size_t n = 0;
                 pick = std::stoi(v, &n);
-                if (n != v.size() || pick < 0) throw 0;
-            } catch (...) {
+                if (n != v.size() || pick < 0) return Bad("pick", "not a number >= 0: " + v);
+            } catch (const std::logic_error&) {  // not a number, or out of range
                 return Bad("pick", "not a number >= 0: " + v);
             }
         } else {
