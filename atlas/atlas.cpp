@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include <sqlite3.h>
 
@@ -283,7 +284,7 @@ tPlaceFields SplitFullname(const std::string& fullname) {
         f.Lon = std::stod(parts[2], &n1);
         f.Lat = std::stod(parts[3], &n2);
         f.Ok = n1 > 0 && n2 > 0;
-    } catch (...) {
+    } catch (const std::logic_error&) {  // not a number, or out of range
         f.Ok = false;
     }
     return f;
@@ -305,7 +306,7 @@ std::string PlaceListEntry(const std::string& fullname, const std::string& count
         int number = 0;
         try {
             number = std::stoi(region);
-        } catch (...) {
+        } catch (const std::logic_error&) {  // not a number, or out of range
             number = 0;
         }
         if (number != 0) {

@@ -38,13 +38,6 @@ int GregorianMonthLength(int y, int m) {
     return len[m - 1];
 }
 
-std::string Trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n')) --b;
-    return s.substr(a, b - a);
-}
-
 std::vector<std::string> Split(const std::string& s, char sep) {
     std::vector<std::string> out;
     std::string cur;
@@ -61,7 +54,7 @@ std::vector<std::string> Split(const std::string& s, char sep) {
 }
 
 bool ReadInt(const std::string& text, int& value) {
-    const std::string t = Trim(text);
+    const std::string t = TrimBlanks(text);
     if (t.empty()) return false;
     size_t i = 0;
     if (t[0] == '-' || t[0] == '+') i = 1;
@@ -75,7 +68,7 @@ bool ReadInt(const std::string& text, int& value) {
 
 // "2" or "2:30" -> 2.5
 bool ReadHour(const std::string& text, double& hours) {
-    const auto parts = Split(Trim(text), ':');
+    const auto parts = Split(TrimBlanks(text), ':');
     int h = 0, m = 0;
     if (parts.size() > 2 || !ReadInt(parts[0], h) || h < 0) return false;
     if (parts.size() == 2 && (!ReadInt(parts[1], m) || m < 0 || m > 59)) return false;
@@ -85,7 +78,7 @@ bool ReadHour(const std::string& text, double& hours) {
 
 // A zone offset: optional sign, hours, optional ":" minutes.
 bool ReadOffset(const std::string& text, int& code) {
-    const std::string t = Trim(text);
+    const std::string t = TrimBlanks(text);
     size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
     const auto parts = Split(t.substr(i), ':');
     int h = 0, m = 0;
@@ -104,13 +97,13 @@ std::vector<std::string> Section(const std::vector<std::string>& lines, const st
                                  const std::string& close) {
     std::vector<std::string> out;
     size_t i = 0;
-    while (i < lines.size() && Trim(lines[i]) != open) ++i;
+    while (i < lines.size() && TrimBlanks(lines[i]) != open) ++i;
     if (i == lines.size()) return out;
     size_t j = i + 1;
-    while (j < lines.size() && Trim(lines[j]) != close) ++j;
+    while (j < lines.size() && TrimBlanks(lines[j]) != close) ++j;
     if (j == lines.size()) return out;
     for (size_t k = i + 1; k < j; ++k)
-        if (!Trim(lines[k]).empty()) out.push_back(Trim(lines[k]));
+        if (!TrimBlanks(lines[k]).empty()) out.push_back(TrimBlanks(lines[k]));
     return out;
 }
 
@@ -203,15 +196,15 @@ bool ReadTZFile(const std::vector<std::string>& lines, bool german, tTZFile& fil
     // description: the line after the tag, else the first line
     bool haveDesc = false;
     for (size_t i = 0; i + 1 < lines.size(); ++i)
-        if (Trim(lines[i]) == "<zone.desc>") {
-            file.Description = Trim(lines[i + 1]);
+        if (TrimBlanks(lines[i]) == "<zone.desc>") {
+            file.Description = TrimBlanks(lines[i + 1]);
             haveDesc = true;
             break;
         }
-    if (!haveDesc && !lines.empty()) file.Description = Trim(lines[0]);
+    if (!haveDesc && !lines.empty()) file.Description = TrimBlanks(lines[0]);
     for (size_t i = 1; i + 1 < lines.size(); ++i)
-        if (Trim(lines[i]) == "<dst.hemisphere>") {
-            file.South = Trim(lines[i + 1]) == "south";
+        if (TrimBlanks(lines[i]) == "<dst.hemisphere>") {
+            file.South = TrimBlanks(lines[i + 1]) == "south";
             break;
         }
 
@@ -228,8 +221,8 @@ bool ReadTZFile(const std::vector<std::string>& lines, bool german, tTZFile& fil
             return false;
         }
         z.ZoneStart = LocalSeconds(y, m, d) + int64_t(h) * 3600;
-        z.TZName_en = Trim(f[4]);
-        z.TZName_de = Trim(f[5]);
+        z.TZName_en = TrimBlanks(f[4]);
+        z.TZName_de = TrimBlanks(f[5]);
         file.Zones.push_back(z);
     }
     if (file.Zones.empty()) {
@@ -243,7 +236,7 @@ bool ReadTZFile(const std::vector<std::string>& lines, bool german, tTZFile& fil
         bool ok = f.size() >= 6 && f.size() <= 7 && ReadInt(f[0], y) && ReadInt(f[1], m) &&
                   ReadInt(f[2], d) && m >= 1 && m <= 12 && d >= 1 && d <= GregorianMonthLength(y, m);
         if (ok) {
-            n.Dst = Trim(f[3]);
+            n.Dst = TrimBlanks(f[3]);
             ok = n.Dst == "1" || n.Dst == "2" || n.Dst == "0:30";
         }
         if (ok && f.size() == 7) ok = ReadInt(f[6], h) && h >= 0 && h <= 24;
@@ -252,8 +245,8 @@ bool ReadTZFile(const std::vector<std::string>& lines, bool german, tTZFile& fil
             return false;
         }
         n.Start = LocalSeconds(y, m, d) + int64_t(h) * 3600;
-        n.Name_en = Trim(f[4]);
-        n.Name_de = Trim(f[5]);
+        n.Name_en = TrimBlanks(f[4]);
+        n.Name_de = TrimBlanks(f[5]);
         file.DstNames.push_back(n);
     }
     if (!ReadRules(lines, "dst1.start", file.Dst1Start, error) ||

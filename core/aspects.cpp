@@ -4,7 +4,12 @@
 
 namespace zd {
 
-double ModIdentity(double x) { return x; }
+namespace {
+
+// x modulo n, or x itself for n = 0.
+double Reduce(double x, double n) { return n > 0 ? ReduceMod(x, n) : x; }
+
+}  // namespace
 
 bool tAspectSwitches::AnyChecked() const {
     for (bool b : Aspects)
@@ -20,18 +25,18 @@ const std::array<tAspectTest, 12>& AspectTests() {
     // oppositions; the square test oppositions. Every identity exclusion removes the
     // conjunction by closing its circle at 2N or 3N.
     static const std::array<tAspectTest, 12> tests = {{
-        {72.0, &Mod72, &ModIdentity, &ModIdentity, 'H', kAspectGrey, true, 0},
-        {360.0 / 7.0, &Mod360_7, &ModIdentity, &ModIdentity, 'H', kAspectGrey, true, 1},
-        {40.0, &Mod40, &ModIdentity, &ModIdentity, 'H', kAspectGrey, true, 2},
-        {150.0, &Mod150, &ModIdentity, &ModIdentity, 'Q', kAspectBlue, false, 3},
-        {210.0, &Mod210, &ModIdentity, &ModIdentity, 'Q', kAspectBlue, false, 3},
-        {60.0, &Mod60, &Mod120, &Mod180, 'Q', kAspectBlue, false, 3},
-        {240.0, &Mod240, &ModIdentity, &ModIdentity, '3', kAspectGreen, false, 2},
-        {120.0, &Mod120, &Mod240, &ModIdentity, '3', kAspectGreen, false, 2},
-        {45.0, &Mod45, &Mod90, &ModIdentity, '8', kAspectOrange, false, 1},
-        {270.0, &Mod270, &ModIdentity, &ModIdentity, '4', kAspectRed, false, 0},
-        {180.0, &Mod180, &ModIdentity, &ModIdentity, '4', kAspectRed, false, 0},
-        {90.0, &Mod90, &Mod180, &ModIdentity, '4', kAspectRed, false, 0},
+        {72.0, 0, 0, 'H', kAspectGrey, true, 0},
+        {360.0 / 7.0, 0, 0, 'H', kAspectGrey, true, 1},
+        {40.0, 0, 0, 'H', kAspectGrey, true, 2},
+        {150.0, 0, 0, 'Q', kAspectBlue, false, 3},
+        {210.0, 0, 0, 'Q', kAspectBlue, false, 3},
+        {60.0, 120.0, 180.0, 'Q', kAspectBlue, false, 3},
+        {240.0, 0, 0, '3', kAspectGreen, false, 2},
+        {120.0, 240.0, 0, '3', kAspectGreen, false, 2},
+        {45.0, 90.0, 0, '8', kAspectOrange, false, 1},
+        {270.0, 0, 0, '4', kAspectRed, false, 0},
+        {180.0, 0, 0, '4', kAspectRed, false, 0},
+        {90.0, 180.0, 0, '4', kAspectRed, false, 0},
     }};
     return tests;
 }
@@ -114,9 +119,9 @@ std::vector<tAspectLine> FindAspects(const tPlanetList& firstList, const tPlanet
                 if (!b.Valid) continue;
                 if (!IsAspectPair(a.PlanetNo, b.PlanetNo, timeUnknown, showMinors, minors)) continue;
                 const double p2 = AspectPos(b);
-                if (AspectWithin(orb, 2 * m, test.notMod1(p1), test.notMod1(p2))) continue;
-                if (AspectWithin(orb, 3 * m, test.notMod2(p1), test.notMod2(p2))) continue;
-                const double r1 = test.doMod(p1), r2 = test.doMod(p2);
+                if (AspectWithin(orb, 2 * m, Reduce(p1, test.Not1), Reduce(p2, test.Not1))) continue;
+                if (AspectWithin(orb, 3 * m, Reduce(p1, test.Not2), Reduce(p2, test.Not2))) continue;
+                const double r1 = ReduceMod(p1, m), r2 = ReduceMod(p2, m);
                 if (!AspectWithin(orb, m, r1, r2)) continue;
                 if (!AspectSelected(a.PlanetNo, b.PlanetNo, sel, isSyn)) continue;
                 tAspectWidth w = tAspectWidth::Middle;

@@ -15,9 +15,6 @@ namespace zd {
 // A set of small integers: wheel selection indices, partner bodies as index + 100.
 using tPlanetSet = std::bitset<256>;
 
-// The identity reduction (tMod is the ModN reduction type of the formatting helpers).
-double ModIdentity(double x);
-
 // The five orb settings in whole degrees ("4", "8", "3", "Q", "H").
 struct tOrbs {
     int se4 = 10;  // squares and oppositions
@@ -57,10 +54,9 @@ enum class tAspectWidth { Black, Bold, Thick, Middle };
 
 // One aspect test: a family is one or more of these.
 struct tAspectTest {
-    double N;
-    tMod doMod;
-    tMod notMod1;
-    tMod notMod2;
+    double N;        // positions are compared modulo N
+    double Not1;     // no aspect when the positions modulo Not1 meet on a circle of 2N (0: unreduced)
+    double Not2;     // the same modulo Not2 on a circle of 3N
     char Orb;        // '4', '8', '3', 'Q', 'H'
     uint32_t Color;  // colour number, red in the low byte
     bool Harmonic;   // switched by a harmonic box (else by an aspect box or a selection)

@@ -21,13 +21,6 @@ constexpr double kOobFactor = 1.00007;  // tolerance of the out-of-bounds test
 
 double Frac(double x) { return x - std::trunc(x); }
 
-double Norm360(double x) {
-    x = std::fmod(x, 360.0);
-    if (x < 0) x += 360.0;
-    if (x >= 360.0) x -= 360.0;
-    return x;
-}
-
 // Sun, Moon, Mercury, Venus, Mars: the personal points that progress in a tr/pr chart.
 bool IsFastPoint(int body) { return body >= 0 && body <= 4; }
 
@@ -156,7 +149,7 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
         ayan = run.ayan;
     }
     if (!noHouse) {
-        housePos = HousePos(run.armc, run.lat, run.obliquity, run.hsys, Norm360(xx[0] + ayan), 0);
+        housePos = HousePos(run.armc, run.lat, run.obliquity, run.hsys, ReduceMod(xx[0] + ayan, 360.0), 0);
         houseNo = static_cast<int>(std::trunc(housePos));
     }
     if (body == body::Sun) run.night = houseNo < 7;
@@ -177,9 +170,10 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
 
     std::string arrow;
     if (!noHouse) {
-        const double hp2 = HousePosByLongitude(run.hsys) ? housePos
-                                                         : HousePos(run.armc, run.lat, run.obliquity,
-                                                                    run.hsys, Norm360(xx[0] + ayan), xx[1]);
+        const double hp2 =
+            HousePosByLongitude(run.hsys)
+                ? housePos
+                : HousePos(run.armc, run.lat, run.obliquity, run.hsys, ReduceMod(xx[0] + ayan, 360.0), xx[1]);
         // Koch (and Placidus) cannot place a body with its latitude where it never rises or
         // sets at this place: the library then answers 0. No arrow then, as there is no house.
         if (hp2 >= 1.0 && hp2 < 13.0) {
@@ -203,7 +197,7 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
     p.ExtdLine = extText;
     if (!failed && !run.directed) p.ExtdLine += FormatGeo(dd[1], false, run.glDeg, true) + SpeedText(xx[3]);
     p.OrderNo = run.orderCounter++;
-    p.H12 = Mod30(xx[0]);
+    p.H12 = ReduceMod(xx[0], 30.0);
     p.MCPos = 0;
     p.PlanetNo = body;
     p.Valid = !failed;
@@ -217,7 +211,7 @@ tPlanet HouseEntry(int cusp, double pos, const tRun& run) {
     p.PlanetPos = pos;
     p.PlanetLat = 0;
     p.PlanetDecl = 0;
-    p.H12 = Mod30(pos);
+    p.H12 = ReduceMod(pos, 30.0);
     p.RelSpeed = -1;
     p.MoonPhase = -1;
     p.Retrograde = false;
@@ -454,6 +448,20 @@ tParsedMoment MomentOf(const tChartInput& in, double lon, tInputField* badField)
 }
 
 }  // namespace
+
+tChartInput ChartInputOf(const tSlotInput& slot) {
+    tChartInput in;
+    in.Date = slot.Date;
+    in.Time = slot.Time;
+    in.Zone = slot.TZ;
+    in.Lon = slot.Lon;
+    in.Lat = slot.Lat;
+    in.CodeForm = false;
+    in.RelocOn = slot.RelocOn;
+    in.RelocLon = slot.LonReloc;
+    in.RelocLat = slot.LatReloc;
+    return in;
+}
 
 tInputField CheckChartInput(const tChartInput& in) {
     tInputField bad = tInputField::none;

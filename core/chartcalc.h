@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/slotinput.h"
 
 namespace zd {
 
@@ -37,6 +38,10 @@ struct tChartInput {
     bool RelocOn = false;  // houses and angles at the relocation place
     std::string RelocLon, RelocLat;
 };
+
+// The computation input of a slot's fields (display forms): houses and angles at the relocation
+// place when the slot's relocation is switched on.
+tChartInput ChartInputOf(const tSlotInput& slot);
 
 // A derived chart: this slot's date is the target, the partner slot holds the natal chart.
 struct tDerivedInput {

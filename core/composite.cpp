@@ -9,19 +9,12 @@
 namespace zd {
 namespace {
 
-double Norm360(double x) {
-    x = std::fmod(x, 360.0);
-    if (x < 0) x += 360.0;
-    if (x >= 360.0) x = 0;  // fmod of a tiny negative number
-    return x;
-}
-
 // Of x and its opposite point, the one within 90 degrees of ref.
 double NearerOfAxis(double x, double ref) {
     const double d = x - ref;
     if (d > 90 && d < 270) x -= 180;
     else if (d < -90 && d > -270) x += 180;
-    return Norm360(x);
+    return ReduceMod(x, 360.0);
 }
 
 }  // namespace
@@ -33,7 +26,7 @@ tComposite CompositeList(const tPlanetList& one, const tPlanetList& two) {
     for (size_t i = 0; i < one.size(); ++i) {
         const tPlanet& o = one[i];
         const tPlanet& t = two[i];
-        double p = Norm360(MidLongitude(o.PlanetPos, t.PlanetPos));
+        double p = ReduceMod(MidLongitude(o.PlanetPos, t.PlanetPos), 360.0);
         if (o.PlanetNo == body::AC) {
             c.hcusps[1] = p;
         } else if (o.PlanetNo > body::AC && o.PlanetNo <= 112 && i > 0) {
@@ -48,7 +41,8 @@ tComposite CompositeList(const tPlanetList& one, const tPlanetList& two) {
         e.PlanetDecl = 0;
         e.H12 = std::fmod(p, 30.0);
         // The MC point keeps to the side of the composite's tenth cusp, as that cusp does.
-        e.MCPos = o.PlanetNo == body::MC ? NearerOfAxis(Norm360(MidLongitude(o.MCPos, t.MCPos)), p) : 0;
+        e.MCPos =
+            o.PlanetNo == body::MC ? NearerOfAxis(ReduceMod(MidLongitude(o.MCPos, t.MCPos), 360.0), p) : 0;
         e.RelSpeed = -1;
         e.MoonPhase = -1;
         if (i < static_cast<size_t>(kBodyCount)) {

@@ -48,14 +48,6 @@ constexpr tTerm kBounds[12][5] = {
 // Mars, Sun, Venus, Mercury, Moon, Saturn, Jupiter.
 constexpr int kFaces[7] = {4, 0, 3, 2, 1, 6, 5};
 
-// A longitude brought into 0 <= x < 360 (inputs may carry a full turn from sums).
-double Norm(double lon) {
-    if (!std::isfinite(lon)) return 0;
-    double x = std::fmod(lon, 360.0);
-    if (x < 0) x += 360.0;
-    return x >= 360.0 ? 0.0 : x;
-}
-
 const int (*SignTable(tDignity t))[12] {
     switch (t) {
         case tDignity::Ruler:
@@ -81,7 +73,7 @@ const char* DignityName(tDignity d) {
     return names[static_cast<int>(d)];
 }
 
-int DignitySign(double lon) { return static_cast<int>(Norm(lon)) / 30; }
+int DignitySign(double lon) { return static_cast<int>(ReduceMod(lon, 360.0)) / 30; }
 
 int DignityHolder(tDignity table, int row, double lon) {
     if (table == tDignity::Bound) return BoundRuler(lon);
@@ -90,13 +82,13 @@ int DignityHolder(tDignity table, int row, double lon) {
 }
 
 int BoundRuler(double lon) {
-    const int deg = static_cast<int>(Norm(lon));
+    const int deg = static_cast<int>(ReduceMod(lon, 360.0));
     for (const tTerm& t : kBounds[deg / 30])
         if (deg % 30 < t.Upto) return t.Ruler;
     return kNoHolder;  // not reached: every sign's terms end at 30
 }
 
-int FaceRuler(double lon) { return kFaces[static_cast<int>(Mod70(Norm(lon))) / 10]; }
+int FaceRuler(double lon) { return kFaces[static_cast<int>(ReduceMod(ReduceMod(lon, 360.0), 70.0)) / 10]; }
 
 std::vector<int> HolderBodies(int code) {
     if (code == kNoHolder) return {};
@@ -110,7 +102,7 @@ bool HolderPosition(int holder, const tPlanetList& list, double& pos) {
         if (p.PlanetNo != wanted) continue;
         if (!p.Valid) return false;
         pos = AspectPos(p);  // the MC entry stands for the true MC
-        if (holder == body::SouthNode) pos = Norm(pos + 180.0);
+        if (holder == body::SouthNode) pos = ReduceMod(pos + 180.0, 360.0);
         return true;
     }
     return false;
@@ -185,7 +177,7 @@ std::vector<tDignityRow> DignityRows(const tPlanetList& list, bool night, tRuler
 
 bool IsNightChart(double sunPos, double ascendant, bool timeUnknown) {
     if (timeUnknown) return true;
-    return Norm(sunPos - ascendant) < 180.0;
+    return ReduceMod(sunPos - ascendant, 360.0) < 180.0;
 }
 
 }  // namespace zd

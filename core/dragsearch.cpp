@@ -206,7 +206,7 @@ tDragResult SearchDragMoment(const tDragRequest& in) {
     int code = rq.Code;
     if (code == body::SouthNode) {
         // The True Node goes to the point opposite the target.
-        g = Mod360(g + 180.0);
+        g = ReduceMod(g + 180.0, 360.0);
         code = body::TrueNode;  // X0 is the True Node's place already (the entry of both)
     }
     const double P = DragPeriod(code);

@@ -236,19 +236,38 @@ tDateFormat& MutableDateFormat() {
 const tDateFormat& CurrentDateFormat() { return MutableDateFormat(); }
 void SetCurrentDateFormat(const tDateFormat& fs) { MutableDateFormat() = fs; }
 
-tLocalNow LocalNow() {
-    std::time_t t = std::time(nullptr);
+namespace {
+
+std::time_t SystemClock() { return std::time(nullptr); }
+tClock gClock = SystemClock;
+
+}  // namespace
+
+void SetClock(tClock clock) { gClock = clock ? clock : SystemClock; }
+
+std::time_t ClockNow() { return gClock(); }
+
+int ZoneCodeFromOffset(long secondsEast) {
+    long minutes = secondsEast / 60;
+    return static_cast<int>((minutes / 60) * 100 + minutes % 60);
+}
+
+tLocalMoment LocalMoment(std::time_t t) {
     std::tm tm{};
     localtime_r(&t, &tm);
-    tLocalNow n;
-    n.Year = tm.tm_year + 1900;
-    n.Month = tm.tm_mon + 1;
-    n.Day = tm.tm_mday;
-    n.Hour = tm.tm_hour;
-    n.Minute = tm.tm_min;
-    n.Second = std::min(tm.tm_sec, 59);
-    return n;
+    tLocalMoment m;
+    m.Year = tm.tm_year + 1900;
+    m.Month = tm.tm_mon + 1;
+    m.Day = tm.tm_mday;
+    m.Hour = tm.tm_hour;
+    m.Minute = tm.tm_min;
+    m.Second = std::min(tm.tm_sec, 59);
+    m.TimeDiff = ZoneCodeFromOffset(tm.tm_gmtoff);
+    m.DSTisActive = tm.tm_isdst > 0;
+    return m;
 }
+
+tLocalMoment LocalNow() { return LocalMoment(ClockNow()); }
 
 namespace {
 
@@ -469,12 +488,7 @@ const char* const kSignCode[12] = {"ar", "ta", "ge", "cn", "le", "vi", "li", "sc
 }  // namespace
 
 std::string FormatZodiac(double x, bool outOfBounds, bool wide, bool seconds, bool code) {
-    if (!std::isfinite(x)) x = 0;
-    if (x < 0 || x >= 360) {
-        x = std::fmod(x, 360.0);
-        if (x < 0) x += 360;
-        if (x >= 360) x = 0;
-    }
+    x = ReduceMod(x, 360.0);
     int sign, deg, min, sec;
     if (seconds) {
         // Truncated to the arc second; the tiny allowance keeps values read back from a code
@@ -487,7 +501,7 @@ std::string FormatZodiac(double x, bool outOfBounds, bool wide, bool seconds, bo
     } else {
         // Nearest minute, but the last half minute of a sign stays in it (29°59', not 0°00').
         double d = x + 1.0 / 120.0;
-        double v = Mod30(d) <= 1.0 / 120.0 ? x : d;
+        double v = ReduceMod(d, 30.0) <= 1.0 / 120.0 ? x : d;
         int whole = static_cast<int>(v);
         sign = whole / 30;
         deg = whole - 30 * sign;
@@ -746,7 +760,7 @@ std::string ParseGeoToCode(const std::string& text, bool longitude, const std::s
     return FormatGeoCode(g.Degrees, g.Minutes, g.Seconds, g.Direction);
 }
 
-bool ParseDate(const std::string& text, tDate& date, const tLocalNow& now, const tDateFormat& fs) {
+bool ParseDate(const std::string& text, tDate& date, const tLocalMoment& now, const tDateFormat& fs) {
     if (ReadDate(text, date, fs)) return true;
     date = tDate{};
     date.Year = now.Year;
@@ -765,7 +779,7 @@ bool IsJulianEra(const std::string& text, const tDateFormat& fs) {
     return ReadDateNumbers(t, fs, y, m, d) && IsJulianCalendarDate(y, m, d, false, false);
 }
 
-bool ParseTime(const std::string& text, tTime& time, const tLocalNow& now, const tDateFormat& fs) {
+bool ParseTime(const std::string& text, tTime& time, const tLocalMoment& now, const tDateFormat& fs) {
     if (ReadTime(text, time, fs)) return true;
     time = tTime{now.Hour, now.Minute, now.Second};
     return false;
@@ -826,21 +840,12 @@ double ParsePosCodeOrNone(const std::string& text) {
 // ---------------------------------------------------------------------------------------------
 
 // fmod is x - Trunc(x / N) * N computed exactly (keeps the sign of x).
-double Mod360(double x) { return std::fmod(x, 360.0); }
-double Mod270(double x) { return std::fmod(x, 270.0); }
-double Mod240(double x) { return std::fmod(x, 240.0); }
-double Mod210(double x) { return std::fmod(x, 210.0); }
-double Mod180(double x) { return std::fmod(x, 180.0); }
-double Mod150(double x) { return std::fmod(x, 150.0); }
-double Mod120(double x) { return std::fmod(x, 120.0); }
-double Mod90(double x) { return std::fmod(x, 90.0); }
-double Mod72(double x) { return std::fmod(x, 72.0); }
-double Mod70(double x) { return std::fmod(x, 70.0); }
-double Mod60(double x) { return std::fmod(x, 60.0); }
-double Mod360_7(double x) { return std::fmod(x, 360.0 / 7.0); }
-double Mod45(double x) { return std::fmod(x, 45.0); }
-double Mod40(double x) { return std::fmod(x, 40.0); }
-double Mod30(double x) { return std::fmod(x, 30.0); }
+double ReduceMod(double x, double n) {
+    if (!std::isfinite(x)) return 0;
+    double r = std::fmod(x, n);
+    if (r < 0) r += n;
+    return r >= n ? 0.0 : r;  // a tiny negative remainder rounds up to n
+}
 
 double MidLongitude(double a, double b) {
     double m = (a + b) / 2.0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <ctime>
 #include <string>
 
 namespace zd {
@@ -49,13 +50,25 @@ tDateFormat MakeDateFormat(const std::string& localeShortDate, const std::string
 const tDateFormat& CurrentDateFormat();
 void SetCurrentDateFormat(const tDateFormat& fs);
 
-// The local date and clock time, injected where a fallback "today"/"now" is needed.
-struct tLocalNow {
+// A local date, clock time and zone, injected where a fallback "today"/"now" is needed.
+struct tLocalMoment {
     int Year = 2000, Month = 1, Day = 1;
-    int Hour = 0, Minute = 0, Second = 0;
+    int Hour = 0, Minute = 0, Second = 0;  // a leap second reads as 59
+    int TimeDiff = 0;                      // offset from UT as a zone code: hours * 100 + minutes
+    bool DSTisActive = false;              // the clock is on daylight-saving time
 };
-// The system's present local date and time.
-tLocalNow LocalNow();
+// Local date, time and zone of the moment t in the process's time zone (TZ).
+tLocalMoment LocalMoment(std::time_t t);
+// The clock the program works with ("Now"): the computer's unless replaced.
+using tClock = std::time_t (*)();
+// Replaces the clock (a test's own); null restores the computer's clock.
+void SetClock(tClock clock);
+std::time_t ClockNow();
+// The present local moment of that clock.
+tLocalMoment LocalNow();
+// Zone code of an offset east of Greenwich in seconds: whole hours * 100 plus the remaining
+// minutes, both with the sign of the offset (+5:30 -> 530, -3:30 -> -330).
+int ZoneCodeFromOffset(long secondsEast);
 
 // ---------------------------------------------------------------------------------------------
 // Calendar helpers (years in astronomical numbering: 1 BC is year 0)
@@ -170,7 +183,7 @@ bool IsJulianCalendarDate(const tDate& date);
 // text("BCStr"), day/month/year in the order of the format's pattern. The date must exist in
 // its calendar (IsJulianCalendarDate) and its year lie between kMinYear and kMaxYear. On
 // failure the date is today's and the result false.
-bool ParseDate(const std::string& text, tDate& date, const tLocalNow& now = LocalNow(),
+bool ParseDate(const std::string& text, tDate& date, const tLocalMoment& now = LocalNow(),
                const tDateFormat& fs = CurrentDateFormat());
 // True when the text carries the BC marker or names a date before 15 October 1582.
 bool IsJulianEra(const std::string& text, const tDateFormat& fs = CurrentDateFormat());
@@ -180,7 +193,7 @@ struct tTime {
 };
 // Reads a clock time "h", "h:m" or "h:m:s" (separator of the format, ":" or "."), with AM/PM
 // when given. Empty text gives 12:00:00 and success; an error gives now's time and false.
-bool ParseTime(const std::string& text, tTime& time, const tLocalNow& now = LocalNow(),
+bool ParseTime(const std::string& text, tTime& time, const tLocalMoment& now = LocalNow(),
                const tDateFormat& fs = CurrentDateFormat());
 
 // The zone texts the program accepts, in the input fields, on the command line and in chart
@@ -206,23 +219,8 @@ double ParsePosCodeOrNone(const std::string& text);
 // Angle helpers
 // ---------------------------------------------------------------------------------------------
 
-// Reduction modulo N that keeps the sign of x: x - Trunc(x / N) * N.
-using tMod = double (*)(double);
-double Mod360(double x);
-double Mod270(double x);
-double Mod240(double x);
-double Mod210(double x);
-double Mod180(double x);
-double Mod150(double x);
-double Mod120(double x);
-double Mod90(double x);
-double Mod72(double x);
-double Mod70(double x);
-double Mod60(double x);
-double Mod360_7(double x);  // N = 360/7
-double Mod45(double x);
-double Mod40(double x);
-double Mod30(double x);
+// x reduced modulo n (n > 0) into [0, n), also for negative x; a non-finite x gives 0.
+double ReduceMod(double x, double n);
 
 // Midpoint of two longitudes on the shorter arc.
 double MidLongitude(double a, double b);

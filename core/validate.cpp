@@ -40,7 +40,7 @@ tValidation CheckIfValidGeo(const std::string& text, const std::string& hint, bo
     return v;
 }
 
-tValidation CheckIfValidDate(const std::string& text, const std::string& hint, const tLocalNow& now,
+tValidation CheckIfValidDate(const std::string& text, const std::string& hint, const tLocalMoment& now,
                              const tDateFormat& fs) {
     tDate d;
     if (ParseDate(text, d, now, fs)) {
@@ -65,7 +65,7 @@ tValidation CheckIfValidDate(const std::string& text, const std::string& hint, c
     return v;
 }
 
-tValidation CheckIfValidTime(const std::string& text, const std::string& hint, const tLocalNow& now,
+tValidation CheckIfValidTime(const std::string& text, const std::string& hint, const tLocalMoment& now,
                              const tDateFormat& fs) {
     tTime t;
     if (ParseTime(text, t, now, fs)) return Accept(text);

@@ -32,10 +32,12 @@ tValidation CheckIfValidGeo(const std::string& text, const std::string& hint, bo
 // Date field: ParseDate must succeed; an unmarked date of the Julian era gets "j" appended.
 // The message names the field by its hint, as the time field's does. Reset: today's date.
 tValidation CheckIfValidDate(const std::string& text, const std::string& hint,
-                             const tLocalNow& now = LocalNow(), const tDateFormat& fs = CurrentDateFormat());
+                             const tLocalMoment& now = LocalNow(),
+                             const tDateFormat& fs = CurrentDateFormat());
 // Time field: ParseTime must succeed (empty passes). Reset: the current time.
 tValidation CheckIfValidTime(const std::string& text, const std::string& hint,
-                             const tLocalNow& now = LocalNow(), const tDateFormat& fs = CurrentDateFormat());
+                             const tLocalMoment& now = LocalNow(),
+                             const tDateFormat& fs = CurrentDateFormat());
 // Zone field: "L", or hours with optional ":" minutes ("+1", "-5:30", "5:45"), hours up to 23
 // and minutes below 60. Reset: "0".
 tValidation CheckIfValidTimezone(const std::string& text, const std::string& hint);

@@ -243,20 +243,6 @@ bool DeleteEvent(tSlotInput& slot) {
 
 // ---- chart computation ----------------------------------------------------------------------------
 
-tChartInput ChartInputOf(const tSlotInput& slot) {
-    tChartInput in;
-    in.Date = slot.Date;
-    in.Time = slot.Time;
-    in.Zone = slot.TZ;
-    in.Lon = slot.Lon;
-    in.Lat = slot.Lat;
-    in.CodeForm = false;
-    in.RelocOn = slot.RelocOn;
-    in.RelocLon = slot.LonReloc;
-    in.RelocLat = slot.LatReloc;
-    return in;
-}
-
 bool LoadChartInput(const std::string& fileName, tSlotInput& slot, tChartInput& input, std::string* error,
                     const std::string& degSep) {
     if (IsGroupChartFile(fileName)) {

@@ -131,8 +131,6 @@ bool DeleteEvent(tSlotInput& slot);
 
 // ---- chart computation -------------------------------------------------------------------------------
 
-// The computation input of a slot (its birth or relocation place as switched).
-tChartInput ChartInputOf(const tSlotInput& slot);
 // Reads a single-chart file into a slot record and its computation input. False with a message
 // for a missing file, a group file or a file that does not read cleanly.
 bool LoadChartInput(const std::string& fileName, tSlotInput& slot, tChartInput& input,

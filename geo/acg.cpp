@@ -17,12 +17,6 @@ double NormLon(double x) {
     return x;
 }
 
-// Angle into [0, 360).
-double Norm360(double x) {
-    x = std::fmod(x, 360.0);
-    return x < 0 ? x + 360.0 : x;
-}
-
 // The house a position stands in, 0 when the library could not place the point.
 int HouseOf(double h) { return h >= 1.0 && h < 13.0 ? static_cast<int>(h) : 0; }
 
@@ -150,13 +144,13 @@ std::optional<tAcgPoint> AcgBodyPoint(const tPlanetList& list, int body, int par
         lon = MidLongitude(q.PlanetPos, b.PlanetPos);
         lat = MidLongitude(q.PlanetLat, b.PlanetLat);
     }
-    p.Lon = Norm360(lon + ayanamsa);
+    p.Lon = ReduceMod(lon + ayanamsa, 360.0);
     p.Lat = AcgUsesBodyLatitude(axis) ? lat : 0.0;
     return p;
 }
 
 double AcgHousePos(const tAcgChart& chart, char hsys, double lon, double lat, const tAcgPoint& p) {
-    const double armc = Norm360((lon / 15.0 + chart.SidTime) * 15.0);
+    const double armc = ReduceMod((lon / 15.0 + chart.SidTime) * 15.0, 360.0);
     return HousePos(armc, lat, chart.Obliquity, hsys, p.Lon, p.Lat);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/format.h"
 #include "core/lang.h"
@@ -60,7 +61,7 @@ int tIniFile::GetInt(const std::string& section, const std::string& key, int def
         size_t used = 0;
         int n = std::stoi(v, &used);
         return used == v.size() ? n : def;
-    } catch (...) {
+    } catch (const std::logic_error&) {  // not a number, or out of range
         return def;
     }
 }

@@ -7,6 +7,7 @@
 #include "core/catalogue.h"
 #include "core/lang.h"
 #include "render/glyphs.h"
+#include "render/qtstr.h"
 
 namespace zd {
 
@@ -17,8 +18,6 @@ const std::array<QColor, 4> kElementColours = {QColor(0xD7, 0x57, 0x61), QColor(
 const std::array<QColor, 3> kQualityColours = {QColor(0xD7, 0x57, 0x61), QColor(0x67, 0xCF, 0x5D),
                                                QColor(0xDA, 0x59, 0xD8)};
 const QColor kSilver(0xC0, 0xC0, 0xC0);
-
-QString Tq(const char* key) { return QString::fromStdString(Text(key)); }
 
 std::int64_t Sum(const std::vector<std::int64_t>& v) {
     std::int64_t s = 0;
@@ -58,13 +57,13 @@ void Bar(QPainter& p, int x, int width, int base, std::int64_t v, double scale, 
 void NamedBars(QPainter& p, const tAnalyzeDrawing& d, const std::vector<std::int64_t>& v, const char* title,
                int titleY, int step, int width, int base, const QColor* colours, const char* const* names) {
     const std::int64_t total = Sum(v);
-    Title(p, 10, titleY, Tq(title), d, total);
+    Title(p, 10, titleY, Tx(title), d, total);
     const double scale = 150.0 / static_cast<double>(MaxOf(v));
     p.setFont(TextFont(8));
     for (size_t i = 0; i < v.size(); ++i) {
         const int x = 10 + step * static_cast<int>(i);
         Bar(p, x, width, base, v[i], scale, colours[i]);
-        DrawTextTL(p, x, base + 4, Tq(names[i]) + " (" + ValueText(v[i], total, d.Weight) + ")");
+        DrawTextTL(p, x, base + 4, Tx(names[i]) + " (" + ValueText(v[i], total, d.Weight) + ")");
     }
 }
 
@@ -99,7 +98,7 @@ void DrawAnalyzeChart(QPainter& p, const tAnalyzeDrawing& d, const QColor& backg
         case tAnalyzeView::Signs:
         case tAnalyzeView::Houses: {
             const bool signs = d.View == tAnalyzeView::Signs;
-            Title(p, 10, 10, Tq(signs ? "Signs" : "Houses"), d, total);
+            Title(p, 10, 10, Tx(signs ? "Signs" : "Houses"), d, total);
             for (size_t i = 0; i < 12 && i < v.size(); ++i) {
                 const int x = 10 + 38 * static_cast<int>(i);
                 Bar(p, x, 29, 372, v[i], scale, signs ? kElementColours[i % 4] : kSilver);
@@ -115,7 +114,7 @@ void DrawAnalyzeChart(QPainter& p, const tAnalyzeDrawing& d, const QColor& backg
             break;
         }
         case tAnalyzeView::Decanates:
-            Title(p, 10, 10, Tq("Decanates"), d, total);
+            Title(p, 10, 10, Tx("Decanates"), d, total);
             for (size_t b = 0; b < 36 && b < v.size(); ++b) {
                 const int x = 10 + 13 * static_cast<int>(b);
                 Bar(p, x, 10, 372, v[b], scale, kElementColours[(b / 3) % 4]);
@@ -123,7 +122,7 @@ void DrawAnalyzeChart(QPainter& p, const tAnalyzeDrawing& d, const QColor& backg
             }
             break;
         case tAnalyzeView::Degrees:
-            Title(p, 10, 10, Tq("Degrees (H12 - 30°)"), d, total);
+            Title(p, 10, 10, Tx("Degrees (H12 - 30°)"), d, total);
             p.setFont(TextFont(8));
             for (size_t i = 0; i < 30 && i < v.size(); ++i) {
                 const int x = 10 + 15 * static_cast<int>(i);

@@ -11,12 +11,11 @@
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/glyphs.h"
+#include "render/qtstr.h"
 #include "render/surface.h"
 
 namespace zd {
 namespace {
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 // Text whose right end stands at x.
 void DrawTextTR(QPainter& p, int x, int y, const QString& text) {

@@ -7,6 +7,7 @@
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/glyphs.h"
+#include "render/qtstr.h"
 
 #include <QFontMetrics>
 #include <QPainterPath>
@@ -14,15 +15,6 @@
 namespace zd {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    const auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
 
 int Mod360i(int d) { return ((d % 360) + 360) % 360; }
 
@@ -50,17 +42,17 @@ int StripY0(int n, bool printing) {
 double StripReduce(int n, double pos) {
     switch (n) {
         case 3:
-            return Mod120(pos);
+            return ReduceMod(pos, 120.0);
         case 5:
-            return Mod72(pos);
+            return ReduceMod(pos, 72.0);
         case 7:
-            return Mod360_7(pos);
+            return ReduceMod(pos, 360.0 / 7.0);
         case 8:
-            return Mod45(pos);
+            return ReduceMod(pos, 45.0);
         case 9:
-            return Mod40(pos);
+            return ReduceMod(pos, 40.0);
         default:
-            return Mod30(pos);
+            return ReduceMod(pos, 30.0);
     }
 }
 
@@ -82,7 +74,7 @@ std::string HouseSystemName(char letter) {
 }
 
 std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds, const std::string& glDeg) {
-    std::string h = Trim(FormatZodiac(pos, false, true, true));
+    std::string h = TrimBlanks(FormatZodiac(pos, false, true, true));
     if (relSpeed > -1) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.1f", relSpeed * 100.0);
@@ -706,7 +698,7 @@ void tWheelDrawer::WriteListRows(QPainter& p, const tPlanetList& list, int y0, i
         if (pl.MoonPhase != -1) {
             const int idx = pl.MoonPhase + 1;
             if (idx >= 0 && idx < static_cast<int>(s_.PlanetPhaseShort.size()))
-                mark = Trim(s_.PlanetPhaseShort[idx]);
+                mark = TrimBlanks(s_.PlanetPhaseShort[idx]);
         } else if (pl.Retrograde) {
             mark = "R";
         }

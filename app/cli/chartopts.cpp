@@ -40,17 +40,6 @@ bool LoadLanguage(const std::string& code, std::string& error) {
     return true;
 }
 
-tChartInput BirthInputOf(const tSlotInput& slot) {
-    tChartInput in;
-    in.CodeForm = false;
-    in.Date = slot.Date;
-    in.Time = slot.Time;
-    in.Zone = slot.TZ;
-    in.Lon = slot.Lon;
-    in.Lat = slot.Lat;
-    return in;
-}
-
 std::string JsonString(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {

@@ -8,7 +8,6 @@
 #include "app/cli/cli.h"
 #include "core/chartcalc.h"
 #include "core/dignities.h"
-#include "core/slotinput.h"
 
 namespace zd::cli {
 
@@ -32,10 +31,6 @@ bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error
 // The same parsing and checks without loading the language or setting the directories (for
 // the further charts of one run, e.g. the lines of a batch).
 bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error);
-
-// The birth date, time, zone and place of a loaded chart file, in display forms; any
-// relocation stored in the file is left out.
-tChartInput BirthInputOf(const tSlotInput& slot);
 
 // The entry (0..18) of a body in a chart's planet list, from its number (either Lilith number
 // names the Lilith entry) or its two-letter code ("so", "mo", ...); -1 when unknown.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/cli/chartopts.h"
 #include "atlas/atlas.h"
@@ -48,8 +49,8 @@ int RunAtlas(const zd::cli::Args& args) {
             try {
                 size_t n = 0;
                 pick = std::stoi(v, &n);
-                if (n != v.size() || pick < 0) throw 0;
-            } catch (...) {
+                if (n != v.size() || pick < 0) return Bad("pick", "not a number >= 0: " + v);
+            } catch (const std::logic_error&) {  // not a number, or out of range
                 return Bad("pick", "not a number >= 0: " + v);
             }
         } else {
@@ -69,7 +70,7 @@ int RunAtlas(const zd::cli::Args& args) {
     zd::tTime t;
     if (!timeText.empty() && !zd::ParseTime(timeText, t)) return Bad("time", "cannot read " + timeText);
     if (date.empty()) {
-        const zd::tLocalNow now = zd::LocalNow();
+        const zd::tLocalMoment now = zd::LocalNow();
         date = std::to_string(now.Day) + "." + std::to_string(now.Month) + "." + std::to_string(now.Year);
     }
 

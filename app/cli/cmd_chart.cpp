@@ -117,13 +117,11 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
     using zd::cli::JsonString;
     const zd::tChartResult one = zd::ComputeChart(opts.Input, opts.Settings);
     if (one.BadField != zd::tInputField::none) {
-        std::cerr << "bad " << zd::InputFieldName(one.BadField) << "\n";
-        return zd::cli::kBadInput;
+        return zd::cli::Bad(std::string("bad ") + zd::InputFieldName(one.BadField));
     }
     const zd::tChartResult two = zd::ComputeChart(partnerInput, opts.Settings);
     if (two.BadField != zd::tInputField::none) {
-        std::cerr << "bad partner " << zd::InputFieldName(two.BadField) << "\n";
-        return zd::cli::kBadInput;
+        return zd::cli::Bad(std::string("bad partner ") + zd::InputFieldName(two.BadField));
     }
     const bool unknown = one.Moment.TimeUnknown || two.Moment.TimeUnknown;
     if (!davison) {
@@ -146,8 +144,8 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
     const zd::tDavison d =
         zd::CalcDavison(opts.Input, partnerInput, unknown, zd::GlyphSet(opts.Settings.LowGlyphs).glDeg);
     if (d.BadField != zd::tInputField::none) {
-        std::cerr << "bad " << (d.BadChart == 2 ? "partner " : "") << zd::InputFieldName(d.BadField) << "\n";
-        return zd::cli::kBadInput;
+        return zd::cli::Bad(std::string("bad ") + (d.BadChart == 2 ? "partner " : "") +
+                            zd::InputFieldName(d.BadField));
     }
     // Computed from the texts the Composite page shows, as when they are loaded into a slot.
     zd::tChartInput in;
@@ -318,10 +316,7 @@ int RunChart(const zd::cli::Args& argsIn) {
             args.push_back(argsIn[i]);
             continue;
         }
-        if (i + 1 >= argsIn.size()) {
-            std::cerr << "missing value for --aaf\n";
-            return zd::cli::kBadInput;
-        }
+        if (i + 1 >= argsIn.size()) return zd::cli::Bad("missing value for --aaf");
         aafFile = argsIn[++i];
     }
     if (each && aafFile.empty())
@@ -331,21 +326,16 @@ int RunChart(const zd::cli::Args& argsIn) {
         const std::string source = fromStdin ? "--stdin" : "--aaf";
         for (const std::string& a : args)
             if (a == "--date" || a == "--time" || a == "--zone" || a == "--lon" || a == "--lat" ||
-                a == "--reloc-lon" || a == "--reloc-lat") {
-                std::cerr << "bad " << source << ": " << a
-                          << (fromStdin ? " cannot be given with --stdin (each line gives its own)\n"
-                                        : " cannot be given with a chart file\n");
-                return zd::cli::kBadInput;
-            }
+                a == "--reloc-lon" || a == "--reloc-lat")
+                return zd::cli::Bad("bad " + source + ": " + a +
+                                    (fromStdin ? " cannot be given with --stdin (each line gives its own)"
+                                               : " cannot be given with a chart file"));
         for (const char* a : {"--date", "1.1.2000", "--zone", "0", "--lon", "0e00", "--lat", "0n00"})
             args.push_back(a);
     }
     zd::cli::tChartOptions opts;
     std::string error;
-    if (!zd::cli::ParseChartOptions(args, opts, error)) {
-        std::cerr << error << "\n";
-        return zd::cli::kBadInput;
-    }
+    if (!zd::cli::ParseChartOptions(args, opts, error)) return zd::cli::Bad(error);
     if (each || fromStdin) {
         // One JSON object per chart and line; what the command line gives holds for every chart.
         zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
@@ -373,52 +363,38 @@ int RunChart(const zd::cli::Args& argsIn) {
     }
     // A second chart to combine with: --partner-aaf or the --partner-date ... options.
     zd::cli::tPartner partner;
-    if (!zd::cli::TakePartnerOptions(opts.Rest, partner, error)) {
-        std::cerr << error << "\n";
-        return zd::cli::kBadInput;
-    }
+    if (!zd::cli::TakePartnerOptions(opts.Rest, partner, error)) return zd::cli::Bad(error);
     // Derived charts: the chart options give the event (target) moment, the chart file the natal chart.
     std::string derived, natalAaf, combine;
     zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
     for (size_t i = 0; i < opts.Rest.size(); ++i) {
         const std::string& a = opts.Rest[i];
         if ((a == "--derived" || a == "--natal-aaf" || a == "--rulership" || a == "--combine") &&
-            i + 1 >= opts.Rest.size()) {
-            std::cerr << "missing value for " << a << "\n";
-            return zd::cli::kBadInput;
-        }
+            i + 1 >= opts.Rest.size())
+            return zd::cli::Bad("missing value for " + a);
         if (a == "--derived") derived = opts.Rest[++i];
         else if (a == "--natal-aaf") natalAaf = opts.Rest[++i];
         else if (a == "--rulership") {
             const std::string& v = opts.Rest[++i];
-            if (!zd::cli::ParseRulership(v, rulership)) {
-                std::cerr << "bad --rulership: '" << v << "' (expected classical or modern)\n";
-                return zd::cli::kBadInput;
-            }
+            if (!zd::cli::ParseRulership(v, rulership))
+                return zd::cli::Bad("bad --rulership: '" + v + "' (expected classical or modern)");
         } else if (a == "--combine") {
             combine = opts.Rest[++i];
         } else {
-            std::cerr << "unknown option: " << a << "\n";
-            return zd::cli::kBadInput;
+            return zd::cli::Bad("unknown option: " + a);
         }
     }
     if (!combine.empty() || partner.Given) {
-        if (combine != "composite" && combine != "davison") {
-            std::cerr << (combine.empty()
-                              ? std::string("missing --combine composite|davison for the partner chart")
-                              : "bad --combine: '" + combine + "' (expected composite or davison)")
-                      << "\n";
-            return zd::cli::kBadInput;
-        }
-        if (!partner.Given) {
-            std::cerr << "bad --combine: needs a partner chart (--partner-aaf FILE or --partner-date, "
-                         "--partner-time, --partner-zone, --partner-lon, --partner-lat)\n";
-            return zd::cli::kBadInput;
-        }
-        if (!derived.empty() || !natalAaf.empty()) {
-            std::cerr << "bad --combine: cannot be given with --derived or --natal-aaf\n";
-            return zd::cli::kBadInput;
-        }
+        if (combine != "composite" && combine != "davison")
+            return zd::cli::Bad(combine.empty()
+                                    ? std::string("missing --combine composite|davison for the partner chart")
+                                    : "bad --combine: '" + combine + "' (expected composite or davison)");
+        if (!partner.Given)
+            return zd::cli::Bad(
+                "bad --combine: needs a partner chart (--partner-aaf FILE or --partner-date, "
+                "--partner-time, --partner-zone, --partner-lon, --partner-lat)");
+        if (!derived.empty() || !natalAaf.empty())
+            return zd::cli::Bad("bad --combine: cannot be given with --derived or --natal-aaf");
         const int rc = RunCombined(opts, partner.Input, combine == "davison", rulership);
         zd::CloseEphemeris();
         return rc;
@@ -429,29 +405,20 @@ int RunChart(const zd::cli::Args& argsIn) {
         if (derived == "pr") din.CalcWhat = zd::cwProgressed;
         else if (derived == "trpr") din.CalcWhat = zd::cwTrPr;
         else if (derived == "dir") din.CalcWhat = zd::cwDirected;
-        else {
-            std::cerr << "bad --derived: '" << derived << "' (expected pr, trpr or dir)\n";
-            return zd::cli::kBadInput;
-        }
-        if (natalAaf.empty()) {
-            std::cerr << "missing --natal-aaf (chart file of the natal chart)\n";
-            return zd::cli::kBadInput;
-        }
+        else return zd::cli::Bad("bad --derived: '" + derived + "' (expected pr, trpr or dir)");
+        if (natalAaf.empty()) return zd::cli::Bad("missing --natal-aaf (chart file of the natal chart)");
         zd::cli::tChartSource source;
         if (const int status = zd::cli::ReadChartSource("--natal-aaf", natalAaf, source)) return status;
         din.Natal = source.Birth;
         natal = zd::ComputeChart(din.Natal, opts.Settings);
-        if (natal.BadField != zd::tInputField::none) {
-            std::cerr << "bad --natal-aaf: " << zd::InputFieldName(natal.BadField) << " of the chart file\n";
-            return zd::cli::kBadInput;
-        }
+        if (natal.BadField != zd::tInputField::none)
+            return zd::cli::Bad("bad --natal-aaf",
+                                std::string(zd::InputFieldName(natal.BadField)) + " of the chart file");
         din.NatalList = &natal.Planets;
     }
     const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings, din);
-    if (r.BadField != zd::tInputField::none) {
-        std::cerr << "bad " << zd::InputFieldName(r.BadField) << "\n";
-        return zd::cli::kBadInput;
-    }
+    if (r.BadField != zd::tInputField::none)
+        return zd::cli::Bad(std::string("bad ") + zd::InputFieldName(r.BadField));
     PrintChart(r, opts, rulership);
     zd::CloseEphemeris();
     return 0;

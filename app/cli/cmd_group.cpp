@@ -57,15 +57,14 @@ std::string StringsJson(const std::vector<std::string>& items) {
     return out + "]";
 }
 
-// The group file's entries, or none when it does not exist yet; false (message printed) when it
-// exists but cannot be read.
-bool ReadExistingGroup(const std::string& zgp, std::vector<std::string>& entries) {
+// The group file's entries, or none when it does not exist yet: 0, or kBadInput (message
+// printed) when it exists but cannot be read.
+int ReadExistingGroup(const std::string& zgp, std::vector<std::string>& entries) {
     entries.clear();
-    if (!Exists(zgp)) return true;
+    if (!Exists(zgp)) return 0;
     std::string why;
-    if (zd::ReadGroupEntries(zgp, entries, &why)) return true;
-    std::cerr << why << "\n";
-    return false;
+    if (zd::ReadGroupEntries(zgp, entries, &why)) return 0;
+    return Bad(why);
 }
 
 int CreateOrAdd(const tGroupOptions& o) {
@@ -83,8 +82,8 @@ int CreateOrAdd(const tGroupOptions& o) {
             std::cerr << o.Zgp << ": " << zd::Text("exists.") << " (give --force to replace it)\n";
             return 1;
         }
-    } else if (!ReadExistingGroup(o.Zgp, entries)) {
-        return 2;
+    } else if (const int rc = ReadExistingGroup(o.Zgp, entries)) {
+        return rc;
     }
     const std::string dataDir = DataDirOf(o);
     int added = 0;
@@ -129,7 +128,8 @@ int Import(const tGroupOptions& o) {
     if (o.Into.empty()) return Bad("missing --into DIR");
     if (!Exists(o.From)) return Bad("--from", o.From + ": " + zd::Text("File not found"));
     std::vector<std::string> entries;
-    if (!o.Zgp.empty() && !ReadExistingGroup(o.Zgp, entries)) return 2;
+    if (!o.Zgp.empty())
+        if (const int rc = ReadExistingGroup(o.Zgp, entries)) return rc;
     zd::tImportResult r;
     std::string why;
     if (!zd::ImportCharts(o.From, o.Into, r, &why)) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/cli/chartopts.h"
 #include "app/cli/chartsource.h"
@@ -48,7 +49,7 @@ bool ParseCode(const std::string& text, int& code) {
         size_t used = 0;
         code = std::stoi(text, &used);
         return used == text.size();
-    } catch (...) {
+    } catch (const std::logic_error&) {  // not a number, or out of range
         return false;
     }
 }

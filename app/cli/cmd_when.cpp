@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/cli/chartopts.h"
 #include "app/cli/chartsource.h"
@@ -30,7 +31,7 @@ bool ParseBody(const std::string& text, bool lilithOsculating, int& code) {
             size_t used = 0;
             code = std::stoi(text, &used);
             if (used != text.size()) return false;
-        } catch (...) {
+        } catch (const std::logic_error&) {  // not a number, or out of range
             return false;
         }
     }
@@ -102,7 +103,7 @@ int RunWhen(const zd::cli::Args& argsIn) {
             target = std::stod(lonText, &used);
             if (used != lonText.size() || !std::isfinite(target) || target < 0 || target >= 360)
                 return Bad("bad --lon: '" + lonText + "' (expected degrees, 0 to below 360)");
-        } catch (...) {
+        } catch (const std::logic_error&) {  // not a number, or out of range
             return Bad("bad --lon: '" + lonText + "' (expected degrees, 0 to below 360)");
         }
     } else if (!ParseBody(ontoText, osc, onto)) {
@@ -129,7 +130,7 @@ int RunWhen(const zd::cli::Args& argsIn) {
         const int e = EntryOf(onto, osc);
         if (e < 0 || !list[e].Valid) return Bad("bad --onto: the chart has no place for " + ontoText);
         target = list[e].PlanetPos;
-        if (onto == zd::body::SouthNode) target = zd::Mod360(target + 180.0);
+        if (onto == zd::body::SouthNode) target = zd::ReduceMod(target + 180.0, 360.0);
     }
 
     zd::tDragRequest rq;

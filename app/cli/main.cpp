@@ -1,3 +1,4 @@
+#include "app/cli/chartopts.h"
 #include "app/cli/cli.h"
 
 #include <unistd.h>
@@ -106,8 +107,7 @@ int main(int argc, char** argv) {
         const std::string exe = zd::cli::DrawingProgramPath();
         if (!drawing && !exe.empty() && access(exe.c_str(), X_OK) == 0)
             return zd::cli::RunInDrawingProgram(name, zd::cli::Args(argv + 2, argv + argc));
-        std::cerr << "unknown command: " << name << " (zodiarch-cli --help lists the commands)\n";
-        return zd::cli::kBadInput;
+        return zd::cli::Bad("unknown command: " + name + " (zodiarch-cli --help lists the commands)");
     }
     zd::cli::Args args(argv + 2, argv + argc);
     for (const std::string& a : args)

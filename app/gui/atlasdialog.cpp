@@ -15,14 +15,11 @@
 #include <QVBoxLayout>
 
 #include "core/lang.h"
+#include "render/qtstr.h"
 
 namespace zd {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& q) { return q.trimmed().toStdString(); }
-QString Tx(const char* key) { return Q(Text(key)); }
 
 const char* const kCrLf2 = "\r\n\r\n";
 
@@ -350,7 +347,7 @@ void TAtlasDialog::atlas_Search() {
     lb_places->clear();
     std::string error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::vector<std::string> entries = session_->Search(S(atlas_place->text()), &error);
+    const std::vector<std::string> entries = session_->Search(S(atlas_place->text().trimmed()), &error);
     for (const auto& entry : entries) lb_places->addItem(Q(entry));
     QApplication::restoreOverrideCursor();
     if (!error.empty()) msg_->Error(error);
@@ -377,8 +374,8 @@ void TAtlasDialog::button_selectClick() {
         return msg_->Ask(text, tMsgButtons::YesNo) == tMsgAnswer::Yes;
     };
     ui.Inform = [this](const std::string& text) { msg_->Information(text); };
-    const tAtlasSession::tResult r =
-        session_->Select(index, S(atlas_date->text()), S(atlas_time->text()), german_, ui, glDeg_);
+    const tAtlasSession::tResult r = session_->Select(index, S(atlas_date->text().trimmed()),
+                                                      S(atlas_time->text().trimmed()), german_, ui, glDeg_);
     if (r.RuleCode.empty()) {  // not a place of the list (cannot happen with a row selected)
         msg_->Information(r.Error.empty() ? Text("aMsgSelect") : r.Error);
         return;

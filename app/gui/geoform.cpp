@@ -16,12 +16,12 @@
 #include <cmath>
 
 #include "app/gui/mainwindow.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/slotpanel.h"
 #include "core/catalogue.h"
 #include "core/format.h"
 #include "globe/globemath.h"
 #include "globe/globescene.h"
+#include "render/qtstr.h"
 
 namespace zd {
 

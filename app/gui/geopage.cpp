@@ -12,12 +12,12 @@
 #include "app/gui/atlasdialog.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
-#include "app/gui/qtstr.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "core/validate.h"
+#include "render/qtstr.h"
 
 namespace zd {
 namespace {

@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/gui/qtstr.h"
 #include "core/lang.h"
 #include "files/group.h"
+#include "render/qtstr.h"
 
 namespace zd {
 

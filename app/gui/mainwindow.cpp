@@ -31,8 +31,6 @@
 #include "app/gui/panelogic.h"
 #include "app/gui/prefspage.h"
 #include "app/gui/qtmessages.h"
-#include "app/gui/qtstr.h"
-#include "app/gui/sysclock.h"
 #include "app/gui/wheelpage.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
@@ -40,9 +38,8 @@
 #include "core/lang.h"
 #include "core/minorbodies.h"
 #include "core/validate.h"
-#ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
-#endif
+#include "render/qtstr.h"
 
 namespace zd {
 namespace {
@@ -232,7 +229,7 @@ void TMainWindow::FormCreate() {
     }
 
     // 10. The system's time zone.
-    tLocalMoment m = LocalMomentNow();
+    tLocalMoment m = LocalNow();
     DSTisActive = m.DSTisActive;
     TimeDiff = m.TimeDiff;
 
@@ -1317,7 +1314,7 @@ void TMainWindow::NowInto(tOneTwoCo slot) {
     if (AskSaveChart(false)) return;
     TSlotPanel* p = Panel(slot);
     // 2.-3. The present moment at the default place.
-    tLocalMoment n = LocalMomentNow();
+    tLocalMoment n = LocalNow();
     TimeDiff = n.TimeDiff;
     DSTisActive = n.DSTisActive;
     const std::string& glDeg = GlyphSet(Ws.Settings.LowGlyphs).glDeg;
@@ -1459,7 +1456,6 @@ void TMainWindow::TurnGlobeTo(tOneTwoCo slot, double lon, double lat) {
 void TMainWindow::ClearACG() { GeoPage->ClearACG(); }
 bool TMainWindow::SaveSlotChart(tOneTwoCo slot) { return SaveChartFile(slot); }
 void TMainWindow::LoadHoroscope(const QString& file) {
-#ifdef HAVE_ZODIARCH_FILES
     const std::string name = S(file);
     if (IsGroupFile(file)) {
         OpenGroupFile(file);
@@ -1483,9 +1479,6 @@ void TMainWindow::LoadHoroscope(const QString& file) {
     RightArea->setCurrentWidget(two ? PageWheelTwo : PageWheelOne);
     p->SetModified(false);
     RightBox->setTabVisible(RightBox->indexOf(tabText[2]), false);
-#else
-    if (!QFileInfo::exists(file)) Msg().Error(Text("File not found"));
-#endif
 }
 
 }  // namespace zd

@@ -6,11 +6,11 @@
 #include <QTextCursor>
 
 #include "app/gui/mainwindow.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/wheelpage.h"
 #include "core/composite.h"
 #include "core/lang.h"
 #include "core/transits.h"
+#include "render/qtstr.h"
 
 namespace zd {
 

@@ -17,12 +17,10 @@
 #include "app/gui/geopage.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
-#include "app/gui/qtstr.h"
 #include "core/catalogue.h"
 #include "core/lang.h"
-#ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
-#endif
+#include "render/qtstr.h"
 
 namespace zd {
 
@@ -130,13 +128,11 @@ void TMainWindow::button_loadClick() {
     QString file = AskFileName ? AskFileName(false, DataDir, filter)
                                : QFileDialog::getOpenFileName(this, Tx("OpenTitle"), DataDir, filter);
     if (file.isEmpty()) return;
-#ifdef HAVE_ZODIARCH_FILES
     // 3. Several charts in one file (or the other program's list format) are a group.
     if (IsGroupFile(file)) {
         OpenGroupFile(file);
         return;
     }
-#endif
     // 4.
     LoadHoroscope(file);
 }
@@ -160,7 +156,6 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
         Msg().Information(Text("Please enter a name!"));
         return false;
     }
-#ifdef HAVE_ZODIARCH_FILES
     // 4.-5. The name.
     const QString proposed = Q(ProposedChartFileName(S(DataDir), S(p->person->text())));
     const QString filter = ChartFilter(false);
@@ -212,9 +207,6 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
     LeftBox->setTabVisible(LeftBox->indexOf(tabNow), true);
     if (before != page) InBox->setCurrentWidget(before);
     Ws.SaveResult = true;
-#else
-    Msg().Error(Text("File not found"));
-#endif
     return Ws.SaveResult;
 }
 
@@ -259,7 +251,6 @@ void TMainWindow::button_relocoffClick(TSlotPanel* p) {
 }
 
 void TMainWindow::button_saverelocClick(TSlotPanel* p) {
-#ifdef HAVE_ZODIARCH_FILES
     tSlotInput in = p->ToInput();
     tStoreResult r = StoreRelocPlace(in, false);
     if (r == tStoreResult::EmptyName) {
@@ -275,26 +266,21 @@ void TMainWindow::button_saverelocClick(TSlotPanel* p) {
     p->RefreshListLabels();
     p->SetModified(true);
     button_reloconClick(p);
-#endif
 }
 
 void TMainWindow::button_loadrelocClick(TSlotPanel* p) {
-#ifdef HAVE_ZODIARCH_FILES
     tSlotInput in = p->ToInput();
     if (!UseRelocPlace(in)) return;
     Fill(p, in);
     button_reloconClick(p);
-#endif
 }
 
 void TMainWindow::button_delrelocClick(TSlotPanel* p) {
-#ifdef HAVE_ZODIARCH_FILES
     tSlotInput in = p->ToInput();
     if (!DeleteRelocPlace(in)) return;
     Fill(p, in);
     p->SetModified(true);
     p->RefreshListLabels();
-#endif
 }
 
 // =============================================================================================
@@ -302,7 +288,6 @@ void TMainWindow::button_delrelocClick(TSlotPanel* p) {
 // =============================================================================================
 
 void TMainWindow::button_saveeventClick(TSlotPanel* from) {
-#ifdef HAVE_ZODIARCH_FILES
     TSlotPanel* to = from == One ? Two : One;
     // 1.
     std::string q = Text("Q02A") + "\r\n\r\n\"" + S(to->person->text()) + "\"\r\n\r\n" + Text("Q02B");
@@ -327,11 +312,9 @@ void TMainWindow::button_saveeventClick(TSlotPanel* from) {
     from->SetModified(false);
     to->SetModified(true);
     to->RefreshListLabels();
-#endif
 }
 
 void TMainWindow::button_loadeventClick(TSlotPanel* from) {
-#ifdef HAVE_ZODIARCH_FILES
     TSlotPanel* to = from == One ? Two : One;
     // 1.
     if (from->cb_event->count() == 0) return;
@@ -351,17 +334,14 @@ void TMainWindow::button_loadeventClick(TSlotPanel* from) {
     to->SetModified(false);
     button_relocoffClick(to);
     RightArea->setCurrentWidget(to == Two ? PageWheelTwo : PageWheelOne);
-#endif
 }
 
 void TMainWindow::button_deleventClick(TSlotPanel* p) {
-#ifdef HAVE_ZODIARCH_FILES
     tSlotInput in = p->ToInput();
     if (!DeleteEvent(in)) return;
     Fill(p, in);
     p->SetModified(true);
     p->RefreshListLabels();
-#endif
 }
 
 // =============================================================================================

@@ -7,12 +7,10 @@
 
 #include "app/gui/groupdialog.h"
 #include "app/gui/mainwindow.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/searchpages.h"
 #include "core/lang.h"
-#ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
-#endif
+#include "render/qtstr.h"
 
 namespace zd {
 
@@ -73,18 +71,11 @@ void TMainWindow::IncSearchGroupClick(const QString& importFile) {
 }
 
 bool TMainWindow::IsGroupFile(const QString& file) const {
-#ifdef HAVE_ZODIARCH_FILES
     return file.endsWith(".qck", Qt::CaseInsensitive) || IsGroupChartFile(S(file));
-#else
-    (void)file;
-    return false;
-#endif
 }
 
 void TMainWindow::OpenGroupFile(const QString& file) {
-#ifdef HAVE_ZODIARCH_FILES
     Msg().Information(GroupFileMessage());
-#endif
     InBox->setCurrentWidget(PageIncSearch);
     IncSearchGroupClick(file);
 }

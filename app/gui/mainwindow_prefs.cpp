@@ -15,11 +15,11 @@
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefsfile.h"
 #include "app/gui/prefspage.h"
-#include "app/gui/qtstr.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "core/validate.h"
 #include "files/savefile.h"
+#include "render/qtstr.h"
 
 namespace zd {
 namespace {

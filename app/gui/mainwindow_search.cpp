@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 
 #include "app/gui/mainwindow.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/searchpages.h"
+#include "render/qtstr.h"
 
 namespace zd {
 

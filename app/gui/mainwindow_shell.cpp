@@ -13,11 +13,11 @@
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefsfile.h"
 #include "app/gui/prefspage.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/shortcutsdialog.h"
 #include "app/gui/touchkeyboard.h"
 #include "app/gui/updatecheck.h"
 #include "app/gui/wheelpage.h"
+#include "render/qtstr.h"
 
 namespace zd {
 namespace {

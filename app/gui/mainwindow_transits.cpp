@@ -16,10 +16,10 @@
 
 #include "app/gui/mainwindow.h"
 #include "app/gui/panelogic.h"
-#include "app/gui/qtstr.h"
 #include "core/chartcalc.h"
 #include "core/lang.h"
 #include "core/transitclick.h"
+#include "render/qtstr.h"
 
 namespace zd {
 namespace {

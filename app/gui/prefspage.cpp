@@ -5,8 +5,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/gui/qtstr.h"
 #include "core/lang.h"
+#include "render/qtstr.h"
 
 namespace zd {
 

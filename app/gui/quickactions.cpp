@@ -3,20 +3,16 @@
 #include <charconv>
 
 #include "app/gui/prefsfile.h"
+#include "core/format.h"
 #include "core/lang.h"
 
 namespace zd {
 namespace {
 
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
 // A decimal integer; def when the text is not one.
 int ToInt(const std::string& s, int def) {
     int v = 0;
-    const std::string t = Trim(s);
+    const std::string t = TrimBlanks(s);
     auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     return ec == std::errc() && p == t.data() + t.size() && !t.empty() ? v : def;
 }
@@ -76,7 +72,7 @@ tActionRecord ParseAction(const std::string& value) {
     // Fields from the left, each cut at the next comma; the last is whatever remains.
     auto next = [&rest]() {
         size_t c = rest.find(',');
-        std::string f = Trim(rest.substr(0, c));
+        std::string f = TrimBlanks(rest.substr(0, c));
         rest = c == std::string::npos ? std::string() : rest.substr(c + 1);
         return f;
     };
@@ -84,7 +80,7 @@ tActionRecord ParseAction(const std::string& value) {
     next();  // "-"
     const int b = ToInt(next(), -1), t = ToInt(next(), -1), m = ToInt(next(), -1);
     const int a = ToInt(next(), akUnused);
-    const std::string sb = Trim(rest);
+    const std::string sb = TrimBlanks(rest);
     if (a < akNatal || a > akCycle) return tActionRecord{};
     if (caption.find(")]") != std::string::npos) caption = Text(caption);
     r.caption = caption;
@@ -104,7 +100,7 @@ std::string FormatAction(const tActionRecord& r) {
     const std::string tail =
         ",-," + std::to_string(BodyMenuStored(r.b)) + "," + std::to_string(TransitMenuStored(r.t)) + "," +
         std::to_string(BodyMenuStored(r.m)) + "," + std::to_string(r.a) + "," + (r.sb ? "1" : "0");
-    return Trim(CutUtf8(caption, 255 - tail.size())) + tail;
+    return TrimBlanks(CutUtf8(caption, 255 - tail.size())) + tail;
 }
 
 tActionList ReadActions(const tIniDocument& doc) {

@@ -21,12 +21,12 @@
 #include <atomic>
 #include <thread>
 
-#include "app/gui/qtstr.h"
 #include "app/gui/waitcursor.h"
 #include "core/catalogue.h"
 #include "core/lang.h"
 #include "render/analyzechart.h"
 #include "render/printpage.h"
+#include "render/qtstr.h"
 
 namespace zd {
 

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/gui/messages.h"
-#include "app/gui/qtstr.h"
+#include "render/qtstr.h"
 
 namespace zd {
 namespace {

@@ -23,10 +23,10 @@
 #include "app/gui/mainwindow.h"
 #include "app/gui/panelogic.h"
 #include "app/gui/prefspage.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/searchpages.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "render/qtstr.h"
 
 namespace zd {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "app/gui/qtstr.h"
+#include "render/qtstr.h"
 
 namespace zd {
 namespace {

@@ -6,11 +6,11 @@
 #include <QLineEdit>
 
 #include "app/gui/mainwindow.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/slotpanel.h"
 #include "app/gui/wheelpage.h"
 #include "core/dragsearch.h"
 #include "core/format.h"
+#include "render/qtstr.h"
 #include "render/surface.h"
 
 namespace zd {
@@ -66,7 +66,7 @@ void TWheelPage::BodyDropped(int tag, QPoint globalPos) {
         int c2, e2;
         if (!list || !DragBodyOfIndex(s2, lil, &c2, &e2) || e2 >= static_cast<int>(list->size())) return;
         g = (*list)[e2].PlanetPos;
-        if (s2 == 19) g = Mod360(g + 180.0);
+        if (s2 == 19) g = ReduceMod(g + 180.0, 360.0);
     } else {
         const QPointF unit = ToPicture(at);  // the picture is shown scaled
         g = DropLongitude(unit.x(), unit.y(), ScreenMetrics().RadiusOuter, wheelAC);

@@ -13,11 +13,11 @@
 
 #include "app/gui/mainwindow.h"
 #include "app/gui/modemenus.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/wheeltools.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/glyphs.h"
+#include "render/qtstr.h"
 #include "render/surface.h"
 
 namespace zd {
@@ -685,7 +685,7 @@ void TWheelPage::FillLabelMenu(const TBodyLabel* label, QMenu* menu) {
                                  w_->Ws.Slots[2].TimeUnknown};
         const tMinorDisplay minors = Settings().Minors;
         const bool showMinors = MinorsBox->isChecked();
-        const double here = Mod45(l.Pos);
+        const double here = ReduceMod(l.Pos, 45.0);
         for (size_t i = 0; i < ref->size(); ++i)
             for (size_t j = i + 1; j < ref->size(); ++j) {
                 const tPlanet& a = (*ref)[i];
@@ -693,7 +693,7 @@ void TWheelPage::FillLabelMenu(const TBodyLabel* label, QMenu* menu) {
                 if (!a.Valid || !b.Valid) continue;
                 if (!IsAspectPair(a.PlanetNo, b.PlanetNo, unknown[Slot], showMinors, minors)) continue;
                 if (l.Ring == 0 && (a.PlanetNo == l.PlanetNo || b.PlanetNo == l.PlanetNo)) continue;
-                double d = std::fabs(Mod45(MidLongitude(AspectPos(a), AspectPos(b))) - here);
+                double d = std::fabs(ReduceMod(MidLongitude(AspectPos(a), AspectPos(b)), 45.0) - here);
                 d = std::min(d, 45.0 - d);
                 if (d > 1.0) continue;
                 const int birth = BirthMenuItem(a.PlanetNo, lil);

@@ -19,12 +19,12 @@
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefsfile.h"
 #include "app/gui/prefspage.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/slotpanel.h"
 #include "app/gui/waitcursor.h"
 #include "app/gui/wheelpage.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "render/qtstr.h"
 
 namespace zd {
 namespace {

@@ -111,7 +111,7 @@ TEST_F(Drag, BodiesReachTheirTargetWithinAMinute) {
     for (const tCase& k : cases) {
         SCOPED_TRACE(k.What);
         const double x0 = Pos(c, k.Code);
-        const double g = k.Onto >= 0 ? Pos(c, k.Onto) : Mod360(x0 + k.Offset);
+        const double g = k.Onto >= 0 ? Pos(c, k.Onto) : ReduceMod(x0 + k.Offset, 360.0);
         tDragRequest rq = Request(c, k.Code, g);
         rq.SecondRing = k.SecondRing;
         const tDragResult r = SearchDragMoment(rq);
@@ -161,7 +161,7 @@ TEST_F(Drag, AnglesOfTheChart) {
     const double lat = c.ChartData.Lat, lon = c.ChartData.Lon;
     for (auto [code, offset] : {std::pair{body::AC, 30.0}, std::pair{body::MC, -45.0}}) {
         const double x0 = code == body::AC ? c.Planets[kIdxAC].PlanetPos : c.Planets[kIdxMC].PlanetPos;
-        const double g = Mod360(x0 + offset);
+        const double g = ReduceMod(x0 + offset, 360.0);
         tDragRequest rq = Request(c, code, g);
         rq.X0 = x0;
         const tDragResult r = SearchDragMoment(rq);
@@ -184,7 +184,7 @@ TEST_F(Drag, ProgressedAndDirectedPoints) {
     const double event = base + 30 * kTropicalYear;
     {
         const double sunNow = BareLongitude(body::Sun, YearsToDays(event, base));
-        tDragRequest rq = Request(natal, body::Sun, Mod360(sunNow + 2));
+        tDragRequest rq = Request(natal, body::Sun, ReduceMod(sunNow + 2, 360.0));
         rq.X0 = sunNow;
         rq.Progressed = true;
         rq.BaseJD = base;
@@ -200,9 +200,9 @@ TEST_F(Drag, ProgressedAndDirectedPoints) {
         // The directed chart: every point moved by the arc, its Sun the progressed one.
         const double s0 = Pos(natal, body::Sun);
         const double sunNow = BareLongitude(body::Sun, YearsToDays(event, base));
-        const double arcNow = Mod360(sunNow - s0);
-        const double moonNow = Mod360(Pos(natal, body::Moon) + arcNow);
-        tDragRequest rq = Request(natal, body::Moon, Mod360(moonNow + 3));
+        const double arcNow = ReduceMod(sunNow - s0, 360.0);
+        const double moonNow = ReduceMod(Pos(natal, body::Moon) + arcNow, 360.0);
+        tDragRequest rq = Request(natal, body::Moon, ReduceMod(moonNow + 3, 360.0));
         rq.X0 = moonNow;
         rq.S0 = sunNow;
         rq.Directed = true;
@@ -214,7 +214,8 @@ TEST_F(Drag, ProgressedAndDirectedPoints) {
         // arc has grown by three degrees.
         const double expected = FirstCrossing(
             [&](double t) {
-                return Mod360(moonNow + BareLongitude(body::Sun, YearsToDays(t, base)) - s0 - arcNow);
+                return ReduceMod(moonNow + BareLongitude(body::Sun, YearsToDays(t, base)) - s0 - arcNow,
+                                 360.0);
             },
             rq.Target, event, 30, 1, 10 * 365.0);
         EXPECT_NEAR(r.JD, expected, kMinute) << (r.JD - expected) * 1440 << " minutes";
@@ -225,12 +226,12 @@ TEST_F(Drag, ProgressedAndDirectedPoints) {
 // backwards in time when the target lies ahead.
 TEST_F(Drag, SouthNodeMovesTheNodeOpposite) {
     const tChartResult c = Natal();
-    const double south = Mod360(Pos(c, body::TrueNode) + 180);
-    tDragRequest rq = Request(c, body::SouthNode, Mod360(south + 10));
+    const double south = ReduceMod(Pos(c, body::TrueNode) + 180, 360.0);
+    tDragRequest rq = Request(c, body::SouthNode, ReduceMod(south + 10, 360.0));
     rq.SecondRing = true;
     const tDragResult r = SearchDragMoment(rq);
     ASSERT_TRUE(r.Found);
-    EXPECT_NEAR(Wrap(BareLongitude(body::TrueNode, r.JD) - Mod360(south + 10 + 180)), 0, 0.01);
+    EXPECT_NEAR(Wrap(BareLongitude(body::TrueNode, r.JD) - ReduceMod(south + 10 + 180, 360.0)), 0, 0.01);
     EXPECT_LT(r.JD, c.ChartData.JD);  // the node moves backwards: ten degrees on lies in the past
     EXPECT_GT(r.JD, c.ChartData.JD - 365);
 }
@@ -238,7 +239,7 @@ TEST_F(Drag, SouthNodeMovesTheNodeOpposite) {
 // A target the body does not reach within the search's bound leaves the chart as it is.
 TEST_F(Drag, UnreachableTargetIsNotFound) {
     const tChartResult natal = Natal();
-    tDragRequest rq = Request(natal, body::Pluto, Mod360(Pos(natal, body::Pluto) + 90));
+    tDragRequest rq = Request(natal, body::Pluto, ReduceMod(Pos(natal, body::Pluto) + 90, 360.0));
     rq.Progressed = true;  // the progressed Pluto hardly moves
     rq.BaseJD = natal.ChartData.JD;
     EXPECT_FALSE(SearchDragMoment(rq).Found);

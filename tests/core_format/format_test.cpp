@@ -236,7 +236,7 @@ TEST_F(FormatTest, DateFormatFromLocalePatterns) {
                         tDate{5, 11, 30, false, false}, tDate{2024, 2, 29, false, true}}) {
             std::string text = FormatDate(d.Year, d.Month, d.Day, false, false, d.Julian, d.Gregorian, fs);
             tDate back;
-            ASSERT_TRUE(ParseDate(text, back, tLocalNow{}, fs)) << c.locale << ": " << text;
+            ASSERT_TRUE(ParseDate(text, back, tLocalMoment{}, fs)) << c.locale << ": " << text;
             EXPECT_EQ(back.Year, d.Year) << text;
             EXPECT_EQ(back.Month, d.Month) << text;
             EXPECT_EQ(back.Day, d.Day) << text;
@@ -270,7 +270,7 @@ TEST_F(FormatTest, FormatDateForms) {
 }
 
 TEST_F(FormatTest, ParseDateTable) {
-    const tLocalNow now{2026, 6, 5, 10, 20, 30};
+    const tLocalMoment now{2026, 6, 5, 10, 20, 30};
     struct Case {
         const char* text;
         bool ok;
@@ -331,7 +331,7 @@ TEST_F(FormatTest, OneCalendarRule) {
     }
     // The dates the rule makes Julian exist in the Julian calendar only (29 February 1500).
     tDate d;
-    const tLocalNow now{2026, 6, 5, 10, 20, 30};
+    const tLocalMoment now{2026, 6, 5, 10, 20, 30};
     EXPECT_TRUE(ParseDate("29.2.1500", d, now, MakeDateFormat("dd.MM.yyyy")));
     EXPECT_FALSE(ParseDate("29.2.1500g", d, now, MakeDateFormat("dd.MM.yyyy")));
     // Years a date field holds: 9999 BC to 9999 AD.
@@ -360,7 +360,7 @@ TEST_F(FormatTest, JulianEra) {
 // ---------------------------------------------------------------------------------------------
 
 TEST_F(FormatTest, TimesTable) {
-    const tLocalNow now{2026, 6, 5, 10, 20, 30};
+    const tLocalMoment now{2026, 6, 5, 10, 20, 30};
     struct Case {
         const char* text;
         bool ok;
@@ -417,22 +417,25 @@ TEST_F(FormatTest, BoundedIntAndPad) {
     EXPECT_EQ(Pad2(42), "42");
 }
 
-TEST_F(FormatTest, ModFamilyKeepsTheSign) {
-    const tMod mods[] = {Mod360, Mod270, Mod240, Mod210,   Mod180, Mod150, Mod120, Mod90,
-                         Mod72,  Mod70,  Mod60,  Mod360_7, Mod45,  Mod40,  Mod30};
-    const double ns[] = {360, 270, 240, 210, 180, 150, 120, 90, 72, 70, 60, 360.0 / 7, 45, 40, 30};
-    for (size_t i = 0; i < std::size(mods); ++i) {
-        for (double x : {0.0, 13.25, 400.5, 1000.0, -13.25, -400.5}) {
-            double r = mods[i](x);
-            EXPECT_LT(std::fabs(r), ns[i]) << ns[i] << " " << x;
-            EXPECT_TRUE(r == 0 || (r > 0) == (x > 0)) << ns[i] << " " << x;
-            double k = (x - r) / ns[i];
-            EXPECT_NEAR(k, std::round(k), 1e-9) << ns[i] << " " << x;
+TEST_F(FormatTest, ReduceModGivesAValueFromZeroUpToN) {
+    const struct {
+        double x, n, want;
+    } cases[] = {
+        {0, 360, 0},          {13.25, 360, 13.25},     {400.5, 360, 40.5},  {-30, 360, 330},
+        {-400.5, 360, 319.5}, {-360, 360, 0},          {720, 360, 0},       {45, 30, 15},
+        {-45, 30, 15},        {1000, 270, 190},        {-13.25, 72, 58.75}, {100, 360.0 / 7, 100 - 360.0 / 7},
+        {-1e-15, 360, 0},     {359.999, 360, 359.999},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(ReduceMod(c.x, c.n), c.want, 1e-9) << c.x << " mod " << c.n;
+    // Never n itself, also where a tiny negative remainder would round up to it.
+    for (double n : {360.0, 270.0, 360.0 / 7, 45.0, 30.0})
+        for (double x : {-1e-17, -1e-300, -7 * n - 1e-14, 1e6 + 0.5, -1e6 - 0.5}) {
+            const double r = ReduceMod(x, n);
+            EXPECT_GE(r, 0) << x << " mod " << n;
+            EXPECT_LT(r, n) << x << " mod " << n;
         }
-    }
-    EXPECT_DOUBLE_EQ(Mod360(-30), -30);
-    EXPECT_DOUBLE_EQ(Mod30(45), 15);
-    EXPECT_NEAR(Mod360_7(100), 100 - 360.0 / 7, 1e-12);
+    EXPECT_EQ(ReduceMod(std::nan(""), 360), 0);
+    EXPECT_EQ(ReduceMod(INFINITY, 360), 0);
 }
 
 TEST_F(FormatTest, MidLongitudeAndYears) {

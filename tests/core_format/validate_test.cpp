@@ -7,7 +7,7 @@
 using namespace zd;
 
 namespace {
-const tLocalNow kNow{2026, 6, 5, 10, 20, 30};
+const tLocalMoment kNow{2026, 6, 5, 10, 20, 30};
 }
 
 TEST_F(FormatTest, GeoFieldCheck) {

@@ -17,12 +17,12 @@
 #include <cmath>
 
 #include "app/gui/geoform.h"
-#include "app/gui/qtstr.h"
 #include "core/catalogue.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "globe/globeoffscreen.h"
 #include "globe/globescene.h"
+#include "render/qtstr.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/gui_app.h"
 

@@ -43,11 +43,6 @@ const char* const kGiven[] = {"Anna",   "Bruno",   "Clara", "Dora",   "Emil",   
 const char* const kZones[] = {"+1", "0", "-5", "+5:30", "+2", "-8", "+9", "+1"};
 constexpr const char* kDeg = "\xC2\xB0";
 
-double Norm(double x) {
-    x = std::fmod(x, 360.0);
-    return x < 0 ? x + 360.0 : x;
-}
-
 std::string ExeDir() {
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -86,17 +81,19 @@ void MakeChart(std::mt19937_64& g, size_t number, zd::tSlotInput& s, zd::tPlanet
     houseSys = pick(6);
     const double ac = uni(0, 360);
     const double d = uni(60, 120);  // from the MC to the AC
-    const double mc = Norm(ac - d);
+    const double mc = zd::ReduceMod(ac - d, 360.0);
     std::array<double, 12> c{};
     if (houseSys == 5) {
-        for (int h = 0; h < 12; ++h) c[static_cast<size_t>(h)] = Norm(ac + 30.0 * h);
+        for (int h = 0; h < 12; ++h) c[static_cast<size_t>(h)] = zd::ReduceMod(ac + 30.0 * h, 360.0);
     } else {
         // Quadrants divided in three (the Porphyry way): valid cusps of any quadrant system.
         const double e = 180 - d;
-        c[0] = ac, c[1] = Norm(ac + e / 3), c[2] = Norm(ac + 2 * e / 3), c[3] = Norm(mc + 180);
-        c[9] = mc, c[10] = Norm(mc + d / 3), c[11] = Norm(mc + 2 * d / 3);
-        c[6] = Norm(ac + 180);
-        c[4] = Norm(c[10] + 180), c[5] = Norm(c[11] + 180), c[7] = Norm(c[1] + 180), c[8] = Norm(c[2] + 180);
+        c[0] = ac, c[1] = zd::ReduceMod(ac + e / 3, 360.0), c[2] = zd::ReduceMod(ac + 2 * e / 3, 360.0),
+        c[3] = zd::ReduceMod(mc + 180, 360.0);
+        c[9] = mc, c[10] = zd::ReduceMod(mc + d / 3, 360.0), c[11] = zd::ReduceMod(mc + 2 * d / 3, 360.0);
+        c[6] = zd::ReduceMod(ac + 180, 360.0);
+        c[4] = zd::ReduceMod(c[10] + 180, 360.0), c[5] = zd::ReduceMod(c[11] + 180, 360.0),
+        c[7] = zd::ReduceMod(c[1] + 180, 360.0), c[8] = zd::ReduceMod(c[2] + 180, 360.0);
     }
     for (int h = 1; h <= 12; ++h) {
         zd::tPlanet p;

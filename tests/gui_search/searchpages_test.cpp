@@ -21,10 +21,10 @@
 
 #include "analysis/chartsearch.h"
 #include "app/gui/mainwindow.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/searchpages.h"
 #include "core/lang.h"
 #include "render/analyzechart.h"
+#include "render/qtstr.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/gui_app.h"
 

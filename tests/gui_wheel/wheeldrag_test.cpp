@@ -66,7 +66,7 @@ TEST_F(WheelDrag, MoonDroppedOnTheWheelMovesTheChart) {
     const QString date = w->One->date->text(), time = w->One->time->text();
     const QString person = w->One->person->text();
     const double moon = Pos(1);
-    const double target = std::nearbyint(Mod360(moon + 40));
+    const double target = std::nearbyint(ReduceMod(moon + 40, 360.0));
     TBodyLabel* l = page->Label(0, 2);
     ASSERT_TRUE(l->isVisible());
     Drag(l, PointAt(target));
@@ -75,9 +75,9 @@ TEST_F(WheelDrag, MoonDroppedOnTheWheelMovesTheChart) {
     // Recomputed: the Moon stands on the dropped degree (minutes cut: within a minute's motion).
     EXPECT_NEAR(Wrap(Pos(1) - target), 0, 0.02) << Pos(1);
     // A second move keeps the one mark.
-    Drag(page->Label(0, 2), PointAt(Mod360(target + 20)));
+    Drag(page->Label(0, 2), PointAt(ReduceMod(target + 20, 360.0)));
     EXPECT_EQ(w->One->person->text(), person + " *");
-    EXPECT_NEAR(Wrap(Pos(1) - Mod360(target + 20)), 0, 0.02);
+    EXPECT_NEAR(Wrap(Pos(1) - ReduceMod(target + 20, 360.0)), 0, 0.02);
 }
 
 // In a larger window the picture is drawn larger: a drop lands on the degree under the mouse.
@@ -85,7 +85,7 @@ TEST_F(WheelDrag, DropFollowsThePictureInALargerWindow) {
     w->resize(1900, 1050);
     QApplication::processEvents();
     ASSERT_GT(page->Scale(), 1.2);
-    const double target = std::nearbyint(Mod360(Pos(1) - 30));
+    const double target = std::nearbyint(ReduceMod(Pos(1) - 30, 360.0));
     TBodyLabel* l = page->Label(0, 2);
     ASSERT_TRUE(l->isVisible());
     Drag(l, PointAt(target));

@@ -22,9 +22,9 @@
 #include <fstream>
 
 #include "app/gui/atlasdialog.h"
-#include "app/gui/qtstr.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "render/qtstr.h"
 #include "tests/support/gui_app.h"
 
 namespace zd {

@@ -27,17 +27,14 @@
 
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
-#include "app/gui/qtstr.h"
-#include "app/gui/sysclock.h"
 #include "app/gui/wheelpage.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"
-#include "tests/support/gui_app.h"
-#ifdef HAVE_ZODIARCH_FILES
 #include "files/chartfile.h"
+#include "render/qtstr.h"
 #include "render/surface.h"
-#endif
+#include "tests/support/gui_app.h"
 
 namespace zd {
 namespace {
@@ -76,7 +73,7 @@ TEST_F(Window, StartUpComputesNowInOneAndPreparesTwo) {
     EXPECT_TRUE(w->One->IsEvent());
     EXPECT_EQ(w->One->tz->text(), QString::fromStdString(FormatZone(w->TimeDiff)));
     EXPECT_EQ(w->One->DST(), w->DSTisActive ? 1 : 0);
-    tLocalNow now = LocalNow();
+    tLocalMoment now = LocalNow();
     EXPECT_EQ(w->One->date->text(), QString::fromStdString(FormatDate(now.Year, now.Month, now.Day)));
     ASSERT_TRUE(w->Ws.Slots[0].Planets);
     ASSERT_EQ(w->Ws.Slots[0].Planets->size(), 31u);
@@ -746,7 +743,6 @@ TEST_F(Window, NoBrowserSwitchHidesTheTutorial) {
     EXPECT_EQ(w->findChild<QTextBrowser*>("Tutorial"), nullptr);
 }
 
-#ifdef HAVE_ZODIARCH_FILES
 TEST_F(Window, ChartFileOnTheCommandLineReplacesNow) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -781,7 +777,6 @@ TEST_F(Window, ChartFileOnTheCommandLineReplacesNow) {
     EXPECT_TRUE(TabVisible(w->LeftBox, w->tabNow));
     EXPECT_EQ(w->reNow->LinesWritten(), 28);
 }
-#endif
 
 TEST_F(Window, SettingsFileGivesDirectoriesDefaultPlaceAndGlobeSwitch) {
     QTemporaryDir dir;

@@ -16,9 +16,9 @@
 #include "app/gui/geopage.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefspage.h"
-#include "app/gui/qtstr.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "render/qtstr.h"
 #include "tests/support/angles.h"
 #include "tests/support/gui_app.h"
 

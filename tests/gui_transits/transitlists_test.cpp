@@ -14,13 +14,13 @@
 #include <QTimer>
 
 #include "app/gui/mainwindow.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/wheelpage.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "core/transitclick.h"
+#include "render/qtstr.h"
 #include "tests/support/gui_app.h"
 
 namespace zd {

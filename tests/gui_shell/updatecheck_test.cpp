@@ -14,9 +14,9 @@
 #include <QTimer>
 
 #include "app/gui/mainwindow.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/updatecheck.h"
 #include "core/lang.h"
+#include "render/qtstr.h"
 #include "tests/support/gui_app.h"
 
 namespace zd {

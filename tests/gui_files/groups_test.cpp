@@ -18,13 +18,13 @@
 
 #include "app/gui/groupdialog.h"
 #include "app/gui/mainwindow.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/searchpages.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "files/aaf.h"
 #include "files/chartfile.h"
+#include "render/qtstr.h"
 #include "tests/support/gui_app.h"
 
 namespace zd {

@@ -25,10 +25,10 @@
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefsfile.h"
 #include "app/gui/prefspage.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/searchpages.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "render/qtstr.h"
 #include "tests/support/gui_app.h"
 
 namespace zd {

@@ -15,10 +15,10 @@
 #include "app/gui/mainwindow.h"
 #include "app/gui/prefsfile.h"
 #include "app/gui/prefspage.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/quickactions.h"
 #include "app/gui/shortcutsdialog.h"
 #include "core/lang.h"
+#include "render/qtstr.h"
 #include "tests/gui_shell/shots.h"
 #include "tests/support/gui_app.h"
 

@@ -7,8 +7,9 @@
 #include "app/gui/messages.h"
 #include "app/gui/modemenus.h"
 #include "app/gui/panelogic.h"
-#include "app/gui/sysclock.h"
+#include "model/settings.h"
 #include "core/catalogue.h"
+#include "core/format.h"
 #include "core/lang.h"
 #include "model/settings.h"
 

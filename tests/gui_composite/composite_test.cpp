@@ -11,13 +11,13 @@
 #include <cstdlib>
 
 #include "app/gui/mainwindow.h"
-#include "app/gui/qtstr.h"
 #include "app/gui/wheelpage.h"
 #include "core/composite.h"
 #include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "core/transits.h"
+#include "render/qtstr.h"
 #include "render/surface.h"
 #include "tests/support/gui_app.h"
 
