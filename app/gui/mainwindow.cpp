@@ -169,6 +169,7 @@ void TMainWindow::FormCreate() {
     InboxHeadline = Tx("LeftPanel");
     WheelHeadline = Tx("RightPanel");
     for (const std::string& p : CommaTextToList(Text("PlanetPhaseShort"))) PlanetPhaseShort << Q(p);
+    PrefsToWorkspace();
 
     setWindowTitle("Zodiarch?");
     Central = new QWidget(this);
@@ -395,6 +396,10 @@ void TMainWindow::BuildTopPanel() {
     combo_midpoint = new QComboBox(MidpointPanel);
     combo_midpoint->setObjectName("combo_midpoint");
     combo_midpoint->setMaxVisibleItems(24);
+    // The workspace keeps the items chosen.
+    connect(combo_Birthplanet, &QComboBox::currentIndexChanged, this, [this](int i) { Ws.Modes.Birth = i; });
+    connect(combo_transits, &QComboBox::currentIndexChanged, this, [this](int i) { Ws.Modes.Transit = i; });
+    connect(combo_midpoint, &QComboBox::currentIndexChanged, this, [this](int i) { Ws.Modes.Midpoint = i; });
     // The menus take the width of a usual item; the longest show in full in the open list.
     for (QComboBox* c : {combo_Birthplanet, combo_transits, combo_midpoint}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -620,13 +625,15 @@ void TMainWindow::BuildRightPanel() {
     RightArea->addTab(PageWheelTwo, Tx("WheelTwo"));
     PageWheelComp = BuildWheelPage(2);
     RightArea->addTab(PageWheelComp, Tx("WheelComp"));
-    GeoPage = new TGeoPage(this, &Globe, RightArea);
+    GeoPage = new TGeoPage(*this, &Globe, RightArea);
+    RegisterPage(GeoPage);
     PageGeo = GeoPage;
     RightArea->addTab(PageGeo, Tx("Geo"));
     PageSearch = EmptyPage("Search", "Search");
     PagePrefs = EmptyPage("Preferences", "Prefs");
     PageTutorial = EmptyPage("TutorialPage", "Tutorial");
-    new TPersonMouseDown(this);  // right click on the input and geography frames
+    // Right click on the input and geography frames.
+    new TPersonMouseDown(*this, {PageOne, PageTwo, PageComp, PageGeo}, this);
     connect(RightArea, &QTabWidget::currentChanged, this, &TMainWindow::RightAreaChange);
 }
 
@@ -805,7 +812,8 @@ QWidget* TMainWindow::BuildWheelPage(int slot) {
     space->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     WheelSpace[slot] = space;
     v->addWidget(space, 1);
-    WheelPages[slot] = new TWheelPage(this, slot, page, space);
+    WheelPages[slot] = new TWheelPage(*this, slot, page, space);
+    RegisterPage(WheelPages[slot]);
     return page;
 }
 
@@ -1451,7 +1459,7 @@ void TMainWindow::ClearButtonTwoClick() {
 // =============================================================================================
 
 void TMainWindow::DrawWheelPage(tOneTwoCo slot) {
-    if (TWheelPage* p = WheelPages[Idx(slot)]) p->Draw();
+    for (TPageModule* p : pages_) p->Update(slot);
 }
 void TMainWindow::TurnGlobeTo(tOneTwoCo slot, double lon, double lat) {
     GeoPage->GLTurnTo(lon, lat, slot == tOneTwoCo::one ? tArrowStyle::red : tArrowStyle::blue);

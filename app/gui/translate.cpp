@@ -346,11 +346,12 @@ void TMainWindow::TranslateWithCare() {
         }
     }
     if (Prefs) Prefs->Retranslate();
-    if (GeoPage) GeoPage->Retranslate();
+    for (TPageModule* p : pages_) p->Retranslate();
     InboxHeadline = Tx("LeftPanel");
     WheelHeadline = Tx("RightPanel");
     PlanetPhaseShort.clear();
     for (const std::string& p : CommaTextToList(Text("PlanetPhaseShort"))) PlanetPhaseShort << Q(p);
+    PrefsToWorkspace();
     InBox->setTabText(InBox->indexOf(PageOne), Tx("Person1"));
     InBox->setTabText(InBox->indexOf(PageTwo), Tx("Person2"));
     InBox->setTabText(InBox->indexOf(PageComp), Tx("Composite"));
