@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/gui/atlaslink.h"
+#include "app/gui/geopage.h"
 #include "app/gui/pagemodule.h"
 #include "app/gui/wheelpage.h"
 #include "app/gui/wheeltools.h"
@@ -68,7 +71,7 @@ public:
     void Compute() {
         Ctl.SettleSelection(tOneTwoCo::one);
         ASSERT_TRUE(Ctl.Compute(tOneTwoCo::one).Computed);
-        Page->Update(tOneTwoCo::one);
+        if (Page) Page->Update(tOneTwoCo::one);
     }
 
 private:
@@ -77,18 +80,21 @@ private:
     }
 };
 
+void FillBirth(tSlotInput& in) {
+    in.Person = "Test";
+    in.Date = FormatDate(1990, 6, 15);
+    in.Time = "14:30";
+    in.TZ = "+2";
+    const std::string deg = GlyphSet(false).glDeg;
+    in.Lon = "8" + deg + "33 E";
+    in.Lat = "47" + deg + "22 N";
+}
+
 class PageHost : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp("test_gui_pagehost");
-        tSlotInput& in = host.Ws.Slots[0].Input;
-        in.Person = "Test";
-        in.Date = FormatDate(1990, 6, 15);
-        in.Time = "14:30";
-        in.TZ = "+2";
-        const std::string deg = GlyphSet(false).glDeg;
-        in.Lon = "8" + deg + "33 E";
-        in.Lat = "47" + deg + "22 N";
+        FillBirth(host.Ws.Slots[0].Input);
         frame = std::make_unique<QWidget>();
         frame->resize(1100, 700);
         auto* v = new QVBoxLayout(frame.get());
@@ -159,6 +165,32 @@ TEST_F(PageHost, TheStepButtonsSendTheSteppedMoment) {
         EXPECT_EQ(host.Requests, (std::vector<std::string>{"SetSlotMoment 0 " + c.moment, "ShowWheelPage 0"}))
             << c.unit;
     }
+}
+
+// The geography page and the atlas shortcut against the same host: the lines of the computed
+// slot only, the atlas asked for, the online atlas of the workspace's site opened.
+TEST(PageHostGeo, LinesOfTheWorkspaceAndTheAtlasRequests) {
+    TestApp("test_gui_pagehost");
+    tFakeHost host;
+    FillBirth(host.Ws.Slots[0].Input);
+    host.Compute();
+    host.Ws.Settings.UpdateAddress = "https://example.org/files/version.txt";
+    tGlobeModel model;
+    auto frame = std::make_unique<QWidget>();
+    auto* geo = new TGeoPage(host, &model, frame.get());
+    new TPersonMouseDown(host, {geo}, frame.get());
+    frame->resize(900, 600);
+    frame->show();
+    QApplication::processEvents();
+
+    QTest::mouseClick(geo->button_showACG, Qt::LeftButton);
+    EXPECT_TRUE(model.AxisVisible[0]);
+    EXPECT_FALSE(model.AxisVisible[1]);  // slot Two was never computed
+    QTest::mouseClick(geo->geo_button_atlas, Qt::LeftButton);
+    EXPECT_EQ(host.Requests, std::vector<std::string>{"OpenAtlas 0"});
+    QTest::mouseClick(geo, Qt::RightButton, {}, QPoint(5, geo->height() - 5));
+    EXPECT_EQ(host.Msg.Opened, std::vector<std::string>{"https://example.org/atlas/horoscope"});
+    EXPECT_TRUE(host.Msg.Shown.empty());
 }
 
 }  // namespace
