@@ -463,6 +463,14 @@ tChartInput ChartInputOf(const tSlotInput& slot) {
     return in;
 }
 
+tChartInput BirthInputOf(const tSlotInput& slot) {
+    tChartInput in = ChartInputOf(slot);
+    in.RelocOn = false;
+    in.RelocLon.clear();
+    in.RelocLat.clear();
+    return in;
+}
+
 tInputField CheckChartInput(const tChartInput& in) {
     tInputField bad = tInputField::none;
     double lon = 0, lat = 0;

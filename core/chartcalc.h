@@ -42,6 +42,8 @@ struct tChartInput {
 // The computation input of a slot's fields (display forms): houses and angles at the relocation
 // place when the slot's relocation is switched on.
 tChartInput ChartInputOf(const tSlotInput& slot);
+// The same without the relocation: the birth date, time, zone and place.
+tChartInput BirthInputOf(const tSlotInput& slot);
 
 // A derived chart: this slot's date is the target, the partner slot holds the natal chart.
 struct tDerivedInput {

@@ -5,27 +5,6 @@
 
 namespace zd {
 
-tChartInput ChartFieldsOf(const tSlotInput& in) {
-    tChartInput c;
-    c.Date = in.Date;
-    c.Time = in.Time;
-    c.Zone = in.TZ;
-    c.Lon = in.Lon;
-    c.Lat = in.Lat;
-    c.RelocOn = in.RelocOn;
-    c.RelocLon = in.LonReloc;
-    c.RelocLat = in.LatReloc;
-    return c;
-}
-
-tChartInput BirthFieldsOf(const tSlotInput& in) {
-    tChartInput c = ChartFieldsOf(in);
-    c.RelocOn = false;
-    c.RelocLon.clear();
-    c.RelocLat.clear();
-    return c;
-}
-
 tCalcSettings tChartController::CalcSettings() const {
     tCalcSettings cs;
     cs.HouseSys = ws_.HouseSys;
@@ -61,10 +40,10 @@ tComputeOutcome tChartController::Compute(tOneTwoCo slot) {
 
     tDerivedInput derived;
     derived.CalcWhat = st.CalcWhat;
-    derived.Natal = BirthFieldsOf(partner.Input);
+    derived.Natal = BirthInputOf(partner.Input);
     derived.NatalList = partner.Planets.get();
 
-    const tChartResult r = ComputeChart(ChartFieldsOf(st.Input), CalcSettings(), derived);
+    const tChartResult r = ComputeChart(ChartInputOf(st.Input), CalcSettings(), derived);
     if (r.BadField != tInputField::none) {
         static const std::map<tInputField, const char*> keys = {{tInputField::date, "Err06"},
                                                                 {tInputField::time, "Err07"},
@@ -122,7 +101,7 @@ tCompositeOutcome tChartController::ComputeComposite(int compSyn) {
         co.Data = one.Data;
         co.Data.TransitBody = transitBody;
         co.Data.TimeUnknown = co.TimeUnknown;
-        out.Davison = CalcDavison(BirthFieldsOf(one.Input), BirthFieldsOf(two.Input), co.TimeUnknown,
+        out.Davison = CalcDavison(BirthInputOf(one.Input), BirthInputOf(two.Input), co.TimeUnknown,
                                   GlyphSet(ws_.Settings.LowGlyphs).glDeg);
     } else {
         CompositeCusps(*co.Planets, ws_.CompCusps.data());

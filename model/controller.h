@@ -81,8 +81,4 @@ private:
     tChartResult compChart_;  // the combined slot's chart of the last request
 };
 
-// The chart-calculation fields of a slot's input; the birth fields leave the relocation out.
-tChartInput ChartFieldsOf(const tSlotInput& in);
-tChartInput BirthFieldsOf(const tSlotInput& in);
-
 }  // namespace zd

@@ -6,7 +6,9 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/aspects.h"
 #include "core/catalogue.h"
 #include "core/chartcalc.h"
 #include "core/midpoints.h"
@@ -47,6 +49,25 @@ struct tSlotState {
     int ListNewChartMode = 0;
 };
 
+// The preferences the drawings and pages read, kept current by the preferences page (Known is
+// false until that page exists: the drawings then use their defaults), and the texts of the
+// language in use that the drawings print.
+struct tPreferences {
+    bool Known = false;
+    bool BlackWhite = false;
+    tOrbs Orbs;
+    tMinorDisplay Minors;
+    std::string ZodiacModeName;  // the zodiac mode's caption as the page shows it
+    std::string DefLon, DefLat;  // the default place's coordinate fields
+    std::string MCString;
+    std::vector<std::string> PlanetPhaseShort;
+};
+
+// The items chosen in the three mode menus (-1 while a menu is empty).
+struct tModeChoice {
+    int Birth = -1, Transit = -1, Midpoint = -1;
+};
+
 struct tWorkspace {
     tWorkspace() { Slots[1].TimeUnknown = true; }  // slot Two starts empty
 
@@ -64,6 +85,8 @@ struct tWorkspace {
     bool SaveResult = false;   // the last chart-file save succeeded
     bool CurrExtdNow = false;  // the "Now" pane shows the extended form
     bool CycleMode = false;    // the mode menus list cycles (mundane) instead of a birth chart's
+    tModeChoice Modes;
+    tPreferences Prefs;
 
     // The combined chart: frozen (not made again when its sources change), its cusps 1..12 and
     // the chart overlaid on its wheel.

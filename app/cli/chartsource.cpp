@@ -8,20 +8,6 @@
 
 namespace zd::cli {
 
-namespace {
-
-// The birth date, time, zone and place of a chart in display forms: a relocation stored in the
-// file is left out.
-tChartInput BirthInputOf(const tSlotInput& slot) {
-    tChartInput in = ChartInputOf(slot);
-    in.RelocOn = false;
-    in.RelocLon.clear();
-    in.RelocLat.clear();
-    return in;
-}
-
-}  // namespace
-
 int ReadChartSource(const std::string& option, const std::string& file, tChartSource& out) {
     const std::string head = option + ": " + file + ": ";
     out = tChartSource();

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 
-#include "app/gui/mainwindow.h"
+#include "app/gui/pagemodule.h"
 
 namespace zd {
 
@@ -19,16 +19,18 @@ QString OnlineAtlasAddress(const QString& siteAddress, const QString& lanSuffix)
     return page.toString();
 }
 
-TPersonMouseDown::TPersonMouseDown(TMainWindow* window) : QObject(window), w_(window) {
-    for (QWidget* frame : {w_->PageOne, w_->PageTwo, w_->PageComp, w_->PageGeo})
+TPersonMouseDown::TPersonMouseDown(TPageHost& host, std::initializer_list<QWidget*> frames, QObject* parent)
+    : QObject(parent), h_(host) {
+    for (QWidget* frame : frames)
         if (frame) frame->installEventFilter(this);
 }
 
 bool TPersonMouseDown::eventFilter(QObject* obj, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         const QString address =
-            OnlineAtlasAddress(QString::fromStdString(w_->Ws.Settings.UpdateAddress), w_->LanSuffix);
-        if (!address.isEmpty()) w_->Msg().OpenUrl(address.toStdString());
+            OnlineAtlasAddress(QString::fromStdString(h_.Workspace().Settings.UpdateAddress),
+                               QString::fromStdString(h_.LanguageSuffix()));
+        if (!address.isEmpty()) h_.Messages().OpenUrl(address.toStdString());
         return true;
     }
     return QObject::eventFilter(obj, e);

@@ -15,8 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/gui/mainwindow.h"
-#include "app/gui/slotpanel.h"
+#include "app/gui/pagemodule.h"
 #include "core/catalogue.h"
 #include "core/format.h"
 #include "globe/globemath.h"
@@ -302,23 +301,19 @@ void TGeoForm::MouseMove(QMouseEvent* e) {
 
 // ---- relocation of the active chart ---------------------------------------------------------
 
-void RelocateActiveChart(TMainWindow& w, const tGeoPoint& place) {
-    const std::string deg = GlyphSet(w.Ws.Settings.LowGlyphs).glDeg;
-    const bool one = w.InBox->currentWidget() == w.PageOne;
-    TSlotPanel* p = one ? w.One : w.Two;
+void RelocateActiveChart(TPageHost& host, const tGeoPoint& place) {
+    const std::string deg = GlyphSet(host.Workspace().Settings.LowGlyphs).glDeg;
+    const int slot = host.ActiveInputSlot() == 0 ? 0 : 1;
+    const tSlotInput f = host.SlotFields(slot);
     // Local mean time: the birth longitude's own offset keeps the moment when the place changes.
-    if (p->tz->text().trimmed() == "L") {
+    std::string tz;
+    if (QString::fromStdString(f.TZ).trimmed() == "L") {
         double lon = 0, lat = 0;
-        ParseGeoPair(S(p->lon->text()), S(p->lat->text()), deg, lon, lat);
-        p->tz->setText(Q(LocalMeanZoneText(lon)));
+        ParseGeoPair(f.Lon, f.Lat, deg, lon, lat);
+        tz = LocalMeanZoneText(lon);
     }
     const tRelocTexts t = RelocationTexts(place, deg);
-    p->lon_reloc->setText(Q(t.Lon));
-    p->lat_reloc->setText(Q(t.Lat));
-    p->place_reloc->clear();
-    w.InBox->setCurrentWidget(one ? w.PageOne : w.PageTwo);
-    w.RightArea->setCurrentWidget(one ? w.PageWheelOne : w.PageWheelTwo);
-    p->relocon->click();
+    host.RelocateSlot(slot, tz, t.Lon, t.Lat);
 }
 
 }  // namespace zd

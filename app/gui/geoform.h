@@ -21,7 +21,7 @@ namespace zd {
 
 class tGlobeScene;
 class tTileWindow;
-class TMainWindow;
+class TPageHost;
 
 // The view proper: draws the model and passes the mouse and the pinch to its form.
 class TGlobeView : public QOpenGLWidget {
@@ -106,9 +106,9 @@ private:
     bool FullScreen = false;
 };
 
-// The Shift-click relocation of the main window's active chart (slot One when its page is
-// shown, else Two): a local-mean-time zone becomes the fixed offset of the birth longitude, the
+// The Shift-click relocation of the host's active chart (slot One when its input page is in
+// front, else Two): a local-mean-time zone becomes the fixed offset of the birth longitude, the
 // place goes into the relocation fields and the relocation is switched on and computed.
-void RelocateActiveChart(TMainWindow& w, const tGeoPoint& place);
+void RelocateActiveChart(TPageHost& host, const tGeoPoint& place);
 
 }  // namespace zd

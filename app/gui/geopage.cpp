@@ -10,8 +10,6 @@
 #include <QVBoxLayout>
 
 #include "app/gui/atlasdialog.h"
-#include "app/gui/mainwindow.h"
-#include "app/gui/prefspage.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
 #include "core/format.h"
@@ -40,8 +38,8 @@ QLabel* Label(QWidget* parent, const char* name, const char* key) {
 
 }  // namespace
 
-TGeoPage::TGeoPage(TMainWindow* window, tGlobeModel* model, QWidget* parent)
-    : QWidget(parent), w_(window), model_(model) {
+TGeoPage::TGeoPage(TPageHost& host, tGlobeModel* model, QWidget* parent)
+    : QWidget(parent), h_(host), model_(model) {
     setObjectName("Geography");
     host_ = new QWidget(this);
     host_->setObjectName("GlobeHost");
@@ -133,8 +131,7 @@ TGeoPage::TGeoPage(TMainWindow* window, tGlobeModel* model, QWidget* parent)
     connect(button_showACG, &QPushButton::clicked, this, &TGeoPage::ShowACG);
     connect(button_clearACG, &QPushButton::clicked, this, &TGeoPage::ClearACG);
     connect(button_goto, &QPushButton::clicked, this, &TGeoPage::button_gotoClick);
-    connect(geo_button_atlas, &QPushButton::clicked, this,
-            [this] { w_->button_atlasClick(tAtlasCaller::Geo); });
+    connect(geo_button_atlas, &QPushButton::clicked, this, [this] { h_.OpenAtlas(tAtlasCaller::Geo); });
     connect(button_togglegeopol, &QPushButton::clicked, this, &TGeoPage::button_togglegeopolClick);
     connect(button_west, &QPushButton::clicked, this, &TGeoPage::button_westClick);
     connect(button_east, &QPushButton::clicked, this, &TGeoPage::button_eastClick);
@@ -171,32 +168,32 @@ void TGeoPage::Retranslate() {
     button_togglegeopol->setText(Tx(model_->MapIsPol ? "BtnPol" : "BtnGeo"));
 }
 
-std::string TGeoPage::Deg() const { return GlyphSet(w_->Ws.Settings.LowGlyphs).glDeg; }
+std::string TGeoPage::Deg() const { return GlyphSet(h_.Workspace().Settings.LowGlyphs).glDeg; }
 
 void TGeoPage::ShowACG() {
     // The default place's latitude is where the globe looks when it turns to a line.
     double defLon = 0, defLat = 0;
-    if (w_->Prefs)
-        ParseGeoPair(S(w_->Prefs->def_lon->text()), S(w_->Prefs->def_lat->text()), Deg(), defLon, defLat);
+    const tPreferences& prefs = h_.Workspace().Prefs;
+    if (prefs.Known) ParseGeoPair(prefs.DefLon, prefs.DefLat, Deg(), defLon, defLat);
     const int body = combo_GeoPlanet->currentIndex();
     const int partner = combo_GeoMidpoint->currentIndex() - 1;
     const int axis = combo_GeoAxis->currentIndex();
-    const char hsys = HouseSysLetter(w_->Ws.HouseSys);
+    const char hsys = HouseSysLetter(h_.Workspace().HouseSys);
     for (int s = 0; s < 2; ++s) {
-        const tPlanetList* list = w_->Ws.Slots[s].Planets.get();
+        const tPlanetList* list = h_.Workspace().Slots[s].Planets.get();
         if (!list) continue;  // chart Two before its first computation
         model_->AxisLines[s] = {};
         model_->AxisVisible[s] = false;
-        if (w_->Ws.Slots[s].Data.TimeUnknown) {
-            w_->Msg().Information(Text(s == 0 ? "#1" : "#2") + " " + Text("Err14"));
+        if (h_.Workspace().Slots[s].Data.TimeUnknown) {
+            h_.Messages().Information(Text(s == 0 ? "#1" : "#2") + " " + Text("Err14"));
             continue;
         }
         tAcgChart chart;
-        if (const auto& r = w_->Ws.Slots[s].Chart) {
+        if (const auto& r = h_.Workspace().Slots[s].Chart) {
             chart = AcgChartOf(*r, hsys);
         } else {
-            chart.SidTime = w_->Ws.Slots[s].Data.SidTime;
-            chart.Obliquity = w_->Ws.Slots[s].Data.Obliquity;
+            chart.SidTime = h_.Workspace().Slots[s].Data.SidTime;
+            chart.Obliquity = h_.Workspace().Slots[s].Data.Obliquity;
             chart.HouseSys = hsys;
         }
         const auto point = AcgBodyPoint(*list, body, partner, axis, chart.Ayanamsa);
@@ -251,7 +248,6 @@ void TGeoPage::GoTo(double lon, double lat) {
 void TGeoPage::button_togglegeopolClick() {
     button_togglegeopol->setText(Tx(model_->MapIsPol ? "BtnGeo" : "BtnPol"));
     model_->MapIsPol = !model_->MapIsPol;
-    w_->MapIsPol = model_->MapIsPol;
     model_->Changed();
 }
 
@@ -282,8 +278,8 @@ bool TGeoPage::CheckField(QLineEdit* e) {
     if (v.Changed || !v.Accepted) e->setText(Q(v.FieldText));
     if (v.Accepted) return true;
     checking_ = true;
-    if (v.Kind == tMsgKind::error) w_->Msg().Error(v.Message);
-    else w_->Msg().Warning(v.Message);
+    if (v.Kind == tMsgKind::error) h_.Messages().Error(v.Message);
+    else h_.Messages().Warning(v.Message);
     checking_ = false;
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "app/gui/pagemodule.h"
 #include "geo/acg.h"
 #include "geo/globemodel.h"
 
@@ -16,12 +17,10 @@ class QSlider;
 
 namespace zd {
 
-class TMainWindow;
-
-class TGeoPage : public QWidget {
+class TGeoPage : public QWidget, public TPageModule {
     Q_OBJECT
 public:
-    TGeoPage(TMainWindow* window, tGlobeModel* model, QWidget* parent);
+    TGeoPage(TPageHost& host, tGlobeModel* model, QWidget* parent);
 
     // Where the globe view goes: 538 x 508 pixels at (12, 12) of the page.
     QWidget* GlobeHost() const { return host_; }
@@ -45,7 +44,7 @@ public:
     void button_southClick();
     void ZoomBarChange(int value);
     // The menus' items in the current language, their choices kept.
-    void Retranslate();
+    void Retranslate() override;
 
     QComboBox *combo_GeoPlanet, *combo_GeoMidpoint, *combo_GeoAxis;
     QPushButton *button_showACG, *button_clearACG, *button_goto, *geo_button_atlas, *button_togglegeopol;
@@ -64,7 +63,7 @@ private:
     bool CheckField(QLineEdit* e);
     std::string Deg() const;
 
-    TMainWindow* w_;
+    TPageHost& h_;
     tGlobeModel* model_;
     QWidget* host_;
     bool checking_ = false;

@@ -151,11 +151,7 @@ void TMainWindow::FormCreate() {
     tIniFile ini;
     ini.Load(S(PrefsPath()));
     Ws.Settings = ReadStartSettings(ini, S(CurrDir));
-    DataDir = UsableDataDir(Q(Ws.Settings.DataDir));
-    HelpDir = Q(Ws.Settings.HelpDir);
-    ImgDir = Q(Ws.Settings.ImgDir);
-    AtlasDir = Q(Ws.Settings.AtlasDir);
-    EphDir = Q(Ws.Settings.EphDir);
+    Ws.Settings.DataDir = S(UsableDataDir(Q(Ws.Settings.DataDir)));
     // The own ephemeris of the distant minor bodies lies next to the program.
     SetMinorBodyDataDir(S(CurrDir + "ephe"));
     Ws.HouseSys = Ws.Settings.HouseSystem;
@@ -166,6 +162,7 @@ void TMainWindow::FormCreate() {
     InboxHeadline = Tx("LeftPanel");
     WheelHeadline = Tx("RightPanel");
     for (const std::string& p : CommaTextToList(Text("PlanetPhaseShort"))) PlanetPhaseShort << Q(p);
+    PrefsToWorkspace();
 
     setWindowTitle("Zodiarch?");
     Central = new QWidget(this);
@@ -196,7 +193,7 @@ void TMainWindow::FormCreate() {
     // 5. Tutorial page.
     ShowTutorial = false;
     if (!noBrowser_) {
-        QString file = HelpDir + "tutorial.html";
+        QString file = HelpDir() + "tutorial.html";
         if (QFile::exists(file)) {
             Tutorial = new QTextBrowser(PageTutorial);
             Tutorial->setObjectName("Tutorial");
@@ -218,12 +215,12 @@ void TMainWindow::FormCreate() {
     InitGlyphs = InitLanguage = false;
     // The globe on the geography page (or the reason why there is none).
     // It takes the place the page keeps for it (the page's own controls stand beside it).
-    GeoForm = new TGeoForm(Globe, ImgDir, OpenGL, GeoPage);
+    GeoForm = new TGeoForm(Globe, ImgDir(), OpenGL, GeoPage);
     GeoForm->PlaceOn(GeoPage);
     GeoForm->Relocate = [this](const tGeoPoint& p) { RelocateActiveChart(*this, p); };
     // 9. The picture of the preferences page.
     {
-        const QPixmap pic(ImgDir + "prefslogo.png");
+        const QPixmap pic(ImgDir() + "prefslogo.png");
         Prefs->PrefsLogo->setPixmap(pic);
         Prefs->PrefsLogo->setVisible(!pic.isNull());
     }
@@ -280,7 +277,7 @@ void TMainWindow::FormShow() {
     // 7. The about text in the right pane of slot one.
     TTextPane* pane = reText[0];
     pane->Clear();
-    QString about = HelpDir + AboutFileName();
+    QString about = HelpDir() + AboutFileName();
     QFile f(about);
     if (f.open(QIODevice::ReadOnly)) pane->setHtml(QString::fromUtf8(f.readAll()));
     RightBox->setTabText(RightBox->indexOf(tabText[0]), Tx("About"));
@@ -392,6 +389,10 @@ void TMainWindow::BuildTopPanel() {
     combo_midpoint = new QComboBox(MidpointPanel);
     combo_midpoint->setObjectName("combo_midpoint");
     combo_midpoint->setMaxVisibleItems(24);
+    // The workspace keeps the items chosen.
+    connect(combo_Birthplanet, &QComboBox::currentIndexChanged, this, [this](int i) { Ws.Modes.Birth = i; });
+    connect(combo_transits, &QComboBox::currentIndexChanged, this, [this](int i) { Ws.Modes.Transit = i; });
+    connect(combo_midpoint, &QComboBox::currentIndexChanged, this, [this](int i) { Ws.Modes.Midpoint = i; });
     // The menus take the width of a usual item; the longest show in full in the open list.
     for (QComboBox* c : {combo_Birthplanet, combo_transits, combo_midpoint}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -617,13 +618,15 @@ void TMainWindow::BuildRightPanel() {
     RightArea->addTab(PageWheelTwo, Tx("WheelTwo"));
     PageWheelComp = BuildWheelPage(2);
     RightArea->addTab(PageWheelComp, Tx("WheelComp"));
-    GeoPage = new TGeoPage(this, &Globe, RightArea);
+    GeoPage = new TGeoPage(*this, &Globe, RightArea);
+    RegisterPage(GeoPage);
     PageGeo = GeoPage;
     RightArea->addTab(PageGeo, Tx("Geo"));
     PageSearch = EmptyPage("Search", "Search");
     PagePrefs = EmptyPage("Preferences", "Prefs");
     PageTutorial = EmptyPage("TutorialPage", "Tutorial");
-    new TPersonMouseDown(this);  // right click on the input and geography frames
+    // Right click on the input and geography frames.
+    new TPersonMouseDown(*this, {PageOne, PageTwo, PageComp, PageGeo}, this);
     connect(RightArea, &QTabWidget::currentChanged, this, &TMainWindow::RightAreaChange);
 }
 
@@ -802,7 +805,8 @@ QWidget* TMainWindow::BuildWheelPage(int slot) {
     space->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     WheelSpace[slot] = space;
     v->addWidget(space, 1);
-    WheelPages[slot] = new TWheelPage(this, slot, page, space);
+    WheelPages[slot] = new TWheelPage(*this, slot, page, space);
+    RegisterPage(WheelPages[slot]);
     return page;
 }
 
@@ -1448,7 +1452,7 @@ void TMainWindow::ClearButtonTwoClick() {
 // =============================================================================================
 
 void TMainWindow::DrawWheelPage(tOneTwoCo slot) {
-    if (TWheelPage* p = WheelPages[Idx(slot)]) p->Draw();
+    for (TPageModule* p : pages_) p->Update(slot);
 }
 void TMainWindow::TurnGlobeTo(tOneTwoCo slot, double lon, double lat) {
     GeoPage->GLTurnTo(lon, lat, slot == tOneTwoCo::one ? tArrowStyle::red : tArrowStyle::blue);

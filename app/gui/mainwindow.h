@@ -18,6 +18,7 @@
 
 #include "app/gui/messages.h"
 #include "app/gui/modemenus.h"
+#include "app/gui/pagemodule.h"
 #include "app/gui/quickactions.h"
 #include "app/gui/slotpanel.h"
 #include "app/gui/textpane.h"
@@ -30,6 +31,7 @@
 #include "model/controller.h"
 #include "model/settings.h"
 #include "model/workspace.h"
+#include "render/qtstr.h"
 
 class QBoxLayout;
 class QGridLayout;
@@ -60,7 +62,7 @@ enum class tLayout { Full, Medium, Compact };
 // Position of a slot in the window's per-slot arrays (One, Two, Comp).
 inline int Idx(tOneTwoCo s) { return static_cast<int>(s); }
 
-class TMainWindow : public QMainWindow {
+class TMainWindow : public QMainWindow, public TPageHost {
     Q_OBJECT
 public:
     explicit TMainWindow(const tStartOptions& options = {});
@@ -73,11 +75,17 @@ public:
     void FormDestroy();
 
     // ---- Directories (each ending in "/") ----------------------------------------------
-    QString CurrDir, DataDir, HelpDir, ImgDir, AtlasDir, EphDir;
+    QString CurrDir;  // the program directory
+    // The directories of the settings (Ws.Settings), the data folder as it could be made.
+    QString DataDir() const { return Q(Ws.Settings.DataDir); }
+    QString HelpDir() const { return Q(Ws.Settings.HelpDir); }
+    QString ImgDir() const { return Q(Ws.Settings.ImgDir); }
+    QString AtlasDir() const { return Q(Ws.Settings.AtlasDir); }
+    QString EphDir() const { return Q(Ws.Settings.EphDir); }
 
     // ---- Start-up state ----------------------------------------------------------------
     bool TouchHintMode = false;
-    bool ShowTutorial = false, OpenGL = false, DSTisActive = false, MapIsPol = false;
+    bool ShowTutorial = false, OpenGL = false, DSTisActive = false;
     bool NewAnalysis = true, InitGlyphs = true, InitLanguage = true;
     int TimeDiff = 0;
     tLayout Layout = tLayout::Full;
@@ -112,7 +120,10 @@ public:
     tMinorDisplay PrefMinors() const;
     bool PrefBlackWhite() const;
     int PrefRulership() const;
-    void PrefsToSettings();  // mirrors the page into Ws.Settings and Ws.HouseSys
+    void PrefsToSettings();  // mirrors the page into Ws.Settings and Ws.HouseSys (and Ws.Prefs)
+    // Mirrors what the drawings read (the page's colour mode, orbs, minor bodies, zodiac mode
+    // and default place, and the language's texts) into Ws.Prefs.
+    void PrefsToWorkspace();
 
     // ---- Chart state: the workspace (slots, settings) ---------------------------------------
     tWorkspace Ws;
@@ -255,7 +266,7 @@ public:
 
     // ---- Touch keyboard and tablet mode (mainwindow_shell.cpp) ---------------------------------
     TKeyboardForm* Keyboard = nullptr;  // made by the first rgTabletClick, then hidden/shown
-    bool TabletMode() const;
+    bool TabletMode() const override;
     void rgTabletClick();    // tablet mode from the preference "Tablet"
     void TouchHintsClick();  // any of the three touch-hint buttons
     // Tablet mode only: shows the keyboard for a tapped field, placed by the field's class
@@ -317,6 +328,30 @@ public:
     // Loads a chart file found by a search into slot One or Two (after asking about unsaved changes).
     void LoadFoundChart(const QString& file, bool two);
 
+    // ---- The pages' host (pagemodule.h) --------------------------------------------------------
+    // Registers a page: it is initialised now, then told of each drawn slot and each change of
+    // the language or of tablet mode.
+    void RegisterPage(TPageModule* page);
+    tWorkspace& Workspace() override { return Ws; }
+    tMessages& Messages() override { return *messages_; }
+    tSlotInput SlotFields(int slot) const override;
+    int ActiveInputSlot() const override;
+    std::string ChartDir() const override;
+    std::string LanguageSuffix() const override;
+    bool TouchHintsOn() const override { return TouchHintMode; }
+    void ShowInputPage(int slot) override;
+    void ShowWheelPage(int slot) override;
+    void ComputeAgain(int slot) override;
+    void SetSlotMoment(int slot, const std::string& date, const std::string& time) override;
+    void RelocateSlot(int slot, const std::string& tz, const std::string& lon,
+                      const std::string& lat) override;
+    void LeaveCycleMode() override;
+    void ChooseModes(int birth, int transit, int midpoint) override;
+    void ShowOverlaySwitches(int slot, bool wheelView) override;
+    void ToggleOverlay(int slot) override;
+    void ToggleTouchHints() override { TouchHintsClick(); }
+    void OpenAtlas(tAtlasCaller caller) override { button_atlasClick(caller); }
+
     tMessages& Msg() { return *messages_; }
     TSlotPanel* Panel(tOneTwoCo slot) { return slot == tOneTwoCo::two ? Two : One; }
     bool FirstPaintDone() const { return firstPaint_; }
@@ -366,6 +401,7 @@ private:
     std::vector<std::pair<bool, QString>> languagePending_;  // (unreadable, message) to show
                                                              // once the window is up
     bool noBrowser_ = false;
+    std::vector<TPageModule*> pages_;  // registered pages, in registration order
     QString chartFileArg_;
 };
 

@@ -125,8 +125,8 @@ void TMainWindow::button_loadClick() {
     if (AskSaveChart(false)) return;
     // 2. The file.
     const QString filter = ChartFilter(true);
-    QString file = AskFileName ? AskFileName(false, DataDir, filter)
-                               : QFileDialog::getOpenFileName(this, Tx("OpenTitle"), DataDir, filter);
+    QString file = AskFileName ? AskFileName(false, DataDir(), filter)
+                               : QFileDialog::getOpenFileName(this, Tx("OpenTitle"), DataDir(), filter);
     if (file.isEmpty()) return;
     // 3. Several charts in one file (or the other program's list format) are a group.
     if (IsGroupFile(file)) {
@@ -157,7 +157,7 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
         return false;
     }
     // 4.-5. The name.
-    const QString proposed = Q(ProposedChartFileName(S(DataDir), S(p->person->text())));
+    const QString proposed = Q(ProposedChartFileName(S(DataDir()), S(p->person->text())));
     const QString filter = ChartFilter(false);
     QString file;
     for (;;) {
@@ -353,7 +353,7 @@ void TMainWindow::button_deleventClick(TSlotPanel* p) {
 static QString AtlasConfig(const TMainWindow& w) {
     const QString language = w.LanSuffix.isEmpty() ? QString("_en") : w.LanSuffix;
     return language + "|" + QString::number(w.Ws.Settings.LowGlyphs) + "|" +
-           QString::number(w.Ws.Settings.Tablet) + "|" + w.AtlasDir;
+           QString::number(w.Ws.Settings.Tablet) + "|" + w.AtlasDir();
 }
 
 void TMainWindow::CreateAtlasDialog() {
@@ -362,8 +362,8 @@ void TMainWindow::CreateAtlasDialog() {
     const bool german = config.startsWith("_de|");
     atlas = new TAtlasDialog(Msg(), this);
     atlas->setObjectName("AtlasDialog");
-    atlas->SetAtlasDir(AtlasDir);
-    tCountryList cl = LoadCountryList(S(AtlasDir), german);
+    atlas->SetAtlasDir(AtlasDir());
+    tCountryList cl = LoadCountryList(S(AtlasDir()), german);
     atlas->SetCountryList(cl);
     atlas->SetGerman(german);
     atlas->SetDegreeChar(GlyphSet(Ws.Settings.LowGlyphs).glDeg);

@@ -32,7 +32,7 @@ void TMainWindow::CreateGroupDialog() {
 
 bool TMainWindow::ShowGroupDialog(QStringList& group, const QString& importFile) {
     if (!GroupDialog) CreateGroupDialog();
-    GroupDialog->SetDataDir(DataDir);
+    GroupDialog->SetDataDir(DataDir());
     GroupDialog->GroupList = group;
     GroupDialog->SetImportFile(importFile);
     GroupDialog->Prepare();
@@ -49,7 +49,7 @@ QString TMainWindow::GroupSourceText() const {
 
 QStringList TMainWindow::GroupChartFiles(const QStringList& group) const {
     QStringList out;
-    QString dir = DataDir;
+    QString dir = DataDir();
     if (!dir.isEmpty() && !dir.endsWith('/')) dir += '/';
     for (const QString& e : group) out << (QFileInfo(e).isAbsolute() ? e : dir + e);
     return out;
@@ -86,9 +86,9 @@ void TMainWindow::ShowGroupsOnPages(int page) {
     auto show = [this](TCollectionPage* p, QLineEdit* field, const QStringList& group,
                        const QString& source) {
         p->Group = GroupChartFiles(group);
-        p->GroupBase = DataDir;
+        p->GroupBase = DataDir();
         if (!source.isEmpty()) field->setText(source);
-        else if (TCollectionPage::InGroupMode(field->text())) field->setText(WithTrailingSlash(DataDir));
+        else if (TCollectionPage::InGroupMode(field->text())) field->setText(WithTrailingSlash(DataDir()));
     };
     if (page == 0) {
         show(IncSearch, IncSearch->IncSearchDir, GroupLeftbox, IncSearchSource);

@@ -120,6 +120,14 @@ void TMainWindow::BuildPrefsPage() {
             [this] { button_editshortcutsClick(); });
     for (TRadioGroup* g : {Prefs->rgZodiacMode, Prefs->rgColor, Prefs->rgTablet, Prefs->rgRulership})
         connect(g, &TRadioGroup::Clicked, this, [this] { PrefsToSettings(); });
+    // What the drawings read follows the controls as they change.
+    for (QLineEdit* e :
+         {Prefs->se4, Prefs->se8, Prefs->se3, Prefs->seQ, Prefs->seH, Prefs->def_lon, Prefs->def_lat})
+        connect(e, &QLineEdit::textChanged, this, [this] { PrefsToWorkspace(); });
+    connect(Prefs->cgShowMinors, &TCheckGroup::Changed, this, [this] { PrefsToWorkspace(); });
+    for (TRadioGroup* g : {Prefs->rgColor, Prefs->rgZodiacMode})
+        connect(g, &TRadioGroup::Changed, this, [this] { PrefsToWorkspace(); });
+    PrefsToWorkspace();
     connect(Prefs->rgLilith, &TRadioGroup::Clicked, this, [this] {
         PrefsToSettings();
         // The Lilith entry of the body menus follows the calculation mode.
@@ -172,12 +180,7 @@ void TMainWindow::LoadPrefsClick(QObject* Sender) {
         tIniFile ini;
         ini.Parse(doc.Text());
         tStartSettings dirs = ReadStartSettings(ini, S(CurrDir));
-        DataDir = UsableDataDir(Q(dirs.DataDir));
-        HelpDir = Q(dirs.HelpDir);
-        ImgDir = Q(dirs.ImgDir);
-        AtlasDir = Q(dirs.AtlasDir);
-        EphDir = Q(dirs.EphDir);
-        Ws.Settings.DataDir = dirs.DataDir;
+        Ws.Settings.DataDir = S(UsableDataDir(Q(dirs.DataDir)));
         Ws.Settings.HelpDir = dirs.HelpDir;
         Ws.Settings.ImgDir = dirs.ImgDir;
         Ws.Settings.AtlasDir = dirs.AtlasDir;
@@ -411,6 +414,7 @@ void TMainWindow::def_combo_hsysChange() {
     ICString = Tx(equal ? "ICStringE" : "ICString");
     MCStringH = Tx(equal ? "MCStringE" : "MCStringH");
     ICStringH = Tx(equal ? "ICStringE" : "ICStringH");
+    PrefsToWorkspace();
     SetAngleLabels(S(MCString), S(ICString));
     // The body menus and the positions lists' row headers show the MC label.
     if (combo_Birthplanet && combo_Birthplanet->count() > 0) RefillMenusKeepingChoice();
@@ -444,7 +448,7 @@ void TMainWindow::rgSkinClick() {
     pal.setColor(QPalette::AlternateBase, FromColorNumber(skin.MapBorder));
     setPalette(pal);  // the children inherit it
     setProperty("Skin", QString(skin.Name));
-    ShowLogo(ImgDir + skin.Logo);
+    ShowLogo(ImgDir() + skin.Logo);
 }
 
 void TMainWindow::ShowLogo(const QString& file) {
@@ -501,6 +505,7 @@ void TMainWindow::PrefsToSettings() {
     Ws.Settings.OpenGL = OpenGL;
     Ws.Settings.Tablet = p->rgTablet->ItemIndex() < 0 ? 1 : p->rgTablet->ItemIndex();
     Ws.Settings.LookForUpdates = p->LookForUpdates->Checked(0);
+    PrefsToWorkspace();
 }
 
 tOrbs TMainWindow::PrefOrbs() const {

@@ -15,7 +15,7 @@ void TMainWindow::BuildSearchPages() {
     inc->setContentsMargins(0, 0, 0, 0);
     IncSearch = new TIncSearchPage(PageIncSearch);
     inc->addWidget(IncSearch);
-    IncSearch->IncSearchDir->setText(WithTrailingSlash(DataDir));
+    IncSearch->IncSearchDir->setText(WithTrailingSlash(DataDir()));
 
     // The right-hand search page: the position search and the analysis.
     SearchTabs = new QTabWidget(PageSearch);
@@ -25,8 +25,8 @@ void TMainWindow::BuildSearchPages() {
     SearchTabs->addTab(PositionSearch, Tx("tabSearch"));
     SearchTabs->addTab(Analyze, Tx("tabAnalyze"));
     PageSearch->layout()->addWidget(SearchTabs);
-    PositionSearch->diredit_search->setText(WithTrailingSlash(DataDir));
-    Analyze->diredit_analyze->setText(WithTrailingSlash(DataDir));
+    PositionSearch->diredit_search->setText(WithTrailingSlash(DataDir()));
+    Analyze->diredit_analyze->setText(WithTrailingSlash(DataDir()));
     Analyze->Weights = [this] {
         tPlanetWeights w{};
         for (size_t i = 0; i < w.size(); ++i) w[i] = Ws.PlanetWeights[i];

@@ -95,15 +95,13 @@ void TMainWindow::rgTabletClick() {
         // click on a body label selects it again.
         TouchHintMode = false;
     }
-    for (TWheelPage* p : WheelPages)
-        if (p) p->ShowTouchHints();
+    for (TPageModule* p : pages_) p->TouchModeChanged();
 }
 
 void TMainWindow::TouchHintsClick() {
     TouchHintMode = !TouchHintMode;
     QToolTip::hideText();
-    for (TWheelPage* p : WheelPages)
-        if (p) p->ShowTouchHints();
+    for (TPageModule* p : pages_) p->TouchModeChanged();
 }
 
 void TMainWindow::WatchTouchFields(QWidget* root, QPoint offset) {

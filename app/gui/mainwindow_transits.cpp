@@ -101,7 +101,7 @@ bool TMainWindow::LoadSabians() {
     if (Ws.SabiansLoadedFor == S(LanSabSuffix)) return Ws.Sabians.Enabled();
     Ws.SabiansLoadedFor = S(LanSabSuffix);
     Ws.Sabians = tSabians{};
-    return Ws.Sabians.Load(S(HelpDir) + SabianFileName(S(LanSabSuffix)));
+    return Ws.Sabians.Load(S(HelpDir()) + SabianFileName(S(LanSabSuffix)));
 }
 
 void TMainWindow::WriteSabianList(tOneTwoCo slot) {
@@ -272,7 +272,7 @@ void TMainWindow::reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPo
         auto orb = [&](const tTransit& r) {
             return TransitOrbWindow(r, cd.TransitBody, cd.ProgrMode, cd.ZoneHours, cd.Lon, cd.GregFlag,
                                     tCalcSettings{Ws.HouseSys, Ws.Settings.ZodiacMode == 1,
-                                                  LilithOsculating(), Ws.Settings.LowGlyphs, S(EphDir)});
+                                                  LilithOsculating(), Ws.Settings.LowGlyphs, S(EphDir())});
         };
         if (!SabianLeftClick(lines, Ws.Slots[s].SabiansActive, k, Ws.Slots[s].Transits, Ws.Sabians, orb))
             return;

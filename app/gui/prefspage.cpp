@@ -19,6 +19,9 @@ TRadioGroup::TRadioGroup(const QString& name, QWidget* parent) : QGroupBox(paren
     layout()->setSpacing(1);
     group_.setExclusive(true);
     connect(&group_, &QButtonGroup::idClicked, this, [this](int id) { emit Clicked(id); });
+    connect(&group_, &QButtonGroup::idToggled, this, [this](int, bool on) {
+        if (on) emit Changed();
+    });
 }
 
 void TRadioGroup::SetItems(const QStringList& items) {
@@ -36,6 +39,7 @@ void TRadioGroup::SetItems(const QStringList& items) {
         buttons_ << b;
     }
     SetItemIndex(keep < items.size() ? keep : -1);
+    emit Changed();
 }
 
 QStringList TRadioGroup::Items() const {
@@ -71,6 +75,7 @@ void TCheckGroup::SetItems(const QStringList& items) {
         auto* b = new QCheckBox(items[i], this);
         b->setObjectName(objectName() + QString("_%1").arg(i));
         connect(b, &QCheckBox::clicked, this, [this, i] { emit Clicked(i); });
+        connect(b, &QCheckBox::toggled, this, [this] { emit Changed(); });
         layout()->addWidget(b);
         boxes_ << b;
     }

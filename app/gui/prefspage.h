@@ -29,6 +29,7 @@ public:
     QRadioButton* Button(int i) const { return buttons_.value(i); }
 signals:
     void Clicked(int index);  // the user chose an item
+    void Changed();           // the item or the items' texts changed, by the user or not
 
 private:
     QButtonGroup group_;
@@ -47,6 +48,7 @@ public:
     QCheckBox* Box(int i) const { return boxes_.value(i); }
 signals:
     void Clicked(int index);
+    void Changed();  // a box was checked or unchecked, by the user or not
 
 private:
     QList<QCheckBox*> boxes_;

@@ -346,11 +346,12 @@ void TMainWindow::TranslateWithCare() {
         }
     }
     if (Prefs) Prefs->Retranslate();
-    if (GeoPage) GeoPage->Retranslate();
+    for (TPageModule* p : pages_) p->Retranslate();
     InboxHeadline = Tx("LeftPanel");
     WheelHeadline = Tx("RightPanel");
     PlanetPhaseShort.clear();
     for (const std::string& p : CommaTextToList(Text("PlanetPhaseShort"))) PlanetPhaseShort << Q(p);
+    PrefsToWorkspace();
     InBox->setTabText(InBox->indexOf(PageOne), Tx("Person1"));
     InBox->setTabText(InBox->indexOf(PageTwo), Tx("Person2"));
     InBox->setTabText(InBox->indexOf(PageComp), Tx("Composite"));
@@ -387,7 +388,7 @@ void TMainWindow::TranslateWithCare() {
     }
     // 10. The tutorial in the new language.
     if (ShowTutorial && Tutorial) {
-        QString file = HelpDir + "tutorial" + LanTutSuffix + ".html";
+        QString file = HelpDir() + "tutorial" + LanTutSuffix + ".html";
         if (QFile::exists(file)) Tutorial->setSource(QUrl::fromLocalFile(file));
     }
     // 11. Page captions.

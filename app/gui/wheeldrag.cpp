@@ -5,8 +5,6 @@
 #include <QDateTime>
 #include <QLineEdit>
 
-#include "app/gui/mainwindow.h"
-#include "app/gui/slotpanel.h"
 #include "app/gui/wheelpage.h"
 #include "core/dragsearch.h"
 #include "core/format.h"
@@ -39,15 +37,15 @@ void TWheelPage::BodyDropped(int tag, QPoint globalPos) {
     if (!Space->rect().contains(at)) return;
     const int s = tag % 100;
     const bool overlay = tag >= 100;
-    const bool lil = w_->Ws.Settings.Lilith == 1;
+    const bool lil = Ws().Settings.Lilith == 1;
     int code, entry;
     if (!DragBodyOfIndex(s, lil, &code, &entry)) return;
     // The moved chart: this wheel's own for its own ring, the other slot's for the second ring.
     const int moved = overlay ? 1 - Slot : Slot;
     const int base = 1 - moved;
-    const tPlanetList* L = w_->Ws.Slots[moved].Planets.get();
+    const tPlanetList* L = Ws().Slots[moved].Planets.get();
     if (!L || entry >= static_cast<int>(L->size()) || !(*L)[entry].Valid) return;
-    const tChartData& cd = w_->Ws.Slots[moved].Data;
+    const tChartData& cd = Ws().Slots[moved].Data;
     // The wheel's rotation: its chart's AC, or 0 Aries with an unknown time.
     const double wheelAC = pic_.WheelOffset;
 
@@ -62,7 +60,7 @@ void TWheelPage::BodyDropped(int tag, QPoint globalPos) {
             }
     if (onto) {
         const int t = onto->Tag(), s2 = t % 100;
-        const tPlanetList* list = w_->Ws.Slots[t >= 100 ? 1 - Slot : Slot].Planets.get();
+        const tPlanetList* list = Ws().Slots[t >= 100 ? 1 - Slot : Slot].Planets.get();
         int c2, e2;
         if (!list || !DragBodyOfIndex(s2, lil, &c2, &e2) || e2 >= static_cast<int>(list->size())) return;
         g = (*list)[e2].PlanetPos;
@@ -82,21 +80,15 @@ void TWheelPage::BodyDropped(int tag, QPoint globalPos) {
     rq.SecondRing = overlay;
     rq.Ascendant = cd.TimeUnknown ? 0.0 : wheelAC;
     rq.Chart = cd;
-    rq.BaseJD = w_->Ws.Slots[base].Data.JD;
-    rq.Settings = tCalcSettings{w_->Ws.HouseSys, w_->Ws.Settings.ZodiacMode == 1, lil,
-                                w_->Ws.Settings.LowGlyphs, S(w_->EphDir)};
+    rq.BaseJD = Ws().Slots[base].Data.JD;
+    rq.Settings = tCalcSettings{Ws().HouseSys, Ws().Settings.ZodiacMode == 1, lil, Ws().Settings.LowGlyphs,
+                                Ws().Settings.EphDir};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const tDragResult r = SearchDragMoment(rq);
     QApplication::restoreOverrideCursor();
     if (!r.Found) return;  // the chart stays as it is
 
-    TSlotPanel* panel = moved == 0 ? w_->One : w_->Two;
-    panel->date->setText(Q(r.Date));
-    panel->time->setText(Q(r.Time));
-    if (moved == 0) w_->MarkMovedOne();
-    else w_->MarkMovedTwo();
-    w_->InBox->setCurrentWidget(moved == 0 ? w_->PageOne : w_->PageTwo);
-    w_->RefreshAll(nullptr);
+    h_.SetSlotMoment(moved, r.Date, r.Time);
 }
 
 }  // namespace zd

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/gui/mainwindow.h"
 #include "app/gui/modemenus.h"
 #include "app/gui/wheeltools.h"
 #include "core/format.h"
@@ -128,20 +127,18 @@ QString LabelHintText(const std::string& hint) {
 tWheelSettings TWheelPage::Settings() const {
     tWheelSettings s = DefaultWheelSettings();
     // The preferences page's controls: colour mode, orbs, minor bodies and weights.
-    if (w_->Prefs) {
-        s.BlackWhite = w_->PrefBlackWhite();
-        s.Orbs = w_->PrefOrbs();
-        s.Minors = w_->PrefMinors();
-        s.PlanetWeights = w_->Ws.PlanetWeights;
+    const tWorkspace& ws = Ws();
+    if (ws.Prefs.Known) {
+        s.BlackWhite = ws.Prefs.BlackWhite;
+        s.Orbs = ws.Prefs.Orbs;
+        s.Minors = ws.Prefs.Minors;
+        s.PlanetWeights = ws.PlanetWeights;
     }
-    s.LowGlyphs = w_->Ws.Settings.LowGlyphs;
+    s.LowGlyphs = ws.Settings.LowGlyphs;
     static const char kHouse[] = "PKRCOE";
-    s.HouseSystem = kHouse[std::clamp(w_->Ws.HouseSys, 0, 5)];
-    s.MCString = w_->MCString.toStdString();
-    if (!w_->PlanetPhaseShort.isEmpty()) {
-        s.PlanetPhaseShort.clear();
-        for (const QString& p : w_->PlanetPhaseShort) s.PlanetPhaseShort.push_back(p.toStdString());
-    }
+    s.HouseSystem = kHouse[std::clamp(ws.HouseSys, 0, 5)];
+    s.MCString = ws.Prefs.MCString;
+    if (!ws.Prefs.PlanetPhaseShort.empty()) s.PlanetPhaseShort = ws.Prefs.PlanetPhaseShort;
     return s;
 }
 
@@ -149,8 +146,8 @@ tWheelSettings TWheelPage::Settings() const {
 // The page
 // =============================================================================================
 
-TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* space)
-    : QObject(window), Slot(slot), Space(space), w_(window), page_(page) {
+TWheelPage::TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space)
+    : QObject(page), Slot(slot), Space(space), h_(host), page_(page) {
     const QString sfx = kSuffix[slot];
     setObjectName("WheelPage" + sfx);
 
@@ -219,14 +216,14 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
     TouchHints->setObjectName("TouchHints" + sfx);
     TouchHints->setFocusPolicy(Qt::NoFocus);
     TouchHints->hide();
-    connect(TouchHints, &QToolButton::clicked, w_, &TMainWindow::TouchHintsClick);
+    connect(TouchHints, &QToolButton::clicked, this, [this] { h_.ToggleTouchHints(); });
     viewRow->addWidget(TouchHints);
     ShowTouchHints();
     viewRow->addStretch();
     ShowRadix->setChecked(true);
     connect(views_, &QButtonGroup::idClicked, this, [this](int id) { SetView(static_cast<tWheelView>(id)); });
     col->addLayout(viewRow);
-    Tools = new TWheelTools(w_, this, page, col);
+    Tools = new TWheelTools(h_, this, page, col);
 
     auto group = [&](const char* name, const char* hintKey) {
         auto* f = new QFrame(page);
@@ -315,7 +312,7 @@ TWheelPage::TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* spa
             RulerItems[i]->setObjectName(RulerSwitch->objectName() + QString::number(i));
             rv->addWidget(RulerItems[i]);
         }
-        RulerItems[std::clamp(w_->Ws.Settings.Rulership, 0, 1)]->setChecked(true);
+        RulerItems[std::clamp(Ws().Settings.Rulership, 0, 1)]->setChecked(true);
         for (QRadioButton* r : RulerItems) connect(r, &QRadioButton::clicked, this, &TWheelPage::cgAHClick);
     }
     col->addWidget(RulerSwitch);
@@ -362,23 +359,23 @@ void TWheelPage::SetControlsAbove(bool above) {
 bool TWheelPage::IsSynOn() const {
     switch (Slot) {
         case 0:
-            return w_->Ws.Slots[0].HasSyn != 0;
+            return Ws().Slots[0].HasSyn != 0;
         case 1:
-            return w_->Ws.Slots[1].HasSyn != 0;
+            return Ws().Slots[1].HasSyn != 0;
         default:
-            return w_->Ws.Slots[2].HasSyn != 0;
+            return Ws().Slots[2].HasSyn != 0;
     }
 }
 
 const tPlanetList* TWheelPage::PartnerList() const {
     switch (Slot) {
         case 0:
-            return w_->Ws.Slots[1].Planets.get();
+            return Ws().Slots[1].Planets.get();
         case 1:
-            return w_->Ws.Slots[0].Planets.get();
+            return Ws().Slots[0].Planets.get();
         default:
-            if (w_->Ws.Slots[2].HasSyn == 1) return w_->Ws.Slots[0].Planets.get();
-            if (w_->Ws.Slots[2].HasSyn == 2) return w_->Ws.Slots[1].Planets.get();
+            if (Ws().Slots[2].HasSyn == 1) return Ws().Slots[0].Planets.get();
+            if (Ws().Slots[2].HasSyn == 2) return Ws().Slots[1].Planets.get();
             return nullptr;
     }
 }
@@ -392,7 +389,7 @@ tAspectSwitches TWheelPage::Switches() const {
 }
 
 bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
-    const tPlanetList* own = w_->Ws.Slots[Slot].Planets.get();
+    const tPlanetList* own = Ws().Slots[Slot].Planets.get();
     if (!own) return false;
     const tPlanetList* partner = PartnerList();
     const bool overlay = IsSynOn() && partner;
@@ -408,14 +405,11 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
         const tPlanet& p = partner->front();
         in.SynColor = p.Progressed ? kColProgressed : p.Directed ? kColDirected : kColSynastry;
     }
-    const bool unknown[3] = {w_->Ws.Slots[0].TimeUnknown, w_->Ws.Slots[1].TimeUnknown,
-                             w_->Ws.Slots[2].TimeUnknown};
+    const bool unknown[3] = {Ws().Slots[0].TimeUnknown, Ws().Slots[1].TimeUnknown, Ws().Slots[2].TimeUnknown};
     in.TimeUnknown = unknown[Slot];
-    if (Slot == 0) in.SynUnknown = w_->Ws.Slots[1].TimeUnknown;
-    else if (Slot == 1) in.SynUnknown = w_->Ws.Slots[0].TimeUnknown;
-    else
-        in.SynUnknown =
-            w_->Ws.Slots[2].HasSyn == 2 ? w_->Ws.Slots[1].TimeUnknown : w_->Ws.Slots[0].TimeUnknown;
+    if (Slot == 0) in.SynUnknown = Ws().Slots[1].TimeUnknown;
+    else if (Slot == 1) in.SynUnknown = Ws().Slots[0].TimeUnknown;
+    else in.SynUnknown = Ws().Slots[2].HasSyn == 2 ? Ws().Slots[1].TimeUnknown : Ws().Slots[0].TimeUnknown;
     in.Switches = Switches();
     in.RulerSystem = RulerItems[1]->isChecked() ? tRulerSystem::Modern : tRulerSystem::Classical;
     if (Slot == 2) {
@@ -425,35 +419,34 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
         const bool known = HolderPosition(body::Sun, *own, sun) && HolderPosition(body::AC, *own, ac);
         in.Night = IsNightChart(sun, ac, in.TimeUnknown || !known);
     } else {
-        in.Night = w_->Ws.Slots[Slot].Night;
+        in.Night = Ws().Slots[Slot].Night;
     }
-    in.Selection.SelPlanet = w_->Ws.Slots[Slot].SelPlanet;
+    in.Selection.SelPlanet = Ws().Slots[Slot].SelPlanet;
     in.Selection.SelPlanetSet = ui_.Sel.SelPlanetSet;
     // The slot's selected midpoint: the axis with its corner texts, and the mark.
-    const tMidpoint& mp = w_->Ws.Slots[Slot].Midpoint;
+    const tMidpoint& mp = Ws().Slots[Slot].Midpoint;
     in.Midpoint = tMidpointSel{mp.mpPos, mp.mpZod, mp.mpString};
 
     auto nameOf = [&](int s) -> std::string {
-        TSlotPanel* p = s == 1 ? w_->Two : w_->One;
-        std::string n = p->person->text().toStdString();
-        if (p->RelocOn() && !p->place_reloc->text().isEmpty())
-            n += " (" + p->place_reloc->text().toStdString() + ")";
+        const tSlotInput f = h_.SlotFields(s);
+        std::string n = f.Person;
+        if (f.RelocOn && !f.PlaceReloc.empty()) n += " (" + f.PlaceReloc + ")";
         return n;
     };
     if (Slot == 2) {
         in.Name = Text("Composite");
-        if (w_->Ws.Slots[2].HasSyn == 1 || w_->Ws.Slots[2].HasSyn == 2)
-            in.SynName = (w_->Ws.Slots[2].HasSyn == 1 ? w_->One : w_->Two)->person->text().toStdString();
+        if (Ws().Slots[2].HasSyn == 1 || Ws().Slots[2].HasSyn == 2)
+            in.SynName = h_.SlotFields(Ws().Slots[2].HasSyn == 1 ? 0 : 1).Person;
     } else {
         in.Name = nameOf(Slot);
-        in.SynName = (Slot == 0 ? w_->Two : w_->One)->person->text().toStdString();
+        in.SynName = h_.SlotFields(Slot == 0 ? 1 : 0).Person;
     }
     in.Printing = false;
     in.ColorPrint = false;
     // The houses as computed: near the poles Placidus and Koch become Porphyry.
     ws = Settings();
-    if (Slot < 2 && w_->Ws.Slots[Slot].Chart) {
-        in.HouseSysUsed = w_->Ws.Slots[Slot].Chart->HouseSysUsed;
+    if (Slot < 2 && Ws().Slots[Slot].Chart) {
+        in.HouseSysUsed = Ws().Slots[Slot].Chart->HouseSysUsed;
         ws.HouseSystem = in.HouseSysUsed;
     }
 
@@ -540,19 +533,14 @@ void TWheelPage::ApplyViewControls() {
     cgShowAspectsToMinors->setVisible(c.AspectBoxes);
     MultipleAspects->setVisible(c.MultiplePanel);
     // The page's own buttons belong to the wheel view.
-    if (Slot == 0 && w_->SynButtonOne) w_->SynButtonOne->setVisible(c.WheelOnly && w_->Ws.Slots[1].Planets);
-    if (Slot == 1) {
-        if (w_->SynButtonTwo) w_->SynButtonTwo->setVisible(c.WheelOnly);
-        if (w_->ClearButtonTwo) w_->ClearButtonTwo->setVisible(c.WheelOnly);
-    }
-    if (Slot == 2 && w_->LockButtonComp) w_->LockButtonComp->setVisible(c.WheelOnly);
+    h_.ShowOverlaySwitches(Slot, c.WheelOnly);
     if (Tools) Tools->ApplyView(ui_.View);
     ShowTouchHints();
 }
 
 void TWheelPage::ShowTouchHints() {
-    TouchHints->setText(w_->TouchHintMode ? QString::fromUtf8("\u2261") : QString::fromUtf8("\u2206"));
-    TouchHints->setVisible(ui_.View == tWheelView::Wheel && w_->TabletMode());
+    TouchHints->setText(h_.TouchHintsOn() ? QString::fromUtf8("\u2261") : QString::fromUtf8("\u2206"));
+    TouchHints->setVisible(ui_.View == tWheelView::Wheel && h_.TabletMode());
 }
 
 void TWheelPage::SetView(tWheelView v) {
@@ -564,16 +552,12 @@ void TWheelPage::SetView(tWheelView v) {
     ShowPlanetLabels(c.OwnLabels, c.SecondLabels);
 }
 
-void TWheelPage::ActivateInputPage() {
-    QWidget* pages[3] = {w_->PageOne, w_->PageTwo, w_->PageComp};
-    w_->InBox->setCurrentWidget(pages[Slot]);
-}
+void TWheelPage::ActivateInputPage() { h_.ShowInputPage(Slot); }
 
 void TWheelPage::Recompute() {
-    ActivateInputPage();
-    w_->CalcAll(nullptr, true, false, false, w_->Ws.Slots[2].HasSyn);
+    h_.ComputeAgain(Slot);
     // The combined chart is drawn by its own computation; draw again whatever it left.
-    if (Slot == 2 && w_->Ws.Slots[2].Planets) Draw();
+    if (Slot == 2 && Ws().Slots[2].Planets) Draw();
 }
 
 void TWheelPage::SetMultipleTexts() {
@@ -589,8 +573,8 @@ void TWheelPage::SetMultipleTexts() {
 
 void TWheelPage::RefreshMultipleLabels() {
     const bool syn = IsSynOn() && PartnerList();
-    const auto texts = MultipleSelectionTexts(ui_.Sel.SelPlanetSet, syn, w_->Ws.Settings.LowGlyphs,
-                                              w_->Ws.Settings.Lilith == 1);
+    const auto texts =
+        MultipleSelectionTexts(ui_.Sel.SelPlanetSet, syn, Ws().Settings.LowGlyphs, Ws().Settings.Lilith == 1);
     ui_.Mult1 = texts.first;
     ui_.Mult2 = texts.second;
     l1MultPlanets->setWordWrap(!syn);
@@ -598,11 +582,11 @@ void TWheelPage::RefreshMultipleLabels() {
 }
 
 void TWheelPage::PlanetClick(int tag) {
-    ui_.Sel.SelPlanet = w_->Ws.Slots[Slot].SelPlanet;
-    const tUiEffect e = zd::PlanetClick(ui_, tag, w_->TouchHintMode, IsSynOn() && PartnerList(),
-                                        w_->Ws.Settings.LowGlyphs, w_->Ws.Settings.Lilith == 1);
+    ui_.Sel.SelPlanet = Ws().Slots[Slot].SelPlanet;
+    const tUiEffect e = zd::PlanetClick(ui_, tag, h_.TouchHintsOn(), IsSynOn() && PartnerList(),
+                                        Ws().Settings.LowGlyphs, Ws().Settings.Lilith == 1);
     if (e.HideHints) QToolTip::hideText();
-    if (w_->TouchHintMode) {
+    if (h_.TouchHintsOn()) {
         // A tap in hint mode shows the body's hint where the label is.
         if (tag / 100 < 2 && tag % 100 >= 1 && tag % 100 <= 22) {
             TBodyLabel* l = labels_[tag / 100][tag % 100 - 1];
@@ -610,10 +594,9 @@ void TWheelPage::PlanetClick(int tag) {
         }
         return;
     }
-    if (e.ResetMidpointChoice && w_->combo_midpoint && w_->combo_midpoint->count() > 0)
-        w_->combo_midpoint->setCurrentIndex(0);
-    w_->Ws.Slots[Slot].SelPlanet = ui_.Sel.SelPlanet;
-    w_->Ws.Slots[Slot].SelByClick = true;
+    if (e.ResetMidpointChoice && Ws().Modes.Midpoint >= 0) h_.ChooseModes(-1, -1, 0);
+    Ws().Slots[Slot].SelPlanet = ui_.Sel.SelPlanet;
+    Ws().Slots[Slot].SelByClick = true;
     if (ui_.MultipleAspects == 1) SetMultipleTexts();
     if (e.Recompute) Recompute();
 }
@@ -625,9 +608,9 @@ void TWheelPage::cgAHClick() {
 }
 
 void TWheelPage::tbShowMultipleAspectsChange(int value) {
-    ui_.Sel.SelPlanet = w_->Ws.Slots[Slot].SelPlanet;
+    ui_.Sel.SelPlanet = Ws().Slots[Slot].SelPlanet;
     const tUiEffect e = MultipleAspectsChange(ui_, value);
-    w_->Ws.Slots[Slot].SelPlanet = ui_.Sel.SelPlanet;
+    Ws().Slots[Slot].SelPlanet = ui_.Sel.SelPlanet;
     SetMultipleTexts();
     ApplyViewControls();
     if (e.Recompute) Recompute();
@@ -636,16 +619,14 @@ void TWheelPage::tbShowMultipleAspectsChange(int value) {
 void TWheelPage::FillLabelMenu(const TBodyLabel* label, QMenu* menu) {
     menu->clear();
     const tBodyLabel& l = label->Data();
-    const bool lil = w_->Ws.Settings.Lilith == 1;
+    const bool lil = Ws().Settings.Lilith == 1;
     const QString name = Q(l.Name);
     // After a choice: hints off, the slot's input page, birth-chart mode, the menus set.
     auto choose = [this](int birth, int transit, int midpoint, bool recompute) {
         QToolTip::hideText();
         ActivateInputPage();
-        if (w_->button_mundane && w_->Ws.CycleMode) w_->button_mundaneClick();
-        if (birth >= 0) w_->combo_Birthplanet->setCurrentIndex(birth);
-        if (transit >= 0) w_->combo_transits->setCurrentIndex(transit);
-        if (midpoint >= 0) w_->combo_midpoint->setCurrentIndex(midpoint);
+        if (Ws().CycleMode) h_.LeaveCycleMode();
+        h_.ChooseModes(birth, transit, midpoint);
         if (recompute) Recompute();
     };
     const bool progressed = l.Color == kColProgressed;
@@ -680,9 +661,9 @@ void TWheelPage::FillLabelMenu(const TBodyLabel* label, QMenu* menu) {
     menu->addSeparator();
     // Pairs of the own chart whose nearer midpoint stands within 1 degree of the body in the
     // 45-degree dial.
-    if (const tPlanetList* ref = w_->Ws.Slots[Slot].Planets.get()) {
-        const bool unknown[3] = {w_->Ws.Slots[0].TimeUnknown, w_->Ws.Slots[1].TimeUnknown,
-                                 w_->Ws.Slots[2].TimeUnknown};
+    if (const tPlanetList* ref = Ws().Slots[Slot].Planets.get()) {
+        const bool unknown[3] = {Ws().Slots[0].TimeUnknown, Ws().Slots[1].TimeUnknown,
+                                 Ws().Slots[2].TimeUnknown};
         const tMinorDisplay minors = Settings().Minors;
         const bool showMinors = MinorsBox->isChecked();
         const double here = ReduceMod(l.Pos, 45.0);

@@ -25,12 +25,11 @@
 #include <array>
 #include <vector>
 
+#include "app/gui/pagemodule.h"
 #include "render/selection.h"
 #include "render/wheel.h"
 
 namespace zd {
-
-class TMainWindow;
 
 // One on-screen body label: the glyph picture with the body's hint and the hand cursor; a left
 // click (press and release on the label) reports the label's tag.
@@ -66,16 +65,24 @@ private:
 // The hint of a label: the position, speed and declination parts each on a line of their own.
 QString LabelHintText(const std::string& hint);
 
-class TWheelPage : public QObject {
+class TWheelPage : public QObject, public TPageModule {
     Q_OBJECT
 public:
     // Builds the slot's controls on page (made by the window, holding the picture label space).
-    TWheelPage(TMainWindow* window, int slot, QWidget* page, QLabel* space);
+    TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space);
 
-    // Draws the slot from the window's state (list, overlay, switches, selection, names,
+    // The module: a computation of the page's slot draws it; a change of tablet mode shows or
+    // hides the touch-hint switch.
+    void Update(tOneTwoCo slot) override {
+        if (static_cast<int>(slot) == Slot) Draw();
+    }
+    void TouchModeChanged() override { ShowTouchHints(); }
+    TPageHost& Host() const { return h_; }
+
+    // Draws the slot from the workspace (list, overlay, switches, selection, names,
     // preferences), then composes the picture and places the labels.
     void Draw();
-    // What a drawing of the slot reads from the window (false when the slot has no chart).
+    // What a drawing of the slot reads from the workspace (false when the slot has no chart).
     bool DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const;
     // Composes the picture of the current view and shows the labels it allows.
     void Compose();
@@ -136,14 +143,15 @@ public:
     QToolButton *ShowRadix, *ShowAspects, *ShowDignity;
     QToolButton* TouchHints;             // tablet mode only, on the wheel view
     class TWheelTools* Tools = nullptr;  // print, copy, export and the step panel
-    // Caption and visibility of the touch-hint button from the window's modes.
+    // Caption and visibility of the touch-hint button from the host's modes.
     void ShowTouchHints();
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
-    TMainWindow* w_;
+    TPageHost& h_;
+    tWorkspace& Ws() const { return h_.Workspace(); }
     QWidget* page_;
     QButtonGroup* views_;
     std::array<std::array<TBodyLabel*, 22>, 2> labels_{};

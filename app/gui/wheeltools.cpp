@@ -16,10 +16,7 @@
 #include <QRegularExpression>
 #include <QSwipeGesture>
 
-#include "app/gui/mainwindow.h"
 #include "app/gui/prefsfile.h"
-#include "app/gui/prefspage.h"
-#include "app/gui/slotpanel.h"
 #include "app/gui/waitcursor.h"
 #include "app/gui/wheelpage.h"
 #include "core/format.h"
@@ -35,8 +32,8 @@ const char* const kUnitNames[4] = {"Month", "Day", "Hour", "Minute"};
 
 }  // namespace
 
-TWheelTools::TWheelTools(TMainWindow* window, TWheelPage* page, QWidget* parent, QBoxLayout* column)
-    : QObject(page), w_(window), page_(page), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+TWheelTools::TWheelTools(TPageHost& host, TWheelPage* page, QWidget* parent, QBoxLayout* column)
+    : QObject(page), h_(host), page_(page), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     const QString sfx = kSuffix[page->Slot];
     setObjectName("WheelTools" + sfx);
     // Without a system printer the paper follows the locale (A4, or Letter in the US).
@@ -119,43 +116,38 @@ bool TWheelTools::PrintSource(tPrintSource& src) const {
     const int slot = page_->Slot;
     const tSlotDrawing& in = src.In;
     tPrintPage& pg = src.Page;
-    auto name = [](TSlotPanel* p) { return p->person->text().toStdString(); };
-    const int compSyn = w_->Ws.Slots[2].HasSyn;
-    if (slot == 0) pg.Title = name(w_->One);
-    else if (slot == 1) pg.Title = name(w_->Two);
+    const tSlotInput one = h_.SlotFields(0), two = h_.SlotFields(1);
+    const int compSyn = h_.Workspace().Slots[2].HasSyn;
+    if (slot == 0) pg.Title = one.Person;
+    else if (slot == 1) pg.Title = two.Person;
     else if (compSyn == 1 || compSyn == 2) pg.Title = Text("Composite");
-    else pg.Title = name(w_->One) + " " + Text("and") + " " + name(w_->Two);
+    else pg.Title = one.Person + " " + Text("and") + " " + two.Person;
     // The overlaid chart's name follows in the second ring's colour (decided by its ninth body).
     if (in.IsSyn && in.SynList && !in.SynList->empty()) {
-        const TSlotPanel* other = slot == 0      ? w_->Two
-                                  : slot == 1    ? w_->One
-                                  : compSyn == 2 ? w_->Two
-                                                 : w_->One;
-        pg.TitleSuffix = " / " + other->person->text().toStdString();
+        const tSlotInput& other = slot == 0 ? two : slot == 1 ? one : compSyn == 2 ? two : one;
+        pg.TitleSuffix = " / " + other.Person;
         const tPlanet& p = in.SynList->size() > 8 ? (*in.SynList)[8] : in.SynList->front();
         pg.SuffixColor = p.Progressed ? kColProgressed : p.Directed ? kColDirected : kColSynastry;
     }
     // The data block: the chart's own fields, unless a second chart other than an event is
     // overlaid; the composite shows its caption, or both names when it carries an overlay.
-    const bool otherIsEvent = slot == 0 ? w_->Two->IsEvent() : slot == 1 ? w_->One->IsEvent() : false;
+    const bool otherIsEvent = slot == 0   ? two.Kind == tChartKind::event
+                              : slot == 1 ? one.Kind == tChartKind::event
+                                          : false;
     pg.HasDataBlock = otherIsEvent || !in.IsSyn || slot == 2;
     if (slot < 2) {
-        pg.Data = ChartDataBlock((slot == 0 ? w_->One : w_->Two)->ToInput());
+        pg.Data = ChartDataBlock(slot == 0 ? one : two);
     } else if (compSyn == 1 || compSyn == 2) {
         pg.Data = tPrintDataBlock{};
-        pg.Data.TopLeft = name(w_->One);
-        pg.Data.BottomLeft = name(w_->Two);
+        pg.Data.TopLeft = one.Person;
+        pg.Data.BottomLeft = two.Person;
         pg.Data.BoldBottomLeft = true;
     } else {
         pg.Data = tPrintDataBlock{};
         pg.Data.TopLeft = Text("Composite");
         pg.Data.BigTopLeft = true;
     }
-    if (w_->Prefs && w_->Prefs->rgZodiacMode) {
-        const QStringList items = w_->Prefs->rgZodiacMode->Items();
-        const int i = w_->Prefs->rgZodiacMode->ItemIndex();
-        if (i >= 0 && i < items.size()) pg.ZodiacMode = items[i].toStdString();
-    }
+    if (h_.Workspace().Prefs.Known) pg.ZodiacMode = h_.Workspace().Prefs.ZodiacModeName;
     pg.HouseSystem = HouseSystemName(src.Settings.HouseSystem);
     pg.Mult1 = page_->Ui().Mult1;
     pg.Mult2 = page_->Ui().Mult2;
@@ -166,7 +158,7 @@ bool TWheelTools::PrintSource(tPrintSource& src) const {
 
 void TWheelTools::PrintButtonClick(bool copying) {
     if (printing_) {
-        w_->Msg().Information(Text("Already printing"));
+        h_.Messages().Information(Text("Already printing"));
         return;
     }
     tPrintSource src;
@@ -178,7 +170,7 @@ void TWheelTools::PrintButtonClick(bool copying) {
             img = PrintPageImage(src, true);
         }
         QGuiApplication::clipboard()->setImage(img);
-        w_->Msg().Information(Text("TheChart") + " " + Text("copied"));
+        h_.Messages().Information(Text("TheChart") + " " + Text("copied"));
         return;
     }
     QPrinter& printer = *printer_;
@@ -204,7 +196,7 @@ void TWheelTools::PrintButtonClick(bool copying) {
         }
     }
     printing_ = false;
-    if (!ok) w_->Msg().Error(Text("Error while printing"));
+    if (!ok) h_.Messages().Error(Text("Error while printing"));
 }
 
 void TWheelTools::ExportClick() {
@@ -212,7 +204,7 @@ void TWheelTools::ExportClick() {
     if (!PrintSource(src)) return;
     const QString pdf = "PDF (*.pdf)", svg = "SVG (*.svg)", png = "PNG (*.png)";
     QString filter = pdf;
-    QString start = w_->DataDir;
+    QString start = Q(h_.ChartDir());
     QString proposed = QString::fromStdString(src.Page.Title).trimmed();
     proposed.remove(QRegularExpression("[\\\\/:*?\"<>|]"));
     if (proposed.isEmpty()) proposed = "chart";
@@ -242,7 +234,7 @@ void TWheelTools::ExportClick() {
     QString error;
     if (bytes.isEmpty()) error = Q(why);
     else if (!WriteFileAtomically(file, bytes, &error) && error.isEmpty()) error = file;
-    if (!error.isEmpty()) w_->Msg().Error(Text("Error while printing") + "\n\n" + S(error));
+    if (!error.isEmpty()) h_.Messages().Error(Text("Error while printing") + "\n\n" + S(error));
 }
 
 void TWheelTools::ShowMoveButtonsClick() {
@@ -251,25 +243,19 @@ void TWheelTools::ShowMoveButtonsClick() {
 
 void TWheelTools::MoveClick(int unit, int delta) {
     if (page_->Slot > 1) return;
-    TSlotPanel* p = page_->Slot == 0 ? w_->One : w_->Two;
-    // The computation works on the slot of the input page in front.
-    w_->InBox->setCurrentWidget(page_->Slot == 0 ? w_->PageOne : w_->PageTwo);
-    const std::string date = p->date->text().toStdString(), time = p->time->text().toStdString();
+    const tSlotInput f = h_.SlotFields(page_->Slot);
     // The field texts as they stand: what cannot be read stays and the computation reports it.
+    std::string date = f.Date, time = f.Time;
     if (unit <= 1) {
-        const tStepResult r = unit == 0 ? StepMonth(date, delta) : StepDay(date, delta);
-        p->date->setText(Q(r.Text));
+        date = (unit == 0 ? StepMonth(f.Date, delta) : StepDay(f.Date, delta)).Text;
     } else {
-        const tStepResult r = unit == 2 ? StepHour(time, delta) : StepMinute(time, delta);
-        p->time->setText(Q(r.Text));
-        if (r.Ok && r.DayChange != 0) p->date->setText(Q(StepDay(date, r.DayChange).Text));
+        const tStepResult r = unit == 2 ? StepHour(f.Time, delta) : StepMinute(f.Time, delta);
+        time = r.Text;
+        if (r.Ok && r.DayChange != 0) date = StepDay(f.Date, r.DayChange).Text;
     }
-    if (page_->Slot == 0) w_->MarkMovedOne();
-    else w_->MarkMovedTwo();
-    QWidget* wheel = page_->Space->parentWidget();
-    w_->RefreshAll(nullptr);
+    h_.SetSlotMoment(page_->Slot, date, time);
     // The stepped chart stays in view.
-    if (wheel && w_->RightArea->indexOf(wheel) >= 0) w_->RightArea->setCurrentWidget(wheel);
+    h_.ShowWheelPage(page_->Slot);
 }
 
 void TWheelTools::GestureExecute(tWheelGesture g) {
@@ -279,15 +265,11 @@ void TWheelTools::GestureExecute(tWheelGesture g) {
             page_->SetView(NextView(page_->View(), g == tWheelGesture::Left));
             break;
         case tWheelGesture::Down:
-            if (w_->TabletMode()) w_->TouchHintsClick();
+            if (h_.TabletMode()) h_.ToggleTouchHints();
             break;
-        case tWheelGesture::Up: {
-            QPushButton* syn = page_->Slot == 0   ? w_->SynButtonOne
-                               : page_->Slot == 1 ? w_->SynButtonTwo
-                                                  : nullptr;
-            if (syn && syn->isVisible()) syn->click();
+        case tWheelGesture::Up:
+            if (page_->Slot < 2) h_.ToggleOverlay(page_->Slot);
             break;
-        }
     }
 }
 

@@ -14,12 +14,12 @@
 #include <functional>
 #include <memory>
 
+#include "app/gui/pagemodule.h"
 #include "render/printpage.h"
 #include "render/wheel.h"
 
 namespace zd {
 
-class TMainWindow;
 class TWheelPage;
 
 enum class tWheelGesture { Left, Right, Down, Up };
@@ -28,7 +28,7 @@ class TWheelTools : public QObject {
     Q_OBJECT
 public:
     // Adds the buttons and the step panel to the page's control column (column).
-    TWheelTools(TMainWindow* window, TWheelPage* page, QWidget* parent, QBoxLayout* column);
+    TWheelTools(TPageHost& host, TWheelPage* page, QWidget* parent, QBoxLayout* column);
 
     // Visibility by view: print, copy, export and "< >" only with the wheel; the step panel is
     // hidden at every view switch.
@@ -61,7 +61,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
-    TMainWindow* w_;
+    TPageHost& h_;
     TWheelPage* page_;
     std::unique_ptr<QPrinter> printer_;
     bool printing_ = false;

@@ -797,9 +797,9 @@ TEST_F(Window, SettingsFileGivesDirectoriesDefaultPlaceAndGlobeSwitch) {
     msg.Clear();
     w = std::make_unique<TMainWindow>(TestStartOptionsIn(root, &msg));
     w->show();
-    EXPECT_EQ(w->DataDir, root + "charts/");
-    EXPECT_EQ(w->HelpDir, root + "help/");
-    EXPECT_EQ(w->ImgDir, root + "help/img/");
+    EXPECT_EQ(w->DataDir(), root + "charts/");
+    EXPECT_EQ(w->HelpDir(), root + "help/");
+    EXPECT_EQ(w->ImgDir(), root + "help/img/");
     EXPECT_EQ(w->Ws.HouseSys, 5);
     EXPECT_EQ(w->MCString, Tx("MCStringE"));
     const std::string glDeg = GlyphSet(false).glDeg;
@@ -845,7 +845,7 @@ TEST_F(Window, MissingDataFolderIsCreatedAndTheFileDialogsOpenThere) {
         w = std::make_unique<TMainWindow>(TestStartOptionsIn(root, &msg));
         w->show();
         QApplication::processEvents();
-        EXPECT_EQ(w->DataDir, c.expect);
+        EXPECT_EQ(w->DataDir(), c.expect);
         EXPECT_TRUE(QFileInfo(c.expect).isDir());
         QString asked;
         w->AskFileName = [&](bool, const QString& start, const QString&) {

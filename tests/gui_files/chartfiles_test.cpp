@@ -153,7 +153,7 @@ TEST_F(ChartFiles, LoadEditAndCloseAsksAndYesReallySaves) {
     EXPECT_TRUE(msg.Shown.empty()) << Shown();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_FALSE(asked[0].Save);
-    EXPECT_EQ(asked[0].Start, w->DataDir);
+    EXPECT_EQ(asked[0].Start, w->DataDir());
     EXPECT_EQ(w->One->person->text(), "Test, Anna");
     EXPECT_EQ(w->One->place->text(), "Berlin");
     EXPECT_EQ(w->One->DST(), 1);
@@ -175,7 +175,7 @@ TEST_F(ChartFiles, LoadEditAndCloseAsksAndYesReallySaves) {
     EXPECT_TRUE(w->close());
     ASSERT_EQ(msg.Count(tMsgType::Confirmation), 1) << Shown();
     EXPECT_EQ(msg.Unanswered, 0);
-    EXPECT_EQ(asked.back().Start, w->DataDir + "Test, Anna Maria.aaf");
+    EXPECT_EQ(asked.back().Start, w->DataDir() + "Test, Anna Maria.aaf");
     EXPECT_TRUE(ShownText(SavedMessage(S(saved) + ".aaf"))) << Shown();
     EXPECT_TRUE(w->Ws.SaveResult);
     EXPECT_FALSE(w->One->Modified());
@@ -230,7 +230,7 @@ TEST_F(ChartFiles, SaveWithRelocationOnWritesTheBirthPlace) {
     // Saving switches back to the birth place; the file holds it, and the stored place.
     const QString file = root + "reloc.aaf";
     Save(w->One, file);
-    EXPECT_EQ(asked.back().Start, w->DataDir + "Test, Anna.aaf");
+    EXPECT_EQ(asked.back().Start, w->DataDir() + "Test, Anna.aaf");
     ASSERT_EQ(msg.Shown.size(), 1u) << Shown();
     EXPECT_EQ(msg.Shown[0].Text, SavedMessage(S(file)));
     EXPECT_FALSE(w->One->RelocOn());
@@ -373,7 +373,7 @@ TEST_F(ChartFiles, SavingOverAFileOfSeveralChartsWarnsFirst) {
     }
     const QByteArray before = ReadAll(multi);
     Load(w->One, anna);
-    const QString proposed = w->DataDir + "Test, Anna.aaf";
+    const QString proposed = w->DataDir() + "Test, Anna.aaf";
     struct Case {
         const char* what;
         std::deque<QString> names;  // the names chosen in the save dialogs, "" cancels
@@ -452,7 +452,7 @@ TEST_F(ChartFiles, ProposedNameAndUnnamedSlotTwo) {
     w->MarkMovedOne();
     ASSERT_EQ(w->One->person->text(), "Test, Anna *");
     Save(w->One, QString());
-    EXPECT_EQ(asked.back().Start, w->DataDir + "Test, Anna.aaf");
+    EXPECT_EQ(asked.back().Start, w->DataDir() + "Test, Anna.aaf");
     EXPECT_TRUE(msg.Shown.empty()) << Shown();
     EXPECT_FALSE(w->Ws.SaveResult);
     EXPECT_TRUE(w->One->Modified());

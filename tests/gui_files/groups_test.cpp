@@ -52,7 +52,7 @@ protected:
         w->AskFileName = [this](bool, const QString&, const QString&) { return Next(); };
         w->show();
         QApplication::processEvents();
-        w->DataDir = root;
+        w->Ws.Settings.DataDir = S(root);
         d = w->GroupDialog;
         ASSERT_NE(d, nullptr);
         d->AskFileName = [this](bool, const QString&, const QString&) { return Next(); };

@@ -95,7 +95,7 @@ TEST_F(Prefs, WithoutSettingsTheShippedDefaultIsInstalled) {
     EXPECT_TRUE(QFile::exists(root + "settings/zodiarch.ini"));
     EXPECT_EQ(w->PrefsPath(), root + "settings/zodiarch.ini");
     EXPECT_TRUE(msg.Shown.empty()) << msg.Shown.front().Text;
-    EXPECT_EQ(w->DataDir, root + "charts/");
+    EXPECT_EQ(w->DataDir(), root + "charts/");
     EXPECT_EQ(p->rgLanguage->ItemIndex(), w->LanList.indexOf("_en"));
     EXPECT_EQ(p->rgSkin->ItemIndex(), 4);
     EXPECT_EQ(p->wSum->text(), "100");
@@ -254,8 +254,8 @@ TEST_F(Prefs, DefaultLocationAndDirectoriesFromTheFile) {
     Start();
     EXPECT_TRUE(msg.Shown.empty()) << msg.Shown.front().Text;
     // A bare directory is below the program directory; an absolute one is used as it is.
-    EXPECT_EQ(w->DataDir, root + "mycharts/");
-    EXPECT_EQ(w->AtlasDir, "/opt/atlas/");
+    EXPECT_EQ(w->DataDir(), root + "mycharts/");
+    EXPECT_EQ(w->AtlasDir(), "/opt/atlas/");
     // Without "Lon EW" the longitude is west.
     const std::string glDeg = GlyphSet(false).glDeg;
     EXPECT_EQ(p->def_lon->text(), Q("13" + glDeg + "24'30 " + Text("West")));

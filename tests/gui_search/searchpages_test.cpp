@@ -77,7 +77,7 @@ TEST_F(SearchPages, PositionSearchResultLoadsIntoSlotOneWithOneClick) {
         return dir.path() + "/charts";
     };
     QTest::mouseClick(p->button_seldir_search, Qt::LeftButton);
-    EXPECT_EQ(askedFrom, WithTrailingSlash(w->DataDir));
+    EXPECT_EQ(askedFrom, WithTrailingSlash(w->DataDir()));
     EXPECT_EQ(p->diredit_search->text(), root);
     EXPECT_EQ(w->Analyze->diredit_analyze->text(), root);
     ClickItem(p->list_search_planets, 6);  // Jupiter

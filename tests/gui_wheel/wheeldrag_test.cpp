@@ -21,9 +21,14 @@
 namespace zd {
 namespace {
 
+// The start-up chart is "Now": a clock of the test's own makes it the same chart at every run
+// (15 June 1990, 12:00 UT: Mars some 65 degrees from the Sun, its label well apart).
+std::time_t FixedNow() { return 645451200; }
+
 class WheelDrag : public ::testing::Test {
 protected:
     void SetUp() override {
+        SetClock(FixedNow);
         TestApp("test_gui_wheeldrag");
         w = std::make_unique<TMainWindow>(TestStartOptions(&msg));
         w->show();
@@ -33,6 +38,10 @@ protected:
         page = w->WheelPages[0];
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(w->Ws.Slots[0].Planets);
+    }
+    void TearDown() override {
+        w.reset();
+        SetClock(nullptr);
     }
     double Pos(int entry) const { return (*w->Ws.Slots[0].Planets)[entry].PlanetPos; }
     // Presses the label, moves the mouse in steps to a point of the picture and lets go there.

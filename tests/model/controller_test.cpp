@@ -34,7 +34,7 @@ TEST_F(Controller, SlotIsComputedFromItsInputAsTheCoreComputesIt) {
     ASSERT_TRUE(out.Computed);
     ASSERT_TRUE(ws.Slots[0].Planets);
 
-    const tChartResult r = ComputeChart(ChartFieldsOf(ws.Slots[0].Input), ctl.CalcSettings());
+    const tChartResult r = ComputeChart(ChartInputOf(ws.Slots[0].Input), ctl.CalcSettings());
     ASSERT_EQ(r.BadField, tInputField::none);
     EXPECT_DOUBLE_EQ(ws.Slots[0].Data.JD, r.Moment.JD);
     EXPECT_EQ(ws.Slots[0].Chart->Lines, r.Lines);
