@@ -265,20 +265,14 @@ size_t tLanguage::MissingKeys() const {
     return n;
 }
 
-bool tLanguage::LoadFile(const std::string& path, std::string* error) {
+tStatus tLanguage::LoadFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        if (error) *error = "Cannot open language file " + path;
-        return false;
-    }
+    if (!f) return tStatus::Error(tStatusCode::readFailed, "Cannot open language file " + path);
     std::ostringstream ss;
     ss << f.rdbuf();
-    if (f.bad()) {
-        if (error) *error = "Cannot read language file " + path;
-        return false;
-    }
+    if (f.bad()) return tStatus::Error(tStatusCode::readFailed, "Cannot read language file " + path);
     LoadBytes(ss.str());
-    return true;
+    return tStatus::Ok();
 }
 
 std::string tLanguage::Text(const std::string& key) const {

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "core/status.h"
+
 namespace zd {
 
 class tLanguage {
 public:
     // Reads a language file. A byte-order mark selects UTF-8 or UTF-16 (LE/BE); without one the
-    // file is read as Windows-1252. On failure returns false with a message and keeps the old texts.
-    bool LoadFile(const std::string& path, std::string* error = nullptr);
+    // file is read as Windows-1252. On failure the old texts stay (readFailed, naming the file).
+    tStatus LoadFile(const std::string& path);
     // Same from bytes already in memory.
     void LoadBytes(const std::string& bytes);
     // The texts that stand in, key by key, for the keys the loaded file lacks (the program's

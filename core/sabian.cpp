@@ -8,13 +8,12 @@
 
 namespace zd {
 
-bool tSabians::Load(const std::string& path, std::string* error) {
+tStatus tSabians::Load(const std::string& path) {
     lines_.clear();
     enabled_ = false;
     std::ifstream f(path, std::ios::binary);
     if (!f) {
-        if (error) *error = "cannot open " + path;
-        return false;
+        return tStatus::Error(tStatusCode::readFailed, "cannot open " + path);
     }
     std::stringstream ss;
     ss << f.rdbuf();
@@ -33,12 +32,12 @@ bool tSabians::Load(const std::string& path, std::string* error) {
         lines_.push_back(line);
     }
     if (lines_.size() < 360) {
-        if (error) *error = path + " holds " + std::to_string(lines_.size()) + " lines, 360 expected";
+        const std::string why = path + " holds " + std::to_string(lines_.size()) + " lines, 360 expected";
         lines_.clear();
-        return false;
+        return tStatus::Error(tStatusCode::badInput, why);
     }
     enabled_ = true;
-    return true;
+    return tStatus::Ok();
 }
 
 std::string tSabians::Symbol(int d) const {

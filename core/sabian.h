@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/status.h"
 #include "core/transits.h"
 
 namespace zd {
@@ -13,8 +14,9 @@ namespace zd {
 class tSabians {
 public:
     // Reads the symbol file (one line per degree, UTF-8 with or without byte-order mark, or
-    // Windows-1252). False (and disabled) when it cannot be read or holds fewer than 360 lines.
-    bool Load(const std::string& path, std::string* error = nullptr);
+    // Windows-1252). A failure (and disabled) when it cannot be read (readFailed) or holds fewer
+    // than 360 lines (badInput).
+    tStatus Load(const std::string& path);
     bool Enabled() const { return enabled_; }
     // Symbol of degree d (0..359); "" when disabled or out of range.
     std::string Symbol(int d) const;

@@ -32,9 +32,9 @@ std::string ExeDir() {
 bool LoadLanguage(const std::string& code, std::string& error) {
     const std::string file =
         ExeDir() + "/" + (code.empty() ? std::string("res.lng") : "res_" + code + ".lng");
-    std::string why;
-    if (!CurrentLanguage().LoadFile(file, &why)) {
-        error = "bad --lang: cannot read language file " + file + (why.empty() ? "" : ": " + why);
+    if (const tStatus st = CurrentLanguage().LoadFile(file); !st) {
+        error =
+            "bad --lang: cannot read language file " + file + (st.Message.empty() ? "" : ": " + st.Message);
         return false;
     }
     return true;

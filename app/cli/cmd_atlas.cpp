@@ -63,7 +63,7 @@ int RunAtlas(const zd::cli::Args& args) {
     const std::string progDir = zd::cli::ExeDir();
     if (atlasDir.empty()) atlasDir = (fs::path(progDir) / "atlas").string();
     const bool german = lang == "de";
-    zd::CurrentLanguage().LoadFile((fs::path(progDir) / (german ? "res_de.lng" : "res.lng")).string());
+    (void)zd::CurrentLanguage().LoadFile((fs::path(progDir) / (german ? "res_de.lng" : "res.lng")).string());
 
     zd::tDate d;
     if (!date.empty() && !zd::ParseDate(date, d)) return Bad("date", "cannot read " + date);

@@ -116,9 +116,8 @@ int RunTransits(const zd::cli::Args& argsIn) {
     long calls = 0;
     if (birth == zd::body::SabianSymbols) {
         zd::tSabians sab;
-        std::string why;
-        if (!sab.Load(zd::cli::ExeDir() + "/" + zd::SabianFileName(""), &why))
-            return Bad("cannot read the Sabian symbols: " + why);
+        if (const zd::tStatus st = sab.Load(zd::cli::ExeDir() + "/" + zd::SabianFileName("")); !st)
+            return Bad("cannot read the Sabian symbols: " + st.Message);
         lines = zd::WriteSabianList(chart.Planets, chart.ChartData.TimeUnknown, sab);
         caption = "(1) " + zd::Text("Sabian Symbols");
         title = zd::Text("Sabian Symbols");

@@ -101,7 +101,7 @@ bool TMainWindow::LoadSabians() {
     if (Ws.SabiansLoadedFor == S(LanSabSuffix)) return Ws.Sabians.Enabled();
     Ws.SabiansLoadedFor = S(LanSabSuffix);
     Ws.Sabians = tSabians{};
-    return Ws.Sabians.Load(S(HelpDir()) + SabianFileName(S(LanSabSuffix)));
+    return Ws.Sabians.Load(S(HelpDir()) + SabianFileName(S(LanSabSuffix))).IsOk();
 }
 
 void TMainWindow::WriteSabianList(tOneTwoCo slot) {

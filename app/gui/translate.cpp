@@ -251,8 +251,7 @@ void TMainWindow::ShowTextMessage(const std::string& key, int count, tMsgType ki
 }
 
 bool TMainWindow::LoadLanguageFile(const QString& file) {
-    std::string error;
-    const bool read = CurrentLanguage().LoadFile(S(file), &error);
+    const bool read = CurrentLanguage().LoadFile(S(file)).IsOk();
     if (read && CurrentLanguage().MissingKeys() == 0) return true;
     if (!languageReported_.contains(file)) {
         languageReported_ << file;

@@ -16,8 +16,8 @@ namespace zd::test {
 class AnalysisTest : public ::testing::Test {
 public:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(CurrentLanguage().LoadFile(ZD_BIN_DIR "/res.lng", &error)) << error;
+        const zd::tStatus loaded = CurrentLanguage().LoadFile(ZD_BIN_DIR "/res.lng");
+        ASSERT_TRUE(loaded) << loaded.Message;
         ReloadDirectionTexts();
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         root_ = std::filesystem::path(::testing::TempDir()) /

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         if (!fs::exists(kAtlas + "/countries.idx"))
             GTEST_SKIP() << "no generated atlas in " << kAtlas << " (built with ZD_BUILD_ATLAS=OFF?)";
-        CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+        ASSERT_TRUE(CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng"));
     }
 };
 

@@ -88,7 +88,7 @@ class SmallAtlas : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+        ASSERT_TRUE(CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng"));
         dir = fs::temp_directory_path() /
               ("zd_atlas_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -38,7 +38,9 @@ tRun Eval(const std::string& file, const std::string& date, const std::string& t
 
 class Rules : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng"); }
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng"));
+    }
 };
 
 }  // namespace

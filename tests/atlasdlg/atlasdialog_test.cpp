@@ -38,8 +38,8 @@ class AtlasDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp("test_atlasdlg");
-        std::string err;
-        ASSERT_TRUE(CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng", &err)) << err;
+        const zd::tStatus loaded = CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+        ASSERT_TRUE(loaded) << loaded.Message;
         ReloadDirectionTexts();
         dlg = std::make_unique<TAtlasDialog>(msg);
     }
@@ -50,7 +50,7 @@ protected:
             dlg->grab().save(QString(dir) + "/" + t->name() + ".png");
         }
         dlg.reset();
-        CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+        (void)CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
         ReloadDirectionTexts();
     }
 
@@ -279,8 +279,8 @@ TEST_F(AtlasDialog, RepeatedHourIsAsked) {
 // are typed as codes ("uk", "usa") or picked by name.
 TEST_F(AtlasDialog, GermanNamesAndTypedCountries) {
     NEED_GENERATED_ATLAS();
-    std::string err;
-    ASSERT_TRUE(CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res_de.lng", &err)) << err;
+    const zd::tStatus loaded = CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res_de.lng");
+    ASSERT_TRUE(loaded) << loaded.Message;
     UseAtlas(GeneratedAtlas(), true);
     ASSERT_TRUE(OpenDialog({"", "", "15.07.1980", "12:00"}));
     EXPECT_GE(dlg->atlas_country->findText("Deutschland"), 0);

@@ -14,9 +14,9 @@ namespace zd::test {
 inline void LoadEnglish() {
     static bool loaded = false;
     if (!loaded) {
-        std::string err;
-        loaded = CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng", &err);
-        ASSERT_TRUE(loaded) << err;
+        const tStatus st = CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+        loaded = st.IsOk();
+        ASSERT_TRUE(loaded) << st.Message;
     }
 }
 

@@ -9,8 +9,8 @@
 class FormatTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(zd::CurrentLanguage().LoadFile(ZD_BIN_DIR "/res.lng", &error)) << error;
+        const zd::tStatus loaded = zd::CurrentLanguage().LoadFile(ZD_BIN_DIR "/res.lng");
+        ASSERT_TRUE(loaded) << loaded.Message;
         zd::ReloadDirectionTexts();
         zd::SetCurrentDateFormat(zd::tDateFormat{});
     }

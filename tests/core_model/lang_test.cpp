@@ -33,9 +33,10 @@ TEST(Language, EncodingsByByteOrderMark) {
 TEST(Language, FailedLoadKeepsTheOldTexts) {
     tLanguage lang;
     lang.LoadBytes("One=One\n");
-    std::string err;
-    EXPECT_FALSE(lang.LoadFile("/nonexistent/res_xx.lng", &err));
-    EXPECT_FALSE(err.empty());
+    const tStatus st = lang.LoadFile("/nonexistent/res_xx.lng");
+    EXPECT_FALSE(st);
+    EXPECT_EQ(st.Code, tStatusCode::readFailed);
+    EXPECT_NE(st.Message.find("res_xx.lng"), std::string::npos) << st.Message;
     EXPECT_EQ(lang.Text("One"), "One");
 }
 
@@ -122,8 +123,8 @@ TEST(Language, NamesCompareWithoutRegardToCase) {
 
 TEST(Language, ShippedEnglishFileLoads) {
     tLanguage lang;
-    std::string err;
-    ASSERT_TRUE(lang.LoadFile(std::string(ZD_BIN_DIR) + "/res.lng", &err)) << err;
+    const tStatus st = lang.LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+    ASSERT_TRUE(st) << st.Message;
     EXPECT_EQ(lang.Text("Sun"), "Sun");
     EXPECT_EQ(lang.Text("Now"), "Now");
 }

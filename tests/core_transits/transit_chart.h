@@ -14,7 +14,7 @@ inline const std::string kTestBirthDate = "14.3.1979";
 inline const std::string kTestBirthTime = "11:30";
 
 inline void PrepareTransitTests() {
-    CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+    (void)CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
     SetEphePath(ZD_SWE_EPHE_DIR);
 }
 

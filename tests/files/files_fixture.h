@@ -19,8 +19,8 @@
 class FilesTest : public ::testing::Test {
 public:
     void SetUp() override {
-        std::string error;
-        ASSERT_TRUE(zd::CurrentLanguage().LoadFile(ZD_BIN_DIR "/res.lng", &error)) << error;
+        const zd::tStatus st = zd::CurrentLanguage().LoadFile(ZD_BIN_DIR "/res.lng");
+        ASSERT_TRUE(st) << st.Message;
         zd::ReloadDirectionTexts();
         zd::SetCurrentDateFormat(zd::tDateFormat{});
     }

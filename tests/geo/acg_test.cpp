@@ -312,8 +312,8 @@ TEST(AcgLines, BodyPointOfTheMenus) {
 
 // A sidereal chart draws the same lines as the tropical chart of the same moment.
 TEST(AcgLines, SiderealChartsDrawTheTropicalLines) {
-    std::string err;
-    ASSERT_TRUE(CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng", &err)) << err;
+    const tStatus loaded = CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+    ASSERT_TRUE(loaded) << loaded.Message;
     tChartInput in;
     in.CodeForm = true;
     in.Date = "17.5.1990";

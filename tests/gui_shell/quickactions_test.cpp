@@ -51,7 +51,7 @@ TEST(QuickActionStorage, MenuNumbersTranslateBothWays) {
 
 TEST(QuickActionStorage, ReadsStoredValues) {
     TestApp("test_gui_shell");
-    CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+    ASSERT_TRUE(CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng"));
     struct tCase {
         const char* value;
         tActionRecord want;

@@ -78,8 +78,8 @@ const LangFile kFiles[] = {{"res.lng"}, {"res_de.lng"}};
 
 zd::tLanguage Load(const char* name) {
     zd::tLanguage lang;
-    std::string error;
-    EXPECT_TRUE(lang.LoadFile((kBin / name).string(), &error)) << error;
+    const zd::tStatus st = lang.LoadFile((kBin / name).string());
+    EXPECT_TRUE(st) << st.Message;
     return lang;
 }
 
@@ -268,8 +268,8 @@ TEST(SabianSymbols, OneNonEmptyLinePerDegree) {
         EXPECT_EQ(distinct.size(), 360u) << "every degree has its own symbol";
         // The program's reader sees the same texts degree by degree, without the byte-order mark.
         zd::tSabians sab;
-        std::string error;
-        ASSERT_TRUE(sab.Load((kBin / name).string(), &error)) << error;
+        const zd::tStatus st = sab.Load((kBin / name).string());
+        ASSERT_TRUE(st) << st.Message;
         EXPECT_EQ(sab.Symbol(0), lines[0]);
         EXPECT_EQ(sab.Symbol(0).rfind("\xEF\xBB\xBF", 0), std::string::npos);
         EXPECT_EQ(sab.OfLongitude(359.99), lines[359]);

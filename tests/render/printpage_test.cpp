@@ -18,8 +18,8 @@ namespace zd {
 namespace {
 
 void LoadEnglish() {
-    std::string err;
-    ASSERT_TRUE(CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng", &err)) << err;
+    const tStatus loaded = CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+    ASSERT_TRUE(loaded) << loaded.Message;
 }
 
 QGuiApplication* App() {

@@ -167,8 +167,8 @@ TEST_F(Wheel, EqualHousesShowTheTrueMC) {
 }
 
 TEST_F(Wheel, HouseSystemActuallyUsedHeadsTheWheel) {
-    std::string err;
-    ASSERT_TRUE(CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng", &err)) << err;
+    const tStatus loaded = CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+    ASSERT_TRUE(loaded) << loaded.Message;
     EXPECT_EQ(HouseSystemName('O'), "Porphyry");
     EXPECT_EQ(HouseSystemName('K'), "Koch");
     const tPlanetList list = MakeList({{body::Sun, 10}}, 0);

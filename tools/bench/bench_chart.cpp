@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: zodiarch-bench-chart [charts per round] [rounds] [--sidereal]\n");
         return 2;
     }
-    zd::CurrentLanguage().LoadFile(ExeDir() + "/res.lng");
+    (void)zd::CurrentLanguage().LoadFile(ExeDir() + "/res.lng");
     zd::SetMinorBodyDataDir(ExeDir() + "/ephe");
     zd::SetEphePath(ZD_SWE_EPHE_DIR);
     const std::vector<tCase> cases = MakeCases(n);

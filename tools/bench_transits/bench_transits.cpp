@@ -191,7 +191,7 @@ void Bench(const char* name, const tChartResult& ch, int B, int T, bool cycle, c
 
 int main() {
     SetEphePath(ZD_SWE_EPHE_DIR);
-    CurrentLanguage().LoadFile("res.lng");
+    (void)CurrentLanguage().LoadFile("res.lng");
     tChartInput in;
     in.CodeForm = true;
     in.Date = "14.3.1979";

@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* dir = std::getenv("ZD_FUZZ_DATA");
-    zd::CurrentLanguage().LoadFile(std::string(dir ? dir : "data") + "/res.lng");
+    (void)zd::CurrentLanguage().LoadFile(std::string(dir ? dir : "data") + "/res.lng");
     zd::ReloadDirectionTexts();
     return 0;
 }

@@ -143,9 +143,8 @@ int main(int argc, char** argv) {
             << "usage: zodiarch-gencharts --out DIR --count N [--seed S] [--per-dir 1000] [--threads T]\n";
         return 2;
     }
-    std::string error;
-    if (!zd::CurrentLanguage().LoadFile(ExeDir() + "/res.lng", &error)) {
-        std::cerr << error << "\n";
+    if (const zd::tStatus st = zd::CurrentLanguage().LoadFile(ExeDir() + "/res.lng"); !st) {
+        std::cerr << st.Message << "\n";
         return 1;
     }
     zd::ReloadDirectionTexts();

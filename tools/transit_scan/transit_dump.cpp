@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         else if (a == "--lists" && i + 1 < argc) maxLists = std::atol(argv[++i]);
     }
     const std::vector<int> chosen{1, 2, 3, 5, 7, 10, 12, 20, 21, 24, 25, 34, 37, 38, 39, 40, 41, 42};
-    CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+    (void)CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
     SetEphePath(ZD_SWE_EPHE_DIR);
     SetMinorBodyDataDir(std::string(ZD_BIN_DIR) + "/ephe");
     const tChartResult birth = TransitTestChart();

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     }
     const std::string date = rest.size() == 2 ? rest[0] : "15.6.1980",
                       time = rest.size() == 2 ? rest[1] : "14:30";
-    CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+    (void)CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
     SetEphePath(ZD_SWE_EPHE_DIR);
     SetMinorBodyDataDir(std::string(ZD_BIN_DIR) + "/ephe");
     const tChartResult ch = TransitTestChart(date, time);

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 20261213u;
-    CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
+    (void)CurrentLanguage().LoadFile(std::string(ZD_BIN_DIR) + "/res.lng");
     SetEphePath(ZD_SWE_EPHE_DIR);
     SetMinorBodyDataDir(std::string(ZD_BIN_DIR) + "/ephe");
     tCalcSettings cs;
