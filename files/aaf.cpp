@@ -783,9 +783,8 @@ int ChartRecordCount(const std::string& bytes) {
 
 bool IsMultiChartAAF(const std::string& fileName) {
     // Read with the same care as a chart: a folder, a device or a huge file is no group.
-    std::string bytes;
-    if (ReadWholeFile(fileName, bytes) != tReadStatus::Ok) return false;
-    return ChartRecordCount(bytes) >= 2;
+    const tResult<std::string> bytes = ReadWholeFile(fileName);
+    return bytes && ChartRecordCount(bytes.Value()) >= 2;
 }
 
 }  // namespace zd

@@ -26,7 +26,14 @@ void EraseAt(std::vector<T>& v, int i) {
 // ---- loading ------------------------------------------------------------------------------------
 
 bool ReadFileBytes(const std::string& fileName, std::string& bytes, std::string* error) {
-    return ReadWholeFile(fileName, bytes, error) == tReadStatus::Ok;
+    tResult<std::string> r = ReadWholeFile(fileName);
+    if (!r) {
+        bytes.clear();
+        if (error) *error = r.Message();
+        return false;
+    }
+    bytes = std::move(r).Value();
+    return true;
 }
 
 bool IsGroupChartFile(const std::string& fileName) {
@@ -37,16 +44,17 @@ std::string GroupFileMessage() { return Text("Err21*1") + "\r\n\r\n" + Text("Err
 
 tLoadResult LoadHoroscope(const std::string& fileName, tSlotInput& slot, const std::string& degSep) {
     tLoadResult r;
-    std::string bytes, why;
-    r.Read = ReadWholeFile(fileName, bytes, &why);
-    if (r.Read == tReadStatus::NotFound) {
+    tResult<std::string> read = ReadWholeFile(fileName);
+    r.Read = read.Status().Code;
+    if (r.Read == tStatusCode::notFound) {
         r.Errors.push_back(Text("File not found"));
         return r;
     }
-    if (r.Read != tReadStatus::Ok) {
-        r.Errors.push_back(why);
+    if (!read) {
+        r.Errors.push_back(read.Message());
         return r;
     }
+    const std::string& bytes = read.Value();
     r.Charts = ChartRecordCount(bytes);
     std::vector<std::string> lines = SplitAafLines(bytes);
     // A chart record without its place record: use 0 N, 0 E, zone 0.
@@ -99,7 +107,9 @@ bool ChartFileLines(const tSlotInput& slot, const tPlanetList& planets, int hous
 
 bool WriteChartFileLines(const std::string& fileName, const std::vector<std::string>& lines,
                          std::string* error) {
-    return WriteFileAtomic(fileName, JoinAafLines(lines), error);
+    const tStatus st = WriteFileAtomic(fileName, JoinAafLines(lines));
+    if (!st && error) *error = st.Message;
+    return st.IsOk();
 }
 
 bool SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const tPlanetList& planets,
@@ -110,9 +120,8 @@ bool SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const tP
 }
 
 int ChartsInFile(const std::string& fileName) {
-    std::string bytes;
-    if (ReadWholeFile(fileName, bytes) != tReadStatus::Ok) return 0;
-    return ChartRecordCount(bytes);
+    const tResult<std::string> bytes = ReadWholeFile(fileName);
+    return bytes ? ChartRecordCount(bytes.Value()) : 0;
 }
 
 std::string SaveOverGroupQuestion(const std::string& fileName, int n) {

@@ -29,9 +29,9 @@ struct tLoadResult {
     bool Loaded = false;              // the file was found and read (possibly with errors, see ReadCode)
     int ReadCode = -1;                // ReadAAF's result (-1 when the file could not be read)
     std::vector<std::string> Errors;  // messages for the user, in the order they arose
-    tReadStatus Read = tReadStatus::Failed;  // how reading the file went
-    int Charts = 0;                          // "#A93" records in the file
-    bool PlaceMissing = false;               // no place record, or a coordinate "*" (set to 0 for the window)
+    tStatusCode Read = tStatusCode::readFailed;  // how reading the file went (see ReadWholeFile)
+    int Charts = 0;                              // "#A93" records in the file
+    bool PlaceMissing = false;  // no place record, or a coordinate "*" (set to 0 for the window)
 };
 
 // Reads a chart file into the slot: a file without "B93" gets a default place record (error

@@ -140,15 +140,15 @@ bool ReadChartLines(std::vector<std::string> lines, tSlotInput& slot, std::strin
 // damaged file, or one without a chart.
 bool ReadFirstChart(const std::string& file, tSlotInput& slot, std::vector<std::string>* allLines,
                     std::string& why) {
-    std::string bytes, error;
-    const tReadStatus st = ReadWholeFile(file, bytes, &error);
-    if (st != tReadStatus::Ok) {
-        why = st == tReadStatus::NotFound
+    const tResult<std::string> bytes = ReadWholeFile(file);
+    if (!bytes) {
+        const std::string& error = bytes.Message();
+        why = bytes.Status().Code == tStatusCode::notFound
                   ? Text("File not found")
                   : error.substr(error.find(": ") == std::string::npos ? 0 : error.find(": ") + 2);
         return false;
     }
-    std::vector<std::string> lines = SplitAafLines(bytes);
+    std::vector<std::string> lines = SplitAafLines(bytes.Value());
     std::vector<std::string> chart;
     if (!FirstChartLines(lines, chart)) {
         why = Text("gNoChart");
@@ -175,8 +175,8 @@ std::string PlaceFor(const std::string& folder, const std::string& wanted, const
             return path;
         }
         if (exists) {
-            std::string old;
-            if (ReadWholeFile(path, old) == tReadStatus::Ok && old == bytes) {
+            const tResult<std::string> old = ReadWholeFile(path);
+            if (old && old.Value() == bytes) {
                 present = true;
                 claimed.insert(path);
                 return path;
@@ -261,13 +261,12 @@ std::vector<std::string> GroupEntriesOfBytes(const std::string& bytes) {
 }
 
 bool ReadGroupEntries(const std::string& zgp, std::vector<std::string>& entries, std::string* why) {
-    std::string bytes, error;
-    const tReadStatus st = ReadWholeFile(zgp, bytes, &error);
-    if (st != tReadStatus::Ok) {
-        if (why) *why = st == tReadStatus::NotFound ? zgp + ": " + Text("File not found") : error;
+    const tResult<std::string> bytes = ReadWholeFile(zgp);
+    if (!bytes) {
+        if (why) *why = bytes.Message();
         return false;
     }
-    entries = GroupEntriesOfBytes(bytes);
+    entries = GroupEntriesOfBytes(bytes.Value());
     return true;
 }
 
@@ -279,7 +278,9 @@ bool WriteGroupFile(const std::string& zgp, const std::vector<std::string>& entr
             return false;
         }
     }
-    return WriteFileAtomic(zgp, GroupFileBytes(entries), why);
+    const tStatus st = WriteFileAtomic(zgp, GroupFileBytes(entries));
+    if (!st && why) *why = st.Message;
+    return st.IsOk();
 }
 
 bool ReadGroupFile(const std::string& zgp, const std::string& dataDir, std::vector<std::string>& chartFiles,
@@ -398,12 +399,12 @@ bool QuickChartToAaf(const std::string& rawLine, std::vector<std::string>& lines
 bool ImportCharts(const std::string& from, const std::string& intoDir, tImportResult& result,
                   std::string* why) {
     result = tImportResult{};
-    std::string bytes, error;
-    const tReadStatus st = ReadWholeFile(from, bytes, &error);
-    if (st != tReadStatus::Ok) {
-        if (why) *why = st == tReadStatus::NotFound ? from + ": " + Text("File not found") : error;
+    tResult<std::string> read = ReadWholeFile(from);
+    if (!read) {
+        if (why) *why = read.Message();
         return false;
     }
+    const std::string bytes = std::move(read).Value();
     result.Folder = AbsoluteFileName(intoDir);
     std::error_code ec;
     fs::create_directories(result.Folder, ec);
@@ -465,9 +466,8 @@ bool ImportCharts(const std::string& from, const std::string& intoDir, tImportRe
             continue;
         }
         if (!present) {
-            std::string err;
-            if (!WriteFileAtomic(path, content, &err)) {
-                result.Skipped.push_back({r.Where, err});
+            if (const tStatus st = WriteFileAtomic(path, content); !st) {
+                result.Skipped.push_back({r.Where, st.Message});
                 continue;
             }
             ++result.Written;
@@ -570,7 +570,9 @@ bool ExportGroup(const std::vector<std::string>& chartFiles, const std::string& 
         if (why) *why = to + ": no chart to export. " + Text("ErrNotSaved");
         return false;
     }
-    return WriteFileAtomic(to, JoinAafLines(out), why);
+    const tStatus st = WriteFileAtomic(to, JoinAafLines(out));
+    if (!st && why) *why = st.Message;
+    return st.IsOk();
 }
 
 }  // namespace zd
