@@ -25,17 +25,6 @@ void EraseAt(std::vector<T>& v, int i) {
 
 // ---- loading ------------------------------------------------------------------------------------
 
-bool ReadFileBytes(const std::string& fileName, std::string& bytes, std::string* error) {
-    tResult<std::string> r = ReadWholeFile(fileName);
-    if (!r) {
-        bytes.clear();
-        if (error) *error = r.Message();
-        return false;
-    }
-    bytes = std::move(r).Value();
-    return true;
-}
-
 bool IsGroupChartFile(const std::string& fileName) {
     return fileName.find(".qck") != std::string::npos || IsMultiChartAAF(fileName);
 }
@@ -97,26 +86,24 @@ std::string WithAafExtension(const std::string& fileName) {
     return fileName + ".aaf";
 }
 
-bool ChartFileLines(const tSlotInput& slot, const tPlanetList& planets, int houseSys,
-                    std::vector<std::string>& lines, std::string* error, const std::string& degSep) {
+tResult<std::vector<std::string>> ChartFileLines(const tSlotInput& slot, const tPlanetList& planets,
+                                                 int houseSys, const std::string& degSep) {
     std::vector<std::string> out{kCreatedByLine};
-    if (!WriteAAF(out, false, slot, planets, houseSys, error, degSep)) return false;
-    lines = std::move(out);
-    return true;
+    std::string error;
+    if (!WriteAAF(out, false, slot, planets, houseSys, &error, degSep))
+        return tStatus::Error(tStatusCode::badInput, error);
+    return out;
 }
 
-bool WriteChartFileLines(const std::string& fileName, const std::vector<std::string>& lines,
-                         std::string* error) {
-    const tStatus st = WriteFileAtomic(fileName, JoinAafLines(lines));
-    if (!st && error) *error = st.Message;
-    return st.IsOk();
+tStatus WriteChartFileLines(const std::string& fileName, const std::vector<std::string>& lines) {
+    return WriteFileAtomic(fileName, JoinAafLines(lines));
 }
 
-bool SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const tPlanetList& planets,
-                   int houseSys, std::string* error, const std::string& degSep) {
-    std::vector<std::string> lines;
-    if (!ChartFileLines(slot, planets, houseSys, lines, error, degSep)) return false;
-    return WriteChartFileLines(fileName, lines, error);
+tStatus SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const tPlanetList& planets,
+                      int houseSys, const std::string& degSep) {
+    const tResult<std::vector<std::string>> lines = ChartFileLines(slot, planets, houseSys, degSep);
+    if (!lines) return lines.Status();
+    return WriteChartFileLines(fileName, lines.Value());
 }
 
 int ChartsInFile(const std::string& fileName) {
@@ -209,10 +196,12 @@ bool DeleteRelocPlace(tSlotInput& slot) {
 
 // ---- events -------------------------------------------------------------------------------------
 
-tStoreResult StoreEvent(const tSlotInput& from, tSlotInput& to, bool replace, std::string* error,
-                        const std::string& degSep) {
+tResult<tStoreResult> StoreEvent(const tSlotInput& from, tSlotInput& to, bool replace,
+                                 const std::string& degSep) {
     std::vector<std::string> lines;
-    if (!WriteAAF(lines, true, from, {}, 0, error, degSep)) return tStoreResult::Failed;
+    std::string error;
+    if (!WriteAAF(lines, true, from, {}, 0, &error, degSep))
+        return tStatus::Error(tStatusCode::badInput, error);
     int existing = FindEvent(to, from.Person);
     if (existing >= 0) {
         if (!replace) return tStoreResult::NameExists;
@@ -252,22 +241,17 @@ bool DeleteEvent(tSlotInput& slot) {
 
 // ---- chart computation ----------------------------------------------------------------------------
 
-bool LoadChartInput(const std::string& fileName, tSlotInput& slot, tChartInput& input, std::string* error,
-                    const std::string& degSep) {
-    if (IsGroupChartFile(fileName)) {
-        if (error) *error = fileName + ": " + GroupFileMessage();
-        return false;
-    }
+tResult<tChartInput> LoadChartInput(const std::string& fileName, tSlotInput& slot,
+                                    const std::string& degSep) {
+    if (IsGroupChartFile(fileName))
+        return tStatus::Error(tStatusCode::badInput, fileName + ": " + GroupFileMessage());
     tLoadResult r = LoadHoroscope(fileName, slot, degSep);
     if (!r.Loaded || r.ReadCode != kAafOk) {
-        if (error) {
-            *error = fileName + ":";
-            for (const std::string& e : r.Errors) *error += " " + e;
-        }
-        return false;
+        std::string error = fileName + ":";
+        for (const std::string& e : r.Errors) error += " " + e;
+        return tStatus::Error(r.Loaded ? tStatusCode::badInput : r.Read, error);
     }
-    input = ChartInputOf(slot);
-    return true;
+    return ChartInputOf(slot);
 }
 
 }  // namespace zd
