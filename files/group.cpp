@@ -260,40 +260,32 @@ std::vector<std::string> GroupEntriesOfBytes(const std::string& bytes) {
     return out;
 }
 
-bool ReadGroupEntries(const std::string& zgp, std::vector<std::string>& entries, std::string* why) {
+tResult<std::vector<std::string>> ReadGroupEntries(const std::string& zgp) {
     const tResult<std::string> bytes = ReadWholeFile(zgp);
-    if (!bytes) {
-        if (why) *why = bytes.Message();
-        return false;
-    }
-    entries = GroupEntriesOfBytes(bytes.Value());
-    return true;
+    if (!bytes) return bytes.Status();
+    return GroupEntriesOfBytes(bytes.Value());
 }
 
-bool WriteGroupFile(const std::string& zgp, const std::vector<std::string>& entries, std::string* why) {
+tStatus WriteGroupFile(const std::string& zgp, const std::vector<std::string>& entries) {
     // One entry a line: a file name with a line break in it cannot be stored.
     for (const std::string& e : entries) {
-        if (e.find_first_of("\r\n") != std::string::npos) {
-            if (why) *why = zgp + ": the file name \"" + e + "\" holds a line break. " + Text("ErrNotSaved");
-            return false;
-        }
+        if (e.find_first_of("\r\n") != std::string::npos)
+            return tStatus::Error(tStatusCode::refused, zgp + ": the file name \"" + e +
+                                                            "\" holds a line break. " + Text("ErrNotSaved"));
     }
-    const tStatus st = WriteFileAtomic(zgp, GroupFileBytes(entries));
-    if (!st && why) *why = st.Message;
-    return st.IsOk();
+    return WriteFileAtomic(zgp, GroupFileBytes(entries));
 }
 
-bool ReadGroupFile(const std::string& zgp, const std::string& dataDir, std::vector<std::string>& chartFiles,
-                   std::string* why) {
-    std::vector<std::string> entries;
-    if (!ReadGroupEntries(zgp, entries, why)) return false;
-    chartFiles.clear();
-    for (const std::string& e : entries) chartFiles.push_back(GroupEntryFile(e, dataDir));
-    return true;
+tResult<std::vector<std::string>> ReadGroupFile(const std::string& zgp, const std::string& dataDir) {
+    const tResult<std::vector<std::string>> entries = ReadGroupEntries(zgp);
+    if (!entries) return entries.Status();
+    std::vector<std::string> chartFiles;
+    for (const std::string& e : entries.Value()) chartFiles.push_back(GroupEntryFile(e, dataDir));
+    return chartFiles;
 }
 
-bool ReadGroupFile(const std::string& zgp, std::vector<std::string>& chartFiles, std::string* why) {
-    return ReadGroupFile(zgp, FolderOf(AbsoluteFileName(zgp)), chartFiles, why);
+tResult<std::vector<std::string>> ReadGroupFile(const std::string& zgp) {
+    return ReadGroupFile(zgp, FolderOf(AbsoluteFileName(zgp)));
 }
 
 std::vector<tGroupChart> ReadGroupCharts(const std::vector<std::string>& chartFiles,
@@ -396,24 +388,18 @@ bool QuickChartToAaf(const std::string& rawLine, std::vector<std::string>& lines
     return true;
 }
 
-bool ImportCharts(const std::string& from, const std::string& intoDir, tImportResult& result,
-                  std::string* why) {
+tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImportResult& result) {
     result = tImportResult{};
     tResult<std::string> read = ReadWholeFile(from);
-    if (!read) {
-        if (why) *why = read.Message();
-        return false;
-    }
+    if (!read) return read.Status();
     const std::string bytes = std::move(read).Value();
     result.Folder = AbsoluteFileName(intoDir);
     std::error_code ec;
     fs::create_directories(result.Folder, ec);
-    if (!fs::is_directory(result.Folder)) {
-        if (why)
-            *why = result.Folder + ": " + (ec ? ec.message() : std::string("not a folder")) + ". " +
-                   Text("ErrNotSaved");
-        return false;
-    }
+    if (!fs::is_directory(result.Folder))
+        return tStatus::Error(tStatusCode::writeFailed,
+                              result.Folder + ": " + (ec ? ec.message() : std::string("not a folder")) +
+                                  ". " + Text("ErrNotSaved"));
 
     // Every chart of the file as (what names the record, wanted file name, lines).
     struct tRecord {
@@ -475,7 +461,7 @@ bool ImportCharts(const std::string& from, const std::string& intoDir, tImportRe
         if (BaseNameOf(path) != r.FileName) result.Renamed.push_back({r.FileName, path});
         result.Files.push_back(path);
     }
-    return true;
+    return tStatus::Ok();
 }
 
 // ---- export ------------------------------------------------------------------------------
@@ -535,8 +521,8 @@ bool QuickChartLine(const tSlotInput& chart, std::string& line, std::string* why
     return true;
 }
 
-bool ExportGroup(const std::vector<std::string>& chartFiles, const std::string& to, tExportResult& result,
-                 std::string* why) {
+tStatus ExportGroup(const std::vector<std::string>& chartFiles, const std::string& to,
+                    tExportResult& result) {
     result = tExportResult{};
     const bool aaf = IsAafExportName(to);
     std::vector<std::string> out;
@@ -566,13 +552,9 @@ bool ExportGroup(const std::vector<std::string>& chartFiles, const std::string& 
             ++result.Charts;
         }
     }
-    if (result.Charts == 0) {
-        if (why) *why = to + ": no chart to export. " + Text("ErrNotSaved");
-        return false;
-    }
-    const tStatus st = WriteFileAtomic(to, JoinAafLines(out));
-    if (!st && why) *why = st.Message;
-    return st.IsOk();
+    if (result.Charts == 0)
+        return tStatus::Error(tStatusCode::badInput, to + ": no chart to export. " + Text("ErrNotSaved"));
+    return WriteFileAtomic(to, JoinAafLines(out));
 }
 
 }  // namespace zd
