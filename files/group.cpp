@@ -324,12 +324,8 @@ std::string DefaultImportFolder(const std::string& from) {
     return WithSlash(FolderOf(from)) + stem;
 }
 
-bool QuickChartToAaf(const std::string& rawLine, std::vector<std::string>& lines, std::string& fileName,
-                     std::string* why) {
-    auto fail = [&](const std::string& reason) {
-        if (why) *why = reason;
-        return false;
-    };
+tResult<tQuickChartFile> QuickChartToAaf(const std::string& rawLine) {
+    auto fail = [](const std::string& reason) { return tStatus::Error(tStatusCode::badInput, reason); };
     std::string line = rawLine;
     for (const char* junk : {"=\"'", "%02d:%02d:%02d"}) {
         const size_t at = line.find(junk);
@@ -382,10 +378,8 @@ bool QuickChartToAaf(const std::string& rawLine, std::vector<std::string>& lines
     tSlotInput check;
     std::string bad;
     if (!ReadChartLines(out, check, bad)) return fail(bad);
-    lines = std::move(out);
     // The Quick*Chart name keeps its comma: the file is named by the whole trimmed name.
-    fileName = FileNameOfChartName(name == "*" ? std::string() : name);
-    return true;
+    return tQuickChartFile{std::move(out), FileNameOfChartName(name == "*" ? std::string() : name)};
 }
 
 tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImportResult& result) {
@@ -433,11 +427,13 @@ tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImpor
             if (TrimBlanks(lines[i]).empty()) continue;
             tRecord r;
             r.Where = from + " line " + std::to_string(i + 1);
-            std::string bad;
-            if (!QuickChartToAaf(lines[i], r.Lines, r.FileName, &bad)) {
-                result.Skipped.push_back({r.Where, bad});
+            tResult<tQuickChartFile> chart = QuickChartToAaf(lines[i]);
+            if (!chart) {
+                result.Skipped.push_back({r.Where, chart.Message()});
                 continue;
             }
+            r.Lines = std::move(chart->Lines);
+            r.FileName = std::move(chart->FileName);
             records.push_back(std::move(r));
         }
     }
@@ -468,11 +464,8 @@ tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImpor
 
 bool IsAafExportName(const std::string& fileName) { return EndsWithNoCase(fileName, ".aaf"); }
 
-bool QuickChartLine(const tSlotInput& chart, std::string& line, std::string* why) {
-    auto fail = [&](const std::string& reason) {
-        if (why) *why = reason;
-        return false;
-    };
+tResult<std::string> QuickChartLine(const tSlotInput& chart) {
+    auto fail = [](const std::string& reason) { return tStatus::Error(tStatusCode::badInput, reason); };
     const std::string degSep = GlyphSet(false).glDeg;
     tDate d;
     if (!ParseDate(chart.Date, d)) return fail("the date \"" + chart.Date + "\" cannot be read");
@@ -517,8 +510,7 @@ bool QuickChartLine(const tSlotInput& chart, std::string& line, std::string* why
     out += PadOrCut(chart.Place + (TrimBlanks(chart.Country).empty() ? std::string() : "," + chart.Country),
                     25) +
            " ";
-    line = Utf8ToCp1252(out);
-    return true;
+    return Utf8ToCp1252(out);
 }
 
 tStatus ExportGroup(const std::vector<std::string>& chartFiles, const std::string& to,
@@ -543,12 +535,12 @@ tStatus ExportGroup(const std::vector<std::string>& chartFiles, const std::strin
             out.insert(out.end(), part.begin(), part.end());
             if (!out.back().empty()) out.push_back("");
         } else {
-            std::string line;
-            if (!QuickChartLine(slot, line, &bad)) {
-                result.Skipped.push_back({f, bad});
+            const tResult<std::string> line = QuickChartLine(slot);
+            if (!line) {
+                result.Skipped.push_back({f, line.Message()});
                 continue;
             }
-            out.push_back(line);
+            out.push_back(line.Value());
             ++result.Charts;
         }
     }

@@ -78,10 +78,13 @@ std::string ImportChartFileName(const std::string& a93Fields);
 std::string DefaultImportFolder(const std::string& from);
 
 // One Quick*Chart line turned into the lines of a chart file (the converted-by comment, "#A93",
-// "#B93", "#ZNAM" when a zone name is given, an empty line) and the name the file gets. False
-// with the reason when the line cannot be read (too short, a field that is no number).
-bool QuickChartToAaf(const std::string& line, std::vector<std::string>& lines, std::string& fileName,
-                     std::string* why = nullptr);
+// "#B93", "#ZNAM" when a zone name is given, an empty line) and the name the file gets.
+// badInput with the reason when the line cannot be read (too short, a field that is no number).
+struct tQuickChartFile {
+    std::vector<std::string> Lines;
+    std::string FileName;
+};
+tResult<tQuickChartFile> QuickChartToAaf(const std::string& line);
 
 struct tImportResult {
     std::string Folder;              // where the charts went
@@ -107,8 +110,8 @@ bool IsAafExportName(const std::string& fileName);
 // The Quick*Chart line (101 columns, Windows-1252) of a chart read into a slot. The zone
 // columns hold the offset in effect at the chart's moment (standard zone plus daylight saving),
 // so that the moment survives; local mean time is written as the offset of the longitude with
-// the zone name "LMT". False with the reason when the chart does not fit the columns.
-bool QuickChartLine(const tSlotInput& chart, std::string& line, std::string* why = nullptr);
+// the zone name "LMT". badInput with the reason when the chart does not fit the columns.
+tResult<std::string> QuickChartLine(const tSlotInput& chart);
 
 struct tExportResult {
     int Charts = 0;                      // charts written

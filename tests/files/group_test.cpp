@@ -149,19 +149,17 @@ TEST_F(Groups, QuickChartColumnsBecomeChartRecords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> lines;
-        std::string file, why;
-        ASSERT_TRUE(zd::QuickChartToAaf(c.line, lines, file, &why)) << why << "\n" << c.line;
+        const zd::tResult<zd::tQuickChartFile> chart = zd::QuickChartToAaf(c.line);
+        ASSERT_TRUE(chart.IsOk()) << chart.Message() << "\n" << c.line;
         std::vector<std::string> want{"#: Converted from Quick*Chart by Zodiarch 3.7", c.a93, c.b93};
         if (*c.znam) want.push_back(c.znam);
         want.push_back("");
-        EXPECT_EQ(lines, want);
+        EXPECT_EQ(chart->Lines, want);
     }
     // The file name is the whole trimmed name.
-    std::vector<std::string> lines;
-    std::string file, why;
-    ASSERT_TRUE(zd::QuickChartToAaf(cases[0].line, lines, file, &why));
-    EXPECT_EQ(file, "Doe, Jane.aaf");
+    const zd::tResult<zd::tQuickChartFile> chart = zd::QuickChartToAaf(cases[0].line);
+    ASSERT_TRUE(chart.IsOk());
+    EXPECT_EQ(chart->FileName, "Doe, Jane.aaf");
 
     const struct {
         const char* what;
@@ -177,8 +175,9 @@ TEST_F(Groups, QuickChartColumnsBecomeChartRecords) {
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.what);
-        EXPECT_FALSE(zd::QuickChartToAaf(b.line, lines, file, &why));
-        EXPECT_FALSE(why.empty());
+        const zd::tResult<zd::tQuickChartFile> r = zd::QuickChartToAaf(b.line);
+        EXPECT_FALSE(r.IsOk());
+        EXPECT_FALSE(r.Message().empty());
     }
 }
 
@@ -219,16 +218,15 @@ TEST_F(Groups, ChartsBecomeQuickChartColumns) {
         s.TZName = c.tzname;
         s.Place = c.place;
         s.Country = c.country;
-        std::string line, why;
-        ASSERT_TRUE(zd::QuickChartLine(s, line, &why)) << why;
-        EXPECT_EQ(line.size(), 101u);
-        EXPECT_EQ(line, c.want);
+        const zd::tResult<std::string> line = zd::QuickChartLine(s);
+        ASSERT_TRUE(line.IsOk()) << line.Message();
+        EXPECT_EQ(line->size(), 101u);
+        EXPECT_EQ(line.Value(), c.want);
         // Read back: the same moment and place.
-        std::vector<std::string> lines;
-        std::string file;
-        ASSERT_TRUE(zd::QuickChartToAaf(line, lines, file, &why)) << why;
+        zd::tResult<zd::tQuickChartFile> chart = zd::QuickChartToAaf(line.Value());
+        ASSERT_TRUE(chart.IsOk()) << chart.Message();
         zd::tSlotInput back;
-        ASSERT_EQ(zd::ReadAAF(lines, back), zd::kAafOk);
+        ASSERT_EQ(zd::ReadAAF(chart->Lines, back), zd::kAafOk);
         EXPECT_EQ(zd::ParseZone(back.TZ), c.tz == "L" ? zd::kZoneLMT : zd::ParseZone(c.tz));
         EXPECT_EQ(back.Lon, c.lon);
         EXPECT_EQ(back.Lat, c.lat);
@@ -236,10 +234,10 @@ TEST_F(Groups, ChartsBecomeQuickChartColumns) {
     // Names outside Windows-1252 are written as "?"; letters of it as one byte each.
     zd::tSlotInput s = BaseSlot();
     s.Person = "M\xC3\xBCller \xD0\x96";
-    std::string line;
-    ASSERT_TRUE(zd::QuickChartLine(s, line));
-    EXPECT_EQ(line.size(), 101u);
-    EXPECT_EQ(line.substr(0, 8), "M\xFCller ?");
+    const zd::tResult<std::string> line = zd::QuickChartLine(s);
+    ASSERT_TRUE(line.IsOk());
+    EXPECT_EQ(line->size(), 101u);
+    EXPECT_EQ(line->substr(0, 8), "M\xFCller ?");
 }
 
 TEST_F(Groups, ImportSplitsChartsAndNeverReplacesAChartFile) {
