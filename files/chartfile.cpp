@@ -89,9 +89,7 @@ std::string WithAafExtension(const std::string& fileName) {
 tResult<std::vector<std::string>> ChartFileLines(const tSlotInput& slot, const tPlanetList& planets,
                                                  int houseSys, const std::string& degSep) {
     std::vector<std::string> out{kCreatedByLine};
-    std::string error;
-    if (!WriteAAF(out, false, slot, planets, houseSys, &error, degSep))
-        return tStatus::Error(tStatusCode::badInput, error);
+    if (tStatus st = WriteAAF(out, false, slot, planets, houseSys, degSep); !st) return st;
     return out;
 }
 
@@ -199,9 +197,7 @@ bool DeleteRelocPlace(tSlotInput& slot) {
 tResult<tStoreResult> StoreEvent(const tSlotInput& from, tSlotInput& to, bool replace,
                                  const std::string& degSep) {
     std::vector<std::string> lines;
-    std::string error;
-    if (!WriteAAF(lines, true, from, {}, 0, &error, degSep))
-        return tStatus::Error(tStatusCode::badInput, error);
+    if (tStatus st = WriteAAF(lines, true, from, {}, 0, degSep); !st) return st;
     int existing = FindEvent(to, from.Person);
     if (existing >= 0) {
         if (!replace) return tStoreResult::NameExists;

@@ -79,8 +79,8 @@ TEST_F(FilesTest, ReferenceGroupFilesReadChartByChart) {
             for (const std::string& c : s.Comment) EXPECT_TRUE(zd::IsValidUtf8(c));
             // What was read can be written again.
             std::vector<std::string> out;
-            std::string error;
-            EXPECT_TRUE(zd::WriteAAF(out, false, s, {}, 0, &error)) << lines.front() << ": " << error;
+            const zd::tStatus st = zd::WriteAAF(out, false, s, {}, 0);
+            EXPECT_TRUE(st.IsOk()) << lines.front() << ": " << st.Message;
         }
     }
     // Spot checks of individual charts.
@@ -335,7 +335,7 @@ TEST_F(FilesTest, EventsBetweenTheTwoSlots) {
 
     // Saving Two carries the event; loading it back gives the event list again.
     std::vector<std::string> lines;
-    ASSERT_TRUE(zd::WriteAAF(lines, false, two, SyntheticList(), 0));
+    ASSERT_TRUE(zd::WriteAAF(lines, false, two, SyntheticList(), 0).IsOk());
     zd::tSlotInput back;
     ASSERT_EQ(zd::ReadAAF(lines, back), zd::kAafOk);
     ASSERT_EQ(back.Events.size(), 1u);

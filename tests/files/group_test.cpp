@@ -25,8 +25,8 @@ public:
     // A chart file written by the program's own writer.
     std::string Chart(const std::string& file, const zd::tSlotInput& s) {
         std::vector<std::string> lines{"#: Created by Zodiarch 3.7"};
-        std::string err;
-        EXPECT_TRUE(zd::WriteAAF(lines, false, s, SyntheticList(), 0, &err)) << err;
+        const zd::tStatus st = zd::WriteAAF(lines, false, s, SyntheticList(), 0);
+        EXPECT_TRUE(st.IsOk()) << st.Message;
         Spit(dir + file, zd::JoinAafLines(lines));
         return dir + file;
     }
