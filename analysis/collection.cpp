@@ -78,7 +78,6 @@ size_t ScanStoredCharts(const std::vector<std::string>& files,
     // Files are handed out in small batches: few atomic operations, an even spread.
     constexpr size_t kBatch = 16;
     auto work = [&](unsigned worker) {
-        std::string bytes, error;
         tStoredChart chart;
         std::vector<std::pair<size_t, tSkippedFile>> mine;
         for (;;) {
@@ -88,19 +87,19 @@ size_t ScanStoredCharts(const std::vector<std::string>& files,
             const size_t to = std::min(files.size(), from + kBatch);
             if (control) control->Done.fetch_add(to - from, std::memory_order_relaxed);
             for (size_t i = from; i < to; ++i) {
-                const tReadStatus rs = ReadWholeFile(files[i], bytes, &error);
-                if (rs != tReadStatus::Ok) {
+                tResult<std::string> read = ReadWholeFile(files[i]);
+                if (!read) {
                     // The message names the file; keep only the reason.
-                    std::string why = error;
+                    std::string why = read.Message();
                     if (why.rfind(files[i] + ": ", 0) == 0) why = why.substr(files[i].size() + 2);
-                    mine.push_back(
-                        {i,
-                         {files[i],
-                          rs == tReadStatus::NotFound ? tSkipReason::NotFound : tSkipReason::Unreadable,
-                          why}});
+                    mine.push_back({i,
+                                    {files[i],
+                                     read.Status().Code == tStatusCode::notFound ? tSkipReason::NotFound
+                                                                                 : tSkipReason::Unreadable,
+                                     why}});
                     continue;
                 }
-                const tStoredStatus st = ReadStoredChart(bytes, chart);
+                const tStoredStatus st = ReadStoredChart(read.Value(), chart);
                 if (st != tStoredStatus::Ok) {
                     const tSkipReason r = st == tStoredStatus::NotChart     ? tSkipReason::NotChart
                                           : st == tStoredStatus::MultiChart ? tSkipReason::MultiChart

@@ -191,7 +191,9 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
     return true;
 }
 
-bool ReadTZFile(const std::vector<std::string>& lines, bool german, tTZFile& file, std::string* error) {
+// Reads the rule file into file; false with the reason in *error.
+static bool ReadTZFileInto(const std::vector<std::string>& lines, bool german, tTZFile& file,
+                           std::string* error) {
     file = tTZFile{};
     // description: the line after the tag, else the first line
     bool haveDesc = false;
@@ -331,11 +333,18 @@ tRuleDate RuleDate(int year, const std::vector<tTZRule>& rules) {
     return out;
 }
 
+tResult<tTZFile> ReadTZFile(const std::vector<std::string>& lines, bool german) {
+    tTZFile file;
+    std::string error;
+    if (!ReadTZFileInto(lines, german, file, &error)) return tStatus::Error(tStatusCode::badInput, error);
+    return file;
+}
+
 tTZResult EvaluateTZ(const std::vector<std::string>& lines, const std::string& dateText,
                      const std::string& timeText, bool german, const tTZQuestions& ui) {
     tTZResult res;
     tTZFile file;
-    if (!ReadTZFile(lines, german, file, &res.Error)) return res;
+    if (!ReadTZFileInto(lines, german, file, &res.Error)) return res;
     res.RuleDesc = file.Description;
     auto inform = [&](const std::string& text) {
         res.Messages.push_back(text);

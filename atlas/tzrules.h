@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/status.h"
+
 namespace zd {
 
 // A local date-time as seconds since 0001-01-01 00:00 of the proleptic Gregorian calendar.
@@ -60,10 +62,9 @@ struct tTZFile {
     std::vector<tTZMessage> Messages;
 };
 
-// Reads the lines of a rule file. German selects the German message texts. Returns false with a
-// message in error when a line cannot be read or the file has no zone line.
-bool ReadTZFile(const std::vector<std::string>& lines, bool german, tTZFile& file,
-                std::string* error = nullptr);
+// Reads the lines of a rule file. German selects the German message texts. Fails (badInput) with
+// a message when a line cannot be read or the file has no zone line.
+tResult<tTZFile> ReadTZFile(const std::vector<std::string>& lines, bool german);
 
 struct tRuleDate {
     bool Active = false;

@@ -664,8 +664,8 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
 
 // ---- writer -----------------------------------------------------------------------------------
 
-bool WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInput& slot,
-              const tPlanetList& planets, int houseSys, std::string* error, const std::string& degSep) {
+tStatus WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInput& slot,
+                 const tPlanetList& planets, int houseSys, const std::string& degSep) {
     std::vector<std::string> out;
     try {
         // Name and first name: "name,first name," or "name,*,".
@@ -768,11 +768,10 @@ bool WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInpu
                 out.insert(out.end(), ev.Lines.begin(), ev.Lines.end());
         }
     } catch (const tWriteError& e) {
-        if (error) *error = e.message;
-        return false;
+        return tStatus::Error(tStatusCode::badInput, e.message);
     }
     lines.insert(lines.end(), out.begin(), out.end());
-    return true;
+    return tStatus::Ok();
 }
 
 int ChartRecordCount(const std::string& bytes) {
@@ -783,9 +782,8 @@ int ChartRecordCount(const std::string& bytes) {
 
 bool IsMultiChartAAF(const std::string& fileName) {
     // Read with the same care as a chart: a folder, a device or a huge file is no group.
-    std::string bytes;
-    if (ReadWholeFile(fileName, bytes) != tReadStatus::Ok) return false;
-    return ChartRecordCount(bytes) >= 2;
+    const tResult<std::string> bytes = ReadWholeFile(fileName);
+    return bytes && ChartRecordCount(bytes.Value()) >= 2;
 }
 
 }  // namespace zd

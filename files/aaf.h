@@ -12,6 +12,7 @@
 
 #include "core/catalogue.h"
 #include "core/slotinput.h"
+#include "core/status.h"
 
 namespace zd {
 
@@ -41,11 +42,10 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
 // relocation places and events). planets is the slot's computed body list (31 entries; an
 // empty list writes no positions), houseSys the house-system index 0..5.
 // A field that cannot be written (unreadable date, time, zone or coordinate text, or a
-// character the file format reserves) leaves lines unchanged and returns false with a
-// message naming the field in *error.
-bool WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInput& slot,
-              const tPlanetList& planets, int houseSys, std::string* error = nullptr,
-              const std::string& degSep = GlyphSet(false).glDeg);
+// character the file format reserves) leaves lines unchanged and fails (badInput) with a
+// message naming the field.
+tStatus WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInput& slot,
+                 const tPlanetList& planets, int houseSys, const std::string& degSep = GlyphSet(false).glDeg);
 
 // True when the file can be read as a chart file (a regular file within the size limit) and
 // holds "#A93" at least twice (a group of charts).

@@ -25,10 +25,6 @@ void EraseAt(std::vector<T>& v, int i) {
 
 // ---- loading ------------------------------------------------------------------------------------
 
-bool ReadFileBytes(const std::string& fileName, std::string& bytes, std::string* error) {
-    return ReadWholeFile(fileName, bytes, error) == tReadStatus::Ok;
-}
-
 bool IsGroupChartFile(const std::string& fileName) {
     return fileName.find(".qck") != std::string::npos || IsMultiChartAAF(fileName);
 }
@@ -37,16 +33,17 @@ std::string GroupFileMessage() { return Text("Err21*1") + "\r\n\r\n" + Text("Err
 
 tLoadResult LoadHoroscope(const std::string& fileName, tSlotInput& slot, const std::string& degSep) {
     tLoadResult r;
-    std::string bytes, why;
-    r.Read = ReadWholeFile(fileName, bytes, &why);
-    if (r.Read == tReadStatus::NotFound) {
+    tResult<std::string> read = ReadWholeFile(fileName);
+    r.Read = read.Status().Code;
+    if (r.Read == tStatusCode::notFound) {
         r.Errors.push_back(Text("File not found"));
         return r;
     }
-    if (r.Read != tReadStatus::Ok) {
-        r.Errors.push_back(why);
+    if (!read) {
+        r.Errors.push_back(read.Message());
         return r;
     }
+    const std::string& bytes = read.Value();
     r.Charts = ChartRecordCount(bytes);
     std::vector<std::string> lines = SplitAafLines(bytes);
     // A chart record without its place record: use 0 N, 0 E, zone 0.
@@ -89,30 +86,27 @@ std::string WithAafExtension(const std::string& fileName) {
     return fileName + ".aaf";
 }
 
-bool ChartFileLines(const tSlotInput& slot, const tPlanetList& planets, int houseSys,
-                    std::vector<std::string>& lines, std::string* error, const std::string& degSep) {
+tResult<std::vector<std::string>> ChartFileLines(const tSlotInput& slot, const tPlanetList& planets,
+                                                 int houseSys, const std::string& degSep) {
     std::vector<std::string> out{kCreatedByLine};
-    if (!WriteAAF(out, false, slot, planets, houseSys, error, degSep)) return false;
-    lines = std::move(out);
-    return true;
+    if (tStatus st = WriteAAF(out, false, slot, planets, houseSys, degSep); !st) return st;
+    return out;
 }
 
-bool WriteChartFileLines(const std::string& fileName, const std::vector<std::string>& lines,
-                         std::string* error) {
-    return WriteFileAtomic(fileName, JoinAafLines(lines), error);
+tStatus WriteChartFileLines(const std::string& fileName, const std::vector<std::string>& lines) {
+    return WriteFileAtomic(fileName, JoinAafLines(lines));
 }
 
-bool SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const tPlanetList& planets,
-                   int houseSys, std::string* error, const std::string& degSep) {
-    std::vector<std::string> lines;
-    if (!ChartFileLines(slot, planets, houseSys, lines, error, degSep)) return false;
-    return WriteChartFileLines(fileName, lines, error);
+tStatus SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const tPlanetList& planets,
+                      int houseSys, const std::string& degSep) {
+    const tResult<std::vector<std::string>> lines = ChartFileLines(slot, planets, houseSys, degSep);
+    if (!lines) return lines.Status();
+    return WriteChartFileLines(fileName, lines.Value());
 }
 
 int ChartsInFile(const std::string& fileName) {
-    std::string bytes;
-    if (ReadWholeFile(fileName, bytes) != tReadStatus::Ok) return 0;
-    return ChartRecordCount(bytes);
+    const tResult<std::string> bytes = ReadWholeFile(fileName);
+    return bytes ? ChartRecordCount(bytes.Value()) : 0;
 }
 
 std::string SaveOverGroupQuestion(const std::string& fileName, int n) {
@@ -200,10 +194,10 @@ bool DeleteRelocPlace(tSlotInput& slot) {
 
 // ---- events -------------------------------------------------------------------------------------
 
-tStoreResult StoreEvent(const tSlotInput& from, tSlotInput& to, bool replace, std::string* error,
-                        const std::string& degSep) {
+tResult<tStoreResult> StoreEvent(const tSlotInput& from, tSlotInput& to, bool replace,
+                                 const std::string& degSep) {
     std::vector<std::string> lines;
-    if (!WriteAAF(lines, true, from, {}, 0, error, degSep)) return tStoreResult::Failed;
+    if (tStatus st = WriteAAF(lines, true, from, {}, 0, degSep); !st) return st;
     int existing = FindEvent(to, from.Person);
     if (existing >= 0) {
         if (!replace) return tStoreResult::NameExists;
@@ -243,22 +237,17 @@ bool DeleteEvent(tSlotInput& slot) {
 
 // ---- chart computation ----------------------------------------------------------------------------
 
-bool LoadChartInput(const std::string& fileName, tSlotInput& slot, tChartInput& input, std::string* error,
-                    const std::string& degSep) {
-    if (IsGroupChartFile(fileName)) {
-        if (error) *error = fileName + ": " + GroupFileMessage();
-        return false;
-    }
+tResult<tChartInput> LoadChartInput(const std::string& fileName, tSlotInput& slot,
+                                    const std::string& degSep) {
+    if (IsGroupChartFile(fileName))
+        return tStatus::Error(tStatusCode::badInput, fileName + ": " + GroupFileMessage());
     tLoadResult r = LoadHoroscope(fileName, slot, degSep);
     if (!r.Loaded || r.ReadCode != kAafOk) {
-        if (error) {
-            *error = fileName + ":";
-            for (const std::string& e : r.Errors) *error += " " + e;
-        }
-        return false;
+        std::string error = fileName + ":";
+        for (const std::string& e : r.Errors) error += " " + e;
+        return tStatus::Error(r.Loaded ? tStatusCode::badInput : r.Read, error);
     }
-    input = ChartInputOf(slot);
-    return true;
+    return ChartInputOf(slot);
 }
 
 }  // namespace zd

@@ -29,9 +29,9 @@ struct tLoadResult {
     bool Loaded = false;              // the file was found and read (possibly with errors, see ReadCode)
     int ReadCode = -1;                // ReadAAF's result (-1 when the file could not be read)
     std::vector<std::string> Errors;  // messages for the user, in the order they arose
-    tReadStatus Read = tReadStatus::Failed;  // how reading the file went
-    int Charts = 0;                          // "#A93" records in the file
-    bool PlaceMissing = false;               // no place record, or a coordinate "*" (set to 0 for the window)
+    tStatusCode Read = tStatusCode::readFailed;  // how reading the file went (see ReadWholeFile)
+    int Charts = 0;                              // "#A93" records in the file
+    bool PlaceMissing = false;  // no place record, or a coordinate "*" (set to 0 for the window)
 };
 
 // Reads a chart file into the slot: a file without "B93" gets a default place record (error
@@ -47,19 +47,18 @@ tLoadResult LoadHoroscope(const std::string& fileName, tSlotInput& slot,
 std::string ProposedChartFileName(const std::string& dataDir, const std::string& person);
 // Appends ".aaf" when the name does not contain it (case ignored).
 std::string WithAafExtension(const std::string& fileName);
-// The lines of a saved chart file: the "created by" line, then the chart records.
-bool ChartFileLines(const tSlotInput& slot, const tPlanetList& planets, int houseSys,
-                    std::vector<std::string>& lines, std::string* error = nullptr,
-                    const std::string& degSep = GlyphSet(false).glDeg);
+// The lines of a saved chart file: the "created by" line, then the chart records. badInput with
+// a message naming the field that cannot be written (see WriteAAF).
+tResult<std::vector<std::string>> ChartFileLines(const tSlotInput& slot, const tPlanetList& planets,
+                                                 int houseSys,
+                                                 const std::string& degSep = GlyphSet(false).glDeg);
 // Writes lines (joined with CR LF) atomically (WriteFileAtomic): the old file stays untouched
-// unless the whole new file was written. False with a message naming the file and the reason.
-bool WriteChartFileLines(const std::string& fileName, const std::vector<std::string>& lines,
-                         std::string* error = nullptr);
+// unless the whole new file was written. A failure names the file and the reason.
+tStatus WriteChartFileLines(const std::string& fileName, const std::vector<std::string>& lines);
 // ChartFileLines + WriteChartFileLines. The caller switches the slot to its birth place first
 // (the file holds the birth place either way) and recalculates its body list.
-bool SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const tPlanetList& planets,
-                   int houseSys, std::string* error = nullptr,
-                   const std::string& degSep = GlyphSet(false).glDeg);
+tStatus SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const tPlanetList& planets,
+                      int houseSys, const std::string& degSep = GlyphSet(false).glDeg);
 // The number of charts a save to fileName would replace: the "#A93" records of the file there
 // (0 when there is no file or it cannot be read as a chart file).
 int ChartsInFile(const std::string& fileName);
@@ -68,9 +67,6 @@ int ChartsInFile(const std::string& fileName);
 std::string SaveOverGroupQuestion(const std::string& fileName, int n);
 // The information after saving: file name without directory + " " + "saved".
 std::string SavedMessage(const std::string& fileName);
-
-// Reads a whole file as bytes (ReadWholeFile); false with a message when it cannot be read.
-bool ReadFileBytes(const std::string& fileName, std::string& bytes, std::string* error = nullptr);
 
 // ---- daylight saving and source rating buttons ----------------------------------------------------
 
@@ -86,7 +82,6 @@ enum class tStoreResult {
     Stored,      // stored and selected
     EmptyName,   // error "Err15": the relocation place text is empty
     NameExists,  // ask "Err16" (events: "Err19"); call again with replace = true on Yes
-    Failed,      // the event record could not be written (message in *error)
 };
 
 // Index of a stored relocation place or event by name (case ignored), or -1.
@@ -111,9 +106,10 @@ inline void RelocationOff(tSlotInput& slot) { slot.RelocOn = false; }
 
 // Stores chart `from` as an event of chart `to` under from's person text (replacing an event of
 // that name when replace is set) and selects it. The caller then clears the modified mark of
-// `from` and marks `to` modified.
-tStoreResult StoreEvent(const tSlotInput& from, tSlotInput& to, bool replace, std::string* error = nullptr,
-                        const std::string& degSep = GlyphSet(false).glDeg);
+// `from` and marks `to` modified. A failure (badInput) when the event record cannot be written,
+// with a message naming the field.
+tResult<tStoreResult> StoreEvent(const tSlotInput& from, tSlotInput& to, bool replace,
+                                 const std::string& degSep = GlyphSet(false).glDeg);
 
 // Result of loading a stored event into the other slot.
 struct tEventLoad {
@@ -131,9 +127,10 @@ bool DeleteEvent(tSlotInput& slot);
 
 // ---- chart computation -------------------------------------------------------------------------------
 
-// Reads a single-chart file into a slot record and its computation input. False with a message
-// for a missing file, a group file or a file that does not read cleanly.
-bool LoadChartInput(const std::string& fileName, tSlotInput& slot, tChartInput& input,
-                    std::string* error = nullptr, const std::string& degSep = GlyphSet(false).glDeg);
+// Reads a single-chart file into a slot record and returns its computation input. A failure
+// names the file: the reading code of ReadWholeFile for a file that cannot be read, badInput for
+// a group file or a file that does not read cleanly.
+tResult<tChartInput> LoadChartInput(const std::string& fileName, tSlotInput& slot,
+                                    const std::string& degSep = GlyphSet(false).glDeg);
 
 }  // namespace zd

@@ -140,15 +140,15 @@ bool ReadChartLines(std::vector<std::string> lines, tSlotInput& slot, std::strin
 // damaged file, or one without a chart.
 bool ReadFirstChart(const std::string& file, tSlotInput& slot, std::vector<std::string>* allLines,
                     std::string& why) {
-    std::string bytes, error;
-    const tReadStatus st = ReadWholeFile(file, bytes, &error);
-    if (st != tReadStatus::Ok) {
-        why = st == tReadStatus::NotFound
+    const tResult<std::string> bytes = ReadWholeFile(file);
+    if (!bytes) {
+        const std::string& error = bytes.Message();
+        why = bytes.Status().Code == tStatusCode::notFound
                   ? Text("File not found")
                   : error.substr(error.find(": ") == std::string::npos ? 0 : error.find(": ") + 2);
         return false;
     }
-    std::vector<std::string> lines = SplitAafLines(bytes);
+    std::vector<std::string> lines = SplitAafLines(bytes.Value());
     std::vector<std::string> chart;
     if (!FirstChartLines(lines, chart)) {
         why = Text("gNoChart");
@@ -175,8 +175,8 @@ std::string PlaceFor(const std::string& folder, const std::string& wanted, const
             return path;
         }
         if (exists) {
-            std::string old;
-            if (ReadWholeFile(path, old) == tReadStatus::Ok && old == bytes) {
+            const tResult<std::string> old = ReadWholeFile(path);
+            if (old && old.Value() == bytes) {
                 present = true;
                 claimed.insert(path);
                 return path;
@@ -260,39 +260,32 @@ std::vector<std::string> GroupEntriesOfBytes(const std::string& bytes) {
     return out;
 }
 
-bool ReadGroupEntries(const std::string& zgp, std::vector<std::string>& entries, std::string* why) {
-    std::string bytes, error;
-    const tReadStatus st = ReadWholeFile(zgp, bytes, &error);
-    if (st != tReadStatus::Ok) {
-        if (why) *why = st == tReadStatus::NotFound ? zgp + ": " + Text("File not found") : error;
-        return false;
-    }
-    entries = GroupEntriesOfBytes(bytes);
-    return true;
+tResult<std::vector<std::string>> ReadGroupEntries(const std::string& zgp) {
+    const tResult<std::string> bytes = ReadWholeFile(zgp);
+    if (!bytes) return bytes.Status();
+    return GroupEntriesOfBytes(bytes.Value());
 }
 
-bool WriteGroupFile(const std::string& zgp, const std::vector<std::string>& entries, std::string* why) {
+tStatus WriteGroupFile(const std::string& zgp, const std::vector<std::string>& entries) {
     // One entry a line: a file name with a line break in it cannot be stored.
     for (const std::string& e : entries) {
-        if (e.find_first_of("\r\n") != std::string::npos) {
-            if (why) *why = zgp + ": the file name \"" + e + "\" holds a line break. " + Text("ErrNotSaved");
-            return false;
-        }
+        if (e.find_first_of("\r\n") != std::string::npos)
+            return tStatus::Error(tStatusCode::refused, zgp + ": the file name \"" + e +
+                                                            "\" holds a line break. " + Text("ErrNotSaved"));
     }
-    return WriteFileAtomic(zgp, GroupFileBytes(entries), why);
+    return WriteFileAtomic(zgp, GroupFileBytes(entries));
 }
 
-bool ReadGroupFile(const std::string& zgp, const std::string& dataDir, std::vector<std::string>& chartFiles,
-                   std::string* why) {
-    std::vector<std::string> entries;
-    if (!ReadGroupEntries(zgp, entries, why)) return false;
-    chartFiles.clear();
-    for (const std::string& e : entries) chartFiles.push_back(GroupEntryFile(e, dataDir));
-    return true;
+tResult<std::vector<std::string>> ReadGroupFile(const std::string& zgp, const std::string& dataDir) {
+    const tResult<std::vector<std::string>> entries = ReadGroupEntries(zgp);
+    if (!entries) return entries.Status();
+    std::vector<std::string> chartFiles;
+    for (const std::string& e : entries.Value()) chartFiles.push_back(GroupEntryFile(e, dataDir));
+    return chartFiles;
 }
 
-bool ReadGroupFile(const std::string& zgp, std::vector<std::string>& chartFiles, std::string* why) {
-    return ReadGroupFile(zgp, FolderOf(AbsoluteFileName(zgp)), chartFiles, why);
+tResult<std::vector<std::string>> ReadGroupFile(const std::string& zgp) {
+    return ReadGroupFile(zgp, FolderOf(AbsoluteFileName(zgp)));
 }
 
 std::vector<tGroupChart> ReadGroupCharts(const std::vector<std::string>& chartFiles,
@@ -331,12 +324,8 @@ std::string DefaultImportFolder(const std::string& from) {
     return WithSlash(FolderOf(from)) + stem;
 }
 
-bool QuickChartToAaf(const std::string& rawLine, std::vector<std::string>& lines, std::string& fileName,
-                     std::string* why) {
-    auto fail = [&](const std::string& reason) {
-        if (why) *why = reason;
-        return false;
-    };
+tResult<tQuickChartFile> QuickChartToAaf(const std::string& rawLine) {
+    auto fail = [](const std::string& reason) { return tStatus::Error(tStatusCode::badInput, reason); };
     std::string line = rawLine;
     for (const char* junk : {"=\"'", "%02d:%02d:%02d"}) {
         const size_t at = line.find(junk);
@@ -389,30 +378,22 @@ bool QuickChartToAaf(const std::string& rawLine, std::vector<std::string>& lines
     tSlotInput check;
     std::string bad;
     if (!ReadChartLines(out, check, bad)) return fail(bad);
-    lines = std::move(out);
     // The Quick*Chart name keeps its comma: the file is named by the whole trimmed name.
-    fileName = FileNameOfChartName(name == "*" ? std::string() : name);
-    return true;
+    return tQuickChartFile{std::move(out), FileNameOfChartName(name == "*" ? std::string() : name)};
 }
 
-bool ImportCharts(const std::string& from, const std::string& intoDir, tImportResult& result,
-                  std::string* why) {
+tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImportResult& result) {
     result = tImportResult{};
-    std::string bytes, error;
-    const tReadStatus st = ReadWholeFile(from, bytes, &error);
-    if (st != tReadStatus::Ok) {
-        if (why) *why = st == tReadStatus::NotFound ? from + ": " + Text("File not found") : error;
-        return false;
-    }
+    tResult<std::string> read = ReadWholeFile(from);
+    if (!read) return read.Status();
+    const std::string bytes = std::move(read).Value();
     result.Folder = AbsoluteFileName(intoDir);
     std::error_code ec;
     fs::create_directories(result.Folder, ec);
-    if (!fs::is_directory(result.Folder)) {
-        if (why)
-            *why = result.Folder + ": " + (ec ? ec.message() : std::string("not a folder")) + ". " +
-                   Text("ErrNotSaved");
-        return false;
-    }
+    if (!fs::is_directory(result.Folder))
+        return tStatus::Error(tStatusCode::writeFailed,
+                              result.Folder + ": " + (ec ? ec.message() : std::string("not a folder")) +
+                                  ". " + Text("ErrNotSaved"));
 
     // Every chart of the file as (what names the record, wanted file name, lines).
     struct tRecord {
@@ -446,11 +427,13 @@ bool ImportCharts(const std::string& from, const std::string& intoDir, tImportRe
             if (TrimBlanks(lines[i]).empty()) continue;
             tRecord r;
             r.Where = from + " line " + std::to_string(i + 1);
-            std::string bad;
-            if (!QuickChartToAaf(lines[i], r.Lines, r.FileName, &bad)) {
-                result.Skipped.push_back({r.Where, bad});
+            tResult<tQuickChartFile> chart = QuickChartToAaf(lines[i]);
+            if (!chart) {
+                result.Skipped.push_back({r.Where, chart.Message()});
                 continue;
             }
+            r.Lines = std::move(chart->Lines);
+            r.FileName = std::move(chart->FileName);
             records.push_back(std::move(r));
         }
     }
@@ -465,9 +448,8 @@ bool ImportCharts(const std::string& from, const std::string& intoDir, tImportRe
             continue;
         }
         if (!present) {
-            std::string err;
-            if (!WriteFileAtomic(path, content, &err)) {
-                result.Skipped.push_back({r.Where, err});
+            if (const tStatus st = WriteFileAtomic(path, content); !st) {
+                result.Skipped.push_back({r.Where, st.Message});
                 continue;
             }
             ++result.Written;
@@ -475,18 +457,15 @@ bool ImportCharts(const std::string& from, const std::string& intoDir, tImportRe
         if (BaseNameOf(path) != r.FileName) result.Renamed.push_back({r.FileName, path});
         result.Files.push_back(path);
     }
-    return true;
+    return tStatus::Ok();
 }
 
 // ---- export ------------------------------------------------------------------------------
 
 bool IsAafExportName(const std::string& fileName) { return EndsWithNoCase(fileName, ".aaf"); }
 
-bool QuickChartLine(const tSlotInput& chart, std::string& line, std::string* why) {
-    auto fail = [&](const std::string& reason) {
-        if (why) *why = reason;
-        return false;
-    };
+tResult<std::string> QuickChartLine(const tSlotInput& chart) {
+    auto fail = [](const std::string& reason) { return tStatus::Error(tStatusCode::badInput, reason); };
     const std::string degSep = GlyphSet(false).glDeg;
     tDate d;
     if (!ParseDate(chart.Date, d)) return fail("the date \"" + chart.Date + "\" cannot be read");
@@ -531,12 +510,11 @@ bool QuickChartLine(const tSlotInput& chart, std::string& line, std::string* why
     out += PadOrCut(chart.Place + (TrimBlanks(chart.Country).empty() ? std::string() : "," + chart.Country),
                     25) +
            " ";
-    line = Utf8ToCp1252(out);
-    return true;
+    return Utf8ToCp1252(out);
 }
 
-bool ExportGroup(const std::vector<std::string>& chartFiles, const std::string& to, tExportResult& result,
-                 std::string* why) {
+tStatus ExportGroup(const std::vector<std::string>& chartFiles, const std::string& to,
+                    tExportResult& result) {
     result = tExportResult{};
     const bool aaf = IsAafExportName(to);
     std::vector<std::string> out;
@@ -557,20 +535,18 @@ bool ExportGroup(const std::vector<std::string>& chartFiles, const std::string& 
             out.insert(out.end(), part.begin(), part.end());
             if (!out.back().empty()) out.push_back("");
         } else {
-            std::string line;
-            if (!QuickChartLine(slot, line, &bad)) {
-                result.Skipped.push_back({f, bad});
+            const tResult<std::string> line = QuickChartLine(slot);
+            if (!line) {
+                result.Skipped.push_back({f, line.Message()});
                 continue;
             }
-            out.push_back(line);
+            out.push_back(line.Value());
             ++result.Charts;
         }
     }
-    if (result.Charts == 0) {
-        if (why) *why = to + ": no chart to export. " + Text("ErrNotSaved");
-        return false;
-    }
-    return WriteFileAtomic(to, JoinAafLines(out), why);
+    if (result.Charts == 0)
+        return tStatus::Error(tStatusCode::badInput, to + ": no chart to export. " + Text("ErrNotSaved"));
+    return WriteFileAtomic(to, JoinAafLines(out));
 }
 
 }  // namespace zd

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/slotinput.h"
+#include "core/status.h"
 
 namespace zd {
 
@@ -40,21 +41,19 @@ std::string GroupFileBytes(const std::vector<std::string>& entries);
 // The entries of group file bytes: one per line (CR LF, LF or CR), blank lines and duplicates
 // dropped, surrounding blanks trimmed.
 std::vector<std::string> GroupEntriesOfBytes(const std::string& bytes);
-// Reads the entries of a group file as they are stored. False with the reason in *why when the
+// Reads the entries of a group file as they are stored. A failure (see ReadWholeFile) when the
 // file is missing ("File not found") or cannot be read.
-bool ReadGroupEntries(const std::string& zgp, std::vector<std::string>& entries, std::string* why = nullptr);
+tResult<std::vector<std::string>> ReadGroupEntries(const std::string& zgp);
 // Writes a group file atomically; the old file stays byte-identical on failure. An entry with a
 // line break in it (a file name no group file can hold) is refused.
-bool WriteGroupFile(const std::string& zgp, const std::vector<std::string>& entries,
-                    std::string* why = nullptr);
+tStatus WriteGroupFile(const std::string& zgp, const std::vector<std::string>& entries);
 
 // The chart files of a group file, in group order, as absolute file names; relative entries
 // lie below dataDir.
-bool ReadGroupFile(const std::string& zgp, const std::string& dataDir, std::vector<std::string>& chartFiles,
-                   std::string* why = nullptr);
+tResult<std::vector<std::string>> ReadGroupFile(const std::string& zgp, const std::string& dataDir);
 // The same with the group file's own folder as the data folder: a group saved in the data
 // folder (where the group dialog and the command line put them) reads the same either way.
-bool ReadGroupFile(const std::string& zgp, std::vector<std::string>& chartFiles, std::string* why = nullptr);
+tResult<std::vector<std::string>> ReadGroupFile(const std::string& zgp);
 
 // ---- reading the charts of a group ---------------------------------------------------------
 
@@ -79,10 +78,13 @@ std::string ImportChartFileName(const std::string& a93Fields);
 std::string DefaultImportFolder(const std::string& from);
 
 // One Quick*Chart line turned into the lines of a chart file (the converted-by comment, "#A93",
-// "#B93", "#ZNAM" when a zone name is given, an empty line) and the name the file gets. False
-// with the reason when the line cannot be read (too short, a field that is no number).
-bool QuickChartToAaf(const std::string& line, std::vector<std::string>& lines, std::string& fileName,
-                     std::string* why = nullptr);
+// "#B93", "#ZNAM" when a zone name is given, an empty line) and the name the file gets.
+// badInput with the reason when the line cannot be read (too short, a field that is no number).
+struct tQuickChartFile {
+    std::vector<std::string> Lines;
+    std::string FileName;
+};
+tResult<tQuickChartFile> QuickChartToAaf(const std::string& line);
 
 struct tImportResult {
     std::string Folder;              // where the charts went
@@ -95,10 +97,9 @@ struct tImportResult {
 // files in intoDir (made when missing). An existing file is never replaced: when it already
 // holds exactly the chart it is taken as it is, otherwise the chart goes to a free name
 // "name (2).aaf", "name (3).aaf" ... (listed in Renamed). A record that cannot be read is
-// listed in Skipped and the rest goes on. False with *why only when nothing could be done (the
-// file is missing or unreadable, the folder cannot be made).
-bool ImportCharts(const std::string& from, const std::string& intoDir, tImportResult& result,
-                  std::string* why = nullptr);
+// listed in Skipped and the rest goes on. A failure only when nothing could be done (the file is
+// missing or unreadable, the folder cannot be made: writeFailed).
+tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImportResult& result);
 
 // ---- export --------------------------------------------------------------------------------
 
@@ -109,8 +110,8 @@ bool IsAafExportName(const std::string& fileName);
 // The Quick*Chart line (101 columns, Windows-1252) of a chart read into a slot. The zone
 // columns hold the offset in effect at the chart's moment (standard zone plus daylight saving),
 // so that the moment survives; local mean time is written as the offset of the longitude with
-// the zone name "LMT". False with the reason when the chart does not fit the columns.
-bool QuickChartLine(const tSlotInput& chart, std::string& line, std::string* why = nullptr);
+// the zone name "LMT". badInput with the reason when the chart does not fit the columns.
+tResult<std::string> QuickChartLine(const tSlotInput& chart);
 
 struct tExportResult {
     int Charts = 0;                      // charts written
@@ -118,10 +119,9 @@ struct tExportResult {
 };
 // Writes the group's chart files into one file: ".aaf" (IsAafExportName) the chart records of
 // every file one after the other behind "#: Exported from Zodiarch 3.7"; otherwise one
-// Quick*Chart line per file. Entries that cannot be read are listed and left out. False with
-// *why when nothing could be exported or the file could not be written (the old file is then
-// byte-identical).
-bool ExportGroup(const std::vector<std::string>& chartFiles, const std::string& to, tExportResult& result,
-                 std::string* why = nullptr);
+// Quick*Chart line per file. Entries that cannot be read are listed and left out (result.Skipped
+// is filled on failure too). A failure when nothing could be exported (badInput) or the file
+// could not be written (the old file is then byte-identical).
+tStatus ExportGroup(const std::vector<std::string>& chartFiles, const std::string& to, tExportResult& result);
 
 }  // namespace zd

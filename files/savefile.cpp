@@ -95,47 +95,43 @@ bool IsSaveTempOf(const std::string& baseName, const std::string& candidate) {
     return true;
 }
 
-tReadStatus ReadWholeFile(const std::string& fileName, std::string& bytes, std::string* error,
-                          std::int64_t maxBytes) {
-    bytes.clear();
-    auto fail = [&](tReadStatus s, const std::string& why) {
-        if (error) *error = fileName + ": " + why;
-        bytes.clear();
-        return s;
+tResult<std::string> ReadWholeFile(const std::string& fileName, std::int64_t maxBytes) {
+    auto fail = [&](tStatusCode code, const std::string& why) {
+        return tStatus::Error(code, fileName + ": " + why);
     };
     // Non-blocking, so that opening a pipe does not wait for a writer.
     tFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         const int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return fail(tReadStatus::NotFound, Text("File not found"));
-        if (err == EISDIR) return fail(tReadStatus::NotRegular, Text("ErrNoFile"));
-        return fail(tReadStatus::Failed, SystemError(err));
+        if (err == ENOENT || err == ENOTDIR) return fail(tStatusCode::notFound, Text("File not found"));
+        if (err == EISDIR) return fail(tStatusCode::badInput, Text("ErrNoFile"));
+        return fail(tStatusCode::readFailed, SystemError(err));
     }
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0) return fail(tReadStatus::Failed, SystemError(errno));
-    if (!S_ISREG(st.st_mode)) return fail(tReadStatus::NotRegular, Text("ErrNoFile"));
-    if (st.st_size > maxBytes) return fail(tReadStatus::TooLarge, Text("ErrFileTooLarge"));
+    if (::fstat(fd.get(), &st) != 0) return fail(tStatusCode::readFailed, SystemError(errno));
+    if (!S_ISREG(st.st_mode)) return fail(tStatusCode::badInput, Text("ErrNoFile"));
+    if (st.st_size > maxBytes) return fail(tStatusCode::refused, Text("ErrFileTooLarge"));
     // A file may grow while it is read: never take in more than the limit.
+    std::string bytes;
     bytes.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return fail(tReadStatus::Failed, SystemError(errno));
+            return fail(tStatusCode::readFailed, SystemError(errno));
         }
         if (n == 0) break;
         if (static_cast<std::int64_t>(bytes.size()) + n > maxBytes)
-            return fail(tReadStatus::TooLarge, Text("ErrFileTooLarge"));
+            return fail(tStatusCode::refused, Text("ErrFileTooLarge"));
         bytes.append(buf, static_cast<size_t>(n));
     }
-    return tReadStatus::Ok;
+    return bytes;
 }
 
-bool WriteFileAtomic(const std::string& fileName, const std::string& bytes, std::string* error) {
+tStatus WriteFileAtomic(const std::string& fileName, const std::string& bytes) {
     auto fail = [&](const std::string& why) {
-        if (error) *error = fileName + ": " + why + ". " + Text("ErrNotSaved");
-        return false;
+        return tStatus::Error(tStatusCode::writeFailed, fileName + ": " + why + ". " + Text("ErrNotSaved"));
     };
     if (fileName.empty()) return fail(SystemError(ENOENT));
 
@@ -149,10 +145,9 @@ bool WriteFileAtomic(const std::string& fileName, const std::string& bytes, std:
     }
     bool exists = false;
     if (::stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            if (error) *error = fileName + ": " + Text("ErrNoFile") + " " + Text("ErrNotSaved");
-            return false;
-        }
+        if (!S_ISREG(st.st_mode))
+            return tStatus::Error(tStatusCode::refused,
+                                  fileName + ": " + Text("ErrNoFile") + " " + Text("ErrNotSaved"));
         exists = true;
     } else if (errno != ENOENT) {
         return fail(SystemError(errno));
@@ -210,7 +205,7 @@ bool WriteFileAtomic(const std::string& fileName, const std::string& bytes, std:
     // new file is in place either way).
     tFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.get() >= 0) ::fsync(dirFd.get());
-    return true;
+    return tStatus::Ok();
 }
 
 }  // namespace zd

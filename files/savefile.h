@@ -11,30 +11,28 @@
 #include <cstdint>
 #include <string>
 
+#include "core/status.h"
+
 namespace zd {
 
 // The largest file read as a chart, group or settings file: far above any real one.
 constexpr std::int64_t kMaxReadBytes = 64LL * 1024 * 1024;
 
-enum class tReadStatus {
-    Ok,
-    NotFound,    // no such file
-    NotRegular,  // a folder, a device, a pipe ...
-    TooLarge,    // larger than the limit
-    Failed,      // the system refused to open or read it (permissions, an I/O error)
-};
-
-// Reads a whole file into bytes. On failure *error holds a message naming the file and the
-// reason ("File not found", the system's error text ...); bytes is left empty.
-tReadStatus ReadWholeFile(const std::string& fileName, std::string& bytes, std::string* error = nullptr,
-                          std::int64_t maxBytes = kMaxReadBytes);
+// Reads a whole file into bytes. On failure the status message names the file and the reason
+// ("File not found", the system's error text ...), and the code tells which it was:
+//   notFound    no such file
+//   badInput    not a regular file (a folder, a device, a pipe ...)
+//   refused     larger than maxBytes
+//   readFailed  the system refused to open or read it (permissions, an I/O error)
+tResult<std::string> ReadWholeFile(const std::string& fileName, std::int64_t maxBytes = kMaxReadBytes);
 
 // Writes bytes as the whole new content of fileName, all or nothing. A symbolic link is
 // followed (the file it names is replaced, the link stays); the old file's permissions are kept.
 // A folder or another file that is not a regular file is refused. Leftover temporary files of
-// an earlier save of the same file that was killed half-way are removed first. False with a
-// message in *error naming the file, the system's reason and that nothing was changed.
-bool WriteFileAtomic(const std::string& fileName, const std::string& bytes, std::string* error = nullptr);
+// an earlier save of the same file that was killed half-way are removed first. A failure
+// (writeFailed; refused for a target that is not a regular file) has a message naming the file,
+// the system's reason and that nothing was changed.
+tStatus WriteFileAtomic(const std::string& fileName, const std::string& bytes);
 
 // The temporary files of a save of the file named baseName (no folder): baseName + ".zdtmp-" +
 // six letters or digits. Only names of exactly this form are ever removed as leftovers.

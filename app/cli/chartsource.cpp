@@ -18,7 +18,7 @@ int ReadChartSource(const std::string& option, const std::string& file, tChartSo
     if (!r.Loaded) {
         // The reading messages name the file already, except "File not found".
         const std::string why = r.Errors.empty() ? std::string("cannot be read") : r.Errors.front();
-        return Bad(r.Read == tReadStatus::NotFound ? head + why : option + ": " + why);
+        return Bad(r.Read == tStatusCode::notFound ? head + why : option + ": " + why);
     }
     if (r.Charts >= 2)
         return Bad(

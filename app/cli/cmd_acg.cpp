@@ -132,8 +132,8 @@ int RunAcg(const zd::cli::Args& argsIn) {
         }
     }
     o << "\n]}\n";
-    if (!zd::WriteFileAtomic(file, o.str(), &error)) {
-        std::cerr << error << "\n";
+    if (const zd::tStatus st = zd::WriteFileAtomic(file, o.str()); !st) {
+        std::cerr << st.Message << "\n";
         return 1;
     }
     return 0;

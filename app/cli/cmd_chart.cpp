@@ -289,12 +289,9 @@ int RunStdinBatch(const zd::cli::tChartOptions& shared, zd::tRulerSystem rulersh
 
 // chart --aaf FILE --each: every chart of a file of several charts.
 int RunFileBatch(const std::string& file, const zd::cli::tChartOptions& shared, zd::tRulerSystem rulership) {
-    std::string bytes, why;
-    const zd::tReadStatus st = zd::ReadWholeFile(file, bytes, &why);
-    if (st != zd::tReadStatus::Ok)
-        return zd::cli::Bad(
-            "--aaf: " + (st == zd::tReadStatus::NotFound ? file + ": " + zd::Text("File not found") : why));
-    const auto charts = zd::cli::SplitChartRecords(zd::SplitAafLines(bytes));
+    const zd::tResult<std::string> bytes = zd::ReadWholeFile(file);
+    if (!bytes) return zd::cli::Bad("--aaf: " + bytes.Message());
+    const auto charts = zd::cli::SplitChartRecords(zd::SplitAafLines(bytes.Value()));
     if (charts.empty()) return zd::cli::Bad("--aaf: " + file + ": no chart (\"#A93\" record) in the file");
     tBatch batch(shared.Settings, rulership);
     for (const auto& records : charts) batch.Records(records);

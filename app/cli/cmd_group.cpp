@@ -62,9 +62,10 @@ std::string StringsJson(const std::vector<std::string>& items) {
 int ReadExistingGroup(const std::string& zgp, std::vector<std::string>& entries) {
     entries.clear();
     if (!Exists(zgp)) return 0;
-    std::string why;
-    if (zd::ReadGroupEntries(zgp, entries, &why)) return 0;
-    return Bad(why);
+    zd::tResult<std::vector<std::string>> read = zd::ReadGroupEntries(zgp);
+    if (!read) return Bad(read.Message());
+    entries = std::move(read).Value();
+    return 0;
 }
 
 int CreateOrAdd(const tGroupOptions& o) {
@@ -88,9 +89,8 @@ int CreateOrAdd(const tGroupOptions& o) {
     const std::string dataDir = DataDirOf(o);
     int added = 0;
     for (const std::string& c : o.Charts) added += zd::AddToGroup(entries, c, dataDir) ? 1 : 0;
-    std::string why;
-    if (!zd::WriteGroupFile(o.Zgp, entries, &why)) {
-        std::cerr << why << "\n";
+    if (const zd::tStatus st = zd::WriteGroupFile(o.Zgp, entries); !st) {
+        std::cerr << st.Message << "\n";
         return 1;
     }
     if (o.Json) {
@@ -105,11 +105,10 @@ int CreateOrAdd(const tGroupOptions& o) {
 
 int List(const tGroupOptions& o) {
     if (o.Zgp.empty()) return Bad("missing --zgp FILE");
-    std::vector<std::string> files;
-    std::string why;
-    if (!zd::ReadGroupFile(o.Zgp, DataDirOf(o), files, &why)) return Bad("--zgp", why);
+    const zd::tResult<std::vector<std::string>> files = zd::ReadGroupFile(o.Zgp, DataDirOf(o));
+    if (!files) return Bad("--zgp", files.Message());
     std::vector<zd::tGroupProblem> problems;
-    const std::vector<zd::tGroupChart> charts = zd::ReadGroupCharts(files, problems);
+    const std::vector<zd::tGroupChart> charts = zd::ReadGroupCharts(files.Value(), problems);
     if (o.Json) {
         std::cout << "{\"zgp\":" << JsonString(zd::AbsoluteFileName(o.Zgp)) << ",\"charts\":[";
         for (size_t i = 0; i < charts.size(); ++i)
@@ -131,16 +130,15 @@ int Import(const tGroupOptions& o) {
     if (!o.Zgp.empty())
         if (const int rc = ReadExistingGroup(o.Zgp, entries)) return rc;
     zd::tImportResult r;
-    std::string why;
-    if (!zd::ImportCharts(o.From, o.Into, r, &why)) {
-        std::cerr << why << "\n";
+    if (const zd::tStatus st = zd::ImportCharts(o.From, o.Into, r); !st) {
+        std::cerr << st.Message << "\n";
         return 1;
     }
     if (!o.Zgp.empty()) {
         const std::string dataDir = DataDirOf(o);
         for (const std::string& f : r.Files) zd::AddToGroup(entries, f, dataDir);
-        if (!zd::WriteGroupFile(o.Zgp, entries, &why)) {
-            std::cerr << why << "\n";
+        if (const zd::tStatus st = zd::WriteGroupFile(o.Zgp, entries); !st) {
+            std::cerr << st.Message << "\n";
             return 1;
         }
     }
@@ -171,16 +169,15 @@ int Export(const tGroupOptions& o) {
     if (lower.size() < 4 ||
         (lower.compare(lower.size() - 4, 4, ".aaf") != 0 && lower.compare(lower.size() - 4, 4, ".qck") != 0))
         return Bad("--to", "'" + o.To + "' must end in .aaf or .qck");
-    std::vector<std::string> files;
-    std::string why;
-    if (!zd::ReadGroupFile(o.Zgp, DataDirOf(o), files, &why)) return Bad("--zgp", why);
+    const zd::tResult<std::vector<std::string>> files = zd::ReadGroupFile(o.Zgp, DataDirOf(o));
+    if (!files) return Bad("--zgp", files.Message());
     if (Exists(o.To) && !o.Force) {
         std::cerr << o.To << ": " << zd::Text("exists.") << " (give --force to replace it)\n";
         return 1;
     }
     zd::tExportResult r;
-    if (!zd::ExportGroup(files, o.To, r, &why)) {
-        std::cerr << why << "\n";
+    if (const zd::tStatus st = zd::ExportGroup(files.Value(), o.To, r); !st) {
+        std::cerr << st.Message << "\n";
         if (!o.Json) PrintProblems(r.Skipped);
         return 1;
     }

@@ -90,8 +90,9 @@ int RunSave(const zd::cli::Args& args) {
 
     const std::string target = zd::WithAafExtension(file);
     if (IsFolder(target)) return Bad("--aaf", "'" + target + "' is a folder, not a chart file name");
-    std::vector<std::string> out;
-    if (!zd::ChartFileLines(slot, calc.Planets, opts.Settings.HouseSys, out, &error)) return Bad(error);
+    const zd::tResult<std::vector<std::string>> out =
+        zd::ChartFileLines(slot, calc.Planets, opts.Settings.HouseSys);
+    if (!out) return Bad(out.Message());
     // One chart over a file of several would lose the others: only when asked for.
     const int charts = zd::ChartsInFile(target);
     if (charts >= 2 && !force) {
@@ -99,8 +100,8 @@ int RunSave(const zd::cli::Args& args) {
                   << " charts; saving one chart would replace them all (give --force to replace the file)\n";
         return 1;
     }
-    if (!zd::WriteChartFileLines(target, out, &error)) {
-        std::cerr << error << "\n";
+    if (const zd::tStatus st = zd::WriteChartFileLines(target, out.Value()); !st) {
+        std::cerr << st.Message << "\n";
         return 1;
     }
     std::cout << zd::SavedMessage(target) << "\n";

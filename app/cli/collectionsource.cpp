@@ -24,11 +24,12 @@ bool TakeCollectionOption(const Args& args, size_t& i, tCollectionSource& src, s
 bool CollectionFiles(const tCollectionSource& src, std::vector<std::string>& files,
                      std::vector<tSkippedFile>& skipped, std::string& error) {
     if (!src.Zgp.empty()) {
-        std::string why;
-        if (!ReadGroupFile(src.Zgp, files, &why)) {
-            error = "--zgp: " + why;
+        tResult<std::vector<std::string>> read = ReadGroupFile(src.Zgp);
+        if (!read) {
+            error = "--zgp: " + read.Message();
             return false;
         }
+        files = std::move(read).Value();
         return true;
     }
     struct stat st;

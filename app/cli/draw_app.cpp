@@ -37,9 +37,8 @@ int WritePngFile(const QImage& img, const std::string& file, int quality) {
         std::cerr << "png: cannot encode the picture for " << file << "\n";
         return 1;
     }
-    std::string why;
-    if (!zd::WriteFileAtomic(file, encoded.toStdString(), &why)) {
-        std::cerr << "png: " << why << "\n";
+    if (const zd::tStatus st = zd::WriteFileAtomic(file, encoded.toStdString()); !st) {
+        std::cerr << "png: " << st.Message << "\n";
         return 1;
     }
     return 0;

@@ -238,8 +238,8 @@ int RunWheel(const zd::cli::Args& args) {
             std::cerr << what << "cannot draw the page for " << file << ": " << why << "\n";
             return 1;
         }
-        if (!zd::WriteFileAtomic(file, bytes.toStdString(), &why)) {
-            std::cerr << what << why << "\n";
+        if (const zd::tStatus st = zd::WriteFileAtomic(file, bytes.toStdString()); !st) {
+            std::cerr << what << st.Message << "\n";
             return 1;
         }
         zd::CloseEphemeris();

@@ -58,12 +58,13 @@ bool TakePartnerOptions(Args& rest, tPartner& partner, std::string& error) {
     }
     if (!aaf.empty()) {
         tSlotInput slot;
-        tChartInput in;
-        std::string why;
-        if (!LoadChartInput(aaf, slot, in, &why)) {
+        tResult<tChartInput> loaded = LoadChartInput(aaf, slot);
+        if (!loaded) {
+            const std::string& why = loaded.Message();
             error = "bad --partner-aaf: " + OneLine(why.empty() ? "cannot read " + aaf : why);
             return false;
         }
+        tChartInput in = std::move(loaded).Value();
         // The birth place: a relocation stored in the file is left out.
         in.RelocOn = false;
         partner.Input = in;

@@ -276,12 +276,12 @@ void TGroupDialog::button_loadClick() {
         msg_->Error(Text("File not found"));
         return;
     }
-    std::vector<std::string> files;
-    std::string why;
-    if (!ReadGroupFile(S(file), files, &why)) {
-        msg_->Error(why);
+    const tResult<std::vector<std::string>> read = ReadGroupFile(S(file));
+    if (!read) {
+        msg_->Error(read.Message());
         return;
     }
+    const std::vector<std::string>& files = read.Value();
     GroupName = file;
     GroupList.clear();
     std::vector<std::string> group;
@@ -302,9 +302,8 @@ void TGroupDialog::button_saveClick() {
         NoSlash(QFileInfo(file).absolutePath()) == NoSlash(QFileInfo(dataDir_).absoluteFilePath());
     std::vector<std::string> entries;
     for (const QString& f : GroupFiles()) AddToGroup(entries, S(f), inData ? S(dataDir_) : std::string());
-    std::string why;
-    if (!WriteGroupFile(S(file), entries, &why)) {
-        msg_->Error(why);
+    if (const tStatus st = WriteGroupFile(S(file), entries); !st) {
+        msg_->Error(st.Message);
         return;
     }
     msg_->Information(S(QFileInfo(file).fileName()) + " " + Text("saved"));
@@ -322,9 +321,8 @@ void TGroupDialog::button_importClick() {
         return;
     }
     tImportResult r;
-    std::string why;
-    if (!ImportCharts(S(file), DefaultImportFolder(S(file)), r, &why)) {
-        msg_->Error(why);
+    if (const tStatus st = ImportCharts(S(file), DefaultImportFolder(S(file)), r); !st) {
+        msg_->Error(st.Message);
         return;
     }
     std::vector<std::string> group;
@@ -352,9 +350,8 @@ void TGroupDialog::button_exportClick() {
     std::vector<std::string> files;
     for (const QString& f : GroupFiles()) files.push_back(S(f));
     tExportResult r;
-    std::string why;
-    if (!ExportGroup(files, S(file), r, &why)) {
-        msg_->Error(why + ProblemLines(r.Skipped));
+    if (const tStatus st = ExportGroup(files, S(file), r); !st) {
+        msg_->Error(st.Message + ProblemLines(r.Skipped));
         return;
     }
     msg_->Information(S(QFileInfo(file).fileName()) + " " + Text("saved") + ProblemLines(r.Skipped));

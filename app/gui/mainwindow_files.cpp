@@ -190,10 +190,10 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
     static const tPlanetList kNoPositions;
     const tPlanetList& planets = Ws.Slots[s].Planets ? *Ws.Slots[s].Planets : kNoPositions;
     // 8.-10. Written whole or not at all; a failure loses nothing.
-    std::string error;
-    if (!SaveHoroscope(S(file), p->ToInput(), planets, Ws.HouseSys, &error,
-                       GlyphSet(Ws.Settings.LowGlyphs).glDeg)) {
-        Msg().Error(error);
+    if (const tStatus st =
+            SaveHoroscope(S(file), p->ToInput(), planets, Ws.HouseSys, GlyphSet(Ws.Settings.LowGlyphs).glDeg);
+        !st) {
+        Msg().Error(st.Message);
         if (before != page) InBox->setCurrentWidget(before);
         return false;
     }
@@ -295,18 +295,17 @@ void TMainWindow::button_saveeventClick(TSlotPanel* from) {
     // 2.-4.
     const tSlotInput src = from->ToInput();
     tSlotInput dst = to->ToInput();
-    std::string error;
     const std::string& glDeg = GlyphSet(Ws.Settings.LowGlyphs).glDeg;
-    tStoreResult r = StoreEvent(src, dst, false, &error, glDeg);
-    if (r == tStoreResult::NameExists) {
+    tResult<tStoreResult> r = StoreEvent(src, dst, false, glDeg);
+    if (r && *r == tStoreResult::NameExists) {
         if (Msg().Ask(Text("Err19"), tMsgButtons::YesNo) != tMsgAnswer::Yes) return;
-        r = StoreEvent(src, dst, true, &error, glDeg);
+        r = StoreEvent(src, dst, true, glDeg);
     }
-    if (r == tStoreResult::Failed) {
-        Msg().Error(error);
+    if (!r) {
+        Msg().Error(r.Message());
         return;
     }
-    if (r != tStoreResult::Stored) return;
+    if (*r != tStoreResult::Stored) return;
     Fill(to, dst);
     // 5.
     from->SetModified(false);

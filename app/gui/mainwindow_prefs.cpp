@@ -328,13 +328,12 @@ bool TMainWindow::button_saveprefsClick() {
     {
         // The file keeps lines the page does not show (the quick actions, keys of later
         // versions): a file that is there but cannot be read is not written over.
-        std::string bytes, why;
-        const tReadStatus read = ReadWholeFile(S(path), bytes, &why);
-        if (read != tReadStatus::Ok && read != tReadStatus::NotFound) {
-            Msg().Error(Text("PrefsNotSaved") + "\r\n\r\n" + why);
+        const tResult<std::string> read = ReadWholeFile(S(path));
+        if (!read && read.Status().Code != tStatusCode::notFound) {
+            Msg().Error(Text("PrefsNotSaved") + "\r\n\r\n" + read.Message());
             return false;
         }
-        doc.Parse(bytes);
+        doc.Parse(read ? read.Value() : std::string());
     }
     auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
     auto num = [](int n) { return std::to_string(n); };

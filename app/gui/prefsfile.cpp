@@ -133,12 +133,9 @@ QString PrefsFilePath(const QString& programDirIn) {
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    std::string why;
-    if (!WriteFileAtomic(path.toStdString(), bytes.toStdString(), &why)) {
-        if (error) *error = QString::fromStdString(why);
-        return false;
-    }
-    return true;
+    const tStatus st = WriteFileAtomic(path.toStdString(), bytes.toStdString());
+    if (!st && error) *error = QString::fromStdString(st.Message);
+    return st.IsOk();
 }
 
 }  // namespace zd

@@ -202,9 +202,9 @@ TEST_F(GeneratedAtlas, EveryZoneIsReachable) {
     for (const auto& [code, example] : codes) {
         std::vector<std::string> lines;
         ASSERT_TRUE(ReadTextLines(RuleFilePath(kAtlas, code), lines)) << code;
-        tTZFile f;
-        ASSERT_TRUE(ReadTZFile(lines, false, f)) << code;
-        reached.insert(f.Description.substr(0, f.Description.find(' ')));
+        const tResult<tTZFile> f = ReadTZFile(lines, false);
+        ASSERT_TRUE(f.IsOk()) << code;
+        reached.insert(f->Description.substr(0, f->Description.find(' ')));
     }
     size_t zones = 0;
     for (const auto& line : table) {

@@ -90,8 +90,9 @@ TEST_F(Rules, CalendarConversions) {
 }
 
 TEST_F(Rules, ReadsSectionsAndDescription) {
-    tTZFile f;
-    ASSERT_TRUE(ReadTZFile(Lines("tz_north.idx"), false, f));
+    tResult<tTZFile> read = ReadTZFile(Lines("tz_north.idx"), false);
+    ASSERT_TRUE(read.IsOk()) << read.Message();
+    tTZFile f = read.Value();
     EXPECT_EQ(f.Description, "Test zone, central European rules");
     EXPECT_FALSE(f.South);
     ASSERT_EQ(f.Zones.size(), 2u);
@@ -100,17 +101,22 @@ TEST_F(Rules, ReadsSectionsAndDescription) {
     EXPECT_EQ(f.Dst2Start.size(), 3u);
     ASSERT_EQ(f.Messages.size(), 3u);
     EXPECT_EQ(f.Messages[0].MsgText, "Double summer time in 1945.");
-    ASSERT_TRUE(ReadTZFile(Lines("tz_north.idx"), true, f));
+    read = ReadTZFile(Lines("tz_north.idx"), true);
+    ASSERT_TRUE(read.IsOk());
+    f = read.Value();
     EXPECT_EQ(f.Messages[0].MsgText, "Doppelte Sommerzeit 1945.");
-    ASSERT_TRUE(ReadTZFile(Lines("tz_south.idx"), false, f));
+    read = ReadTZFile(Lines("tz_south.idx"), false);
+    ASSERT_TRUE(read.IsOk());
+    f = read.Value();
     EXPECT_TRUE(f.South);
     EXPECT_EQ(f.Description, "Southern test zone (no description tag: first line shown)");
     // no zone line, an unreadable number: the file cannot be used
-    EXPECT_FALSE(ReadTZFile({"<zone.start>", "</zone.start>"}, false, f));
-    EXPECT_FALSE(ReadTZFile({"<zone.start>", "1900,1,1,+x,A,B", "</zone.start>"}, false, f));
-    EXPECT_FALSE(ReadTZFile(
-        {"<zone.start>", "1900,1,1,+1,A,B", "</zone.start>", "<dst1.start>", "1900,4,a,2", "</dst1.start>"},
-        false, f));
+    EXPECT_FALSE(ReadTZFile({"<zone.start>", "</zone.start>"}, false).IsOk());
+    EXPECT_FALSE(ReadTZFile({"<zone.start>", "1900,1,1,+x,A,B", "</zone.start>"}, false).IsOk());
+    EXPECT_FALSE(ReadTZFile({"<zone.start>", "1900,1,1,+1,A,B", "</zone.start>", "<dst1.start>", "1900,4,a,2",
+                             "</dst1.start>"},
+                            false)
+                     .IsOk());
 }
 
 TEST_F(Rules, SummerStartAndEndInstants) {
@@ -325,13 +331,13 @@ TEST_F(Rules, NameInForceDuringSummerTime) {
     for (const char* bad : {"1916,4,30,3,X,Y", "1916,4,31,1,X,Y", "1916,4,30,1,X", "1916,4,30,1,X,Y,25"}) {
         std::vector<std::string> broken = lines;
         broken[broken.size() - 2] = bad;
-        tTZFile f;
-        std::string error;
-        EXPECT_FALSE(ReadTZFile(broken, false, f, &error)) << bad;
-        EXPECT_NE(error.find("summer-time name"), std::string::npos) << error;
+        const tResult<tTZFile> r = ReadTZFile(broken, false);
+        EXPECT_FALSE(r.IsOk()) << bad;
+        EXPECT_NE(r.Message().find("summer-time name"), std::string::npos) << r.Message();
     }
-    tTZFile f;
-    ASSERT_TRUE(ReadTZFile(lines, false, f));
+    const tResult<tTZFile> read = ReadTZFile(lines, false);
+    ASSERT_TRUE(read.IsOk());
+    const tTZFile& f = read.Value();
     ASSERT_EQ(f.DstNames.size(), 2u);
     EXPECT_EQ(f.DstNames[0].Start, LocalSeconds(1916, 4, 30, 23));
     EXPECT_EQ(f.DstNames[1].Dst, "2");

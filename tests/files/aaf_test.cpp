@@ -69,8 +69,8 @@ void ExpectSameInput(const tSlotInput& a, const tSlotInput& b) {
 // Writes a main chart (with the created-by line and positions) and reads it back.
 tSlotInput RoundTrip(const tSlotInput& in, std::vector<std::string>* written = nullptr) {
     std::vector<std::string> lines{"#: Created by Zodiarch 3.7"};
-    std::string error;
-    EXPECT_TRUE(zd::WriteAAF(lines, false, in, FilesTest::SyntheticList(), 0, &error)) << error;
+    const zd::tStatus st = zd::WriteAAF(lines, false, in, FilesTest::SyntheticList(), 0);
+    EXPECT_TRUE(st.IsOk()) << st.Message;
     if (written) *written = lines;
     // Through the file's byte form, as a saved file is read.
     std::vector<std::string> fileLines = zd::SplitAafLines(zd::JoinAafLines(lines));
@@ -234,7 +234,7 @@ TEST_F(FilesTest, WrittenRecordsHaveTheFileLayout) {
     s.LatList = {Geo("46", "57 N")};
     s.LonList = {Geo("7", "27 E")};
     std::vector<std::string> lines;
-    ASSERT_TRUE(zd::WriteAAF(lines, false, s, SyntheticList(), 5));
+    ASSERT_TRUE(zd::WriteAAF(lines, false, s, SyntheticList(), 5).IsOk());
     ASSERT_GE(lines.size(), 18u);
     EXPECT_EQ(lines[0], "#A93:Einstein,*,m,12.3.1960,9:05:12,Zurich,CH");
     EXPECT_EQ(lines[1], "#B93:*,47n22:30,8e33,1e00,0");
@@ -256,7 +256,7 @@ TEST_F(FilesTest, WrittenRecordsHaveTheFileLayout) {
     s.Person = "Doe, Jane";
     s.Time = "";
     std::vector<std::string> ev;
-    ASSERT_TRUE(zd::WriteAAF(ev, true, s, SyntheticList(), 0));
+    ASSERT_TRUE(zd::WriteAAF(ev, true, s, SyntheticList(), 0).IsOk());
     EXPECT_EQ(ev[0], "#SUB1_EV:Doe, Jane,m,12.3.1960,*,Zurich,CH");
     for (const std::string& l : ev) {
         EXPECT_EQ(l.find("LPOS"), std::string::npos);
@@ -268,7 +268,7 @@ TEST_F(FilesTest, PositionsAreFourToALineAndSkipInvalidBodies) {
     zd::tPlanetList list = SyntheticList();
     tSlotInput s = BaseSlot();
     std::vector<std::string> lines;
-    ASSERT_TRUE(zd::WriteAAF(lines, false, s, list, 0));
+    ASSERT_TRUE(zd::WriteAAF(lines, false, s, list, 0).IsOk());
     // Rows: A93, B93, then five body lines.
     ASSERT_GE(lines.size(), 7u);
     auto entries = [](const std::string& l) {
@@ -287,7 +287,7 @@ TEST_F(FilesTest, PositionsAreFourToALineAndSkipInvalidBodies) {
 
     list[3].Valid = false;
     lines.clear();
-    ASSERT_TRUE(zd::WriteAAF(lines, false, s, list, 0));
+    ASSERT_TRUE(zd::WriteAAF(lines, false, s, list, 0).IsOk());
     EXPECT_EQ(entries(lines[2]), 7u) << lines[2];
     EXPECT_EQ(lines[2].find("Ve"), std::string::npos);
     EXPECT_EQ(lines[3].rfind("Ur", 0), 0u) << lines[3];  // index 8 starts the next line
@@ -295,7 +295,7 @@ TEST_F(FilesTest, PositionsAreFourToALineAndSkipInvalidBodies) {
     // Without a time: no angles and no cusps.
     s.Time = "";
     lines.clear();
-    ASSERT_TRUE(zd::WriteAAF(lines, false, s, SyntheticList(), 0));
+    ASSERT_TRUE(zd::WriteAAF(lines, false, s, SyntheticList(), 0).IsOk());
     for (const std::string& l : lines) EXPECT_EQ(l.find("HPOS"), std::string::npos);
     EXPECT_EQ(lines.size(), 7u);
 }
@@ -337,10 +337,10 @@ TEST_F(FilesTest, WriterRefusesFieldsItCannotStore) {
         tSlotInput s = BaseSlot();
         c.edit(s);
         std::vector<std::string> lines{"keep"};
-        std::string error;
-        EXPECT_FALSE(zd::WriteAAF(lines, false, s, SyntheticList(), 0, &error)) << c.what;
+        const zd::tStatus st = zd::WriteAAF(lines, false, s, SyntheticList(), 0);
+        EXPECT_FALSE(st.IsOk()) << c.what;
         EXPECT_EQ(lines, std::vector<std::string>{"keep"}) << c.what;
-        EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_FALSE(st.Message.empty()) << c.what;
     }
 }
 

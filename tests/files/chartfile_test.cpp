@@ -79,8 +79,8 @@ TEST_F(FilesTest, ReferenceGroupFilesReadChartByChart) {
             for (const std::string& c : s.Comment) EXPECT_TRUE(zd::IsValidUtf8(c));
             // What was read can be written again.
             std::vector<std::string> out;
-            std::string error;
-            EXPECT_TRUE(zd::WriteAAF(out, false, s, {}, 0, &error)) << lines.front() << ": " << error;
+            const zd::tStatus st = zd::WriteAAF(out, false, s, {}, 0);
+            EXPECT_TRUE(st.IsOk()) << lines.front() << ": " << st.Message;
         }
     }
     // Spot checks of individual charts.
@@ -124,8 +124,8 @@ TEST_F(FilesTest, SaveAndLoadThroughAFile) {
 
     const std::string file = zd::WithAafExtension(dir.path().toStdString() + "/Muster");
     EXPECT_EQ(file, dir.path().toStdString() + "/Muster.aaf");
-    std::string error;
-    ASSERT_TRUE(zd::SaveHoroscope(file, s, calc.Planets, 0, &error)) << error;
+    const zd::tStatus saved = zd::SaveHoroscope(file, s, calc.Planets, 0);
+    ASSERT_TRUE(saved.IsOk()) << saved.Message;
     const std::string bytes = Slurp(file);
     EXPECT_EQ(
         bytes.rfind("#: Created by Zodiarch 3.7\r\n#A93:Muster, Hans,m,12.3.1960,14:30,Zurich,CH\r\n", 0), 0u)
@@ -148,9 +148,9 @@ TEST_F(FilesTest, SaveAndLoadThroughAFile) {
 
     // The computation input of a loaded file gives the same chart.
     zd::tSlotInput s2;
-    zd::tChartInput in;
-    ASSERT_TRUE(zd::LoadChartInput(file, s2, in, &error)) << error;
-    zd::tChartResult again = zd::ComputeChart(in, zd::tCalcSettings{});
+    const zd::tResult<zd::tChartInput> in = zd::LoadChartInput(file, s2);
+    ASSERT_TRUE(in.IsOk()) << in.Message();
+    zd::tChartResult again = zd::ComputeChart(in.Value(), zd::tCalcSettings{});
     EXPECT_DOUBLE_EQ(again.ChartData.JD, calc.ChartData.JD);
 }
 
@@ -160,7 +160,8 @@ TEST_F(FilesTest, SavingNeverLeavesAHalfWrittenFile) {
     const std::string file = dir.path().toStdString() + "/chart.aaf";
     zd::tSlotInput s = BaseSlot();
     std::string error;
-    ASSERT_TRUE(zd::SaveHoroscope(file, s, SyntheticList(), 0, &error)) << error;
+    const zd::tStatus saved = zd::SaveHoroscope(file, s, SyntheticList(), 0);
+    ASSERT_TRUE(saved.IsOk()) << saved.Message;
     const std::string before = Slurp(file);
 
     // A read-only directory: saving fails with a message and the old file stays as it was.
@@ -171,9 +172,8 @@ TEST_F(FilesTest, SavingNeverLeavesAHalfWrittenFile) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (geteuid() == 0 && setuid(65534) != 0) _exit(3);
-        std::string err;
-        bool ok = zd::SaveHoroscope(file, s, SyntheticList(), 0, &err);
-        _exit(ok ? 1 : (err.find("chart.aaf") != std::string::npos ? 0 : 2));
+        const zd::tStatus st = zd::SaveHoroscope(file, s, SyntheticList(), 0);
+        _exit(st.IsOk() ? 1 : (st.Message.find("chart.aaf") != std::string::npos ? 0 : 2));
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -185,15 +185,16 @@ TEST_F(FilesTest, SavingNeverLeavesAHalfWrittenFile) {
 
     // A field that cannot be written leaves the old file untouched too.
     s.Date = "no date";
-    error.clear();
-    EXPECT_FALSE(zd::SaveHoroscope(file, s, SyntheticList(), 0, &error));
+    zd::tStatus st = zd::SaveHoroscope(file, s, SyntheticList(), 0);
+    error = st.Message;
+    EXPECT_FALSE(st.IsOk());
     EXPECT_NE(error.find("date"), std::string::npos) << error;
     EXPECT_EQ(Slurp(file), before);
 
     // A directory that does not exist.
-    error.clear();
-    EXPECT_FALSE(zd::SaveHoroscope(dir.path().toStdString() + "/none/x.aaf", BaseSlot(), {}, 0, &error));
-    EXPECT_FALSE(error.empty());
+    st = zd::SaveHoroscope(dir.path().toStdString() + "/none/x.aaf", BaseSlot(), {}, 0);
+    EXPECT_FALSE(st.IsOk());
+    EXPECT_FALSE(st.Message.empty());
 }
 
 TEST_F(FilesTest, LoadingRules) {
@@ -233,10 +234,9 @@ TEST_F(FilesTest, LoadingRules) {
     EXPECT_FALSE(zd::IsGroupChartFile(d + "/noplace.aaf"));
     EXPECT_FALSE(zd::IsMultiChartAAF(d + "/missing.aaf"));
     EXPECT_EQ(zd::GroupFileMessage(), zd::Text("Err21*1") + "\r\n\r\n" + zd::Text("Err21*2"));
-    zd::tChartInput in;
-    std::string error;
-    EXPECT_FALSE(zd::LoadChartInput(d + "/two.aaf", s, in, &error));
-    EXPECT_FALSE(error.empty());
+    const zd::tResult<zd::tChartInput> in = zd::LoadChartInput(d + "/two.aaf", s);
+    EXPECT_FALSE(in.IsOk());
+    EXPECT_FALSE(in.Message().empty());
 }
 
 TEST_F(FilesTest, SaveDialogNames) {
@@ -315,8 +315,8 @@ TEST_F(FilesTest, EventsBetweenTheTwoSlots) {
     two.Comment = {"note"};
 
     // Store chart One as an event of chart Two, and Two as an event of One.
-    EXPECT_EQ(zd::StoreEvent(one, two, false), zd::tStoreResult::Stored);
-    EXPECT_EQ(zd::StoreEvent(two, one, false), zd::tStoreResult::Stored);
+    EXPECT_EQ(zd::StoreEvent(one, two, false).Value(), zd::tStoreResult::Stored);
+    EXPECT_EQ(zd::StoreEvent(two, one, false).Value(), zd::tStoreResult::Stored);
     ASSERT_EQ(two.Events.size(), 1u);
     EXPECT_EQ(two.Events[0].Name, "Muster, Hans");
     EXPECT_EQ(two.Events[0].Lines[0].rfind("#SUB1_EV:Muster, Hans,m,12.3.1960,14:30,", 0), 0u);
@@ -326,16 +326,16 @@ TEST_F(FilesTest, EventsBetweenTheTwoSlots) {
     zd::tSlotInput one2 = one;
     one2.Time = "15:00";
     const auto before = two.Events;
-    EXPECT_EQ(zd::StoreEvent(one2, two, false), zd::tStoreResult::NameExists);
+    EXPECT_EQ(zd::StoreEvent(one2, two, false).Value(), zd::tStoreResult::NameExists);
     ASSERT_EQ(two.Events.size(), before.size());
     EXPECT_EQ(two.Events[0].Lines, before[0].Lines);
-    EXPECT_EQ(zd::StoreEvent(one2, two, true), zd::tStoreResult::Stored);
+    EXPECT_EQ(zd::StoreEvent(one2, two, true).Value(), zd::tStoreResult::Stored);
     ASSERT_EQ(two.Events.size(), 1u);
     EXPECT_NE(two.Events[0].Lines, before[0].Lines);
 
     // Saving Two carries the event; loading it back gives the event list again.
     std::vector<std::string> lines;
-    ASSERT_TRUE(zd::WriteAAF(lines, false, two, SyntheticList(), 0));
+    ASSERT_TRUE(zd::WriteAAF(lines, false, two, SyntheticList(), 0).IsOk());
     zd::tSlotInput back;
     ASSERT_EQ(zd::ReadAAF(lines, back), zd::kAafOk);
     ASSERT_EQ(back.Events.size(), 1u);

@@ -71,9 +71,9 @@ public:
 
 // Whole-file helpers of the tests: read a file (it must be readable), write one, list a folder.
 inline std::string Slurp(const std::string& path) {
-    std::string bytes;
-    EXPECT_EQ(zd::ReadWholeFile(path, bytes), zd::tReadStatus::Ok) << path;
-    return bytes;
+    const zd::tResult<std::string> bytes = zd::ReadWholeFile(path);
+    EXPECT_TRUE(bytes.IsOk()) << path << ": " << bytes.Message();
+    return bytes ? bytes.Value() : std::string();
 }
 
 inline void Spit(const std::string& path, const std::string& bytes) {

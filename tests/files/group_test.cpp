@@ -25,8 +25,8 @@ public:
     // A chart file written by the program's own writer.
     std::string Chart(const std::string& file, const zd::tSlotInput& s) {
         std::vector<std::string> lines{"#: Created by Zodiarch 3.7"};
-        std::string err;
-        EXPECT_TRUE(zd::WriteAAF(lines, false, s, SyntheticList(), 0, &err)) << err;
+        const zd::tStatus st = zd::WriteAAF(lines, false, s, SyntheticList(), 0);
+        EXPECT_TRUE(st.IsOk()) << st.Message;
         Spit(dir + file, zd::JoinAafLines(lines));
         return dir + file;
     }
@@ -76,16 +76,19 @@ TEST_F(Groups, EntriesInsideTheDataFolderAreRelativeAndAGroupHoldsEachOnce) {
     // below the group file's folder when no data folder is named.
     const std::string zgp = data + "/g.zgp";
     fs::create_directories(data);
-    std::string why;
-    ASSERT_TRUE(zd::WriteGroupFile(zgp, group, &why)) << why;
+    const zd::tStatus written = zd::WriteGroupFile(zgp, group);
+    ASSERT_TRUE(written.IsOk()) << written.Message;
     EXPECT_EQ(Slurp(zgp), "anna.aaf\r\nsub/bert.aaf\r\ncarl.aaf\r\n" + dir + "elsewhere/dora.aaf\r\n" + dir +
                               "database/emil.aaf\r\n");
-    std::vector<std::string> files;
-    ASSERT_TRUE(zd::ReadGroupFile(zgp, files, &why)) << why;
+    zd::tResult<std::vector<std::string>> read = zd::ReadGroupFile(zgp);
+    ASSERT_TRUE(read.IsOk()) << read.Message();
+    std::vector<std::string> files = read.Value();
     ASSERT_EQ(files.size(), 5u);
     for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(files[i], zd::AbsoluteFileName(cases[i].file));
     // Another data folder moves the relative entries only.
-    ASSERT_TRUE(zd::ReadGroupFile(zgp, dir + "other", files, &why));
+    read = zd::ReadGroupFile(zgp, dir + "other");
+    ASSERT_TRUE(read.IsOk());
+    files = read.Value();
     EXPECT_EQ(files[0], dir + "other/anna.aaf");
     EXPECT_EQ(files[3], dir + "elsewhere/dora.aaf");
     // Blank lines, blanks around entries and repeated entries of a hand-made file are dropped.
@@ -93,10 +96,11 @@ TEST_F(Groups, EntriesInsideTheDataFolderAreRelativeAndAGroupHoldsEachOnce) {
               (std::vector<std::string>{"a.aaf", "b.aaf"}));
     // A file name with a line break would split into two entries: refused, the file unchanged.
     const std::string stored = Slurp(zgp);
-    EXPECT_FALSE(zd::WriteGroupFile(zgp, {"a.aaf", "b\r\nc.aaf"}, &why));
+    EXPECT_FALSE(zd::WriteGroupFile(zgp, {"a.aaf", "b\r\nc.aaf"}).IsOk());
     EXPECT_EQ(Slurp(zgp), stored);
-    EXPECT_FALSE(zd::ReadGroupFile(dir + "none.zgp", files, &why));
-    EXPECT_NE(why.find(zd::Text("File not found")), std::string::npos) << why;
+    read = zd::ReadGroupFile(dir + "none.zgp");
+    EXPECT_FALSE(read.IsOk());
+    EXPECT_NE(read.Message().find(zd::Text("File not found")), std::string::npos) << read.Message();
 }
 
 TEST_F(Groups, ImportedChartFilesAreNamedAfterTheChart) {
@@ -145,19 +149,17 @@ TEST_F(Groups, QuickChartColumnsBecomeChartRecords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> lines;
-        std::string file, why;
-        ASSERT_TRUE(zd::QuickChartToAaf(c.line, lines, file, &why)) << why << "\n" << c.line;
+        const zd::tResult<zd::tQuickChartFile> chart = zd::QuickChartToAaf(c.line);
+        ASSERT_TRUE(chart.IsOk()) << chart.Message() << "\n" << c.line;
         std::vector<std::string> want{"#: Converted from Quick*Chart by Zodiarch 3.7", c.a93, c.b93};
         if (*c.znam) want.push_back(c.znam);
         want.push_back("");
-        EXPECT_EQ(lines, want);
+        EXPECT_EQ(chart->Lines, want);
     }
     // The file name is the whole trimmed name.
-    std::vector<std::string> lines;
-    std::string file, why;
-    ASSERT_TRUE(zd::QuickChartToAaf(cases[0].line, lines, file, &why));
-    EXPECT_EQ(file, "Doe, Jane.aaf");
+    const zd::tResult<zd::tQuickChartFile> chart = zd::QuickChartToAaf(cases[0].line);
+    ASSERT_TRUE(chart.IsOk());
+    EXPECT_EQ(chart->FileName, "Doe, Jane.aaf");
 
     const struct {
         const char* what;
@@ -173,8 +175,9 @@ TEST_F(Groups, QuickChartColumnsBecomeChartRecords) {
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.what);
-        EXPECT_FALSE(zd::QuickChartToAaf(b.line, lines, file, &why));
-        EXPECT_FALSE(why.empty());
+        const zd::tResult<zd::tQuickChartFile> r = zd::QuickChartToAaf(b.line);
+        EXPECT_FALSE(r.IsOk());
+        EXPECT_FALSE(r.Message().empty());
     }
 }
 
@@ -215,16 +218,15 @@ TEST_F(Groups, ChartsBecomeQuickChartColumns) {
         s.TZName = c.tzname;
         s.Place = c.place;
         s.Country = c.country;
-        std::string line, why;
-        ASSERT_TRUE(zd::QuickChartLine(s, line, &why)) << why;
-        EXPECT_EQ(line.size(), 101u);
-        EXPECT_EQ(line, c.want);
+        const zd::tResult<std::string> line = zd::QuickChartLine(s);
+        ASSERT_TRUE(line.IsOk()) << line.Message();
+        EXPECT_EQ(line->size(), 101u);
+        EXPECT_EQ(line.Value(), c.want);
         // Read back: the same moment and place.
-        std::vector<std::string> lines;
-        std::string file;
-        ASSERT_TRUE(zd::QuickChartToAaf(line, lines, file, &why)) << why;
+        zd::tResult<zd::tQuickChartFile> chart = zd::QuickChartToAaf(line.Value());
+        ASSERT_TRUE(chart.IsOk()) << chart.Message();
         zd::tSlotInput back;
-        ASSERT_EQ(zd::ReadAAF(lines, back), zd::kAafOk);
+        ASSERT_EQ(zd::ReadAAF(chart->Lines, back), zd::kAafOk);
         EXPECT_EQ(zd::ParseZone(back.TZ), c.tz == "L" ? zd::kZoneLMT : zd::ParseZone(c.tz));
         EXPECT_EQ(back.Lon, c.lon);
         EXPECT_EQ(back.Lat, c.lat);
@@ -232,10 +234,10 @@ TEST_F(Groups, ChartsBecomeQuickChartColumns) {
     // Names outside Windows-1252 are written as "?"; letters of it as one byte each.
     zd::tSlotInput s = BaseSlot();
     s.Person = "M\xC3\xBCller \xD0\x96";
-    std::string line;
-    ASSERT_TRUE(zd::QuickChartLine(s, line));
-    EXPECT_EQ(line.size(), 101u);
-    EXPECT_EQ(line.substr(0, 8), "M\xFCller ?");
+    const zd::tResult<std::string> line = zd::QuickChartLine(s);
+    ASSERT_TRUE(line.IsOk());
+    EXPECT_EQ(line->size(), 101u);
+    EXPECT_EQ(line->substr(0, 8), "M\xFCller ?");
 }
 
 TEST_F(Groups, ImportSplitsChartsAndNeverReplacesAChartFile) {
@@ -258,8 +260,8 @@ TEST_F(Groups, ImportSplitsChartsAndNeverReplacesAChartFile) {
     const std::string before = Slurp(into + "/Doe.aaf");
 
     zd::tImportResult r;
-    std::string why;
-    ASSERT_TRUE(zd::ImportCharts(dir + "three.aaf", into, r, &why)) << why;
+    zd::tStatus st = zd::ImportCharts(dir + "three.aaf", into, r);
+    ASSERT_TRUE(st.IsOk()) << st.Message;
     EXPECT_EQ(r.Written, 3);
     ASSERT_EQ(r.Files.size(), 3u);
     EXPECT_EQ(r.Files[0], into + "/Doe (2).aaf");
@@ -277,14 +279,15 @@ TEST_F(Groups, ImportSplitsChartsAndNeverReplacesAChartFile) {
 
     // Importing again writes nothing: the same charts are there; the group is the same.
     zd::tImportResult again;
-    ASSERT_TRUE(zd::ImportCharts(dir + "three.aaf", into, again, &why));
+    ASSERT_TRUE(zd::ImportCharts(dir + "three.aaf", into, again).IsOk());
     EXPECT_EQ(again.Written, 0);
     EXPECT_EQ(again.Files, r.Files);
     EXPECT_EQ(Entries(into).size(), 4u);
 
     // A missing file is reported, nothing made.
-    EXPECT_FALSE(zd::ImportCharts(dir + "none.qck", dir + "none", r, &why));
-    EXPECT_NE(why.find(zd::Text("File not found")), std::string::npos);
+    st = zd::ImportCharts(dir + "none.qck", dir + "none", r);
+    EXPECT_FALSE(st.IsOk());
+    EXPECT_NE(st.Message.find(zd::Text("File not found")), std::string::npos);
     EXPECT_FALSE(fs::exists(dir + "none"));
 }
 
@@ -296,28 +299,31 @@ TEST_F(Groups, RealCollectionRoundTripsThroughBothFormats) {
     const int charts = zd::ChartRecordCount(Slurp(ref));
     ASSERT_GE(charts, 50);
 
-    std::string why;
     zd::tImportResult first;
-    ASSERT_TRUE(zd::ImportCharts(ref, dir + "first", first, &why)) << why;
+    zd::tStatus st = zd::ImportCharts(ref, dir + "first", first);
+    ASSERT_TRUE(st.IsOk()) << st.Message;
     EXPECT_TRUE(first.Skipped.empty()) << first.Skipped.front().File << ": " << first.Skipped.front().Reason;
     ASSERT_EQ(static_cast<int>(first.Files.size()), charts);
     EXPECT_EQ(first.Written, charts);
     std::vector<std::string> group;
     for (const std::string& f : first.Files) zd::AddToGroup(group, f, dir);
-    ASSERT_TRUE(zd::WriteGroupFile(dir + "all.zgp", group, &why));
-    std::vector<std::string> files;
-    ASSERT_TRUE(zd::ReadGroupFile(dir + "all.zgp", files, &why));
+    ASSERT_TRUE(zd::WriteGroupFile(dir + "all.zgp", group).IsOk());
+    const zd::tResult<std::vector<std::string>> read = zd::ReadGroupFile(dir + "all.zgp");
+    ASSERT_TRUE(read.IsOk());
+    const std::vector<std::string>& files = read.Value();
     ASSERT_EQ(files, first.Files);
 
     for (const char* to : {"all.aaf", "all.qck"}) {
         SCOPED_TRACE(to);
         const bool qck = std::string(to) == "all.qck";
         zd::tExportResult ex;
-        ASSERT_TRUE(zd::ExportGroup(files, dir + to, ex, &why)) << why;
+        st = zd::ExportGroup(files, dir + to, ex);
+        ASSERT_TRUE(st.IsOk()) << st.Message;
         EXPECT_EQ(ex.Charts, charts);
         EXPECT_TRUE(ex.Skipped.empty());
         zd::tImportResult back;
-        ASSERT_TRUE(zd::ImportCharts(dir + to, dir + (qck ? "fromqck" : "fromaaf"), back, &why)) << why;
+        st = zd::ImportCharts(dir + to, dir + (qck ? "fromqck" : "fromaaf"), back);
+        ASSERT_TRUE(st.IsOk()) << st.Message;
         EXPECT_TRUE(back.Skipped.empty()) << back.Skipped.front().File << ": " << back.Skipped.front().Reason;
         ASSERT_EQ(back.Files.size(), files.size());
         for (size_t i = 0; i < files.size(); ++i) {

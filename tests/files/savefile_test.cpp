@@ -108,7 +108,9 @@ TEST_F(FilesTest, AFailedWriteLeavesTheOldFileByteIdentical) {
                 message = "skip";
                 return false;
             }
-            return zd::WriteFileAtomic(c.file, fresh, &message);
+            const zd::tStatus st = zd::WriteFileAtomic(c.file, fresh);
+            message = st.Message;
+            return st.IsOk();
         });
         chmod((dir + "/ro").c_str(), 0755);
         if (r.message == "skip") {
@@ -134,7 +136,7 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileItNamesAndKeepsItsPermissions) {
     const std::string file = dir + "/chart.aaf";
     Spit(file, "old");
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-    ASSERT_TRUE(zd::WriteFileAtomic(file, "new content\r\n"));
+    ASSERT_TRUE(zd::WriteFileAtomic(file, "new content\r\n").IsOk());
     EXPECT_EQ(Slurp(file), "new content\r\n");
     struct stat st;
     ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -142,13 +144,13 @@ TEST_F(FilesTest, AtomicWriteReplacesTheFileItNamesAndKeepsItsPermissions) {
 
     // Through a symbolic link: the file it names gets the content, the link stays a link.
     ASSERT_EQ(symlink(file.c_str(), (dir + "/link.aaf").c_str()), 0);
-    ASSERT_TRUE(zd::WriteFileAtomic(dir + "/link.aaf", "via the link"));
+    ASSERT_TRUE(zd::WriteFileAtomic(dir + "/link.aaf", "via the link").IsOk());
     EXPECT_EQ(Slurp(file), "via the link");
     ASSERT_EQ(lstat((dir + "/link.aaf").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
 
     // A new file, and an empty content.
-    ASSERT_TRUE(zd::WriteFileAtomic(dir + "/empty.aaf", ""));
+    ASSERT_TRUE(zd::WriteFileAtomic(dir + "/empty.aaf", "").IsOk());
     EXPECT_EQ(Slurp(dir + "/empty.aaf"), "");
     EXPECT_EQ(Entries(dir), (QStringList{"chart.aaf", "empty.aaf", "link.aaf"}));
 }
@@ -184,7 +186,7 @@ TEST_F(FilesTest, LeftoversOfKilledSavesGoAndNothingElse) {
     ASSERT_GE(busy, 0);
     ASSERT_EQ(flock(busy, LOCK_EX), 0);
 
-    ASSERT_TRUE(zd::WriteFileAtomic(dir + "/chart.aaf", "saved"));
+    ASSERT_TRUE(zd::WriteFileAtomic(dir + "/chart.aaf", "saved").IsOk());
     close(busy);
     QStringList expected{"chart.aaf.zdtmp-Busy01", "chart.aaf.zdtmp-Link01", "elsewhere"};
     for (const Name& n : names)
@@ -210,28 +212,29 @@ TEST_F(FilesTest, ReadingRefusesFoldersDevicesPipesAndHugeFiles) {
     struct Case {
         std::string file;
         std::int64_t limit;
-        zd::tReadStatus status;
+        zd::tStatusCode status;
         std::string says;
     };
     const Case cases[] = {
-        {dir + "/ten.aaf", 10, zd::tReadStatus::Ok, ""},
-        {dir + "/ten.aaf", 9, zd::tReadStatus::TooLarge, zd::Text("ErrFileTooLarge")},
-        {dir + "/huge.aaf", zd::kMaxReadBytes, zd::tReadStatus::TooLarge, zd::Text("ErrFileTooLarge")},
-        {dir, zd::kMaxReadBytes, zd::tReadStatus::NotRegular, zd::Text("ErrNoFile")},
-        {dir + "/pipe.aaf", zd::kMaxReadBytes, zd::tReadStatus::NotRegular, zd::Text("ErrNoFile")},
-        {"/dev/zero", zd::kMaxReadBytes, zd::tReadStatus::NotRegular, zd::Text("ErrNoFile")},
-        {dir + "/missing.aaf", zd::kMaxReadBytes, zd::tReadStatus::NotFound, zd::Text("File not found")},
-        {dir + "/ten.aaf/x", zd::kMaxReadBytes, zd::tReadStatus::NotFound, zd::Text("File not found")},
+        {dir + "/ten.aaf", 10, zd::tStatusCode::ok, ""},
+        {dir + "/ten.aaf", 9, zd::tStatusCode::refused, zd::Text("ErrFileTooLarge")},
+        {dir + "/huge.aaf", zd::kMaxReadBytes, zd::tStatusCode::refused, zd::Text("ErrFileTooLarge")},
+        {dir, zd::kMaxReadBytes, zd::tStatusCode::badInput, zd::Text("ErrNoFile")},
+        {dir + "/pipe.aaf", zd::kMaxReadBytes, zd::tStatusCode::badInput, zd::Text("ErrNoFile")},
+        {"/dev/zero", zd::kMaxReadBytes, zd::tStatusCode::badInput, zd::Text("ErrNoFile")},
+        {dir + "/missing.aaf", zd::kMaxReadBytes, zd::tStatusCode::notFound, zd::Text("File not found")},
+        {dir + "/ten.aaf/x", zd::kMaxReadBytes, zd::tStatusCode::notFound, zd::Text("File not found")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + " limit " + std::to_string(c.limit));
-        std::string bytes, error;
-        EXPECT_EQ(zd::ReadWholeFile(c.file, bytes, &error, c.limit), c.status);
-        if (c.status == zd::tReadStatus::Ok) {
-            EXPECT_EQ(bytes, "0123456789");
+        const zd::tResult<std::string> bytes = zd::ReadWholeFile(c.file, c.limit);
+        EXPECT_EQ(bytes.Status().Code, c.status);
+        if (c.status == zd::tStatusCode::ok) {
+            ASSERT_TRUE(bytes.IsOk());
+            EXPECT_EQ(bytes.Value(), "0123456789");
         } else {
-            EXPECT_TRUE(bytes.empty());
-            EXPECT_EQ(error, c.file + ": " + c.says);
+            EXPECT_FALSE(bytes.IsOk());
+            EXPECT_EQ(bytes.Message(), c.file + ": " + c.says);
         }
     }
     // A group check on such files answers "no group" instead of failing.

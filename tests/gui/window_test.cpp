@@ -761,8 +761,8 @@ TEST_F(Window, ChartFileOnTheCommandLineReplacesNow) {
     tChartResult r = ComputeChart(ChartInputOf(in), cs);
     ASSERT_EQ(r.BadField, tInputField::none);
     const std::string file = S(dir.path()) + "/anna.aaf";
-    std::string err;
-    ASSERT_TRUE(SaveHoroscope(file, in, r.Planets, 0, &err)) << err;
+    const tStatus saved = SaveHoroscope(file, in, r.Planets, 0);
+    ASSERT_TRUE(saved.IsOk()) << saved.Message;
 
     Start({QString::fromStdString(file)});
     EXPECT_TRUE(msg.Shown.empty()) << (msg.Shown.empty() ? "" : msg.Shown[0].Text);

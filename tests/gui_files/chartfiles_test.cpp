@@ -101,8 +101,8 @@ protected:
         tChartResult r = ComputeChart(ChartInputOf(in), cs);
         EXPECT_EQ(r.BadField, tInputField::none);
         const QString file = root + name;
-        std::string err;
-        EXPECT_TRUE(SaveHoroscope(S(file), in, r.Planets, 0, &err)) << err;
+        const tStatus saved = SaveHoroscope(S(file), in, r.Planets, 0);
+        EXPECT_TRUE(saved.IsOk()) << saved.Message;
         return file;
     }
     QString Anna() {

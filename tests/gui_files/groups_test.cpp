@@ -86,8 +86,8 @@ protected:
         in.Lat = "52" + GlyphSet(false).glDeg + "31 N";
         in.Place = "Berlin";
         tChartResult r = ComputeChart(ChartInputOf(in), tCalcSettings{});
-        std::string err;
-        EXPECT_TRUE(SaveHoroscope(S(root + name), in, r.Planets, 0, &err)) << err;
+        const tStatus saved = SaveHoroscope(S(root + name), in, r.Planets, 0);
+        EXPECT_TRUE(saved.IsOk()) << saved.Message;
         return root + name;
     }
     void Click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }

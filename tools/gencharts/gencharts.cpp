@@ -167,19 +167,17 @@ int main(int argc, char** argv) {
     auto work = [&] {
         zd::tSlotInput s;
         zd::tPlanetList list;
-        std::vector<std::string> lines;
-        std::string why;
         for (size_t i; !failed && (i = next.fetch_add(1)) < n;) {
             std::mt19937_64 g(seed * 0x9E3779B97F4A7C15ULL + i);
             int hs = 0;
             MakeChart(g, i, s, list, hs);
-            lines.clear();
             char dir[32];
             std::snprintf(dir, sizeof dir, "/d%04zu/", i / static_cast<size_t>(perDir));
             const std::string file = out + dir + s.Person + ".aaf";
-            if (!zd::ChartFileLines(s, list, hs, lines, &why) ||
-                !zd::WriteChartFileLines(file, lines, &why)) {
-                std::cerr << file << ": " << why << "\n";
+            const zd::tResult<std::vector<std::string>> lines = zd::ChartFileLines(s, list, hs);
+            const zd::tStatus st = lines ? zd::WriteChartFileLines(file, lines.Value()) : lines.Status();
+            if (!st) {
+                std::cerr << file << ": " << st.Message << "\n";
                 failed = true;
             }
         }
