@@ -30,11 +30,7 @@ protected:
     void SetUp() override {
         SetClock(FixedNow);
         TestApp("test_gui_wheeldrag");
-        w = std::make_unique<TMainWindow>(TestStartOptions(&msg));
-        w->show();
-        QApplication::processEvents();
-        w->RightArea->setCurrentWidget(w->PageWheelOne);
-        QApplication::processEvents();
+        w = ShowWindowOnWheelOne(&msg);
         page = w->WheelPages[0];
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(w->Ws.Slots[0].Planets);

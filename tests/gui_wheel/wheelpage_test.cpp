@@ -65,11 +65,7 @@ class WheelPage : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp("test_gui_wheel");
-        w = std::make_unique<TMainWindow>(TestStartOptions(&msg));
-        w->show();
-        QApplication::processEvents();
-        w->RightArea->setCurrentWidget(w->PageWheelOne);
-        QApplication::processEvents();
+        w = ShowWindowOnWheelOne(&msg);
         page = w->WheelPages[0];
         ASSERT_NE(page, nullptr);
     }

@@ -37,11 +37,7 @@ class WheelTools : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp("test_gui_wheeltools");
-        w = std::make_unique<TMainWindow>(TestStartOptions(&msg));
-        w->show();
-        QApplication::processEvents();
-        w->RightArea->setCurrentWidget(w->PageWheelOne);
-        QApplication::processEvents();
+        w = ShowWindowOnWheelOne(&msg);
         page = w->WheelPages[0];
         ASSERT_NE(page, nullptr);
         tools = page->Tools;

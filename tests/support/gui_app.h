@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QTest>
 
+#include <memory>
 #include <string>
 
 #include "app/gui/mainwindow.h"
@@ -49,6 +50,16 @@ inline tStartOptions TestStartOptions(tMessages* messages, QSize screen = QSize(
     tStartOptions o = TestStartOptionsIn(ZD_BIN_DIR, messages, screen);
     o.SettingsFile = TestSettingsFile();
     return o;
+}
+
+// A window shown with the wheel page of chart One in front (the start-up chart drawn on it).
+inline std::unique_ptr<TMainWindow> ShowWindowOnWheelOne(tMessages* messages) {
+    auto w = std::make_unique<TMainWindow>(TestStartOptions(messages));
+    w->show();
+    QApplication::processEvents();
+    w->RightArea->setCurrentWidget(w->PageWheelOne);
+    QApplication::processEvents();
+    return w;
 }
 
 // Types text into a field of the window as a user would and leaves it; the field's input page
