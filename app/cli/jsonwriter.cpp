@@ -99,12 +99,16 @@ tJsonWriter& tJsonWriter::EndArray() {
 }
 
 tJsonWriter& tJsonWriter::Key(std::string_view name) {
+    bool comma = false;
     if (!hasElement_.empty()) {
-        if (hasElement_.back()) buf_ += ',';
+        comma = hasElement_.back();
         hasElement_.back() = true;
     }
-    AppendJsonString(buf_, name);
-    buf_ += ':';
+    // Member names are the program's own plain words: nothing in them needs an escape.
+    char head[2] = {',', '"'};
+    buf_.append(head + !comma, comma ? 2 : 1);
+    buf_.append(name);
+    buf_.append("\":", 2);
     afterKey_ = true;
     return *this;
 }

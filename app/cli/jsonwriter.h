@@ -39,7 +39,8 @@ public:
     tJsonWriter& EndObject();
     tJsonWriter& BeginArray();
     tJsonWriter& EndArray();
-    // The name of the next member of the open object; its value follows.
+    // The name of the next member of the open object (a plain word: written as it is, without
+    // escapes); its value follows.
     tJsonWriter& Key(std::string_view name);
 
     // Values: a member's value after Key(), or the next element of an open array.
