@@ -1,5 +1,7 @@
 #include "files/chartfile.h"
 
+#include <sys/stat.h>
+
 #include "core/format.h"
 #include "core/lang.h"
 #include "files/aaf.h"
@@ -82,8 +84,17 @@ std::string ProposedChartFileName(const std::string& dataDir, const std::string&
 }
 
 std::string WithAafExtension(const std::string& fileName) {
-    if (AsciiLower(fileName).find(".aaf") != std::string::npos) return fileName;
+    const std::string lower = AsciiLower(fileName);
+    if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".aaf") == 0) return fileName;
     return fileName + ".aaf";
+}
+
+tStatus CheckSaveTarget(const std::string& fileName) {
+    struct stat st;
+    if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return tStatus::Error(tStatusCode::badInput,
+                              fileName + ": " + Text("ErrNoFile") + " " + Text("ErrNotSaved"));
+    return tStatus::Ok();
 }
 
 tResult<std::vector<std::string>> ChartFileLines(const tSlotInput& slot, const tPlanetList& planets,
@@ -104,9 +115,13 @@ tStatus SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const
     return WriteChartFileLines(fileName, lines.Value());
 }
 
-int ChartsInFile(const std::string& fileName) {
+tResult<int> ChartsInFile(const std::string& fileName) {
     const tResult<std::string> bytes = ReadWholeFile(fileName);
-    return bytes ? ChartRecordCount(bytes.Value()) : 0;
+    if (!bytes) {
+        if (bytes.Status().Code == tStatusCode::notFound) return 0;
+        return bytes.Status();
+    }
+    return ChartRecordCount(bytes.Value());
 }
 
 std::string SaveOverGroupQuestion(const std::string& fileName, int n) {

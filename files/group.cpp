@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -160,30 +161,40 @@ bool ReadFirstChart(const std::string& file, tSlotInput& slot, std::vector<std::
 }
 
 // Where an imported chart goes: its wanted name in the folder when that is free (or holds
-// exactly these bytes already), otherwise the first free "name (n).aaf".
-std::string PlaceFor(const std::string& folder, const std::string& wanted, const std::string& bytes,
-                     std::set<std::string>& claimed, bool& present) {
+// exactly these bytes already), otherwise the first free "name (n).aaf". The name is taken with
+// an exclusive create, so that an import running at the same time into the same folder never
+// has its file replaced: a name taken in between is looked at again. nextNumber remembers per
+// wanted name where the search goes on, so that many charts of one name stay linear.
+struct tPlacement {
+    std::string Path;      // empty: no name found (see Error)
+    bool Present = false;  // the file was there already with these bytes
+    std::string Error;     // the reason when nothing could be written
+};
+tPlacement PlaceChart(const std::string& folder, const std::string& wanted, const std::string& bytes,
+                      std::map<std::string, int>& nextNumber) {
     const std::string stem = wanted.substr(0, wanted.size() - 4);
-    for (int n = 1; n <= 10000; ++n) {
-        const std::string name = n == 1 ? wanted : stem + " (" + std::to_string(n) + ").aaf";
+    int& next = nextNumber[wanted];
+    if (next < 1) next = 1;
+    for (int tries = 0; tries < 10000; ++tries, ++next) {
+        const std::string name = next == 1 ? wanted : stem + " (" + std::to_string(next) + ").aaf";
         const std::string path = WithSlash(folder) + name;
         struct stat st;
-        const bool exists = ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
-        if (!exists && !claimed.count(path)) {
-            present = false;
-            claimed.insert(path);
-            return path;
-        }
-        if (exists) {
-            const tResult<std::string> old = ReadWholeFile(path);
-            if (old && old.Value() == bytes) {
-                present = true;
-                claimed.insert(path);
-                return path;
+        if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+            const tResult<bool> written = WriteNewFile(path, bytes, false);
+            if (!written) return {{}, false, written.Message()};
+            if (written.Value()) {
+                ++next;
+                return {path, false, {}};
             }
+            // Taken a moment ago by someone else: what is there now is looked at below.
+        }
+        const tResult<std::string> old = ReadWholeFile(path);
+        if (old && old.Value() == bytes) {
+            ++next;
+            return {path, true, {}};
         }
     }
-    return {};  // the folder cannot be looked into
+    return {{}, false, folder + ": no free file name for " + wanted};
 }
 
 // The Quick*Chart columns a..b (counted from 1) of a line split into characters.
@@ -266,7 +277,23 @@ tResult<std::vector<std::string>> ReadGroupEntries(const std::string& zgp) {
     return GroupEntriesOfBytes(bytes.Value());
 }
 
+tStatus CheckGroupFileTarget(const std::string& zgp) {
+    struct stat st;
+    if (::stat(zgp.c_str(), &st) != 0) return tStatus::Ok();  // a new file
+    auto notGroup = [&](const std::string& why) {
+        return tStatus::Error(tStatusCode::badInput, zgp + ": " + why + ". " + Text("ErrNotSaved"));
+    };
+    if (!S_ISREG(st.st_mode)) return notGroup(Text("ErrNoFile"));
+    if (!EndsWithNoCase(zgp, ".zgp")) return notGroup("exists and is not a group file (.zgp)");
+    const tResult<std::string> bytes = ReadWholeFile(zgp);
+    if (!bytes) return bytes.Status();
+    if (ChartRecordCount(bytes.Value()) > 0)
+        return notGroup("holds chart records; it is a chart file, not a group file");
+    return tStatus::Ok();
+}
+
 tStatus WriteGroupFile(const std::string& zgp, const std::vector<std::string>& entries) {
+    if (tStatus st = CheckGroupFileTarget(zgp); !st) return st;
     // One entry a line: a file name with a line break in it cannot be stored.
     for (const std::string& e : entries) {
         if (e.find_first_of("\r\n") != std::string::npos)
@@ -438,25 +465,23 @@ tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImpor
         }
     }
 
-    std::set<std::string> claimed;
+    // Leftovers of a killed import go once, not at every file written.
+    RemoveSaveLeftovers(result.Folder);
+    std::map<std::string, int> nextNumber;
     for (const tRecord& r : records) {
         const std::string content = JoinAafLines(r.Lines);
-        bool present = false;
-        const std::string path = PlaceFor(result.Folder, r.FileName, content, claimed, present);
-        if (path.empty()) {
-            result.Skipped.push_back({r.Where, result.Folder + ": no free file name for " + r.FileName});
+        const tPlacement at = PlaceChart(result.Folder, r.FileName, content, nextNumber);
+        if (at.Path.empty()) {
+            result.Skipped.push_back({r.Where, at.Error});
+            if (result.Failed++ == 0) result.FirstFailure = at.Error;
             continue;
         }
-        if (!present) {
-            if (const tStatus st = WriteFileAtomic(path, content); !st) {
-                result.Skipped.push_back({r.Where, st.Message});
-                continue;
-            }
-            ++result.Written;
-        }
-        if (BaseNameOf(path) != r.FileName) result.Renamed.push_back({r.FileName, path});
-        result.Files.push_back(path);
+        if (!at.Present) ++result.Written;
+        if (BaseNameOf(at.Path) != r.FileName) result.Renamed.push_back({r.FileName, at.Path});
+        result.Files.push_back(at.Path);
     }
+    // The new names to the disk, once for the whole import.
+    SyncFolder(result.Folder);
     return tStatus::Ok();
 }
 

@@ -68,8 +68,16 @@ int ReadExistingGroup(const std::string& zgp, std::vector<std::string>& entries)
     return 0;
 }
 
+// A group file to be written must be one, or not be there yet: a chart file named by mistake
+// would lose its charts. 0, or kBadInput with the message printed.
+int CheckGroupTarget(const std::string& zgp) {
+    if (const zd::tStatus st = zd::CheckGroupFileTarget(zgp); !st) return Bad("--zgp", st.Message);
+    return 0;
+}
+
 int CreateOrAdd(const tGroupOptions& o) {
     if (o.Zgp.empty()) return Bad("missing --zgp FILE");
+    if (const int rc = CheckGroupTarget(o.Zgp)) return rc;
     const bool create = o.Action == "create";
     if (!create && o.Charts.empty()) return Bad("add: no chart files given");
     // Every chart file named must be one: a typing error should not end up in the group.
@@ -127,8 +135,10 @@ int Import(const tGroupOptions& o) {
     if (o.Into.empty()) return Bad("missing --into DIR");
     if (!Exists(o.From)) return Bad("--from", o.From + ": " + zd::Text("File not found"));
     std::vector<std::string> entries;
-    if (!o.Zgp.empty())
+    if (!o.Zgp.empty()) {
+        if (const int rc = CheckGroupTarget(o.Zgp)) return rc;
         if (const int rc = ReadExistingGroup(o.Zgp, entries)) return rc;
+    }
     zd::tImportResult r;
     if (const zd::tStatus st = zd::ImportCharts(o.From, o.Into, r); !st) {
         std::cerr << st.Message << "\n";
@@ -157,6 +167,12 @@ int Import(const tGroupOptions& o) {
         for (const auto& [wanted, file] : r.Renamed)
             std::cout << "  " << wanted << " " << zd::Text("gRenamed") << " " << file << "\n";
         PrintProblems(r.Skipped);
+    }
+    // Charts that could not be written (a full disk, a read-only folder) are a failure.
+    if (r.Failed > 0) {
+        std::cerr << r.Folder << ": " << r.Written << " charts written, " << r.Failed
+                  << " not written: " << r.FirstFailure << "\n";
+        return 1;
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -81,6 +82,9 @@ static void Usage(std::ostream& out) {
 }
 
 int main(int argc, char** argv) {
+    // A write beyond a file-size limit (ulimit -f) then fails with its error, which the writer
+    // reports, instead of killing the program half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
     const bool drawing = zd::cli::IsDrawingProgram();
     // The usage only when asked for (or without any argument); bad input gets one line.
     // The drawing program knows every command, so the usage comes from there.
