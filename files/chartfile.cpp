@@ -27,8 +27,13 @@ void EraseAt(std::vector<T>& v, int i) {
 
 // ---- loading ------------------------------------------------------------------------------------
 
+bool IsQuickChartList(const std::string& fileName) {
+    const std::string lower = AsciiLower(fileName);
+    return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".qck") == 0;
+}
+
 bool IsGroupChartFile(const std::string& fileName) {
-    return fileName.find(".qck") != std::string::npos || IsMultiChartAAF(fileName);
+    return IsQuickChartList(fileName) || IsMultiChartAAF(fileName);
 }
 
 std::string GroupFileMessage() { return Text("Err21*1") + "\r\n\r\n" + Text("Err21*2"); }
@@ -45,11 +50,17 @@ tLoadResult LoadHoroscope(const std::string& fileName, tSlotInput& slot, const s
         r.Errors.push_back(read.Message());
         return r;
     }
-    const std::string& bytes = read.Value();
-    r.Charts = ChartRecordCount(bytes);
-    std::vector<std::string> lines = SplitAafLines(bytes);
+    std::vector<std::string> lines;
+    bool placeMissing = false;
+    {
+        // The bytes go as soon as they are split: a large file is held once, not twice.
+        const std::string bytes = std::move(read).Value();
+        r.Charts = ChartRecordCount(bytes);
+        lines = SplitAafLines(bytes);
+        placeMissing = bytes.find("A93") != std::string::npos && bytes.find("B93") == std::string::npos;
+    }
     // A chart record without its place record: use 0 N, 0 E, zone 0.
-    if (bytes.find("A93") != std::string::npos && bytes.find("B93") == std::string::npos) {
+    if (placeMissing) {
         for (size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].find("A93") != std::string::npos) {
                 lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, "B93:*,0n00,0e00,0e,0");

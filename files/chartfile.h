@@ -19,6 +19,9 @@ constexpr const char* kCreatedByLine = "#: Created by Zodiarch 3.7";
 
 // ---- loading ------------------------------------------------------------------------------------
 
+// A Quick*Chart list: a file whose own name ends in ".qck" (case ignored); a folder of that
+// name on the way ("my.qck.d/one.aaf") or ".qck" inside the name ("x.qck.aaf") does not count.
+bool IsQuickChartList(const std::string& fileName);
 // A ".qck" file or a file with several charts is opened as a group, not into a slot.
 bool IsGroupChartFile(const std::string& fileName);
 // The information shown instead of loading a group: "Err21*1" + CR LF CR LF + "Err21*2".

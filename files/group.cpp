@@ -258,6 +258,19 @@ bool AddToGroup(std::vector<std::string>& group, const std::string& file, const 
     return true;
 }
 
+int AddAllToGroup(std::vector<std::string>& group, const std::vector<std::string>& files,
+                  const std::string& dataDir) {
+    std::set<std::string> have(group.begin(), group.end());
+    int added = 0;
+    for (const std::string& f : files) {
+        std::string entry = GroupEntryOf(f, dataDir);
+        if (!have.insert(entry).second) continue;
+        group.push_back(std::move(entry));
+        ++added;
+    }
+    return added;
+}
+
 std::string GroupFileBytes(const std::vector<std::string>& entries) { return JoinAafLines(entries); }
 
 std::vector<std::string> GroupEntriesOfBytes(const std::string& bytes) {
@@ -353,6 +366,11 @@ std::string DefaultImportFolder(const std::string& from) {
 
 tResult<tQuickChartFile> QuickChartToAaf(const std::string& rawLine) {
     auto fail = [](const std::string& reason) { return tStatus::Error(tStatusCode::badInput, reason); };
+    // Control characters (a NUL byte ...) have no place in a chart's texts or file name.
+    for (const char ch : rawLine)
+        if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t')
+            return fail("the line holds a control character (code " +
+                        std::to_string(static_cast<unsigned char>(ch)) + ")");
     std::string line = rawLine;
     for (const char* junk : {"=\"'", "%02d:%02d:%02d"}) {
         const size_t at = line.find(junk);
@@ -365,10 +383,11 @@ tResult<tQuickChartFile> QuickChartToAaf(const std::string& rawLine) {
     std::string name = ChartText(TrimBlanks(Columns(c, 1, 23)));
     // A name cut right behind its comma would leave an empty first-name field.
     while (!name.empty() && (name.back() == ',' || name.back() == ' ')) name.pop_back();
-    int month = 1;
+    int month = 0;
     const std::string mon = Upper(Columns(c, 24, 26));
     for (int m = 0; m < 12; ++m)
         if (mon == kMonths[m]) month = m + 1;
+    if (month == 0) return fail("month \"" + Columns(c, 24, 26) + "\" is no month (JAN .. DEC)");
     int day = 0, year = 0, hours = 0, minutes = 0, seconds = 0;
     if (!ReadInt(Columns(c, 28, 29), day)) return fail("day \"" + Columns(c, 28, 29) + "\" is not a number");
     if (!ReadInt(Columns(c, 32, 35), year))

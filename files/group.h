@@ -35,6 +35,10 @@ std::string GroupEntryFile(const std::string& entry, const std::string& dataDir)
 // Adds a chart file to the group as an entry (see GroupEntryOf); false when the group holds
 // that entry already (the group is then unchanged).
 bool AddToGroup(std::vector<std::string>& group, const std::string& file, const std::string& dataDir);
+// AddToGroup for many files at once (the files of an import), in time linear in their number.
+// Returns how many were added.
+int AddAllToGroup(std::vector<std::string>& group, const std::vector<std::string>& files,
+                  const std::string& dataDir);
 
 // The bytes of a group file: the entries, each followed by CR LF.
 std::string GroupFileBytes(const std::vector<std::string>& entries);

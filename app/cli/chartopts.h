@@ -40,6 +40,8 @@ int BodyEntry(const std::string& text, bool lilithOsculating);
 int Bad(const std::string& message);
 // The same with the field named first ("field: message").
 int Bad(const std::string& field, const std::string& message);
+// A message of the language files or the libraries on one line: line breaks become one blank.
+std::string OneLine(const std::string& s);
 
 // Directory of the running executable.
 std::string ExeDir();
@@ -50,6 +52,9 @@ bool LoadLanguage(const std::string& code, std::string& error);
 // The value of --rulership: "classical" or "modern". The settings file's default ("0") is the
 // classical system, so that is what a command uses without the option.
 bool ParseRulership(const std::string& text, tRulerSystem& out);
+
+// The text with every byte that is not part of a valid UTF-8 sequence replaced by U+FFFD.
+std::string ValidUtf8(const std::string& bytes);
 
 // JSON string literal of a UTF-8 text.
 std::string JsonString(const std::string& s);

@@ -37,11 +37,22 @@ std::string Folder(const std::string& file) {
 
 std::string DataDirOf(const tGroupOptions& o) { return o.Data.empty() ? Folder(o.Zgp) : o.Data; }
 
+// "key":"name" for JSON, which is UTF-8: a file name that is not (any bytes are allowed on the
+// disk) has its bad bytes shown as U+FFFD, and its bytes follow as "keyBytes" in hexadecimal.
+std::string JsonName(const std::string& key, const std::string& name) {
+    std::string out = "\"" + key + "\":" + JsonString(zd::cli::ValidUtf8(name));
+    if (zd::IsValidUtf8(name)) return out;
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : name) hex += {kHex[c >> 4], kHex[c & 15]};
+    return out + ",\"" + key + "Bytes\":\"" + hex + "\"";
+}
+
 std::string ProblemsJson(const std::vector<zd::tGroupProblem>& problems) {
     std::string out = "[";
     for (size_t i = 0; i < problems.size(); ++i)
-        out += std::string(i ? "," : "") + "{\"file\":" + JsonString(problems[i].File) +
-               ",\"reason\":" + JsonString(problems[i].Reason) + "}";
+        out += std::string(i ? "," : "") + "{" + JsonName("file", problems[i].File) +
+               ",\"reason\":" + JsonString(zd::cli::ValidUtf8(problems[i].Reason)) + "}";
     return out + "]";
 }
 
@@ -53,7 +64,8 @@ void PrintProblems(const std::vector<zd::tGroupProblem>& problems) {
 
 std::string StringsJson(const std::vector<std::string>& items) {
     std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i) out += std::string(i ? "," : "") + JsonString(items[i]);
+    for (size_t i = 0; i < items.size(); ++i)
+        out += std::string(i ? "," : "") + JsonString(zd::cli::ValidUtf8(items[i]));
     return out + "]";
 }
 
@@ -95,15 +107,14 @@ int CreateOrAdd(const tGroupOptions& o) {
         return rc;
     }
     const std::string dataDir = DataDirOf(o);
-    int added = 0;
-    for (const std::string& c : o.Charts) added += zd::AddToGroup(entries, c, dataDir) ? 1 : 0;
+    const int added = zd::AddAllToGroup(entries, o.Charts, dataDir);
     if (const zd::tStatus st = zd::WriteGroupFile(o.Zgp, entries); !st) {
         std::cerr << st.Message << "\n";
         return 1;
     }
     if (o.Json) {
-        std::cout << "{\"zgp\":" << JsonString(zd::AbsoluteFileName(o.Zgp)) << ",\"added\":" << added
-                  << ",\"entries\":" << StringsJson(entries) << "}\n";
+        std::cout << "{\"zgp\":" << JsonString(zd::cli::ValidUtf8(zd::AbsoluteFileName(o.Zgp)))
+                  << ",\"added\":" << added << ",\"entries\":" << StringsJson(entries) << "}\n";
     } else {
         std::cout << o.Zgp << " " << zd::Text("saved") << " " << entries.size() << " charts"
                   << " (+" << added << ")\n";
@@ -118,10 +129,11 @@ int List(const tGroupOptions& o) {
     std::vector<zd::tGroupProblem> problems;
     const std::vector<zd::tGroupChart> charts = zd::ReadGroupCharts(files.Value(), problems);
     if (o.Json) {
-        std::cout << "{\"zgp\":" << JsonString(zd::AbsoluteFileName(o.Zgp)) << ",\"charts\":[";
+        std::cout << "{\"zgp\":" << JsonString(zd::cli::ValidUtf8(zd::AbsoluteFileName(o.Zgp)))
+                  << ",\"charts\":[";
         for (size_t i = 0; i < charts.size(); ++i)
-            std::cout << (i ? "," : "") << "{\"file\":" << JsonString(charts[i].File)
-                      << ",\"name\":" << JsonString(charts[i].Name) << "}";
+            std::cout << (i ? "," : "") << "{" << JsonName("file", charts[i].File)
+                      << ",\"name\":" << JsonString(zd::cli::ValidUtf8(charts[i].Name)) << "}";
         std::cout << "],\"skipped\":" << ProblemsJson(problems) << "}\n";
     } else {
         for (const zd::tGroupChart& c : charts) std::cout << c.Name << "\t" << c.File << "\n";
@@ -146,20 +158,23 @@ int Import(const tGroupOptions& o) {
     }
     if (!o.Zgp.empty()) {
         const std::string dataDir = DataDirOf(o);
-        for (const std::string& f : r.Files) zd::AddToGroup(entries, f, dataDir);
+        zd::AddAllToGroup(entries, r.Files, dataDir);
         if (const zd::tStatus st = zd::WriteGroupFile(o.Zgp, entries); !st) {
             std::cerr << st.Message << "\n";
             return 1;
         }
     }
     if (o.Json) {
-        std::cout << "{\"folder\":" << JsonString(r.Folder) << ",\"written\":" << r.Written
-                  << ",\"files\":" << StringsJson(r.Files) << ",\"renamed\":[";
+        std::cout << "{\"folder\":" << JsonString(zd::cli::ValidUtf8(r.Folder))
+                  << ",\"written\":" << r.Written << ",\"files\":" << StringsJson(r.Files)
+                  << ",\"renamed\":[";
         for (size_t i = 0; i < r.Renamed.size(); ++i)
-            std::cout << (i ? "," : "") << "{\"wanted\":" << JsonString(r.Renamed[i].first)
-                      << ",\"file\":" << JsonString(r.Renamed[i].second) << "}";
+            std::cout << (i ? "," : "")
+                      << "{\"wanted\":" << JsonString(zd::cli::ValidUtf8(r.Renamed[i].first))
+                      << ",\"file\":" << JsonString(zd::cli::ValidUtf8(r.Renamed[i].second)) << "}";
         std::cout << "],\"skipped\":" << ProblemsJson(r.Skipped);
-        if (!o.Zgp.empty()) std::cout << ",\"zgp\":" << JsonString(zd::AbsoluteFileName(o.Zgp));
+        if (!o.Zgp.empty())
+            std::cout << ",\"zgp\":" << JsonString(zd::cli::ValidUtf8(zd::AbsoluteFileName(o.Zgp)));
         std::cout << "}\n";
     } else {
         std::cout << r.Written << " " << zd::Text("ImportsSaved") << "\n"
@@ -198,8 +213,8 @@ int Export(const tGroupOptions& o) {
         return 1;
     }
     if (o.Json) {
-        std::cout << "{\"to\":" << JsonString(zd::AbsoluteFileName(o.To)) << ",\"charts\":" << r.Charts
-                  << ",\"skipped\":" << ProblemsJson(r.Skipped) << "}\n";
+        std::cout << "{\"to\":" << JsonString(zd::cli::ValidUtf8(zd::AbsoluteFileName(o.To)))
+                  << ",\"charts\":" << r.Charts << ",\"skipped\":" << ProblemsJson(r.Skipped) << "}\n";
     } else {
         std::cout << o.To << " " << zd::Text("saved") << " " << r.Charts << " charts"
                   << "\n";

@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
         return zd::cli::Bad("unknown command: " + name + " (zodiarch-cli --help lists the commands)");
     }
     zd::cli::Args args(argv + 2, argv + argc);
+    if (const std::string e = zd::cli::NormalizeOptions(args, it->second.repeatable); !e.empty())
+        return zd::cli::Bad(e);
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") {
             std::cout << "usage: zodiarch-cli " << name << "  " << it->second.summary << "\n";

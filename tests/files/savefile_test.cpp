@@ -18,7 +18,6 @@
 
 #include <cstring>
 #include <functional>
-#include <iostream>
 
 #include "files/aaf.h"
 #include "files/chartfile.h"
@@ -100,6 +99,7 @@ TEST_F(FilesTest, AFailedWriteLeavesTheOldFileByteIdentical) {
         {"a folder as the target", dir + "/folder.aaf", false, [] { return true; }, zd::Text("ErrNoFile")},
         {"no such folder", dir + "/none/charts.aaf", false, [] { return true; }, std::strerror(ENOENT)},
     };
+    std::string notSetUp;  // cases this machine cannot set up
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.withOld) Spit(c.file, old);
@@ -116,7 +116,7 @@ TEST_F(FilesTest, AFailedWriteLeavesTheOldFileByteIdentical) {
         });
         chmod((dir + "/ro").c_str(), 0755);
         if (r.message == "skip") {
-            std::cout << "[ SKIPPED  ] " << c.what << ": cannot be set up here\n";
+            notSetUp += std::string(notSetUp.empty() ? "" : ", ") + c.what;
             continue;
         }
         EXPECT_EQ(r.status, 1) << "0: reported success";
@@ -129,6 +129,7 @@ TEST_F(FilesTest, AFailedWriteLeavesTheOldFileByteIdentical) {
         // No temporary file left behind either.
         EXPECT_EQ(Entries(folder), before);
     }
+    if (!notSetUp.empty()) GTEST_SKIP() << "cannot be set up here: " << notSetUp;
 }
 
 TEST_F(FilesTest, AtomicWriteReplacesTheFileItNamesAndKeepsItsPermissions) {
