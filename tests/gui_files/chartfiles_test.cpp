@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -249,7 +251,13 @@ TEST_F(ChartFiles, SaveWithRelocationOnWritesTheBirthPlace) {
     EXPECT_EQ(w->One->LabelRelocList->text(), Label("LabelRelocList", 1));
     EXPECT_FALSE(w->One->RelocOn());
     w->One->place_reloc->clear();
-    emit w->One->cb_reloc->activated(0);
+    // Chosen as a user does: the list opened with a click, the place clicked in it.
+    QComboBox* list = w->One->cb_reloc;
+    QTest::mouseClick(list, Qt::LeftButton);
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(view->isVisible()) << "the list did not open";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(list->model()->index(0, 0)).center());
     EXPECT_EQ(w->One->place_reloc->text(), "Tokyo");
     EXPECT_TRUE(w->One->RelocOn());
     EXPECT_NEAR(w->Ws.Slots[0].Data.Lon, 139.75, 1e-9);
