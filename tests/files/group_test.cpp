@@ -172,6 +172,10 @@ TEST_F(Groups, QuickChartColumnsBecomeChartRecords) {
          QckLine("Doe", "MAR 12, 1960", "01:05:00 PM", "CET", "*     ", "008E33:00", "47N22:00", "Zurich")},
         {"latitude beyond the pole",
          QckLine("Doe", "MAR 12, 1960", "01:05:00 PM", "CET", "-01:00", "008E33:00", "97N22:00", "Zurich")},
+        {"no month",
+         QckLine("Doe", "ZZZ 12, 1960", "01:05:00 PM", "CET", "-01:00", "008E33:00", "47N22:00", "Zurich")},
+        {"a NUL byte in the name", QckLine(std::string("Do\0e", 4), "MAR 12, 1960", "01:05:00 PM", "CET",
+                                           "-01:00", "008E33:00", "47N22:00", "Zurich")},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.what);
