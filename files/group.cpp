@@ -215,8 +215,10 @@ std::string FileNameOfChartName(const std::string& name) {
     std::string clean;
     for (char c : TrimBlanks(RemoveChars(name, kNotInFileNames)))
         if (static_cast<unsigned char>(c) >= 32 && c != 127) clean += c;
-    clean = CutUtf8(TrimBlanks(clean), 200);
-    if (clean.empty() || clean == "." || clean == "..") clean = "unnamed";
+    // No hidden file either: leading dots go.
+    clean = TrimBlanks(clean.substr(std::min(clean.find_first_not_of('.'), clean.size())));
+    clean = CutUtf8(clean, 200);
+    if (clean.empty()) clean = "unnamed";
     return clean + ".aaf";
 }
 

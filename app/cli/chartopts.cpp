@@ -86,27 +86,6 @@ bool LoadLanguage(const std::string& code, std::string& error) {
     return true;
 }
 
-std::string ValidUtf8(const std::string& s) {
-    if (IsValidUtf8(s)) return s;
-    std::string out;
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const size_t len = c < 0x80             ? 1
-                           : (c & 0xE0) == 0xC0 ? 2
-                           : (c & 0xF0) == 0xE0 ? 3
-                           : (c & 0xF8) == 0xF0 ? 4
-                                                : 0;
-        if (len > 0 && i + len <= s.size() && IsValidUtf8(s.substr(i, len))) {
-            out.append(s, i, len);
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
-
 std::string JsonString(const std::string& s) {
     std::string out;
     AppendJsonString(out, s);

@@ -53,9 +53,6 @@ bool LoadLanguage(const std::string& code, std::string& error);
 // classical system, so that is what a command uses without the option.
 bool ParseRulership(const std::string& text, tRulerSystem& out);
 
-// The text with every byte that is not part of a valid UTF-8 sequence replaced by U+FFFD.
-std::string ValidUtf8(const std::string& bytes);
-
 // JSON string literal of a UTF-8 text.
 std::string JsonString(const std::string& s);
 // JSON number of a double in the shortest form that reads back to the same value; null for

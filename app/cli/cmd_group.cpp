@@ -12,6 +12,7 @@
 #include "app/cli/chartopts.h"
 #include "app/cli/cli.h"
 #include "core/lang.h"
+#include "core/utf8.h"
 #include "files/group.h"
 
 namespace {
@@ -40,7 +41,7 @@ std::string DataDirOf(const tGroupOptions& o) { return o.Data.empty() ? Folder(o
 // "key":"name" for JSON, which is UTF-8: a file name that is not (any bytes are allowed on the
 // disk) has its bad bytes shown as U+FFFD, and its bytes follow as "keyBytes" in hexadecimal.
 std::string JsonName(const std::string& key, const std::string& name) {
-    std::string out = "\"" + key + "\":" + JsonString(zd::cli::ValidUtf8(name));
+    std::string out = "\"" + key + "\":" + JsonString(zd::ValidUtf8(name));
     if (zd::IsValidUtf8(name)) return out;
     static const char kHex[] = "0123456789abcdef";
     std::string hex;
@@ -52,7 +53,7 @@ std::string ProblemsJson(const std::vector<zd::tGroupProblem>& problems) {
     std::string out = "[";
     for (size_t i = 0; i < problems.size(); ++i)
         out += std::string(i ? "," : "") + "{" + JsonName("file", problems[i].File) +
-               ",\"reason\":" + JsonString(zd::cli::ValidUtf8(problems[i].Reason)) + "}";
+               ",\"reason\":" + JsonString(zd::ValidUtf8(problems[i].Reason)) + "}";
     return out + "]";
 }
 
@@ -65,7 +66,7 @@ void PrintProblems(const std::vector<zd::tGroupProblem>& problems) {
 std::string StringsJson(const std::vector<std::string>& items) {
     std::string out = "[";
     for (size_t i = 0; i < items.size(); ++i)
-        out += std::string(i ? "," : "") + JsonString(zd::cli::ValidUtf8(items[i]));
+        out += std::string(i ? "," : "") + JsonString(zd::ValidUtf8(items[i]));
     return out + "]";
 }
 
@@ -113,7 +114,7 @@ int CreateOrAdd(const tGroupOptions& o) {
         return 1;
     }
     if (o.Json) {
-        std::cout << "{\"zgp\":" << JsonString(zd::cli::ValidUtf8(zd::AbsoluteFileName(o.Zgp)))
+        std::cout << "{\"zgp\":" << JsonString(zd::ValidUtf8(zd::AbsoluteFileName(o.Zgp)))
                   << ",\"added\":" << added << ",\"entries\":" << StringsJson(entries) << "}\n";
     } else {
         std::cout << o.Zgp << " " << zd::Text("saved") << " " << entries.size() << " charts"
@@ -129,11 +130,10 @@ int List(const tGroupOptions& o) {
     std::vector<zd::tGroupProblem> problems;
     const std::vector<zd::tGroupChart> charts = zd::ReadGroupCharts(files.Value(), problems);
     if (o.Json) {
-        std::cout << "{\"zgp\":" << JsonString(zd::cli::ValidUtf8(zd::AbsoluteFileName(o.Zgp)))
-                  << ",\"charts\":[";
+        std::cout << "{\"zgp\":" << JsonString(zd::ValidUtf8(zd::AbsoluteFileName(o.Zgp))) << ",\"charts\":[";
         for (size_t i = 0; i < charts.size(); ++i)
             std::cout << (i ? "," : "") << "{" << JsonName("file", charts[i].File)
-                      << ",\"name\":" << JsonString(zd::cli::ValidUtf8(charts[i].Name)) << "}";
+                      << ",\"name\":" << JsonString(zd::ValidUtf8(charts[i].Name)) << "}";
         std::cout << "],\"skipped\":" << ProblemsJson(problems) << "}\n";
     } else {
         for (const zd::tGroupChart& c : charts) std::cout << c.Name << "\t" << c.File << "\n";
@@ -165,16 +165,14 @@ int Import(const tGroupOptions& o) {
         }
     }
     if (o.Json) {
-        std::cout << "{\"folder\":" << JsonString(zd::cli::ValidUtf8(r.Folder))
-                  << ",\"written\":" << r.Written << ",\"files\":" << StringsJson(r.Files)
-                  << ",\"renamed\":[";
+        std::cout << "{\"folder\":" << JsonString(zd::ValidUtf8(r.Folder)) << ",\"written\":" << r.Written
+                  << ",\"files\":" << StringsJson(r.Files) << ",\"renamed\":[";
         for (size_t i = 0; i < r.Renamed.size(); ++i)
-            std::cout << (i ? "," : "")
-                      << "{\"wanted\":" << JsonString(zd::cli::ValidUtf8(r.Renamed[i].first))
-                      << ",\"file\":" << JsonString(zd::cli::ValidUtf8(r.Renamed[i].second)) << "}";
+            std::cout << (i ? "," : "") << "{\"wanted\":" << JsonString(zd::ValidUtf8(r.Renamed[i].first))
+                      << ",\"file\":" << JsonString(zd::ValidUtf8(r.Renamed[i].second)) << "}";
         std::cout << "],\"skipped\":" << ProblemsJson(r.Skipped);
         if (!o.Zgp.empty())
-            std::cout << ",\"zgp\":" << JsonString(zd::cli::ValidUtf8(zd::AbsoluteFileName(o.Zgp)));
+            std::cout << ",\"zgp\":" << JsonString(zd::ValidUtf8(zd::AbsoluteFileName(o.Zgp)));
         std::cout << "}\n";
     } else {
         std::cout << r.Written << " " << zd::Text("ImportsSaved") << "\n"
@@ -213,7 +211,7 @@ int Export(const tGroupOptions& o) {
         return 1;
     }
     if (o.Json) {
-        std::cout << "{\"to\":" << JsonString(zd::cli::ValidUtf8(zd::AbsoluteFileName(o.To)))
+        std::cout << "{\"to\":" << JsonString(zd::ValidUtf8(zd::AbsoluteFileName(o.To)))
                   << ",\"charts\":" << r.Charts << ",\"skipped\":" << ProblemsJson(r.Skipped) << "}\n";
     } else {
         std::cout << o.To << " " << zd::Text("saved") << " " << r.Charts << " charts"

@@ -116,6 +116,7 @@ TEST_F(Groups, ImportedChartFilesAreNamedAfterTheChart) {
         {"a<b>c/d\\e|f\"g;h,*,e,1.1.2000,*,*,*", "abcdefgh.aaf"},
         {"*,*,e,1.1.2000,*,*,*", "unnamed.aaf"},
         {"..,*,e,1.1.2000,*,*,*", "unnamed.aaf"},
+        {"..e, Jane,f,1.1.2000,*,*,*", "e, Jane.aaf"},          // no hidden file
         {"M\xFCller,*,m,1.1.2000,*,*,*", "M\xC3\xBCller.aaf"},  // 8-bit text of an older file
     };
     for (const auto& c : cases) EXPECT_EQ(zd::ImportChartFileName(c.fields), c.file) << c.fields;
