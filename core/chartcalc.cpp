@@ -255,6 +255,8 @@ bool ParseDateCodeText(const std::string& text, tDate& date) {
         (t.back() == 'j' ? date.Julian : date.Gregorian) = true;
         t.pop_back();
     }
+    // One calendar or the other, not both ("1.1.2000jg").
+    if (date.Julian && date.Gregorian) return false;
     size_t a = t.find('.');
     size_t b = a == std::string::npos ? a : t.find('.', a + 1);
     if (b == std::string::npos) return false;

@@ -377,6 +377,8 @@ bool ReadDate(const std::string& text, tDate& date, const tDateFormat& fs) {
     d.Julian = RemoveLower(t, "j");
     d.Gregorian = RemoveLower(t, "g");
     bool bc = RemoveLower(t, AsciiLower(Text("BCStr")));
+    // One calendar or the other, not both.
+    if (d.Julian && d.Gregorian) return false;
     int y = 0, m = 0, day = 0;
     if (!ReadDateNumbers(t, fs, y, m, day)) return false;
     d.Year = bc ? 1 - y : y;

@@ -1,4 +1,5 @@
 #include "core/lang.h"
+#include "core/utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -225,10 +226,32 @@ std::string Utf8ToCp1252(const std::string& utf8) {
     return out;
 }
 
+std::string ValidUtf8(const std::string& s) {
+    if (IsValidUtf8(s)) return s;
+    std::string out;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t len = c < 0x80             ? 1
+                           : (c & 0xE0) == 0xC0 ? 2
+                           : (c & 0xF0) == 0xE0 ? 3
+                           : (c & 0xF8) == 0xF0 ? 4
+                                                : 0;
+        if (len > 0 && i + len <= s.size() && IsValidUtf8(s.substr(i, len))) {
+            out.append(s, i, len);
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
 std::string DecodeTextBytes(const std::string& bytes) {
+    // Marked as UTF-8: bytes that are not are shown as U+FFFD, never handed on as they are.
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
-        return bytes.substr(3);
+        return ValidUtf8(bytes.substr(3));
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE)
         return DecodeUtf16(bytes, 2, false);

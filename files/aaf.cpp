@@ -175,6 +175,7 @@ public:
     // Reads the comment lines that start right after the current position (just after the
     // "COM" tag): the rest of the current line, then every following line up to a line that
     // begins with "#". Each line is cut at a "#". The position moves behind the last line.
+    static constexpr size_t kMaxCommentLines = 10000;
     std::vector<std::string> ReadCommentLines() {
         std::vector<std::string> out;
         if (end_ || lines_.empty()) return out;
@@ -189,9 +190,9 @@ public:
         size_t j = li + 1;
         for (; j < lines_.size(); ++j) {
             const tLine& l = lines_[j];
-            std::string content = s_.substr(l.begin, l.end - l.begin);
-            if (!content.empty() && content[0] == '#') break;
-            out.push_back(CutAtHash(content));
+            if (l.end > l.begin && s_[l.begin] == '#') break;
+            // A comment is kept up to a limit far above any written by hand; the rest is passed over.
+            if (out.size() < kMaxCommentLines) out.push_back(CutAtHash(s_.substr(l.begin, l.end - l.begin)));
         }
         const tLine& last = lines_[j - 1];
         p_ = last.wrapped ? last.end + 1 : last.end;
@@ -282,12 +283,16 @@ struct tReader {
             if (pos == std::string::npos) throw tConvertError{""};
             int hours = StrToInt(t.substr(0, pos));
             if (hours > 99 || hours < -99) throw tConvertError{t};
+            if (!IsValidZoneText(std::to_string(std::abs(hours)))) throw tValueError{t};
             int code = west ? -hours * 100 : hours * 100;
             std::string rest = t.substr(pos + 1);
             if (!rest.empty()) {
                 if (rest.back() == 'm' || rest.back() == 'M') rest.pop_back();
                 int minutes = StrToInt(rest);
                 if (minutes > 999 || minutes < -999) throw tConvertError{rest};
+                // The zone the options and the input panel accept, no other: "1e99" is no zone.
+                if (!IsValidZoneText(std::to_string(std::abs(hours)) + ":" + std::to_string(minutes)))
+                    throw tValueError{t};
                 // The sign lives in the letter: "0w30" is half an hour west.
                 if (code < 0 || (code == 0 && west)) code -= minutes;
                 else code += minutes;
@@ -324,14 +329,16 @@ void ExtractEvents(std::vector<std::string>& lines, tSlotInput& slot) {
     size_t at = 0;
     while (at < lines.size() && !StartsWith(lines[at], "#SUB1_EV")) ++at;
     if (at == 0 || at >= lines.size()) return;
+    // The events follow one another; they leave the list together, at the end (one by one from
+    // the middle of a long list would take time growing with the square of their number).
+    const size_t first = at;
     while (at < lines.size() && StartsWith(lines[at], "#SUB1_EV")) {
         size_t end = at + 1;
         while (end < lines.size() && !StartsWith(lines[end], "#SUB")) ++end;
         tStoredEvent ev;
-        ev.Lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(at),
-                        lines.begin() + static_cast<std::ptrdiff_t>(end));
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at),
-                    lines.begin() + static_cast<std::ptrdiff_t>(end));
+        ev.Lines.assign(std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(at)),
+                        std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(end)));
+        at = end;
         // The name: between the first ":" and the second "," (a trailing ",*" dropped).
         const std::string& l = ev.Lines.front();
         size_t colon = l.find(':');
@@ -345,6 +352,8 @@ void ExtractEvents(std::vector<std::string>& lines, tSlotInput& slot) {
         ev.Name = DecodeAafField(name);
         slot.Events.push_back(std::move(ev));
     }
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                lines.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 tChartKind KindOfCode(const std::string& code) {
@@ -471,7 +480,9 @@ std::vector<std::string> SplitAafLines(const std::string& bytes) {
             lines.push_back(bytes.substr(b));
             break;
         }
-        lines.push_back(bytes.substr(b, e - b));
+        // Empty lines in a row carry nothing a single one does not; kept one by one, a file of
+        // line ends would take many times its size in memory.
+        if (e > b || lines.empty() || !lines.back().empty()) lines.push_back(bytes.substr(b, e - b));
         b = (bytes[e] == '\r' && e + 1 < n && bytes[e + 1] == '\n') ? e + 2 : e + 1;
     }
     return lines;
@@ -623,7 +634,8 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
                 slot.Comment.push_back(Text("Category") + ": " +
                                        DecodeAafField(ts.Next(tTokenStream::kLine)));
             } else if (Contains(tok, "COM")) {
-                for (const std::string& l : ts.ReadCommentLines()) slot.Comment.push_back(DecodeAafField(l));
+                for (std::string& l : ts.ReadCommentLines())
+                    slot.Comment.push_back(DecodeAafField(std::move(l)));
             } else if (Contains(tok, "VIA")) {
                 slot.Via = DecodeAafField(ts.Next(tTokenStream::kLine));
             } else if (Contains(tok, "SRC")) {

@@ -1,5 +1,7 @@
 #include "files/chartfile.h"
 
+#include <sys/stat.h>
+
 #include "core/format.h"
 #include "core/lang.h"
 #include "files/aaf.h"
@@ -25,8 +27,13 @@ void EraseAt(std::vector<T>& v, int i) {
 
 // ---- loading ------------------------------------------------------------------------------------
 
+bool IsQuickChartList(const std::string& fileName) {
+    const std::string lower = AsciiLower(fileName);
+    return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".qck") == 0;
+}
+
 bool IsGroupChartFile(const std::string& fileName) {
-    return fileName.find(".qck") != std::string::npos || IsMultiChartAAF(fileName);
+    return IsQuickChartList(fileName) || IsMultiChartAAF(fileName);
 }
 
 std::string GroupFileMessage() { return Text("Err21*1") + "\r\n\r\n" + Text("Err21*2"); }
@@ -43,11 +50,17 @@ tLoadResult LoadHoroscope(const std::string& fileName, tSlotInput& slot, const s
         r.Errors.push_back(read.Message());
         return r;
     }
-    const std::string& bytes = read.Value();
-    r.Charts = ChartRecordCount(bytes);
-    std::vector<std::string> lines = SplitAafLines(bytes);
+    std::vector<std::string> lines;
+    bool placeMissing = false;
+    {
+        // The bytes go as soon as they are split: a large file is held once, not twice.
+        const std::string bytes = std::move(read).Value();
+        r.Charts = ChartRecordCount(bytes);
+        lines = SplitAafLines(bytes);
+        placeMissing = bytes.find("A93") != std::string::npos && bytes.find("B93") == std::string::npos;
+    }
     // A chart record without its place record: use 0 N, 0 E, zone 0.
-    if (bytes.find("A93") != std::string::npos && bytes.find("B93") == std::string::npos) {
+    if (placeMissing) {
         for (size_t i = 0; i < lines.size(); ++i) {
             if (lines[i].find("A93") != std::string::npos) {
                 lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, "B93:*,0n00,0e00,0e,0");
@@ -82,8 +95,17 @@ std::string ProposedChartFileName(const std::string& dataDir, const std::string&
 }
 
 std::string WithAafExtension(const std::string& fileName) {
-    if (AsciiLower(fileName).find(".aaf") != std::string::npos) return fileName;
+    const std::string lower = AsciiLower(fileName);
+    if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".aaf") == 0) return fileName;
     return fileName + ".aaf";
+}
+
+tStatus CheckSaveTarget(const std::string& fileName) {
+    struct stat st;
+    if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return tStatus::Error(tStatusCode::badInput,
+                              fileName + ": " + Text("ErrNoFile") + " " + Text("ErrNotSaved"));
+    return tStatus::Ok();
 }
 
 tResult<std::vector<std::string>> ChartFileLines(const tSlotInput& slot, const tPlanetList& planets,
@@ -104,9 +126,13 @@ tStatus SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const
     return WriteChartFileLines(fileName, lines.Value());
 }
 
-int ChartsInFile(const std::string& fileName) {
+tResult<int> ChartsInFile(const std::string& fileName) {
     const tResult<std::string> bytes = ReadWholeFile(fileName);
-    return bytes ? ChartRecordCount(bytes.Value()) : 0;
+    if (!bytes) {
+        if (bytes.Status().Code == tStatusCode::notFound) return 0;
+        return bytes.Status();
+    }
+    return ChartRecordCount(bytes.Value());
 }
 
 std::string SaveOverGroupQuestion(const std::string& fileName, int n) {

@@ -19,6 +19,9 @@ constexpr const char* kCreatedByLine = "#: Created by Zodiarch 3.7";
 
 // ---- loading ------------------------------------------------------------------------------------
 
+// A Quick*Chart list: a file whose own name ends in ".qck" (case ignored); a folder of that
+// name on the way ("my.qck.d/one.aaf") or ".qck" inside the name ("x.qck.aaf") does not count.
+bool IsQuickChartList(const std::string& fileName);
 // A ".qck" file or a file with several charts is opened as a group, not into a slot.
 bool IsGroupChartFile(const std::string& fileName);
 // The information shown instead of loading a group: "Err21*1" + CR LF CR LF + "Err21*2".
@@ -45,8 +48,12 @@ tLoadResult LoadHoroscope(const std::string& fileName, tSlotInput& slot,
 
 // The name proposed by the save dialog: dataDir + the person text without "*" and trimmed + ".aaf".
 std::string ProposedChartFileName(const std::string& dataDir, const std::string& person);
-// Appends ".aaf" when the name does not contain it (case ignored).
+// Appends ".aaf" when the name does not end in it (case ignored).
 std::string WithAafExtension(const std::string& fileName);
+// A name the save may use: badInput, with a message naming the file, when something exists
+// under that name that is not a regular file (a folder, a device such as /dev/null, a pipe);
+// the caller checks the name as given, before any extension is added, and the final name.
+tStatus CheckSaveTarget(const std::string& fileName);
 // The lines of a saved chart file: the "created by" line, then the chart records. badInput with
 // a message naming the field that cannot be written (see WriteAAF).
 tResult<std::vector<std::string>> ChartFileLines(const tSlotInput& slot, const tPlanetList& planets,
@@ -59,9 +66,11 @@ tStatus WriteChartFileLines(const std::string& fileName, const std::vector<std::
 // (the file holds the birth place either way) and recalculates its body list.
 tStatus SaveHoroscope(const std::string& fileName, const tSlotInput& slot, const tPlanetList& planets,
                       int houseSys, const std::string& degSep = GlyphSet(false).glDeg);
-// The number of charts a save to fileName would replace: the "#A93" records of the file there
-// (0 when there is no file or it cannot be read as a chart file).
-int ChartsInFile(const std::string& fileName);
+// The number of charts a save to fileName would replace: the "#A93" records of the file there,
+// 0 when there is no file. A file that is there but cannot be read (too large, no read
+// permission) gives its reading status: its charts cannot be counted, so a save must not
+// replace it without asking.
+tResult<int> ChartsInFile(const std::string& fileName);
 // The warning before one chart is saved over a file of several (n) charts: file name, the
 // number, and the question whether to replace the whole file.
 std::string SaveOverGroupQuestion(const std::string& fileName, int n);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -160,30 +161,40 @@ bool ReadFirstChart(const std::string& file, tSlotInput& slot, std::vector<std::
 }
 
 // Where an imported chart goes: its wanted name in the folder when that is free (or holds
-// exactly these bytes already), otherwise the first free "name (n).aaf".
-std::string PlaceFor(const std::string& folder, const std::string& wanted, const std::string& bytes,
-                     std::set<std::string>& claimed, bool& present) {
+// exactly these bytes already), otherwise the first free "name (n).aaf". The name is taken with
+// an exclusive create, so that an import running at the same time into the same folder never
+// has its file replaced: a name taken in between is looked at again. nextNumber remembers per
+// wanted name where the search goes on, so that many charts of one name stay linear.
+struct tPlacement {
+    std::string Path;      // empty: no name found (see Error)
+    bool Present = false;  // the file was there already with these bytes
+    std::string Error;     // the reason when nothing could be written
+};
+tPlacement PlaceChart(const std::string& folder, const std::string& wanted, const std::string& bytes,
+                      std::map<std::string, int>& nextNumber) {
     const std::string stem = wanted.substr(0, wanted.size() - 4);
-    for (int n = 1; n <= 10000; ++n) {
-        const std::string name = n == 1 ? wanted : stem + " (" + std::to_string(n) + ").aaf";
+    int& next = nextNumber[wanted];
+    if (next < 1) next = 1;
+    for (int tries = 0; tries < 10000; ++tries, ++next) {
+        const std::string name = next == 1 ? wanted : stem + " (" + std::to_string(next) + ").aaf";
         const std::string path = WithSlash(folder) + name;
         struct stat st;
-        const bool exists = ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
-        if (!exists && !claimed.count(path)) {
-            present = false;
-            claimed.insert(path);
-            return path;
-        }
-        if (exists) {
-            const tResult<std::string> old = ReadWholeFile(path);
-            if (old && old.Value() == bytes) {
-                present = true;
-                claimed.insert(path);
-                return path;
+        if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+            const tResult<bool> written = WriteNewFile(path, bytes, false);
+            if (!written) return {{}, false, written.Message()};
+            if (written.Value()) {
+                ++next;
+                return {path, false, {}};
             }
+            // Taken a moment ago by someone else: what is there now is looked at below.
+        }
+        const tResult<std::string> old = ReadWholeFile(path);
+        if (old && old.Value() == bytes) {
+            ++next;
+            return {path, true, {}};
         }
     }
-    return {};  // the folder cannot be looked into
+    return {{}, false, folder + ": no free file name for " + wanted};
 }
 
 // The Quick*Chart columns a..b (counted from 1) of a line split into characters.
@@ -204,8 +215,10 @@ std::string FileNameOfChartName(const std::string& name) {
     std::string clean;
     for (char c : TrimBlanks(RemoveChars(name, kNotInFileNames)))
         if (static_cast<unsigned char>(c) >= 32 && c != 127) clean += c;
-    clean = CutUtf8(TrimBlanks(clean), 200);
-    if (clean.empty() || clean == "." || clean == "..") clean = "unnamed";
+    // No hidden file either: leading dots go.
+    clean = TrimBlanks(clean.substr(std::min(clean.find_first_not_of('.'), clean.size())));
+    clean = CutUtf8(clean, 200);
+    if (clean.empty()) clean = "unnamed";
     return clean + ".aaf";
 }
 
@@ -247,6 +260,19 @@ bool AddToGroup(std::vector<std::string>& group, const std::string& file, const 
     return true;
 }
 
+int AddAllToGroup(std::vector<std::string>& group, const std::vector<std::string>& files,
+                  const std::string& dataDir) {
+    std::set<std::string> have(group.begin(), group.end());
+    int added = 0;
+    for (const std::string& f : files) {
+        std::string entry = GroupEntryOf(f, dataDir);
+        if (!have.insert(entry).second) continue;
+        group.push_back(std::move(entry));
+        ++added;
+    }
+    return added;
+}
+
 std::string GroupFileBytes(const std::vector<std::string>& entries) { return JoinAafLines(entries); }
 
 std::vector<std::string> GroupEntriesOfBytes(const std::string& bytes) {
@@ -266,7 +292,23 @@ tResult<std::vector<std::string>> ReadGroupEntries(const std::string& zgp) {
     return GroupEntriesOfBytes(bytes.Value());
 }
 
+tStatus CheckGroupFileTarget(const std::string& zgp) {
+    struct stat st;
+    if (::stat(zgp.c_str(), &st) != 0) return tStatus::Ok();  // a new file
+    auto notGroup = [&](const std::string& why) {
+        return tStatus::Error(tStatusCode::badInput, zgp + ": " + why + ". " + Text("ErrNotSaved"));
+    };
+    if (!S_ISREG(st.st_mode)) return notGroup(Text("ErrNoFile"));
+    if (!EndsWithNoCase(zgp, ".zgp")) return notGroup("exists and is not a group file (.zgp)");
+    const tResult<std::string> bytes = ReadWholeFile(zgp);
+    if (!bytes) return bytes.Status();
+    if (ChartRecordCount(bytes.Value()) > 0)
+        return notGroup("holds chart records; it is a chart file, not a group file");
+    return tStatus::Ok();
+}
+
 tStatus WriteGroupFile(const std::string& zgp, const std::vector<std::string>& entries) {
+    if (tStatus st = CheckGroupFileTarget(zgp); !st) return st;
     // One entry a line: a file name with a line break in it cannot be stored.
     for (const std::string& e : entries) {
         if (e.find_first_of("\r\n") != std::string::npos)
@@ -326,6 +368,11 @@ std::string DefaultImportFolder(const std::string& from) {
 
 tResult<tQuickChartFile> QuickChartToAaf(const std::string& rawLine) {
     auto fail = [](const std::string& reason) { return tStatus::Error(tStatusCode::badInput, reason); };
+    // Control characters (a NUL byte ...) have no place in a chart's texts or file name.
+    for (const char ch : rawLine)
+        if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t')
+            return fail("the line holds a control character (code " +
+                        std::to_string(static_cast<unsigned char>(ch)) + ")");
     std::string line = rawLine;
     for (const char* junk : {"=\"'", "%02d:%02d:%02d"}) {
         const size_t at = line.find(junk);
@@ -338,10 +385,11 @@ tResult<tQuickChartFile> QuickChartToAaf(const std::string& rawLine) {
     std::string name = ChartText(TrimBlanks(Columns(c, 1, 23)));
     // A name cut right behind its comma would leave an empty first-name field.
     while (!name.empty() && (name.back() == ',' || name.back() == ' ')) name.pop_back();
-    int month = 1;
+    int month = 0;
     const std::string mon = Upper(Columns(c, 24, 26));
     for (int m = 0; m < 12; ++m)
         if (mon == kMonths[m]) month = m + 1;
+    if (month == 0) return fail("month \"" + Columns(c, 24, 26) + "\" is no month (JAN .. DEC)");
     int day = 0, year = 0, hours = 0, minutes = 0, seconds = 0;
     if (!ReadInt(Columns(c, 28, 29), day)) return fail("day \"" + Columns(c, 28, 29) + "\" is not a number");
     if (!ReadInt(Columns(c, 32, 35), year))
@@ -438,25 +486,23 @@ tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImpor
         }
     }
 
-    std::set<std::string> claimed;
+    // Leftovers of a killed import go once, not at every file written.
+    RemoveSaveLeftovers(result.Folder);
+    std::map<std::string, int> nextNumber;
     for (const tRecord& r : records) {
         const std::string content = JoinAafLines(r.Lines);
-        bool present = false;
-        const std::string path = PlaceFor(result.Folder, r.FileName, content, claimed, present);
-        if (path.empty()) {
-            result.Skipped.push_back({r.Where, result.Folder + ": no free file name for " + r.FileName});
+        const tPlacement at = PlaceChart(result.Folder, r.FileName, content, nextNumber);
+        if (at.Path.empty()) {
+            result.Skipped.push_back({r.Where, at.Error});
+            if (result.Failed++ == 0) result.FirstFailure = at.Error;
             continue;
         }
-        if (!present) {
-            if (const tStatus st = WriteFileAtomic(path, content); !st) {
-                result.Skipped.push_back({r.Where, st.Message});
-                continue;
-            }
-            ++result.Written;
-        }
-        if (BaseNameOf(path) != r.FileName) result.Renamed.push_back({r.FileName, path});
-        result.Files.push_back(path);
+        if (!at.Present) ++result.Written;
+        if (BaseNameOf(at.Path) != r.FileName) result.Renamed.push_back({r.FileName, at.Path});
+        result.Files.push_back(at.Path);
     }
+    // The new names to the disk, once for the whole import.
+    SyncFolder(result.Folder);
     return tStatus::Ok();
 }
 

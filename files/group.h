@@ -35,6 +35,10 @@ std::string GroupEntryFile(const std::string& entry, const std::string& dataDir)
 // Adds a chart file to the group as an entry (see GroupEntryOf); false when the group holds
 // that entry already (the group is then unchanged).
 bool AddToGroup(std::vector<std::string>& group, const std::string& file, const std::string& dataDir);
+// AddToGroup for many files at once (the files of an import), in time linear in their number.
+// Returns how many were added.
+int AddAllToGroup(std::vector<std::string>& group, const std::vector<std::string>& files,
+                  const std::string& dataDir);
 
 // The bytes of a group file: the entries, each followed by CR LF.
 std::string GroupFileBytes(const std::vector<std::string>& entries);
@@ -44,8 +48,14 @@ std::vector<std::string> GroupEntriesOfBytes(const std::string& bytes);
 // Reads the entries of a group file as they are stored. A failure (see ReadWholeFile) when the
 // file is missing ("File not found") or cannot be read.
 tResult<std::vector<std::string>> ReadGroupEntries(const std::string& zgp);
+// Whether zgp may be written as a group file: a name that is free, or an existing group file.
+// badInput, with a message naming the file, for an existing file that is no group file: not a
+// regular file, not named ".zgp", or holding chart records (a chart file given by mistake would
+// lose its charts). A file that cannot be read gives its reading status.
+tStatus CheckGroupFileTarget(const std::string& zgp);
 // Writes a group file atomically; the old file stays byte-identical on failure. An entry with a
-// line break in it (a file name no group file can hold) is refused.
+// line break in it (a file name no group file can hold) and a target that is no group file
+// (CheckGroupFileTarget) are refused.
 tStatus WriteGroupFile(const std::string& zgp, const std::vector<std::string>& entries);
 
 // The chart files of a group file, in group order, as absolute file names; relative entries
@@ -90,6 +100,8 @@ struct tImportResult {
     std::string Folder;              // where the charts went
     std::vector<std::string> Files;  // the chart files of the import, in order (absolute)
     int Written = 0;                 // files written (the others were there already, identical)
+    int Failed = 0;                  // charts read but not written (reasons in Skipped)
+    std::string FirstFailure;        // the reason the first of them was not written
     std::vector<std::pair<std::string, std::string>> Renamed;  // (name wanted, file written)
     std::vector<tGroupProblem> Skipped;  // records that could not be read, files not written
 };

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 #include "core/lang.h"
@@ -64,24 +65,142 @@ void SplitPath(const std::string& path, std::string& dir, std::string& base) {
     }
 }
 
-// Removes what killed saves of dir/base left behind: regular files of our own temporary name
-// that belong to this user and that no running save holds (a save keeps its temporary file
-// locked until it is renamed).
+// A temporary file younger than this is never taken for a leftover: a save may have made it a
+// moment ago and not yet locked it.
+constexpr time_t kLeftoverAge = 60;
+
+tSaveStepHook& StepHook() {
+    static tSaveStepHook hook;
+    return hook;
+}
+
+// The save's system calls, each behind the hook of the tests.
+int Step(tSaveStep step, const std::string& what) {
+    if (const tSaveStepHook& hook = StepHook()) {
+        if (const int err = hook(step, what)) {
+            errno = err;
+            return -1;
+        }
+    }
+    return 0;
+}
+
+// Removes dir/name when it is a leftover of a killed save: a regular file of this user, older
+// than kLeftoverAge, whose lock no running save holds.
+void RemoveIfLeftover(const std::string& dir, const std::string& name, time_t now) {
+    const std::string path = dir + "/" + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
+    if (now - st.st_mtime < kLeftoverAge) return;
+    tFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) return;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;  // a save in progress
+    ::unlink(path.c_str());
+}
+
+// Removes what killed saves of dir/base left behind (see RemoveIfLeftover).
 void RemoveLeftovers(const std::string& dir, const std::string& base) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return;
-    while (dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (!IsSaveTempOf(base, name)) continue;
-        const std::string path = dir + "/" + name;
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-        tFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-        if (fd.get() < 0) continue;
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // a save in progress
-        ::unlink(path.c_str());
-    }
+    const time_t now = ::time(nullptr);
+    while (dirent* e = ::readdir(d))
+        if (IsSaveTempOf(base, e->d_name)) RemoveIfLeftover(dir, e->d_name, now);
     ::closedir(d);
+}
+
+// Whether this user may write the existing file in place (the rights of the effective user,
+// access control lists included).
+bool MayWriteInPlace(const std::string& file) {
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+}
+
+enum class tFinish { replace, createOnly };
+
+// The common part of WriteFileAtomic and WriteNewFile. old: the stat of the file replaced (null
+// for a new file). For createOnly, taken is set when the name was not free.
+tStatus WriteViaTemp(const std::string& fileName, const std::string& target, const struct stat* old,
+                     const std::string& bytes, tFinish finish, bool syncFolder, bool& taken) {
+    auto fail = [&](const std::string& why) {
+        return tStatus::Error(tStatusCode::writeFailed, fileName + ": " + why + ". " + Text("ErrNotSaved"));
+    };
+    std::string dir, base;
+    SplitPath(target, dir, base);
+    if (base.empty()) return fail(SystemError(EISDIR));
+
+    // The temporary file beside the target (the rename must not cross file systems), locked
+    // until it has its final name.
+    const mode_t mode = old ? (old->st_mode & 0777) : 0666;
+    std::string temp;
+    int rawFd = -1;
+    for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
+        temp = dir + "/" + base + kSaveTempMark + RandomSuffix();
+        rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (rawFd < 0 && errno != EEXIST) return fail(SystemError(errno));
+    }
+    if (rawFd < 0) return fail(SystemError(EEXIST));
+    tFd fd(rawFd);
+    ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    // The lock belongs to the open file, which this second descriptor keeps open after the
+    // written one is closed.
+    tFd lock(::dup(fd.get()));
+    auto failTemp = [&](int err) {
+        ::unlink(temp.c_str());
+        return fail(SystemError(err));
+    };
+    if (old) {
+        // The new file keeps the owner, group and permissions of the one it replaces (the umask
+        // applied at creation may have taken some away); a file another user owns cannot be.
+        if (::fchown(fd.get(), old->st_uid, old->st_gid) != 0) {
+            const int err = errno;
+            ::unlink(temp.c_str());
+            return fail(Text("ErrOwnerNotKept") + " (" + SystemError(err) + ")");
+        }
+        if (::fchmod(fd.get(), old->st_mode & 07777) != 0) return failTemp(errno);
+    }
+
+    // Every write checked: a short write is continued, an error ends the save.
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = Step(tSaveStep::write, temp);
+        if (n == 0) n = ::write(fd.get(), p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return failTemp(errno);
+        }
+        if (n == 0) return failTemp(EIO);
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    // On the disk before the rename; a file system that cannot sync reports it here too.
+    if (Step(tSaveStep::fsync, temp) != 0 || ::fsync(fd.get()) != 0) return failTemp(errno);
+    // A failed close can be a failed write (network file systems report there).
+    if (Step(tSaveStep::close, temp) != 0) return failTemp(errno);
+    if (fd.Close() != 0) return failTemp(errno);
+    if (Step(tSaveStep::rename, temp) != 0) return failTemp(errno);
+    if (finish == tFinish::replace) {
+        if (::rename(temp.c_str(), target.c_str()) != 0) return failTemp(errno);
+    } else {
+        // The name only when it is free: an atomic rename that refuses to replace, or where the
+        // file system has none, a hard link (which never replaces either).
+        int r = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (r != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+            r = ::link(temp.c_str(), target.c_str());
+            if (r == 0) ::unlink(temp.c_str());
+        }
+        if (r != 0) {
+            const int err = errno;
+            ::unlink(temp.c_str());
+            if (err == EEXIST) {
+                taken = true;
+                return tStatus::Ok();
+            }
+            return fail(SystemError(err));
+        }
+    }
+    lock.Close();  // the file has its name: no save takes it for a leftover now
+    if (syncFolder) SyncFolder(dir);
+    return tStatus::Ok();
 }
 
 }  // namespace
@@ -148,6 +267,9 @@ tStatus WriteFileAtomic(const std::string& fileName, const std::string& bytes) {
         if (!S_ISREG(st.st_mode))
             return tStatus::Error(tStatusCode::refused,
                                   fileName + ": " + Text("ErrNoFile") + " " + Text("ErrNotSaved"));
+        // A write-protected file, or one of another user that this one may not change: the
+        // rename in a writable folder must not get round that.
+        if (!MayWriteInPlace(target)) return fail(SystemError(EACCES));
         exists = true;
     } else if (errno != ENOENT) {
         return fail(SystemError(errno));
@@ -155,57 +277,45 @@ tStatus WriteFileAtomic(const std::string& fileName, const std::string& bytes) {
 
     std::string dir, base;
     SplitPath(target, dir, base);
-    if (base.empty()) return fail(SystemError(EISDIR));
-    RemoveLeftovers(dir, base);
+    if (!base.empty()) RemoveLeftovers(dir, base);
+    bool taken = false;
+    return WriteViaTemp(fileName, target, exists ? &st : nullptr, bytes, tFinish::replace, true, taken);
+}
 
-    // The temporary file beside the target (the rename must not cross file systems), locked
-    // while it is written so that no other save takes it for a leftover.
-    const mode_t mode = exists ? (st.st_mode & 0777) : 0666;
-    std::string temp;
-    int rawFd = -1;
-    for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        temp = dir + "/" + base + kSaveTempMark + RandomSuffix();
-        rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (rawFd < 0 && errno != EEXIST) return fail(SystemError(errno));
-    }
-    if (rawFd < 0) return fail(SystemError(EEXIST));
-    tFd fd(rawFd);
-    ::flock(fd.get(), LOCK_EX | LOCK_NB);
-    auto failTemp = [&](int err) {
-        ::unlink(temp.c_str());
-        return fail(SystemError(err));
-    };
-    if (exists) {
-        // Keep the owner and the permissions of the file being replaced where the system lets us
-        // (the umask applied at creation may have taken some away).
-        if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0) {
-            // Another user's file: the new one is ours.
-        }
-        ::fchmod(fd.get(), st.st_mode & 07777);
-    }
+tResult<bool> WriteNewFile(const std::string& fileName, const std::string& bytes, bool syncFolder) {
+    if (fileName.empty())
+        return tStatus::Error(tStatusCode::writeFailed,
+                              ": " + SystemError(ENOENT) + ". " + Text("ErrNotSaved"));
+    bool taken = false;
+    if (tStatus st = WriteViaTemp(fileName, fileName, nullptr, bytes, tFinish::createOnly, syncFolder, taken);
+        !st)
+        return st;
+    return !taken;
+}
 
-    // Every write checked: a short write is continued, an error ends the save.
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd.get(), p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return failTemp(errno);
-        }
-        if (n == 0) return failTemp(EIO);
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    // On the disk before the rename; a file system that cannot sync reports it here too.
-    if (::fsync(fd.get()) != 0) return failTemp(errno);
-    if (fd.Close() != 0) return failTemp(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return failTemp(errno);
-    // The rename itself to the disk (best effort: some file systems cannot sync a folder; the
-    // new file is in place either way).
+void SyncFolder(const std::string& dir) {
+    // Best effort: some file systems cannot sync a folder; the new names are in place either way.
     tFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.get() >= 0) ::fsync(dirFd.get());
-    return tStatus::Ok();
+    if (dirFd.get() >= 0 && Step(tSaveStep::syncFolder, dir) == 0) ::fsync(dirFd.get());
+}
+
+void RemoveSaveLeftovers(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    const time_t now = ::time(nullptr);
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        const size_t mark = name.rfind(kSaveTempMark);
+        if (mark == std::string::npos || mark == 0) continue;
+        if (IsSaveTempOf(name.substr(0, mark), name)) RemoveIfLeftover(dir, name, now);
+    }
+    ::closedir(d);
+}
+
+tSaveStepHook SetSaveStepHook(tSaveStepHook hook) {
+    tSaveStepHook old = std::move(StepHook());
+    StepHook() = std::move(hook);
+    return old;
 }
 
 }  // namespace zd

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/status.h"
@@ -27,16 +28,43 @@ constexpr std::int64_t kMaxReadBytes = 64LL * 1024 * 1024;
 tResult<std::string> ReadWholeFile(const std::string& fileName, std::int64_t maxBytes = kMaxReadBytes);
 
 // Writes bytes as the whole new content of fileName, all or nothing. A symbolic link is
-// followed (the file it names is replaced, the link stays); the old file's permissions are kept.
-// A folder or another file that is not a regular file is refused. Leftover temporary files of
-// an earlier save of the same file that was killed half-way are removed first. A failure
-// (writeFailed; refused for a target that is not a regular file) has a message naming the file,
-// the system's reason and that nothing was changed.
+// followed (the file it names is replaced, the link stays). The steps: the bytes into a locked
+// temporary file beside the target, its flush to the disk, its close, the rename over the target,
+// the flush of the folder. The temporary file stays locked until it is renamed, so that no other
+// save takes it for a leftover; leftovers of earlier saves of the same file that were killed
+// half-way (unlocked and older than a minute) are removed first.
+// Refused, with nothing written:
+//   - a folder or another file that is not a regular file (refused);
+//   - an existing file this user could not write in place (writeFailed, "Permission denied"):
+//     the rename would otherwise get round its write protection;
+//   - an existing file whose owner, group or permissions the new file cannot keep (writeFailed).
+// A failure has a message naming the file, the system's reason and that nothing was changed.
 tStatus WriteFileAtomic(const std::string& fileName, const std::string& bytes);
+
+// Writes bytes as a new file fileName, the same way, but never replaces anything: the finished
+// file gets its name only when that name is free at that moment (two writers racing for one
+// name: one gets it). False when a file of that name exists (nothing written). No leftovers are
+// looked for (see RemoveSaveLeftovers). Without syncFolder the caller flushes the folder itself
+// (SyncFolder) once after writing many files into it.
+tResult<bool> WriteNewFile(const std::string& fileName, const std::string& bytes, bool syncFolder = true);
+// Flushes a folder's entries (new names, renames) to the disk; best effort.
+void SyncFolder(const std::string& dir);
+
+// Removes the leftovers of killed saves of any file in folder dir (see IsSaveTempOf): regular
+// files of this user, unlocked, older than a minute. One pass over the folder.
+void RemoveSaveLeftovers(const std::string& dir);
 
 // The temporary files of a save of the file named baseName (no folder): baseName + ".zdtmp-" +
 // six letters or digits. Only names of exactly this form are ever removed as leftovers.
 constexpr const char* kSaveTempMark = ".zdtmp-";
 bool IsSaveTempOf(const std::string& baseName, const std::string& candidate);
+
+// The system calls of a save, in their order, for tests that watch or break them: the hook is
+// called before each step with the file it concerns (the temporary file; the folder for
+// syncFolder) and returns 0 to let it run or an errno value to make it fail with that error.
+enum class tSaveStep { write, fsync, close, rename, syncFolder };
+using tSaveStepHook = std::function<int(tSaveStep, const std::string&)>;
+// Sets the hook (an empty one removes it); returns the previous one.
+tSaveStepHook SetSaveStepHook(tSaveStepHook hook);
 
 }  // namespace zd

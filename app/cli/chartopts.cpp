@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -16,12 +17,56 @@
 
 namespace zd::cli {
 
+std::string NormalizeOptions(Args& args, const std::vector<std::string>& repeatable) {
+    Args out;
+    out.reserve(args.size());
+    std::vector<std::string> seen;
+    for (std::string& a : args) {
+        if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+            std::string value;
+            bool hasValue = false;
+            if (const size_t eq = a.find('='); eq != std::string::npos) {
+                value = a.substr(eq + 1);
+                a.erase(eq);
+                hasValue = true;
+            }
+            if (std::find(repeatable.begin(), repeatable.end(), a) == repeatable.end()) {
+                if (std::find(seen.begin(), seen.end(), a) != seen.end()) return a + ": given twice";
+                seen.push_back(a);
+            }
+            out.push_back(std::move(a));
+            if (hasValue) out.push_back(std::move(value));
+        } else {
+            out.push_back(std::move(a));
+        }
+    }
+    args.swap(out);
+    return {};
+}
+
 int Bad(const std::string& message) {
     std::cerr << message << "\n";
     return kBadInput;
 }
 
 int Bad(const std::string& field, const std::string& message) { return Bad(field + ": " + message); }
+
+std::string OneLine(const std::string& s) {
+    std::string out;
+    bool blank = false;
+    for (char c : s) {
+        if (c == '\r' || c == '\n') {
+            if (!blank && !out.empty()) out += ' ';
+            blank = true;
+            continue;
+        }
+        blank = c == ' ';
+        if (blank && !out.empty() && out.back() == ' ') continue;
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
 
 std::string ExeDir() {
     std::error_code ec;

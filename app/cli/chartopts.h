@@ -40,6 +40,8 @@ int BodyEntry(const std::string& text, bool lilithOsculating);
 int Bad(const std::string& message);
 // The same with the field named first ("field: message").
 int Bad(const std::string& field, const std::string& message);
+// A message of the language files or the libraries on one line: line breaks become one blank.
+std::string OneLine(const std::string& s);
 
 // Directory of the running executable.
 std::string ExeDir();

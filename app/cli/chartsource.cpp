@@ -8,30 +8,33 @@
 
 namespace zd::cli {
 
-int ReadChartSource(const std::string& option, const std::string& file, tChartSource& out) {
+std::string ChartSourceError(const std::string& option, const std::string& file, tChartSource& out) {
     const std::string head = option + ": " + file + ": ";
     out = tChartSource();
-    if (file.find(".qck") != std::string::npos)
-        return Bad(head +
-                   "a chart list of several charts, not one chart (import it as a group in the window)");
+    if (IsQuickChartList(file))
+        return (head + "a chart list of several charts, not one chart (import it as a group in the window)");
     const tLoadResult r = LoadHoroscope(file, out.Slot);
     if (!r.Loaded) {
         // The reading messages name the file already, except "File not found".
         const std::string why = r.Errors.empty() ? std::string("cannot be read") : r.Errors.front();
-        return Bad(r.Read == tStatusCode::notFound ? head + why : option + ": " + why);
+        return (r.Read == tStatusCode::notFound ? head + why : option + ": " + why);
     }
     if (r.Charts >= 2)
-        return Bad(
-            head + "holds " + std::to_string(r.Charts) +
-            " charts; give a file of one chart (several charts are imported as a group in the window)");
-    if (r.PlaceMissing) return Bad(head + Text("Err04") + " no \"#B93\" record or a coordinate \"*\"");
+        return (head + "holds " + std::to_string(r.Charts) +
+                " charts; give a file of one chart (several charts are imported as a group in the window)");
+    if (r.PlaceMissing) return (head + Text("Err04") + " no \"#B93\" record or a coordinate \"*\"");
     if (r.ReadCode != kAafOk) {
         std::string why;
         for (const std::string& e : r.Errors) why += (why.empty() ? "" : " ") + e;
-        return Bad(head + why);
+        return (head + why);
     }
     out.Birth = BirthInputOf(out.Slot);
-    return 0;
+    return {};
+}
+
+int ReadChartSource(const std::string& option, const std::string& file, tChartSource& out) {
+    const std::string error = ChartSourceError(option, file, out);
+    return error.empty() ? 0 : Bad(error);
 }
 
 std::vector<std::vector<std::string>> SplitChartRecords(const std::vector<std::string>& lines) {

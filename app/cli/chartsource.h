@@ -24,6 +24,8 @@ struct tChartSource {
 // message, e.g. a latitude beyond the pole or a day the calendar does not have).
 // The language must be loaded first: the coordinate texts carry its direction letters.
 int ReadChartSource(const std::string& option, const std::string& file, tChartSource& out);
+// The same without printing: "" on success, otherwise the one-line message.
+std::string ChartSourceError(const std::string& option, const std::string& file, tChartSource& out);
 // Takes "--aaf FILE" out of in: the rest goes to out and, when the option is there, placeholder
 // chart fields in front of it, so that the chart-option parser is satisfied until the file's
 // chart (ReadChartSource) replaces them. Returns "" or the error text.

@@ -1,5 +1,6 @@
 // zodiarch-cli analyze: the statistics of a collection of chart files (elements, qualities,
 // signs, houses, decanates, degrees of chosen bodies) from the positions the files store.
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -94,6 +95,9 @@ int RunAnalyze(const zd::cli::Args& args) {
         while (std::getline(ss, code, ',')) {
             const int b = zd::SearchBodyOfCode(code);
             if (b < 0) return Bad("--bodies", "'" + code + "' is no body code (So .. MC) or body number");
+            // A body named twice would be counted twice.
+            if (std::find(chosen.begin(), chosen.end(), b) != chosen.end())
+                return Bad("--bodies", "'" + code + "' is given twice");
             chosen.push_back(b);
         }
         if (chosen.empty()) return Bad("--bodies", "no body given");

@@ -60,6 +60,8 @@ int RunAtlas(const zd::cli::Args& args) {
         }
     }
     if (country.empty()) return Bad("country", "missing (--country CC)");
+    if (zd::TrimBlanks(place).empty()) return Bad("place", "missing (--place TEXT)");
+    if (!zd::IsValidUtf8(place)) return Bad("place", "not valid UTF-8 text");
     const std::string progDir = zd::cli::ExeDir();
     if (atlasDir.empty()) atlasDir = (fs::path(progDir) / "atlas").string();
     const bool german = lang == "de";
@@ -78,7 +80,7 @@ int RunAtlas(const zd::cli::Args& args) {
     if (!missing.empty()) return Bad("atlas", missing);
     zd::tAtlasSession session(atlasDir);
     std::string warning;
-    if (!session.CountryLeft(country, &warning)) return Bad("country", warning);
+    if (!session.CountryLeft(country, &warning)) return Bad("country", zd::cli::OneLine(warning));
     std::string err;
     const auto entries = session.Search(place, &err);
     if (!err.empty()) return Bad("place", err);

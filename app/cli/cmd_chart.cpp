@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/cli/chartlines.h"
 #include "app/cli/chartopts.h"
 #include "app/cli/chartsource.h"
 #include "app/cli/cli.h"
@@ -205,28 +206,6 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
 
 // ---- batch mode: many charts in one run, one JSON object per line --------------------------
 
-// Splits a line of options at blanks; double quotes hold blanks ("--lat" "47n22").
-zd::cli::Args SplitOptionLine(const std::string& line) {
-    zd::cli::Args out;
-    std::string cur;
-    bool quoted = false, have = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-            have = true;
-        } else if (!quoted && (c == ' ' || c == '\t')) {
-            if (have) out.push_back(cur);
-            cur.clear();
-            have = false;
-        } else {
-            cur += c;
-            have = true;
-        }
-    }
-    if (have) out.push_back(cur);
-    return out;
-}
-
 // Writes the charts of a batch: each chart's JSON object on a line of its own, in input order;
 // a chart that cannot be computed gets an "error" object on its line (and a line on standard
 // error), and the batch goes on. Exit status: 0, or kBadInput when any chart was refused.
@@ -275,48 +254,38 @@ private:
 };
 
 // chart --stdin: one chart per line of moment and place options, or per block of chart-file
-// records ("#A93" ... up to the next chart or line of options).
+// records (see tStdinCharts).
 int RunStdinBatch(const zd::cli::tChartOptions& shared, zd::tRulerSystem rulership) {
     tBatch batch(shared.Settings, rulership);
-    std::vector<std::string> records;
-    auto flush = [&] {
-        if (!records.empty()) batch.Records(records);
-        records.clear();
-    };
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos) continue;
-        if (line[first] == '#') {
-            if (line.compare(first, 4, "#A93") == 0) flush();
-            if (line.compare(first, 4, "#A93") == 0 || !records.empty())
-                records.push_back(line.substr(first));
-            continue;
-        }
-        flush();
+    zd::cli::tStdinCharts charts([&](zd::cli::tStdinChart&& c) {
+        if (!c.Error.empty()) return batch.RefuseNext(c.Error);
+        if (!c.Records.empty()) return batch.Records(c.Records);
         zd::cli::tChartOptions one;
         one.Settings = shared.Settings;
-        std::string error;
-        const zd::cli::Args args = SplitOptionLine(line);
+        std::string error = zd::cli::NormalizeOptions(c.Options);
         // The line gives the moment and the place; the command line everything else.
-        for (const std::string& a : args)
-            if (a.rfind("--", 0) == 0 && a != "--date" && a != "--time" && a != "--zone" && a != "--lon" &&
-                a != "--lat" && a != "--reloc-lon" && a != "--reloc-lat") {
+        for (const std::string& a : c.Options)
+            if (error.empty() && a.rfind("--", 0) == 0 && a != "--date" && a != "--time" && a != "--zone" &&
+                a != "--lon" && a != "--lat" && a != "--reloc-lon" && a != "--reloc-lat") {
                 error =
                     "unknown option in a line: " + a + " (a line gives --date, --time, --zone, --lon, --lat)";
                 break;
             }
         if (error.empty()) {
-            if (zd::cli::ParseChartFields(args, one, error) && one.Rest.empty()) {
-                batch.Chart(one.Input);
-                continue;
-            }
+            if (zd::cli::ParseChartFields(c.Options, one, error) && one.Rest.empty())
+                return batch.Chart(one.Input);
             if (error.empty()) error = "unknown value in a line: " + one.Rest.front();
         }
         batch.RefuseNext(error);
+    });
+    std::string line;
+    std::vector<char> buf;
+    bool tooLong = false;
+    while (zd::cli::ReadCappedLine(std::cin, buf, line, tooLong)) {
+        if (tooLong) charts.LineTooLong();
+        else charts.Line(std::move(line));
     }
-    flush();
+    charts.End();
     return batch.Status();
 }
 

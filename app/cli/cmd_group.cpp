@@ -12,6 +12,7 @@
 #include "app/cli/chartopts.h"
 #include "app/cli/cli.h"
 #include "core/lang.h"
+#include "core/utf8.h"
 #include "files/group.h"
 
 namespace {
@@ -37,11 +38,22 @@ std::string Folder(const std::string& file) {
 
 std::string DataDirOf(const tGroupOptions& o) { return o.Data.empty() ? Folder(o.Zgp) : o.Data; }
 
+// "key":"name" for JSON, which is UTF-8: a file name that is not (any bytes are allowed on the
+// disk) has its bad bytes shown as U+FFFD, and its bytes follow as "keyBytes" in hexadecimal.
+std::string JsonName(const std::string& key, const std::string& name) {
+    std::string out = "\"" + key + "\":" + JsonString(zd::ValidUtf8(name));
+    if (zd::IsValidUtf8(name)) return out;
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : name) hex += {kHex[c >> 4], kHex[c & 15]};
+    return out + ",\"" + key + "Bytes\":\"" + hex + "\"";
+}
+
 std::string ProblemsJson(const std::vector<zd::tGroupProblem>& problems) {
     std::string out = "[";
     for (size_t i = 0; i < problems.size(); ++i)
-        out += std::string(i ? "," : "") + "{\"file\":" + JsonString(problems[i].File) +
-               ",\"reason\":" + JsonString(problems[i].Reason) + "}";
+        out += std::string(i ? "," : "") + "{" + JsonName("file", problems[i].File) +
+               ",\"reason\":" + JsonString(zd::ValidUtf8(problems[i].Reason)) + "}";
     return out + "]";
 }
 
@@ -53,7 +65,8 @@ void PrintProblems(const std::vector<zd::tGroupProblem>& problems) {
 
 std::string StringsJson(const std::vector<std::string>& items) {
     std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i) out += std::string(i ? "," : "") + JsonString(items[i]);
+    for (size_t i = 0; i < items.size(); ++i)
+        out += std::string(i ? "," : "") + JsonString(zd::ValidUtf8(items[i]));
     return out + "]";
 }
 
@@ -68,8 +81,16 @@ int ReadExistingGroup(const std::string& zgp, std::vector<std::string>& entries)
     return 0;
 }
 
+// A group file to be written must be one, or not be there yet: a chart file named by mistake
+// would lose its charts. 0, or kBadInput with the message printed.
+int CheckGroupTarget(const std::string& zgp) {
+    if (const zd::tStatus st = zd::CheckGroupFileTarget(zgp); !st) return Bad("--zgp", st.Message);
+    return 0;
+}
+
 int CreateOrAdd(const tGroupOptions& o) {
     if (o.Zgp.empty()) return Bad("missing --zgp FILE");
+    if (const int rc = CheckGroupTarget(o.Zgp)) return rc;
     const bool create = o.Action == "create";
     if (!create && o.Charts.empty()) return Bad("add: no chart files given");
     // Every chart file named must be one: a typing error should not end up in the group.
@@ -87,15 +108,14 @@ int CreateOrAdd(const tGroupOptions& o) {
         return rc;
     }
     const std::string dataDir = DataDirOf(o);
-    int added = 0;
-    for (const std::string& c : o.Charts) added += zd::AddToGroup(entries, c, dataDir) ? 1 : 0;
+    const int added = zd::AddAllToGroup(entries, o.Charts, dataDir);
     if (const zd::tStatus st = zd::WriteGroupFile(o.Zgp, entries); !st) {
         std::cerr << st.Message << "\n";
         return 1;
     }
     if (o.Json) {
-        std::cout << "{\"zgp\":" << JsonString(zd::AbsoluteFileName(o.Zgp)) << ",\"added\":" << added
-                  << ",\"entries\":" << StringsJson(entries) << "}\n";
+        std::cout << "{\"zgp\":" << JsonString(zd::ValidUtf8(zd::AbsoluteFileName(o.Zgp)))
+                  << ",\"added\":" << added << ",\"entries\":" << StringsJson(entries) << "}\n";
     } else {
         std::cout << o.Zgp << " " << zd::Text("saved") << " " << entries.size() << " charts"
                   << " (+" << added << ")\n";
@@ -110,10 +130,10 @@ int List(const tGroupOptions& o) {
     std::vector<zd::tGroupProblem> problems;
     const std::vector<zd::tGroupChart> charts = zd::ReadGroupCharts(files.Value(), problems);
     if (o.Json) {
-        std::cout << "{\"zgp\":" << JsonString(zd::AbsoluteFileName(o.Zgp)) << ",\"charts\":[";
+        std::cout << "{\"zgp\":" << JsonString(zd::ValidUtf8(zd::AbsoluteFileName(o.Zgp))) << ",\"charts\":[";
         for (size_t i = 0; i < charts.size(); ++i)
-            std::cout << (i ? "," : "") << "{\"file\":" << JsonString(charts[i].File)
-                      << ",\"name\":" << JsonString(charts[i].Name) << "}";
+            std::cout << (i ? "," : "") << "{" << JsonName("file", charts[i].File)
+                      << ",\"name\":" << JsonString(zd::ValidUtf8(charts[i].Name)) << "}";
         std::cout << "],\"skipped\":" << ProblemsJson(problems) << "}\n";
     } else {
         for (const zd::tGroupChart& c : charts) std::cout << c.Name << "\t" << c.File << "\n";
@@ -127,8 +147,10 @@ int Import(const tGroupOptions& o) {
     if (o.Into.empty()) return Bad("missing --into DIR");
     if (!Exists(o.From)) return Bad("--from", o.From + ": " + zd::Text("File not found"));
     std::vector<std::string> entries;
-    if (!o.Zgp.empty())
+    if (!o.Zgp.empty()) {
+        if (const int rc = CheckGroupTarget(o.Zgp)) return rc;
         if (const int rc = ReadExistingGroup(o.Zgp, entries)) return rc;
+    }
     zd::tImportResult r;
     if (const zd::tStatus st = zd::ImportCharts(o.From, o.Into, r); !st) {
         std::cerr << st.Message << "\n";
@@ -136,20 +158,21 @@ int Import(const tGroupOptions& o) {
     }
     if (!o.Zgp.empty()) {
         const std::string dataDir = DataDirOf(o);
-        for (const std::string& f : r.Files) zd::AddToGroup(entries, f, dataDir);
+        zd::AddAllToGroup(entries, r.Files, dataDir);
         if (const zd::tStatus st = zd::WriteGroupFile(o.Zgp, entries); !st) {
             std::cerr << st.Message << "\n";
             return 1;
         }
     }
     if (o.Json) {
-        std::cout << "{\"folder\":" << JsonString(r.Folder) << ",\"written\":" << r.Written
+        std::cout << "{\"folder\":" << JsonString(zd::ValidUtf8(r.Folder)) << ",\"written\":" << r.Written
                   << ",\"files\":" << StringsJson(r.Files) << ",\"renamed\":[";
         for (size_t i = 0; i < r.Renamed.size(); ++i)
-            std::cout << (i ? "," : "") << "{\"wanted\":" << JsonString(r.Renamed[i].first)
-                      << ",\"file\":" << JsonString(r.Renamed[i].second) << "}";
+            std::cout << (i ? "," : "") << "{\"wanted\":" << JsonString(zd::ValidUtf8(r.Renamed[i].first))
+                      << ",\"file\":" << JsonString(zd::ValidUtf8(r.Renamed[i].second)) << "}";
         std::cout << "],\"skipped\":" << ProblemsJson(r.Skipped);
-        if (!o.Zgp.empty()) std::cout << ",\"zgp\":" << JsonString(zd::AbsoluteFileName(o.Zgp));
+        if (!o.Zgp.empty())
+            std::cout << ",\"zgp\":" << JsonString(zd::ValidUtf8(zd::AbsoluteFileName(o.Zgp)));
         std::cout << "}\n";
     } else {
         std::cout << r.Written << " " << zd::Text("ImportsSaved") << "\n"
@@ -157,6 +180,12 @@ int Import(const tGroupOptions& o) {
         for (const auto& [wanted, file] : r.Renamed)
             std::cout << "  " << wanted << " " << zd::Text("gRenamed") << " " << file << "\n";
         PrintProblems(r.Skipped);
+    }
+    // Charts that could not be written (a full disk, a read-only folder) are a failure.
+    if (r.Failed > 0) {
+        std::cerr << r.Folder << ": " << r.Written << " charts written, " << r.Failed
+                  << " not written: " << r.FirstFailure << "\n";
+        return 1;
     }
     return 0;
 }
@@ -182,8 +211,8 @@ int Export(const tGroupOptions& o) {
         return 1;
     }
     if (o.Json) {
-        std::cout << "{\"to\":" << JsonString(zd::AbsoluteFileName(o.To)) << ",\"charts\":" << r.Charts
-                  << ",\"skipped\":" << ProblemsJson(r.Skipped) << "}\n";
+        std::cout << "{\"to\":" << JsonString(zd::ValidUtf8(zd::AbsoluteFileName(o.To)))
+                  << ",\"charts\":" << r.Charts << ",\"skipped\":" << ProblemsJson(r.Skipped) << "}\n";
     } else {
         std::cout << o.To << " " << zd::Text("saved") << " " << r.Charts << " charts"
                   << "\n";

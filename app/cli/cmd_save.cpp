@@ -1,6 +1,4 @@
 // zodiarch-cli save: computes a chart and writes it as a chart file (".aaf") with its positions.
-#include <sys/stat.h>
-
 #include <iostream>
 #include <utility>
 
@@ -16,11 +14,6 @@
 namespace {
 
 using zd::cli::Bad;
-
-bool IsFolder(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 int RunSave(const zd::cli::Args& args) {
     zd::cli::tChartOptions opts;
@@ -45,8 +38,8 @@ int RunSave(const zd::cli::Args& args) {
         if (!ok) return Bad("missing value for " + a);
     }
     if (file.empty()) return Bad("missing --aaf FILE");
-    // A folder is no file name: the chart would land beside it as "folder.aaf".
-    if (IsFolder(file)) return Bad("--aaf", "'" + file + "' is a folder, not a chart file name");
+    // A folder or a device is no file name: the chart would land beside it as "folder.aaf".
+    if (const zd::tStatus st = zd::CheckSaveTarget(file); !st) return Bad("--aaf", st.Message);
     // Texts of a chart file are UTF-8; anything else would be stored as it came.
     for (const auto& [option, text] : {std::pair<const char*, const std::string*>{"--name", &name},
                                        {"--place", &place},
@@ -89,14 +82,21 @@ int RunSave(const zd::cli::Args& args) {
     slot.Country = country;
 
     const std::string target = zd::WithAafExtension(file);
-    if (IsFolder(target)) return Bad("--aaf", "'" + target + "' is a folder, not a chart file name");
+    if (const zd::tStatus st = zd::CheckSaveTarget(target); !st) return Bad("--aaf", st.Message);
     const zd::tResult<std::vector<std::string>> out =
         zd::ChartFileLines(slot, calc.Planets, opts.Settings.HouseSys);
     if (!out) return Bad(out.Message());
     // One chart over a file of several would lose the others: only when asked for.
-    const int charts = zd::ChartsInFile(target);
-    if (charts >= 2 && !force) {
-        std::cerr << target << ": holds " << charts
+    // So would a file whose charts cannot be counted (too large, not readable).
+    const zd::tResult<int> charts = zd::ChartsInFile(target);
+    if (!charts && !force) {
+        std::cerr
+            << charts.Message()
+            << "; its charts cannot be counted, so it is not replaced (give --force to replace the file)\n";
+        return 1;
+    }
+    if (charts && *charts >= 2 && !force) {
+        std::cerr << target << ": holds " << *charts
                   << " charts; saving one chart would replace them all (give --force to replace the file)\n";
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "app/cli/chartopts.h"
 #include "app/cli/cli.h"
 #include "app/cli/collectionsource.h"
+#include "core/lang.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int RunSearch(const zd::cli::Args& args) {
         else return Bad("unknown option: " + a);
         if (!ok) return Bad("missing value for " + a);
     }
+    if (haveName && !zd::IsValidUtf8(name)) return Bad("--name", "not valid UTF-8 text");
     if (!src.Given()) return Bad("missing --dir DIR or --zgp FILE");
     if (!src.Dir.empty() && !src.Zgp.empty()) return Bad("give either --dir or --zgp, not both");
 

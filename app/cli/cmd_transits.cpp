@@ -88,7 +88,10 @@ int RunTransits(const zd::cli::Args& argsIn) {
         } else if (a == "--midpoint") {
             if (!code("midpoint", midpoint)) return Bad(error);
         } else if (a == "--current-year") {
-            if (!code("current-year", currentYear)) return Bad(error);
+            if (i + 1 >= opts.Rest.size()) return Bad("missing value for --current-year");
+            const std::string& y = opts.Rest[++i];
+            if (!ParseCode(y, currentYear) || !zd::IsYearInRange(currentYear))
+                return Bad("bad --current-year: '" + y + "' (expected a year from -9998 to 9999)");
         } else if (a == "--cycle") cycle = true;
         else if (a == "--event") event = true;
         else return Bad("unknown option: " + a);

@@ -67,11 +67,17 @@ int RunWhen(const zd::cli::Args& argsIn) {
     // "--lon DEG" after "--body" is the target; the place's --lon comes in the code form (8e33).
     {
         zd::cli::Args place;
+        bool placeLon = false;
         for (size_t i = 0; i < rest.size(); ++i) {
             if (rest[i] == "--lon" && i + 1 < rest.size() &&
                 rest[i + 1].find_first_of("eEwW") == std::string::npos) {
+                if (!lonText.empty()) return Bad("--lon: given twice");
                 lonText = rest[++i];
                 continue;
+            }
+            if (rest[i] == "--lon") {
+                if (placeLon) return Bad("--lon: given twice");
+                placeLon = true;
             }
             place.push_back(rest[i]);
         }
@@ -101,7 +107,9 @@ int RunWhen(const zd::cli::Args& argsIn) {
         try {
             size_t used = 0;
             target = std::stod(lonText, &used);
-            if (used != lonText.size() || !std::isfinite(target) || target < 0 || target >= 360)
+            // Plain decimal degrees: no hexadecimal, exponent or "inf" forms.
+            if (lonText.find_first_not_of("0123456789.") != std::string::npos || used != lonText.size() ||
+                !std::isfinite(target) || target < 0 || target >= 360)
                 return Bad("bad --lon: '" + lonText + "' (expected degrees, 0 to below 360)");
         } catch (const std::logic_error&) {  // not a number, or out of range
             return Bad("bad --lon: '" + lonText + "' (expected degrees, 0 to below 360)");
@@ -165,7 +173,8 @@ int RunWhen(const zd::cli::Args& argsIn) {
 
 }  // namespace
 
-ZD_CLI_COMMAND("when",
-               "moment a body reaches a place, as a drag on the wheel finds it: <chart options or "
-               "--aaf FILE> --body CODE (--lon DEG | --onto CODE [--ring 1]) [--json]",
-               RunWhen);
+// --lon is the place's longitude (8e33) and the body's target (a degree number).
+ZD_CLI_COMMAND_REPEATING("when",
+                         "moment a body reaches a place, as a drag on the wheel finds it: <chart options or "
+                         "--aaf FILE> --body CODE (--lon DEG | --onto CODE [--ring 1]) [--json]",
+                         RunWhen, "--lon");

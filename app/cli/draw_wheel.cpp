@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "app/cli/chartopts.h"
+#include "app/cli/chartsource.h"
 #include "app/cli/cli.h"
 #include "app/cli/drawapp.h"
 #include "app/cli/partner.h"
@@ -72,7 +73,11 @@ zd::tPrintPage PageOf(const zd::cli::tChartOptions& opts, const zd::tChartResult
     return page;
 }
 
-int RunWheel(const zd::cli::Args& args) {
+int RunWheel(const zd::cli::Args& argsIn) {
+    // --aaf FILE supplies the chart fields.
+    zd::cli::Args args;
+    std::string aaf;
+    if (const std::string e = zd::cli::TakeAafOption(argsIn, args, aaf); !e.empty()) return Bad(e);
     zd::cli::tChartOptions opts;
     std::string error;
     if (!zd::cli::ParseChartOptions(args, opts, error)) return Bad(error);
@@ -161,6 +166,14 @@ int RunWheel(const zd::cli::Args& args) {
             else return Bad("harmonics: only 5, 7 and 9");
         }
     }
+
+    if (!aaf.empty()) {
+        zd::cli::tChartSource source;
+        if (const int status = zd::cli::ReadChartSource("--aaf", aaf, source)) return status;
+        opts.Input = source.Birth;
+        if (name.empty()) name = source.Slot.Person;
+    }
+    if (!zd::IsValidUtf8(name)) return Bad("--name", "not valid UTF-8 text");
 
     const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings);
     if (r.BadField != zd::tInputField::none) return Bad(std::string("bad ") + zd::InputFieldName(r.BadField));
@@ -265,7 +278,8 @@ int RunWheel(const zd::cli::Args& args) {
 
 ZD_CLI_COMMAND(
     "wheel",
-    "render a chart wheel to PNG, or its print page to PDF or SVG: <chart options> (--png FILE | --pdf FILE "
+    "render a chart wheel to PNG, or its print page to PDF or SVG: <chart options or --aaf FILE> (--png FILE "
+    "| --pdf FILE "
     "[--paper a4|letter] | --svg FILE) [--name TEXT] [--view wheel|aspects|dignity] [--print] "
     "[--rulership classical|modern] [--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select "
     "NAME] [--bw] "

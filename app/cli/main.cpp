@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -81,6 +82,9 @@ static void Usage(std::ostream& out) {
 }
 
 int main(int argc, char** argv) {
+    // A write beyond a file-size limit (ulimit -f) then fails with its error, which the writer
+    // reports, instead of killing the program half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
     const bool drawing = zd::cli::IsDrawingProgram();
     // The usage only when asked for (or without any argument); bad input gets one line.
     // The drawing program knows every command, so the usage comes from there.
@@ -110,6 +114,8 @@ int main(int argc, char** argv) {
         return zd::cli::Bad("unknown command: " + name + " (zodiarch-cli --help lists the commands)");
     }
     zd::cli::Args args(argv + 2, argv + argc);
+    if (const std::string e = zd::cli::NormalizeOptions(args, it->second.repeatable); !e.empty())
+        return zd::cli::Bad(e);
     for (const std::string& a : args)
         if (a == "--help" || a == "-h") {
             std::cout << "usage: zodiarch-cli " << name << "  " << it->second.summary << "\n";

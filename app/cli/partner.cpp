@@ -2,30 +2,11 @@
 
 #include <map>
 
+#include "app/cli/chartopts.h"
+#include "app/cli/chartsource.h"
 #include "files/chartfile.h"
 
 namespace zd::cli {
-namespace {
-
-// Messages of the language files may hold line breaks; the command line reports one line.
-std::string OneLine(std::string s) {
-    std::string out;
-    bool blank = false;
-    for (char c : s) {
-        if (c == '\r' || c == '\n') {
-            if (!blank && !out.empty()) out += ' ';
-            blank = true;
-            continue;
-        }
-        blank = c == ' ';
-        if (blank && !out.empty() && out.back() == ' ') continue;
-        out += c;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
-}  // namespace
 
 bool TakePartnerOptions(Args& rest, tPartner& partner, std::string& error) {
     partner = tPartner{};
@@ -57,18 +38,16 @@ bool TakePartnerOptions(Args& rest, tPartner& partner, std::string& error) {
         return false;
     }
     if (!aaf.empty()) {
-        tSlotInput slot;
-        tResult<tChartInput> loaded = LoadChartInput(aaf, slot);
-        if (!loaded) {
-            const std::string& why = loaded.Message();
-            error = "bad --partner-aaf: " + OneLine(why.empty() ? "cannot read " + aaf : why);
+        // The one chart-source resolver, with its refusals and messages.
+        tChartSource source;
+        if (std::string why = ChartSourceError("--partner-aaf", aaf, source); !why.empty()) {
+            error = OneLine(why);
             return false;
         }
-        tChartInput in = std::move(loaded).Value();
         // The birth place: a relocation stored in the file is left out.
-        in.RelocOn = false;
-        partner.Input = in;
-        partner.Name = slot.Person;
+        partner.Input = source.Birth;
+        partner.Input.RelocOn = false;
+        partner.Name = source.Slot.Person;
     } else {
         for (const char* k : {"--partner-date", "--partner-zone", "--partner-lon", "--partner-lat"})
             if (!inline_.count(k)) {

@@ -3,12 +3,15 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
 #include "app/gui/window/mainwindow.h"
 #include "render/glyphs.h"
 
 int main(int argc, char** argv) {
+    // A save beyond a file-size limit (ulimit -f) fails with a message instead of killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QElapsedTimer clock;
     clock.start();
     // The program's own fonts are registered before any window exists.

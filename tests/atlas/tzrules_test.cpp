@@ -157,6 +157,11 @@ TEST_F(Rules, RepeatedHourAnswers) {
     EXPECT_EQ(d2.r.Dst, "2");
     EXPECT_EQ(d2.r.Zone, "+3");
     EXPECT_EQ(Eval("tz_north.idx", "24.9.1945", "3:30", false).r.Dst, "1");
+    // The repeated hour ends at 4:00: its last minute asks, 4:00 itself does not.
+    EXPECT_EQ(Eval("tz_north.idx", "24.9.1945", "3:59", true).questions.size(), 1u);
+    const auto after = Eval("tz_north.idx", "24.9.1945", "4:00", true);
+    EXPECT_TRUE(after.questions.empty());
+    EXPECT_EQ(after.r.Dst, "1");
     // half-hour summer time: the repeated half hour
     auto h = Eval("tz_half.idx", "1.10.1950", "2:15", true);
     EXPECT_EQ(h.questions.size(), 1u);

@@ -62,6 +62,10 @@ TEST(FindAspects, EdgeCaseTable) {
         {"94 deg square within 4", 10, 104, Only(0), 1, kAspectRed, tAspectWidth::Bold},
         {"97 deg square within 7", 10, 107, Only(0), 1, kAspectRed, tAspectWidth::Thick},
         {"99 deg square wide", 10, 109, Only(0), 1, kAspectRed, tAspectWidth::Middle},
+        // Just past each width's limit: the next width.
+        {"91.01 deg square past 1", 10, 101.01, Only(0), 1, kAspectRed, tAspectWidth::Bold},
+        {"94.01 deg square past 4", 10, 104.01, Only(0), 1, kAspectRed, tAspectWidth::Thick},
+        {"97.01 deg square past 7", 10, 107.01, Only(0), 1, kAspectRed, tAspectWidth::Middle},
         {"101 deg is no square", 10, 111, Only(0), 0, 0, tAspectWidth::Middle},
         {"101 deg is a septile with 7 ticked", 10, 111, Only(0, 1), 1, kAspectGrey, tAspectWidth::Bold},
         {"2 and 272 form a square", 2, 272, Only(0), 1, kAspectRed, tAspectWidth::Black},

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,38 @@ TEST_F(CliBatch, StandardInputTakesOptionLinesAndChartRecordsAndGoesOnAfterABadC
     ASSERT_EQ(err.size(), 2u) << r.err;
     EXPECT_EQ(err[0].rfind("chart 2: ", 0), 0u) << err[0];
     EXPECT_EQ(err[1].rfind("chart 4: ", 0), 0u) << err[1];
+}
+
+// A chart file fed to standard input reads as the file itself: records running on over lines
+// (positions, a comment of several lines) belong to their chart.
+TEST_F(CliBatch, AChartFileOnStandardInputReadsAsTheFile) {
+    std::string text;
+    for (const char* opts : {kChartA, kChartB}) {
+        const std::string one = dir_ + "/one.aaf";
+        ASSERT_EQ(zd::RunZodiarchCli("save --aaf " + one + " " + opts).status, 0);
+        std::ifstream in(one, std::ios::binary);
+        text += std::string(std::istreambuf_iterator<char>(in), {});
+        text += "#COM:a comment\r\nover two lines\r\n\r\n";
+    }
+    ASSERT_NE(text.find("\r\nMa"), std::string::npos) << "no position line running on";
+    const std::string file = Write("two.aaf", text);
+    const zd::tCliRun each = zd::RunZodiarchCli("chart --aaf " + file + " --each");
+    ASSERT_EQ(each.status, 0) << each.err;
+    const zd::tCliRun piped = zd::RunZodiarchCli("chart --stdin < " + file);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, each.out);
+    EXPECT_EQ(Lines(piped.out).size(), 2u);
+}
+
+// A line without end is not kept whole: it is refused as too long and the next line is read.
+TEST_F(CliBatch, AnEndlessLineIsRefusedAndTheNextOneRead) {
+    const std::string in = Write("long.txt", std::string(3 << 20, 'x') + "\n" + kChartA + "\n");
+    const zd::tCliRun r = zd::RunZodiarchCli("chart --stdin < " + in);
+    EXPECT_EQ(r.status, 2);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out.substr(0, 300);
+    EXPECT_EQ(lines[0], "{\"chart\":1,\"error\":\"the line is longer than 1048576 bytes\"}");
+    EXPECT_EQ(lines[1], Single(kChartA, 2));
 }
 
 TEST_F(CliBatch, RefusedCombinationsGiveOneLineAndStatus2) {

@@ -192,3 +192,89 @@ TEST_F(CliChart, MissingEphemerisFolderGivesOneWarningThenTheChart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chart file of one chart written by the program itself.
+std::string SavedChart(const std::string& file, const std::string& name = "One") {
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    const zd::tCliRun r =
+        zd::RunZodiarchCli("save --aaf '" + file +
+                           "' --date 1.1.2000 --time 12:00 --zone +1 --lon 8e33 --lat 47n22 "
+                           "--name " +
+                           name);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return file;
+}
+
+}  // namespace
+
+// Input that is unclear or could only be guessed at is refused by every command with one line
+// naming the option and exit 2: an option given twice, a date in both calendars, a number in
+// another notation, a body counted twice, an empty or non-UTF-8 text; library messages stay one
+// line and say what the command line means.
+TEST_F(CliChart, UnclearInputIsRefusedWithOneLineNamingTheOption) {
+    const std::string dir = testing::TempDir() + "/zd_cli_unclear_" + std::to_string(getpid());
+    const std::string one = SavedChart(dir + "/one.aaf");
+    {
+        std::ifstream in(one, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::ofstream(dir + "/two.aaf", std::ios::binary) << text.str() << text.str();
+    }
+    const std::string place = "--zone +1 --lon 8e33 --lat 47n22";
+    const std::string chart = "--date 1.1.2000 --time 12:00 " + place;
+    const std::string ff = "\"$(printf '\\377')\"";
+    const struct {
+        std::string args;
+        std::string says;
+    } cases[] = {
+        {"chart --date 1.1.2000 --date 2.1.2000 " + place, "--date: given twice"},
+        {"chart " + chart + " --zone +2", "--zone: given twice"},
+        {"chart --aaf " + one + " --aaf " + one, "--aaf: given twice"},
+        {"chart --date=1.1.2000 --date=2.1.2000 " + place, "--date: given twice"},
+        {"chart --date 1.1.2000jg " + place, "--date"},
+        {"when " + chart + " --body 0 --lon 0x10", "--lon"},
+        {"when " + chart + " --body 0 --lon 10 --lon 20", "--lon: given twice"},
+        {"transits " + chart + " --birth 0 --current-year 99999", "--current-year"},
+        {"transits " + chart + " --birth 0 --current-year abc", "--current-year"},
+        {"analyze --dir " + dir + " --stat sign --bodies So,So,So", "--bodies"},
+        {"search --dir " + dir + " --name " + ff, "--name"},
+        {"wheel " + chart + " --png " + dir + "/w.png --name " + ff, "--name"},
+        {"atlas --country CH --place ''", "place"},
+        {"atlas --country CH --place " + ff, "place"},
+        {"chart --aaf " + one + " --partner-aaf " + dir + "/two.aaf --combine composite", "--partner-aaf"},
+        {"chart --aaf " + one + " --partner-aaf /dev/null --combine composite", "--partner-aaf: /dev/null: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const zd::tCliRun r = zd::RunZodiarchCli(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.empty()) << r.out.substr(0, 200);
+        EXPECT_EQ(Count(r.err, "\n"), 1u) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("body code"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("dialog"), std::string::npos) << r.err;
+        EXPECT_LE(Count(r.err, "/dev/null"), 1u) << r.err;
+    }
+
+    // The GNU form --opt=value is the same as --opt value; a file is a chart list by its own
+    // extension only; the wheel takes its chart from a file as every chart command does.
+    const zd::tCliRun plain = zd::RunZodiarchCli("chart --json " + chart);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const zd::tCliRun gnu =
+        zd::RunZodiarchCli("chart --json --date=1.1.2000 --time=12:00 --zone=+1 --lon=8e33 --lat=47n22");
+    EXPECT_EQ(gnu.status, 0) << gnu.err;
+    EXPECT_EQ(gnu.out, plain.out);
+    const zd::tCliRun fromFile = zd::RunZodiarchCli("chart --json --aaf " + one);
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    for (const std::string& file : {SavedChart(dir + "/my.qck.d/one.aaf"), SavedChart(dir + "/x.qck.aaf")}) {
+        const zd::tCliRun r = zd::RunZodiarchCli("chart --json --aaf " + file);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, fromFile.out);
+    }
+    const zd::tCliRun wheel = zd::RunZodiarchCli("wheel --aaf " + one + " --png " + dir + "/w.png");
+    EXPECT_EQ(wheel.status, 0) << wheel.err;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/w.png"));
+    std::filesystem::remove_all(dir);
+}

@@ -119,6 +119,34 @@ TEST(DignityTables, BoundsAndFacesAtTheirEdges) {
     EXPECT_EQ(FaceRuler(360.0), Ma);
 }
 
+// Every bound of every sign, on its first degree and just before its end: the Egyptian terms
+// as the reference books give them.
+TEST(DignityTables, EveryBoundOfTheTable) {
+    const std::pair<int, int> terms[12][5] = {
+        {{Ju, 6}, {Ve, 12}, {Me, 20}, {Ma, 25}, {Sa, 30}},
+        {{Ve, 8}, {Me, 14}, {Ju, 22}, {Sa, 27}, {Ma, 30}},
+        {{Me, 6}, {Ju, 12}, {Ve, 17}, {Ma, 24}, {Sa, 30}},
+        {{Ma, 7}, {Ve, 13}, {Me, 19}, {Ju, 26}, {Sa, 30}},
+        {{Ju, 6}, {Ve, 11}, {Sa, 18}, {Me, 24}, {Ma, 30}},
+        {{Me, 7}, {Ve, 17}, {Ju, 21}, {Ma, 28}, {Sa, 30}},
+        {{Sa, 6}, {Me, 14}, {Ju, 21}, {Ve, 28}, {Ma, 30}},
+        {{Ma, 7}, {Ve, 11}, {Me, 19}, {Ju, 24}, {Sa, 30}},
+        {{Ju, 12}, {Ve, 17}, {Me, 21}, {Sa, 26}, {Ma, 30}},
+        {{Me, 7}, {Ju, 14}, {Ve, 22}, {Sa, 26}, {Ma, 30}},
+        {{Me, 7}, {Ve, 13}, {Ju, 20}, {Ma, 25}, {Sa, 30}},
+        {{Ve, 12}, {Ju, 16}, {Me, 19}, {Ma, 28}, {Sa, 30}},
+    };
+    for (int sign = 0; sign < 12; ++sign) {
+        int from = 0;
+        for (const auto& [ruler, upto] : terms[sign]) {
+            const double base = 30.0 * sign;
+            EXPECT_EQ(BoundRuler(base + from), ruler) << "sign " << sign << " at " << from;
+            EXPECT_EQ(BoundRuler(base + upto - 0.01), ruler) << "sign " << sign << " before " << upto;
+            from = upto;
+        }
+    }
+}
+
 TEST(DignityRows, OwnSignAndReceptionByRulership) {
     // Sun in Leo rules itself; the Moon in Leo with the Sun in Cancer: mutual by rulership.
     const tPlanetList leo = Chart({{Su, 125}, {Mo, 130}});

@@ -28,6 +28,9 @@ TEST(Language, EncodingsByByteOrderMark) {
     lang.LoadBytes("k=Z\xFCrich\nq=\x80\n");
     EXPECT_EQ(lang.Text("k"), expect);
     EXPECT_EQ(lang.Text("q"), "\xE2\x82\xAC");  // euro sign
+    // Marked as UTF-8 but holding bytes that are not: those are shown as U+FFFD.
+    lang.LoadBytes("\xEF\xBB\xBFk=Z\xFFrich\n");
+    EXPECT_EQ(lang.Text("k"), "Z\xEF\xBF\xBDrich");
 }
 
 TEST(Language, FailedLoadKeepsTheOldTexts) {

@@ -520,6 +520,21 @@ TEST_F(FilesTest, ReaderRefusesValuesTheWriterRefuses) {
         EXPECT_EQ(msg[0], "\"" + std::string(c.bad) + "\" " + zd::Text("ErrNotValid"));
         EXPECT_NE(s.TZName, "CET");  // reading stopped at the field
     }
+    // The zone: what the options and the input panel take, no other.
+    const std::pair<const char*, bool> zones[] = {{"1e99", false}, {"23e60", false}, {"24e00", false},
+                                                  {"23e59", true}, {"5w30", true},   {"0e00", true}};
+    for (const auto& [zone, ok] : zones) {
+        SCOPED_TRACE(zone);
+        std::vector<std::string> lines{"#A93:X,*,m,1.1.2000g,12:00,P,C",
+                                       std::string("#B93:*,47n22,8e33,") + zone + ",0"};
+        tSlotInput s = JunkSlot();
+        std::vector<std::string> msg;
+        const int code = zd::ReadAAF(lines, s, &msg);
+        EXPECT_EQ(code, ok ? zd::kAafOk : zd::kAafBadNumber);
+        if (!ok)
+            EXPECT_EQ(msg,
+                      std::vector<std::string>{"\"" + std::string(zone) + "\" " + zd::Text("ErrNotValid")});
+    }
 }
 
 TEST_F(FilesTest, EventBlocksAreTakenOutOfTheLines) {

@@ -2,10 +2,12 @@
 // exits 1; a save never drops the other charts of a file, never lands beside a folder and never
 // stores text that is not UTF-8; every subcommand refuses the same unusable chart files with one
 // line; usage texts only when asked for.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -52,14 +54,14 @@ public:
 }  // namespace
 
 // The file system refuses the write (a file-size limit of 0 for the program, as a full disk
-// would): exit 1, a message naming the file and the system's reason, the old file unchanged.
+// would; the limit's signal does not kill the program): exit 1, a message naming the file and
+// the system's reason, the old file unchanged, no temporary file left.
 TEST_F(CliFiles, ASaveThatCannotBeWrittenKeepsTheFileAndExits1) {
     const std::string file = ThreeCharts("m.aaf");
     const std::string before = Slurp(file);
     const QStringList entries = Entries(dir);
-    const std::string cmd = "trap '' XFSZ; ulimit -f 0 || exit 99; exec " ZD_BIN_DIR
-                            "/zodiarch-cli save --aaf " +
-                            file + " " + kChart + " --force 2>&1";
+    const std::string cmd = "ulimit -f 0 || exit 99; exec " ZD_BIN_DIR "/zodiarch-cli save --aaf " + file +
+                            " " + kChart + " --force 2>&1";
     const zd::tCliRun run = zd::RunShell(cmd);
     const std::string& out = run.out;
     const int status = run.status;
@@ -77,6 +79,13 @@ TEST_F(CliFiles, SaveNeverDropsChartsMisplacesTheFileOrStoresBrokenText) {
     const std::string multi = ThreeCharts("m.aaf");
     const std::string before = Slurp(multi);
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir + "somedir")));
+    ASSERT_EQ(mkfifo((dir + "pipe").c_str(), 0600), 0);
+    // Too large to be read, so its charts cannot be counted (sparse: no disk used).
+    {
+        QFile huge(QString::fromStdString(dir + "huge.aaf"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(zd::kMaxReadBytes + 1));
+    }
     struct Case {
         std::string args;
         int status;
@@ -85,6 +94,8 @@ TEST_F(CliFiles, SaveNeverDropsChartsMisplacesTheFileOrStoresBrokenText) {
     const Case cases[] = {
         {"--aaf " + multi, 1, multi + ": holds 3 charts"},
         {"--aaf " + dir + "somedir", 2, "--aaf"},
+        {"--aaf " + dir + "pipe", 2, dir + "pipe: " + zd::Text("ErrNoFile")},
+        {"--aaf " + dir + "huge.aaf", 1, dir + "huge.aaf: " + zd::Text("ErrFileTooLarge")},
         {"--aaf " + dir +
              "new.aaf --name 'D\xf6"
              "e'",
@@ -107,6 +118,7 @@ TEST_F(CliFiles, SaveNeverDropsChartsMisplacesTheFileOrStoresBrokenText) {
         EXPECT_EQ(Entries(dir), entries);  // no "somedir.aaf", no "new.aaf"
     }
     EXPECT_EQ(Slurp(multi), before);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(dir + "huge.aaf")).size(), zd::kMaxReadBytes + 1);
 
     // Asked for with --force, the file of three becomes the one chart.
     const zd::tCliRun forced =
@@ -119,8 +131,11 @@ TEST_F(CliFiles, SaveNeverDropsChartsMisplacesTheFileOrStoresBrokenText) {
 // A save killed during its rename leaves its temporary file; the next save of that file removes
 // it, and only it.
 TEST_F(CliFiles, TheNextSaveRemovesLeftoversOfAKilledOne) {
-    for (const char* name : {"x.aaf.zdtmp-Ab3xQ9", "x.aaf.backup", "x.aaf.zdtmp-Ab3xQ", "y.aaf.zdtmp-Ab3xQ9"})
+    for (const char* name :
+         {"x.aaf.zdtmp-Ab3xQ9", "x.aaf.backup", "x.aaf.zdtmp-Ab3xQ", "y.aaf.zdtmp-Ab3xQ9"}) {
         Spit(dir + name, "#A93:half a chart");
+        AgeFile(dir + name);
+    }
     const zd::tCliRun r = zd::RunZodiarchCli("save " + kChart + " --aaf " + dir + "x.aaf");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Entries(dir),

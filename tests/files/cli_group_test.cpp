@@ -1,7 +1,12 @@
 // zodiarch-cli group as a user runs it: a group made, extended and listed with its bad entries
 // named; a collection imported, exported to both formats and imported again; an export never
 // replaces a file unasked, and one that cannot be written leaves the old file byte-identical.
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <sys/wait.h>
 #include <cstdio>
@@ -136,3 +141,91 @@ TEST_F(CliGroup, AnExportThatCannotBeWrittenLeavesTheOldFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chart record as the window writes it, with its own moment (day of 1990) and name.
+std::string Record(const std::string& name, int day, const std::string& comment = {}) {
+    return "#A93:" + name + ",*,m," + std::to_string(day % 28 + 1) + "." + std::to_string(day / 28 % 12 + 1) +
+           ".1990,12:00,*,*\r\n#B93:*,47n22,8e33,1e00,0\r\n" +
+           (comment.empty() ? "" : "#COM:" + comment + "\r\n");
+}
+
+}  // namespace
+
+// A group file to be written must be a group file: a chart file named by mistake keeps its
+// charts, whether it is named for a group to make, to extend or to import into.
+TEST_F(CliGroup, AChartFileIsNeverRewrittenAsAGroupFile) {
+    const std::string single = Save("Anna");
+    Spit(dir + "multi.aaf", Record("Bert", 1) + Record("Carl", 2));
+    const std::string multi = dir + "multi.aaf";
+    Spit(dir + "victim.aaf", "#: my notes\r\n" + Record("Dora", 3) + Record("Emil", 4));
+    Spit(dir + "list.txt", "Anna.aaf\r\n");
+    struct Case {
+        std::string args;
+        std::string target;
+    };
+    const Case cases[] = {
+        {"import --from " + multi + " --into " + dir + "y --zgp " + dir + "victim.aaf", dir + "victim.aaf"},
+        {"add --zgp " + single + " " + single, single},
+        {"create --force --zgp " + dir + "victim.aaf " + single, dir + "victim.aaf"},
+        {"add --zgp " + dir + "list.txt " + single, dir + "list.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string before = Slurp(c.target);
+        const zd::tCliRun r = zd::RunZodiarchCli("group " + c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(c.target), std::string::npos) << r.err;
+        EXPECT_EQ(Slurp(c.target), before);
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir + "y"))) << "charts imported anyway";
+    }
+}
+
+// Two imports into one folder at the same time never replace each other's charts: every chart
+// of both files lands in a file of its own, byte for byte.
+TEST_F(CliGroup, ImportsRunningTogetherKeepEveryChart) {
+    std::vector<std::string> expected;
+    std::string a, b;
+    for (int i = 0; i < 50; ++i) {
+        expected.push_back(Record("Same", i));
+        a += expected.back();
+        expected.push_back(Record("Same", 100 + i));
+        b += expected.back();
+    }
+    std::sort(expected.begin(), expected.end());
+    Spit(dir + "a.aaf", a);
+    Spit(dir + "b.aaf", b);
+    const std::string cli = std::string(ZD_BIN_DIR) + "/zodiarch-cli group import --into ";
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        const std::string into = dir + "r" + std::to_string(round);
+        const zd::tCliRun run = zd::RunShell("(" + cli + into + " --from " + dir + "a.aaf >/dev/null & " +
+                                             cli + into + " --from " + dir + "b.aaf >/dev/null & wait) 2>&1");
+        EXPECT_EQ(run.out, "");
+        std::vector<std::string> got;
+        for (const QString& f : Entries(into)) got.push_back(Slurp(into + "/" + f.toStdString()));
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got.size(), 100u);
+        EXPECT_TRUE(got == expected);
+        if (got != expected) break;
+    }
+}
+
+// An import that cannot write some charts says so: exit 1, the counts and the first reason, and
+// the group file lists the charts written, no others.
+TEST_F(CliGroup, AnImportThatCouldNotWriteEveryChartFails) {
+    // One chart too large for a file-size limit of 1 KB (the shell's units may be 512 bytes).
+    Spit(dir + "three.aaf",
+         Record("Anna", 1) + Record("Bert", 2, std::string(1500, 'x')) + Record("Carl", 3));
+    const zd::tCliRun r = zd::RunShell("ulimit -f 1 || exit 99; " + std::string(ZD_BIN_DIR) +
+                                       "/zodiarch-cli group import --from " + dir + "three.aaf --into " +
+                                       dir + "d --zgp " + dir + "d/g.zgp 2>&1 >/dev/null");
+    if (r.status == 99) GTEST_SKIP() << "no file-size limit can be set here";
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out, dir + "d: 2 charts written, 1 not written: " + dir +
+                         "d/Bert.aaf: " + std::strerror(EFBIG) + ". " + zd::Text("ErrNotSaved") + "\n");
+    EXPECT_EQ(Slurp(dir + "d/g.zgp"), "Anna.aaf\r\nCarl.aaf\r\n");
+    EXPECT_EQ(Entries(dir + "d"), (QStringList{"Anna.aaf", "Carl.aaf", "g.zgp"}));
+}

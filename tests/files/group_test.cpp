@@ -116,6 +116,7 @@ TEST_F(Groups, ImportedChartFilesAreNamedAfterTheChart) {
         {"a<b>c/d\\e|f\"g;h,*,e,1.1.2000,*,*,*", "abcdefgh.aaf"},
         {"*,*,e,1.1.2000,*,*,*", "unnamed.aaf"},
         {"..,*,e,1.1.2000,*,*,*", "unnamed.aaf"},
+        {"..e, Jane,f,1.1.2000,*,*,*", "e, Jane.aaf"},          // no hidden file
         {"M\xFCller,*,m,1.1.2000,*,*,*", "M\xC3\xBCller.aaf"},  // 8-bit text of an older file
     };
     for (const auto& c : cases) EXPECT_EQ(zd::ImportChartFileName(c.fields), c.file) << c.fields;
@@ -172,6 +173,10 @@ TEST_F(Groups, QuickChartColumnsBecomeChartRecords) {
          QckLine("Doe", "MAR 12, 1960", "01:05:00 PM", "CET", "*     ", "008E33:00", "47N22:00", "Zurich")},
         {"latitude beyond the pole",
          QckLine("Doe", "MAR 12, 1960", "01:05:00 PM", "CET", "-01:00", "008E33:00", "97N22:00", "Zurich")},
+        {"no month",
+         QckLine("Doe", "ZZZ 12, 1960", "01:05:00 PM", "CET", "-01:00", "008E33:00", "47N22:00", "Zurich")},
+        {"a NUL byte in the name", QckLine(std::string("Do\0e", 4), "MAR 12, 1960", "01:05:00 PM", "CET",
+                                           "-01:00", "008E33:00", "47N22:00", "Zurich")},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.what);

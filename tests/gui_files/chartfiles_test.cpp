@@ -4,11 +4,15 @@
 // written; group files refused; the atlas button; and zodiarch-cli chart --aaf.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QListWidget>
 #include <QProcess>
@@ -247,7 +251,13 @@ TEST_F(ChartFiles, SaveWithRelocationOnWritesTheBirthPlace) {
     EXPECT_EQ(w->One->LabelRelocList->text(), Label("LabelRelocList", 1));
     EXPECT_FALSE(w->One->RelocOn());
     w->One->place_reloc->clear();
-    emit w->One->cb_reloc->activated(0);
+    // Chosen as a user does: the list opened with a click, the place clicked in it.
+    QComboBox* list = w->One->cb_reloc;
+    QTest::mouseClick(list, Qt::LeftButton);
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(view->isVisible()) << "the list did not open";
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(list->model()->index(0, 0)).center());
     EXPECT_EQ(w->One->place_reloc->text(), "Tokyo");
     EXPECT_TRUE(w->One->RelocOn());
     EXPECT_NEAR(w->Ws.Slots[0].Data.Lon, 139.75, 1e-9);
@@ -507,6 +517,31 @@ TEST_F(ChartFiles, AFailingSaveShowsTheErrorAndLosesNothing) {
     EXPECT_TRUE(w->One->Modified());
     QFile::setPermissions(root + "ro",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A file whose charts cannot be counted (too large to read) and a name that is no file (a pipe,
+// whatever extension the save would add) are not replaced: a message, nothing written.
+TEST_F(ChartFiles, ASaveOverAFileItCannotReadOrOverNoFileWritesNothing) {
+    Load(w->One, Anna());
+    {
+        QFile huge(root + "huge.aaf");
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(kMaxReadBytes + 1));
+    }
+    ASSERT_EQ(mkfifo(S(root + "pipe").c_str(), 0600), 0);
+    for (const QString& file : {root + "huge.aaf", root + "pipe"}) {
+        SCOPED_TRACE(S(file));
+        const QStringList before =
+            QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        msg.Clear();
+        Save(w->One, file);
+        ASSERT_EQ(msg.Shown.size(), 1u) << Shown();
+        EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Error);
+        EXPECT_EQ(msg.Shown[0].Text.rfind(S(file) + ": ", 0), 0u) << msg.Shown[0].Text;
+        EXPECT_FALSE(w->Ws.SaveResult);
+        EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    }
+    EXPECT_EQ(QFileInfo(root + "huge.aaf").size(), kMaxReadBytes + 1);
 }
 
 TEST_F(ChartFiles, GroupFilesAreRefused) {

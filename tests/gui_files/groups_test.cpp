@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QTableView>
@@ -175,7 +176,10 @@ TEST_F(Groups, AFileOfSeveralChartsNamedOnTheCommandLineOpensTheDialog) {
     poll.start(10);
     w = std::make_unique<TMainWindow>(o);
     w->show();
-    for (int i = 0; i < 300 && !seen; ++i) QTest::qWait(10);
+    // Until the dialog shows, however busy the machine; the bound only ends a test that hangs.
+    QElapsedTimer waited;
+    waited.start();
+    while (!seen && waited.elapsed() < 60000) QTest::qWait(10);
     EXPECT_TRUE(seen) << "the group dialog did not open";
     EXPECT_TRUE(readyToImport);
     EXPECT_EQ(w->InBox->currentWidget(), w->PageIncSearch);
@@ -199,6 +203,14 @@ TEST_F(Groups, AGroupIsComposedSavedLoadedAgainAndExported) {
             names.push_back(root + "friends");
             Click(d->button_save);
             EXPECT_EQ(ReadAll(root + "friends.zgp"), "anna.aaf\r\nbert.aaf\r\n");
+            // A chart file chosen by mistake is not turned into a group file, even on Yes.
+            const QByteArray carl = ReadAll(root + "carl.aaf");
+            msg.Answers = {tMsgAnswer::Yes};
+            names.push_back(root + "carl.aaf");
+            Click(d->button_save);
+            EXPECT_EQ(ReadAll(root + "carl.aaf"), carl);
+            EXPECT_EQ(msg.Shown.back().Kind, tMsgType::Error);
+            EXPECT_NE(msg.Shown.back().Text.find("carl.aaf"), std::string::npos) << msg.Shown.back().Text;
             // Saving over it asks; No leaves the file.
             d->GroupFilesView->clearSelection();
             d->GroupFilesView->item(2)->setSelected(true);

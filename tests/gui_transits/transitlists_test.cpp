@@ -246,7 +246,8 @@ TEST_F(TransitLists, RightClickOnALineOpensNoTextMenu) {
 
 TEST_F(TransitLists, NoProgressDialogAfterTheRun) {
     // A short run and a long one (a progressed body): the dialog is gone for good afterwards,
-    // also once its delay has passed.
+    // also once its delay (made short here) has passed.
+    w->setProperty("progressAfterMs", 100);
     for (auto [birth, transit] : {std::pair<int, int>{body::Sun, body::Saturn},
                                   std::pair<int, int>{body::Sun, body::ProgrFirst + 1}}) {
         SCOPED_TRACE(transit);
@@ -255,7 +256,7 @@ TEST_F(TransitLists, NoProgressDialogAfterTheRun) {
         ASSERT_GT(Pane()->LinesWritten(), 5);
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 5000) {
+        while (t.elapsed() < 500) {
             QApplication::processEvents(QEventLoop::AllEvents, 50);
             QTest::qWait(50);
         }

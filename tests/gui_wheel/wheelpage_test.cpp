@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLocale>
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 #include <QProcess>
@@ -463,32 +465,62 @@ TEST_F(WheelPage, BodyHintShowsItsTextInBothLanguages) {
     }
 }
 
+// One item of a label's menu as it was shown.
+struct tMenuItem {
+    QString Text;
+    bool Separator = false, Enabled = true;
+};
+
+// Opens a body label's menu with a right click through the window, as a user does, notes its
+// items and chooses the one at pick with the keyboard (none: -1, the menu is closed).
+std::vector<tMenuItem> RightClickMenu(TMainWindow& w, QWidget* label, int pick) {
+    std::vector<tMenuItem> items;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !items.empty()) return;
+        for (QAction* a : menu->actions()) items.push_back({a->text(), a->isSeparator(), a->isEnabled()});
+        if (pick < 0 || pick >= static_cast<int>(items.size())) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(menu->actions()[pick]);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    watch.start();
+    QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, label->mapTo(&w, label->rect().center()));
+    QElapsedTimer t;
+    t.start();
+    while (QApplication::activePopupWidget() && t.elapsed() < 30000) QTest::qWait(10);
+    watch.stop();
+    return items;
+}
+
 TEST_F(WheelPage, LabelMenuChoosesListBodies) {
     const bool lil = w->Ws.Settings.Lilith == 1;
-    QMenu menu;
-    page->FillLabelMenu(page->Label(0, 5), &menu);  // Mars
-    QList<QAction*> acts = menu.actions();
-    ASSERT_GE(acts.size(), 5);
-    EXPECT_EQ(acts[0]->text(), QString::fromStdString(BodyName(body::Mars) + " " + Text("wl0")));
-    acts[0]->trigger();
+    QWidget* mars = page->Label(0, 5);
+    std::vector<tMenuItem> items = RightClickMenu(*w, mars, 0);
+    ASSERT_GE(items.size(), 5u) << "no menu opened";
+    EXPECT_EQ(items[0].Text, QString::fromStdString(BodyName(body::Mars) + " " + Text("wl0")));
     EXPECT_EQ(w->combo_Birthplanet->currentIndex(), BirthItemOf(body::Mars, lil));
     EXPECT_EQ(w->InBox->currentWidget(), w->PageOne);
     // Heading and separators around the midpoint items; "Reset" last.
-    EXPECT_TRUE(acts[1]->isSeparator());
-    EXPECT_FALSE(acts[2]->isEnabled());
-    EXPECT_TRUE(acts[2]->text().endsWith(QString::fromStdString(Text("onmidpoint"))));
-    ASSERT_EQ(acts.back()->text(), QString::fromStdString(Text("Reset")));
+    EXPECT_TRUE(items[1].Separator);
+    EXPECT_FALSE(items[2].Enabled);
+    EXPECT_TRUE(items[2].Text.endsWith(QString::fromStdString(Text("onmidpoint"))));
+    ASSERT_EQ(items.back().Text, QString::fromStdString(Text("Reset")));
     // A midpoint item sets birth planet and midpoint partner and recomputes.
-    for (int i = 4; i + 2 < acts.size(); ++i) {
-        if (!acts[i]->isEnabled()) continue;
-        const QStringList pair = acts[i]->text().split(" / ");
+    for (size_t i = 4; i + 2 < items.size(); ++i) {
+        if (!items[i].Enabled || items[i].Separator) continue;
+        const QStringList pair = items[i].Text.split(" / ");
         ASSERT_EQ(pair.size(), 2);
-        acts[i]->trigger();
+        RightClickMenu(*w, mars, static_cast<int>(i));
         EXPECT_EQ(w->combo_Birthplanet->currentText(), pair[0]);
         EXPECT_NE(w->combo_midpoint->currentIndex(), 0);
         break;
     }
-    acts.back()->trigger();
+    RightClickMenu(*w, mars, static_cast<int>(items.size()) - 1);
     EXPECT_EQ(w->combo_Birthplanet->currentIndex(), 0);
     EXPECT_EQ(w->combo_midpoint->currentIndex(), 0);
 
@@ -498,12 +530,12 @@ TEST_F(WheelPage, LabelMenuChoosesListBodies) {
     w->Ws.Slots[0].HasSyn = 2;
     w->InBox->setCurrentWidget(w->PageOne);
     w->CalcAll(nullptr, true, false, false, 0);
-    page->FillLabelMenu(page->Label(1, 7), &menu);  // Jupiter of chart Two
-    acts = menu.actions();
-    EXPECT_EQ(acts[0]->text(), QString::fromStdString(BodyName(body::Jupiter) + " " + Text("wl2")));
-    acts[0]->trigger();
+    QApplication::processEvents();
+    items = RightClickMenu(*w, page->Label(1, 7), 0);  // Jupiter of chart Two
+    ASSERT_GE(items.size(), 3u) << "no menu opened";
+    EXPECT_EQ(items[0].Text, QString::fromStdString(BodyName(body::Jupiter) + " " + Text("wl2")));
     EXPECT_EQ(w->combo_transits->currentIndex(), TransitItemOf(body::Jupiter));
-    EXPECT_TRUE(acts[2]->text().contains("(Syn)"));
+    EXPECT_TRUE(items[2].Text.contains("(Syn)"));
     EXPECT_TRUE(msg.Shown.empty());
 }
 

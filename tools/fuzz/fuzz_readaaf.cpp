@@ -1,28 +1,18 @@
 // libFuzzer target: any bytes as a chart file. Reading must never crash, hang or touch memory
 // it does not own; a chart that reads cleanly and can be written again must read back the same.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "core/format.h"
-#include "core/lang.h"
 #include "files/aaf.h"
+#include "tools/fuzz/fuzz_common.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* dir = std::getenv("ZD_FUZZ_DATA");
-    (void)zd::CurrentLanguage().LoadFile(std::string(dir ? dir : "data") + "/res.lng");
-    zd::ReloadDirectionTexts();
+    zd::fuzz::LoadEnglish();
     return 0;
 }
-
-#include <cstdio>
-static void CheckAt(bool ok, int line) {
-    if (ok) return;
-    std::fprintf(stderr, "check failed at fuzz_readaaf.cpp:%d\n", line);
-    std::abort();
-}
-#define Check(x) CheckAt((x), __LINE__)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);

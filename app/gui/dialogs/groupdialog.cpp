@@ -327,7 +327,7 @@ void TGroupDialog::button_importClick() {
     }
     std::vector<std::string> group;
     for (const QString& e : GroupList) group.push_back(S(e));
-    for (const std::string& f : r.Files) AddToGroup(group, f, S(dataDir_));
+    AddAllToGroup(group, r.Files, S(dataDir_));
     GroupList.clear();
     for (const std::string& e : group) GroupList << Q(e);
     Changed();

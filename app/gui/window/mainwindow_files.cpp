@@ -165,13 +165,27 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
                            : QFileDialog::getSaveFileName(this, Tx("SaveTitle"), proposed, filter, nullptr,
                                                           QFileDialog::DontConfirmOverwrite);
         if (file.isEmpty()) return false;
+        // A folder or a device is no chart file, whatever extension would be added.
+        if (const tStatus st = CheckSaveTarget(S(file)); !st) {
+            Msg().Error(st.Message);
+            return false;
+        }
         file = Q(WithAafExtension(S(file)));
+        if (const tStatus st = CheckSaveTarget(S(file)); !st) {
+            Msg().Error(st.Message);
+            return false;
+        }
+        // A file whose charts cannot be counted (too large, not readable) is not replaced.
+        const tResult<int> charts = ChartsInFile(S(file));
+        if (!charts) {
+            Msg().Error(charts.Message() + ". " + Text("ErrNotSaved"));
+            return false;
+        }
         // A file of several charts would keep only this one: a warning, replaced only on an
         // explicit Yes; otherwise the user picks another name.
-        const int charts = ChartsInFile(S(file));
-        if (charts >= 2) {
+        if (*charts >= 2) {
             if (Msg().Show(tMsgType::Warning, tMsgButtons::YesNoDefaultNo,
-                           SaveOverGroupQuestion(S(file), charts)) == tMsgAnswer::Yes)
+                           SaveOverGroupQuestion(S(file), *charts)) == tMsgAnswer::Yes)
                 break;
             continue;
         }

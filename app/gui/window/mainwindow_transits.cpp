@@ -191,6 +191,10 @@ void TMainWindow::CalcTransitList(tOneTwoCo slot) {
             connect(Calculating, &QProgressDialog::canceled, this, [this] { CalcStop = true; });
         }
         Calculating->reset();
+        // A list still running after this long shows its progress (the window's property
+        // "progressAfterMs" shortens it for the tests).
+        const QVariant after = property("progressAfterMs");
+        Calculating->setMinimumDuration(after.isValid() ? after.toInt() : 4000);
         Calculating->setWindowTitle(Tx("Calculating"));
         Calculating->setLabelText(Q(caption));
         Calculating->setRange(0, std::max(maximum, 1));
