@@ -12,6 +12,7 @@ tCalcSettings tChartController::CalcSettings() const {
     cs.LilithOsculating = ws_.LilithOsculating();
     cs.LowGlyphs = ws_.Settings.LowGlyphs;
     cs.EphDir = ws_.Settings.EphDir;
+    cs.Ayanamsa = ws_.Settings.Ayanamsa;
     return cs;
 }
 
