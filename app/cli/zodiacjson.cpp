@@ -1,37 +1,44 @@
 #include "app/cli/zodiacjson.h"
 
-#include "app/cli/chartopts.h"
 #include "core/ephemeris.h"
 
 namespace zd::cli {
 
-std::string ZodiacReturnLotsJson(const tChartResult& r) {
-    std::string o = ",\"zodiac\":{\"sidereal\":";
-    o += r.Sidereal ? "true" : "false";
-    o += ",\"ayanamsa\":";
+void WriteZodiacReturnLots(tJsonWriter& o, const tChartResult& r) {
+    o.Key("zodiac").BeginObject().Field("sidereal", r.Sidereal).Key("ayanamsa");
     if (r.Sidereal)
-        o += "{\"id\":" + std::to_string(r.Ayanamsa) + ",\"name\":" + JsonString(AyanamsaName(r.Ayanamsa)) +
-             ",\"value\":" + JsonNumber(r.AyanamsaValue) + "}";
-    else o += "null";
-    o += "}";
+        o.BeginObject()
+            .Field("id", r.Ayanamsa)
+            .Field("name", AyanamsaName(r.Ayanamsa))
+            .Field("value", r.AyanamsaValue)
+            .EndObject();
+    else o.Null();
+    o.EndObject();
+
     const bool known = !r.Moment.TimeUnknown && r.Planets.size() >= static_cast<size_t>(kPlanetListSize);
-    o += ",\"angles\":{\"ac\":" + (known ? JsonNumber(AscendantOf(r.Planets[kIdxAC])) : std::string("null"));
-    o += ",\"mc\":" + (known ? JsonNumber(r.Planets[kIdxMC].MCPos) : std::string("null"));
-    o += ",\"houseSystemName\":" + JsonString(HouseSysLibraryName(r.HouseSysUsed)) + "}";
+    o.Key("angles").BeginObject().Key("ac");
+    if (known) o.Num(AscendantOf(r.Planets[kIdxAC])).Key("mc").Num(r.Planets[kIdxMC].MCPos);
+    else o.Null().Key("mc").Null();
+    o.Field("houseSystemName", HouseSysLibraryName(r.HouseSysUsed)).EndObject();
+
     if (r.Derived.Return != tReturnKind::none && r.Derived.Computed)
-        o += ",\"return\":{\"kind\":" + JsonString(ReturnKindName(r.Derived.Return)) +
-             ",\"jd\":" + JsonNumber(r.Derived.EventJD) +
-             ",\"natalLongitude\":" + JsonNumber(r.Derived.NatalLongitude) + "}";
-    o += ",\"lots\":[";
-    bool first = true;
-    for (const tLotPosition& l : r.Lots) {
-        if (!first) o += ",";
-        first = false;
-        o += "{\"name\":" + JsonString(LotName(l.Lot)) + ",\"lon\":" + JsonNumber(l.Lon) +
-             ",\"sign\":" + JsonString(SignNameKeys[l.Sign]) + ",\"house\":" + std::to_string(l.House) +
-             ",\"formula\":" + JsonString(LotFormula(l.Lot, l.Night)) + "}";
-    }
-    return o + "]";
+        o.Key("return")
+            .BeginObject()
+            .Field("kind", ReturnKindName(r.Derived.Return))
+            .Field("jd", r.Derived.EventJD)
+            .Field("natalLongitude", r.Derived.NatalLongitude)
+            .EndObject();
+
+    o.Key("lots").BeginArray();
+    for (const tLotPosition& l : r.Lots)
+        o.BeginObject()
+            .Field("name", LotName(l.Lot))
+            .Field("lon", l.Lon)
+            .Field("sign", SignNameKeys[l.Sign])
+            .Field("house", l.House)
+            .Field("formula", LotFormula(l.Lot, l.Night))
+            .EndObject();
+    o.EndArray();
 }
 
 }  // namespace zd::cli
