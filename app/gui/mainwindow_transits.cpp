@@ -368,6 +368,14 @@ void TMainWindow::DerivedModeClick(tOneTwoCo pressed, QObject* Sender) {
             (d.Slot == tOneTwoCo::one ? Ws.Slots[0].CalcWhat : Ws.Slots[1].CalcWhat) = tag;
             Panel(d.Slot)->SetCalcWhat(tag);
             InBox->setCurrentWidget(d.Slot == tOneTwoCo::one ? PageOne : PageTwo);
+            if (IsReturnMode(tag)) {
+                // A return chart is shown on its own wheel with the natal chart as second ring.
+                const int s = Idx(d.Slot);
+                Ws.Slots[s].HasSyn = 1;
+                QPushButton* syn = s == 0 ? SynButtonOne : SynButtonTwo;
+                if (syn) syn->setText(Tx("SynOff"));
+                RightArea->setCurrentWidget(s == 0 ? PageWheelOne : PageWheelTwo);
+            }
         }
     }
     RefreshAll(Sender);
