@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "core/ephemeris.h"
+#include "core/format.h"
+
 namespace zd {
 
 tCalcSettings tChartController::CalcSettings() const {
@@ -12,6 +15,7 @@ tCalcSettings tChartController::CalcSettings() const {
     cs.LilithOsculating = ws_.LilithOsculating();
     cs.LowGlyphs = ws_.Settings.LowGlyphs;
     cs.EphDir = ws_.Settings.EphDir;
+    cs.Ayanamsa = ws_.Settings.Ayanamsa;
     return cs;
 }
 
@@ -61,7 +65,10 @@ tComputeOutcome tChartController::Compute(tOneTwoCo slot) {
     } else {
         // A derived chart is named after its kind and date; back on the radix such a name
         // becomes the transit date's name.
-        const std::string named = DerivedPersonText(st.CalcWhat, st.Input.Person, st.Input.Date);
+        const std::string named =
+            IsReturnMode(st.CalcWhat) && r.Derived.Computed
+                ? ReturnChartName(r.Derived.Return, r.Moment.iyear, partner.Input.Person)
+                : DerivedPersonText(st.CalcWhat, st.Input.Person, st.Input.Date);
         out.Renamed = named != st.Input.Person;
         st.Input.Person = named;
     }
@@ -151,6 +158,27 @@ void tChartController::NoteListModes(tOneTwoCo slot, int birthCode, int transitC
     tSlotState& st = ws_.Slot(slot);
     st.Data.TransitBody = transitCode;
     st.Data.ProgrMode = IsProgressedCode(birthCode);
+}
+
+tSlotInput ReturnChartInput(const tSlotInput& slot, const tChartResult& r) {
+    tSlotInput in = slot;
+    const tParsedMoment& m = r.Moment;
+    in.Date = FormatDate(m.iyear, m.imonth, m.iday, false, false, m.JulianMark, m.GregorianMark);
+    in.Time = FormatTime(m.ihour, m.imin, m.isec);
+    in.Kind = tChartKind::event;
+    return in;
+}
+
+std::string ReturnStepDate(const tChartResult& r, bool next) {
+    const tParsedMoment& m = r.Moment;
+    // The day after the return, or a little more than a cycle before it (the return before
+    // is the first after that day: cycles vary by far less than a day).
+    const double days = next ? 1.0 : -(r.Derived.Return == tReturnKind::lunar ? 28.0 : 366.0);
+    const double jd = JulDay(m.iyear, m.imonth, m.iday, 12.0, m.gregflag) + days;
+    int y = 0, mo = 0, d = 0;
+    double hour = 0;
+    RevJul(jd, m.gregflag, &y, &mo, &d, &hour);
+    return FormatDate(y, mo, d);
 }
 
 }  // namespace zd

@@ -81,4 +81,11 @@ private:
     tChartResult compChart_;  // the combined slot's chart of the last request
 };
 
+// A return chart as a chart of its own: the slot's fields with the return's date and time (in
+// the slot's zone, display forms), kind event, the name the computation gave it.
+tSlotInput ReturnChartInput(const tSlotInput& slot, const tChartResult& r);
+// The date (display form) from which the next (or the previous) return of a return chart is
+// the first on or after.
+std::string ReturnStepDate(const tChartResult& r, bool next);
+
 }  // namespace zd

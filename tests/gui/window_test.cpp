@@ -420,6 +420,47 @@ TEST_F(Window, PositionsTabCaptionFollowsTheDerivedMode) {
     }
 }
 
+TEST_F(Window, ReturnButtonsMakeTheReturnOfTheNatalChartAndStep) {
+    // Chart One a birth chart, chart Two an event: the return is made in slot Two, for its place.
+    TypeAndLeave(w->One->date, QString::fromStdString(FormatDate(1970, 3, 21)));
+    TypeAndLeave(w->One->time, "06:00");
+    w->One->male->click();
+    QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+    ASSERT_TRUE(w->Ws.Slots[0].Chart);
+    w->InBox->setCurrentWidget(w->PageTwo);
+    TypeAndLeave(w->Two->date, QString::fromStdString(FormatDate(2027, 6, 1)));
+    QTest::mouseClick(w->Two->button_radix, Qt::LeftButton);
+    const double start = w->Ws.Slots[1].Chart->ChartData.JD;
+    const tChartResult& natal = *w->Ws.Slots[0].Chart;
+    for (auto [button, lunar] :
+         {std::pair{w->Two->button_solret, false}, std::pair{w->Two->button_lunret, true}}) {
+        SCOPED_TRACE(lunar ? "lunar" : "solar");
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(w->Ws.Slots[1].Chart);
+        const tChartResult& r = *w->Ws.Slots[1].Chart;
+        ASSERT_EQ(r.Derived.Return, lunar ? tReturnKind::lunar : tReturnKind::solar);
+        const int i = lunar ? 1 : 0;
+        EXPECT_NEAR(std::fabs(std::remainder(r.Planets[i].PlanetPos - natal.Planets[i].PlanetPos, 360.0)), 0,
+                    0.05 / 3600);
+        EXPECT_GT(r.ChartData.JD, start - 1);
+        EXPECT_LT(r.ChartData.JD, start + (lunar ? 29 : 366));
+        EXPECT_EQ(w->Two->person->text().toStdString(),
+                  ReturnChartName(r.Derived.Return, r.Moment.iyear, S(w->One->person->text())));
+        // The natal chart is the wheel's second ring.
+        EXPECT_EQ(w->Ws.Slots[1].HasSyn, 1);
+        EXPECT_TRUE(w->Two->button_save->isVisibleTo(w->Two));
+        // Stepping: the next return and back again.
+        const double jd = r.ChartData.JD;
+        QTest::mouseClick(w->Two->button_retnext, Qt::LeftButton);
+        const double next = w->Ws.Slots[1].Chart->ChartData.JD;
+        EXPECT_NEAR(next - jd, lunar ? 27.3 : 365.25, lunar ? 0.5 : 0.1);
+        QTest::mouseClick(w->Two->button_retprev, Qt::LeftButton);
+        EXPECT_NEAR(w->Ws.Slots[1].Chart->ChartData.JD, jd, 1e-6);
+    }
+    QTest::mouseClick(w->Two->button_radix, Qt::LeftButton);
+    EXPECT_FALSE(w->Two->button_retnext->isVisibleTo(w->Two));
+}
+
 TEST_F(Window, DerivedChartNeedsOneEventSlot) {
     // Both slots are events at start: progressions are refused with the three-part message.
     msg.Clear();

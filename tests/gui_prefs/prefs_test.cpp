@@ -26,6 +26,7 @@
 #include "app/gui/pages/searchpages.h"
 #include "app/gui/window/mainwindow.h"
 #include "app/gui/window/prefsfile.h"
+#include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/qtstr.h"
@@ -347,6 +348,38 @@ TEST_F(Prefs, SiderealZodiacFromThePageReachesTheComputation) {
     double sidereal = (*w->Ws.Slots[0].Planets)[0].PlanetPos;
     // The ayanamsa is about 25 degrees in our time.
     EXPECT_NEAR(std::fmod(tropical - sidereal + 360.0, 360.0), 24.8, 0.6);
+}
+
+TEST_F(Prefs, WholeSignAndLahiriReachTheChartTheListsAndTheSettingsFile) {
+    Start();
+    QTest::mouseClick(w->One->button_now, Qt::LeftButton);
+    ASSERT_TRUE(w->Ws.Slots[0].Chart);
+    const QString listBefore = w->reNatal[0]->toPlainText();
+    // Today's six systems keep their places; the others follow.
+    ASSERT_EQ(p->def_combo_hsys->count(), kHouseSysCount);
+    EXPECT_EQ(p->def_combo_hsys->itemText(5), Q(CommaTextToList(Text("def_combo_hsys.Items")).at(5)));
+    const int wholeSign = HouseSysIndex('W');
+    p->def_combo_hsys->setCurrentIndex(wholeSign);
+    EXPECT_FALSE(p->def_combo_ayanamsa->isEnabled()) << "tropical: no ayanamsa to choose";
+    p->rgZodiacMode->Button(1)->click();
+    EXPECT_TRUE(p->def_combo_ayanamsa->isEnabled());
+    p->def_combo_ayanamsa->setCurrentIndex(1);
+    QTest::mouseClick(w->One->button_now, Qt::LeftButton);
+    const tChartResult& r = *w->Ws.Slots[0].Chart;
+    EXPECT_EQ(r.HouseSysUsed, 'W');
+    EXPECT_TRUE(r.Sidereal);
+    EXPECT_EQ(r.Ayanamsa, 1);
+    EXPECT_NEAR(std::fmod(r.hcusps[1], 30.0), 0, 1e-9);
+    EXPECT_NE(w->reNatal[0]->toPlainText(), listBefore);
+    // The lots list of the data page shows chart One's lots.
+    auto* lots = w->findChild<QWidget*>("reLots");
+    ASSERT_TRUE(lots);
+    EXPECT_TRUE(lots->property("plainText").toString().contains(Tx("LotFortune")));
+    // Saved under their keys: the menu index, and the ayanamsa's number.
+    QTest::mouseClick(p->SavePreferences, Qt::LeftButton);
+    const QByteArray saved = ReadSettings();
+    EXPECT_TRUE(saved.contains("House System=" + QByteArray::number(wholeSign))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("Ayanamsa=1")) << saved.toStdString();
 }
 
 // Every caption, hint and title the window shows, by widget and role.

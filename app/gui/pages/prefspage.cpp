@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/ephemeris.h"
 #include "core/lang.h"
 #include "render/qtstr.h"
 
@@ -137,6 +138,18 @@ TPrefsPage::TPrefsPage(QWidget* parent) : QWidget(parent) {
     hp->addWidget(def_LabelHouse);
     hp->addWidget(def_combo_hsys, 1);
 
+    // Ayanamsa: the library's list, by number; its names are the same in every language.
+    AyanamsaPanel = named(new QGroupBox(this), "AyanamsaPanel");
+    auto* ap = new QHBoxLayout(AyanamsaPanel);
+    ap->setContentsMargins(6, 4, 6, 4);
+    def_combo_ayanamsa = named(new QComboBox(AyanamsaPanel), "def_combo_ayanamsa");
+    for (int i = 0; i < kAyanamsaCount; ++i)
+        def_combo_ayanamsa->addItem(QString::fromStdString(AyanamsaName(i)));
+    // Long names do not widen the column.
+    def_combo_ayanamsa->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    def_combo_ayanamsa->setMinimumContentsLength(14);
+    ap->addWidget(def_combo_ayanamsa, 1);
+
     // Planet weights: three columns of label and field.
     WeightPanel = named(new QGroupBox(this), "WeightPanel");
     auto* wg = new QGridLayout(WeightPanel);
@@ -224,7 +237,7 @@ TPrefsPage::TPrefsPage(QWidget* parent) : QWidget(parent) {
     PrefsLogo = named(new QLabel(this), "PrefsLogo");
     PrefsLogo->hide();
     column({PrefsLogo, DefLocPanel, HousePanel, WeightPanel});
-    column({rgLanguage, rgSkin, rgZodiacMode, rgColor, rgTablet});
+    column({rgLanguage, rgSkin, rgZodiacMode, AyanamsaPanel, rgColor, rgTablet});
     auto* third = column({rgLilith, rgRulership, gbOrbs, cgShowMinors, LookForUpdates, lUpdateAddress,
                           LowGlyphs, gbShortcuts});
     auto* buttons = new QHBoxLayout;
@@ -256,11 +269,16 @@ void TPrefsPage::Retranslate() {
     HousePanel->setTitle(Tx("HousePanel"));
     def_LabelHouse->setText(Tx("def_LabelHouse"));
     {
-        // The house-system names come only from the language file; the index stays.
+        // The first six house-system names come from the language file, the others are the
+        // library's; the index stays.
         int keep = def_combo_hsys->currentIndex();
         QSignalBlocker block(def_combo_hsys);
         def_combo_hsys->clear();
-        def_combo_hsys->addItems(TxItems("def_combo_hsys.Items"));
+        QStringList items = TxItems("def_combo_hsys.Items");
+        while (items.size() > 6) items.removeLast();
+        for (int i = static_cast<int>(items.size()); i < kHouseSysCount; ++i)
+            items << QString::fromStdString(HouseSysLibraryName(HouseSysLetter(i)));
+        def_combo_hsys->addItems(items);
         def_combo_hsys->setCurrentIndex(keep < 0 ? 0 : keep);
     }
     WeightPanel->setTitle(Tx("WeightPanel"));
@@ -272,6 +290,7 @@ void TPrefsPage::Retranslate() {
     rgLanguage->setTitle(Tx("rgLanguageBox"));
     rgSkin->setTitle(Tx("rgSkin"));
     rgZodiacMode->setTitle(Tx("rgZodiacMode"));
+    AyanamsaPanel->setTitle(Tx("Ayanamsa"));
     rgZodiacMode->SetItems(TxItems("rgZodiacMode.Items"));
     rgColor->setTitle(Tx("rgColor"));
     rgColor->SetItems(TxItems("rgColor.Items"));

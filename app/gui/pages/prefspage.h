@@ -71,6 +71,9 @@ public:
     QLabel *def_LabelLon, *def_LabelLat, *def_LabelPlace, *def_LabelCountry, *def_LabelHouse;
     QLineEdit *def_lon, *def_lat, *def_place, *def_country;
     QComboBox* def_combo_hsys;
+    // The ayanamsa of the sidereal zodiac (the library's, by number), below the zodiac switch.
+    QGroupBox* AyanamsaPanel;
+    QComboBox* def_combo_ayanamsa;
     QGroupBox *DefLocPanel, *HousePanel, *WeightPanel, *gbOrbs, *gbShortcuts;
     std::array<QLabel*, kWeightCount> wLabel{};
     std::array<QLineEdit*, kWeightCount> wEdit{};  // wSun .. wMC

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/chartcalc.h"
 #include "core/lang.h"
 
 namespace zd {
@@ -134,6 +135,14 @@ TSlotPanel::TSlotPanel(const QString& pfx, QWidget* parent) : QWidget(parent), p
     button_progr->setProperty("Tag", 1);
     button_prtr->setProperty("Tag", 2);
     button_dir->setProperty("Tag", 3);
+    button_solret = btn("button_solret", Tx("SolarReturn"));
+    button_lunret = btn("button_lunret", Tx("LunarReturn"));
+    button_solret->setProperty("Tag", 4);
+    button_lunret->setProperty("Tag", 5);
+    button_retprev = btn("button_retprev", QString::fromUtf8("\xE2\x97\x80"));
+    button_retnext = btn("button_retnext", QString::fromUtf8("\xE2\x96\xB6"));
+    button_retprev->setToolTip(Tx("ReturnPrevious"));
+    button_retnext->setToolTip(Tx("ReturnNext"));
     button_atlas = btn("button_atlas", Tx("Atlas"));
     button_atlas_reloc = btn("button_atlas_reloc", Tx("Atlas"));
     // The hint line of the tablet mode stays hidden until that mode shows it: it belongs to no
@@ -216,6 +225,10 @@ TSlotPanel::TSlotPanel(const QString& pfx, QWidget* parent) : QWidget(parent), p
         b->setMinimumWidth(10);
         calcRow->addWidget(b);
     }
+    auto* returnRow = new QHBoxLayout;
+    returnRow->setSpacing(2);
+    for (auto* b : {button_solret, button_lunret, button_retprev, button_retnext}) returnRow->addWidget(b);
+    returnRow->addStretch();
 
     // Narrow panel: buttons may shrink below their text width rather than widen the panel.
     for (QWidget* w : findChildren<QAbstractButton*>()) w->setMinimumWidth(20);
@@ -234,12 +247,15 @@ TSlotPanel::TSlotPanel(const QString& pfx, QWidget* parent) : QWidget(parent), p
     v->addLayout(grid);
     v->addLayout(kindRow);
     v->addLayout(calcRow);
+    v->addLayout(returnRow);
     v->addLayout(relocBox);
     v->addStretch();
 
     SetCaptions({}, {});
     RefreshListLabels();
     SetModified(false);
+    button_retprev->hide();
+    button_retnext->hide();
 }
 
 void TSlotPanel::SetCaptions(const QStringList& dst, const QStringList& source) {
@@ -306,7 +322,8 @@ void TSlotPanel::SetRelocOn(bool on) { (on ? relocon : relocoff)->setChecked(tru
 
 void TSlotPanel::SetModified(bool m) {
     modified_ = m;
-    button_save->setVisible(modified_ && calcWhat_ == 0);
+    // A return chart can be saved as the chart of its moment.
+    button_save->setVisible((modified_ && calcWhat_ == 0) || IsReturnMode(calcWhat_));
     LabelSave->setVisible(modified_ && calcWhat_ == 0);
     button_saveevent->setVisible(calcWhat_ == 0);
     if (m) emit Edited();
@@ -314,6 +331,8 @@ void TSlotPanel::SetModified(bool m) {
 
 void TSlotPanel::SetCalcWhat(int calcWhat) {
     calcWhat_ = calcWhat;
+    button_retprev->setVisible(IsReturnMode(calcWhat));
+    button_retnext->setVisible(IsReturnMode(calcWhat));
     SetModified(modified_);
 }
 

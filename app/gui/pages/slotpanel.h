@@ -61,6 +61,10 @@ public:
     QLabel *LabelRelocList, *LabelEventList, *LabelSave;
     QPushButton *button_now, *button_load, *button_save;
     QPushButton *button_radix, *button_progr, *button_prtr, *button_dir, *button_list;
+    // Return charts of the partner slot's natal chart: the first on or after this slot's date.
+    QPushButton *button_solret, *button_lunret;
+    // The return before and after the one shown (return charts only).
+    QPushButton *button_retprev, *button_retnext;
     QPushButton *button_atlas, *button_atlas_reloc;  // the atlas for the place / relocation place
     QLabel* LabelHint;
 

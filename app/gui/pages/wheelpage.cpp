@@ -12,6 +12,8 @@
 #include <cmath>
 
 #include "app/gui/pages/wheeltools.h"
+#include "core/ephemeris.h"
+#include "model/modemenus.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "model/modemenus.h"
@@ -135,8 +137,7 @@ tWheelSettings TWheelPage::Settings() const {
         s.PlanetWeights = ws.PlanetWeights;
     }
     s.LowGlyphs = ws.Settings.LowGlyphs;
-    static const char kHouse[] = "PKRCOE";
-    s.HouseSystem = kHouse[std::clamp(ws.HouseSys, 0, 5)];
+    s.HouseSystem = HouseSysLetter(ws.HouseSys);
     s.MCString = ws.Prefs.MCString;
     if (!ws.Prefs.PlanetPhaseShort.empty()) s.PlanetPhaseShort = ws.Prefs.PlanetPhaseShort;
     return s;
@@ -262,6 +263,10 @@ TWheelPage::TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space)
     {
         const auto items = CommaTextToList(Text("cgShowAspectsToMinors.Items"));
         MinorsBox = box(cgShowAspectsToMinors, 0, items.empty() ? "M" : Q(items[0]), "");
+        AllLotsBox = new QCheckBox(Tx("ShowAllLots"), cgShowAspectsToMinors);
+        AllLotsBox->setObjectName("AllLots" + sfx);
+        cgShowAspectsToMinors->layout()->addWidget(AllLotsBox);
+        connect(AllLotsBox, &QCheckBox::clicked, this, [this] { Recompute(); });
     }
 
     // Multiple-aspect slider and its panel of selected bodies.
@@ -446,8 +451,12 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
     // The houses as computed: near the poles Placidus and Koch become Porphyry.
     ws = Settings();
     if (Slot < 2 && Ws().Slots[Slot].Chart) {
-        in.HouseSysUsed = Ws().Slots[Slot].Chart->HouseSysUsed;
+        const tChartResult& chart = *Ws().Slots[Slot].Chart;
+        in.HouseSysUsed = chart.HouseSysUsed;
         ws.HouseSystem = in.HouseSysUsed;
+        if (chart.Sidereal) in.ZodiacCaption = ZodiacCaption(true, chart.Ayanamsa);
+        in.Lots = &chart.Lots;
+        in.AllLots = AllLotsBox && AllLotsBox->isChecked();
     }
 
     return true;

@@ -148,6 +148,9 @@ bool TWheelTools::PrintSource(tPrintSource& src) const {
         pg.Data.BigTopLeft = true;
     }
     if (h_.Workspace().Prefs.Known) pg.ZodiacMode = h_.Workspace().Prefs.ZodiacModeName;
+    // A sidereal chart names its ayanamsa.
+    if (slot < 2 && h_.Workspace().Slots[slot].Chart && h_.Workspace().Slots[slot].Chart->Sidereal)
+        pg.ZodiacMode = ZodiacCaption(true, h_.Workspace().Slots[slot].Chart->Ayanamsa);
     pg.HouseSystem = HouseSystemName(src.Settings.HouseSystem);
     pg.Mult1 = page_->Ui().Mult1;
     pg.Mult2 = page_->Ui().Mult2;

@@ -30,7 +30,9 @@
 #include "app/gui/pages/wheelpage.h"
 #include "app/gui/widgets/atlaslink.h"
 #include "app/gui/widgets/geoform.h"
+#include "app/gui/widgets/lotspane.h"
 #include "app/gui/window/qtmessages.h"
+#include "model/panelogic.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
 #include "core/format.h"
@@ -155,8 +157,9 @@ void TMainWindow::FormCreate() {
     // The own ephemeris of the distant minor bodies lies next to the program.
     SetMinorBodyDataDir(S(CurrDir + "ephe"));
     Ws.HouseSys = Ws.Settings.HouseSystem;
-    std::string mcKey = Ws.HouseSys == 5 ? "MCStringE" : "MCString";
-    std::string icKey = Ws.HouseSys == 5 ? "ICStringE" : "ICString";
+    const bool equalAngles = Ws.HouseSys == 5 || AnglesApartFromCusps(HouseSysLetter(Ws.HouseSys));
+    std::string mcKey = equalAngles ? "MCStringE" : "MCString";
+    std::string icKey = equalAngles ? "ICStringE" : "ICString";
     MCString = Tx(mcKey);
     ICString = Tx(icKey);
     InboxHeadline = Tx("LeftPanel");
@@ -508,11 +511,22 @@ void TMainWindow::BuildLeftPanel() {
     for (TSlotPanel* p : {One, Two}) {
         for (QLineEdit* e : p->Edits()) e->installEventFilter(this);
         p->comment->installEventFilter(this);
-        for (QPushButton* b : {p->button_radix, p->button_progr, p->button_prtr, p->button_dir}) {
+        for (QPushButton* b : {p->button_radix, p->button_progr, p->button_prtr, p->button_dir,
+                               p->button_solret, p->button_lunret}) {
             connect(b, &QPushButton::clicked, this,
                     [this, p, b] { p == One ? OneCalcClick(b) : TwoCalcClick(b); });
         }
         connect(p->button_list, &QPushButton::clicked, this, [this, p] { ListCalcClick(p->button_list); });
+        for (const bool next : {false, true})
+            connect(next ? p->button_retnext : p->button_retprev, &QPushButton::clicked, this,
+                    [this, p, next] {
+                        const int s = p == One ? 0 : 1;
+                        if (!IsReturnMode(Ws.Slots[s].CalcWhat) || !Ws.Slots[s].Chart) return;
+                        ShowInputPage(s);
+                        p->date->setText(Q(ReturnStepDate(*Ws.Slots[s].Chart, next)));
+                        p->time->clear();
+                        RefreshAll(nullptr);
+                    });
         connect(p->relocoff, &QToolButton::clicked, this, [this, p] { button_relocoffClick(p); });
         connect(p->relocon, &QToolButton::clicked, this, [this, p] { button_reloconClick(p); });
     }
@@ -692,6 +706,9 @@ QWidget* TMainWindow::BuildDataPage() {
         LeftBox->addTab(tab, Tx("tabNow"));
         connect(pane, &TTextPane::MouseDown, this, [this] { reNowMouseDown(); });
     }
+    auto* lots = new TLotsPane(LeftBox);
+    LeftBox->addTab(lots, Tx("LotsTitle"));
+    RegisterPage(lots);
     LeftBox->setFixedWidth(300);
     leftCol->addWidget(LeftBox, 1);
     h->addLayout(leftCol);

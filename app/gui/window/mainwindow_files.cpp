@@ -204,8 +204,11 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
     static const tPlanetList kNoPositions;
     const tPlanetList& planets = Ws.Slots[s].Planets ? *Ws.Slots[s].Planets : kNoPositions;
     // 8.-10. Written whole or not at all; a failure loses nothing.
-    if (const tStatus st =
-            SaveHoroscope(S(file), p->ToInput(), planets, Ws.HouseSys, GlyphSet(Ws.Settings.LowGlyphs).glDeg);
+    if (const tStatus st = SaveHoroscope(S(file),
+                                         IsReturnMode(Ws.Slots[s].CalcWhat) && Ws.Slots[s].Chart
+                                             ? ReturnChartInput(p->ToInput(), *Ws.Slots[s].Chart)
+                                             : p->ToInput(),
+                                         planets, Ws.HouseSys, GlyphSet(Ws.Settings.LowGlyphs).glDeg);
         !st) {
         Msg().Error(st.Message);
         if (before != page) InBox->setCurrentWidget(before);

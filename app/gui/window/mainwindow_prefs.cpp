@@ -15,11 +15,13 @@
 #include "app/gui/pages/prefspage.h"
 #include "app/gui/window/mainwindow.h"
 #include "app/gui/window/prefsfile.h"
+#include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "core/validate.h"
 #include "files/savefile.h"
 #include "render/qtstr.h"
+#include "render/wheel.h"
 
 namespace zd {
 namespace {
@@ -112,6 +114,7 @@ void TMainWindow::BuildPrefsPage() {
         def_combo_hsysChange();
         PrefsToSettings();
     });
+    connect(Prefs->def_combo_ayanamsa, &QComboBox::currentIndexChanged, this, [this] { PrefsToSettings(); });
     connect(Prefs->rgSkin, &TRadioGroup::Clicked, this, [this] { rgSkinClick(); });
     connect(Prefs->rgLanguage, &TRadioGroup::Clicked, this, [this] { rgLanguageClick(); });
     connect(Prefs->LowGlyphs, &TCheckGroup::Clicked, this, [this] { LowGlyphsChange(); });
@@ -261,6 +264,12 @@ void TMainWindow::LoadPrefsClick(QObject* Sender) {
     updateweightsum();
 
     p->rgZodiacMode->SetItemIndex(readInt("Zodiac", "Mode", 0, 0, 1));
+    {
+        QSignalBlocker block(p->def_combo_ayanamsa);
+        p->def_combo_ayanamsa->setCurrentIndex(
+            readInt(kAyanamsaSection, kAyanamsaKey, 0, 0, kAyanamsaCount - 1));
+        p->def_combo_ayanamsa->setEnabled(p->rgZodiacMode->ItemIndex() == 1);
+    }
     p->rgColor->SetItemIndex(readInt("Color", "BlackAndWhite", 0, 0, 1));
     p->rgTablet->SetItemIndex(readInt("Tablet", "OnOff", 1, 0, 1));
     int lilith = readInt("Lilith", "CalcMode", 0, 0, 1);
@@ -363,6 +372,7 @@ bool TMainWindow::button_saveprefsClick() {
         return std::to_string(g->ItemIndex() < 0 ? def : g->ItemIndex());
     };
     doc.Set("Zodiac", "Mode", index(p->rgZodiacMode, 0));
+    doc.Set(kAyanamsaSection, kAyanamsaKey, num(std::max(0, p->def_combo_ayanamsa->currentIndex())));
     doc.Set("Color", "BlackAndWhite", index(p->rgColor, 0));
     doc.Set("Tablet", "OnOff", index(p->rgTablet, 1));
     doc.Set("Lilith", "CalcMode", index(p->rgLilith, 0));
@@ -407,8 +417,9 @@ void TMainWindow::updateweightsum() {
 
 void TMainWindow::def_combo_hsysChange() {
     Ws.HouseSys = std::max(0, Prefs->def_combo_hsys->currentIndex());
-    // Equal houses have no true MC and IC: cusps 10 and 4 carry house names.
-    bool equal = Ws.HouseSys == 5;
+    // Equal houses have no true MC and IC: cusps 10 and 4 carry house names; so do the systems
+    // whose cusps leave the angles apart (the wheel draws the MC and IC on the meridian).
+    bool equal = Ws.HouseSys == 5 || AnglesApartFromCusps(HouseSysLetter(Ws.HouseSys));
     MCString = Tx(equal ? "MCStringE" : "MCString");
     ICString = Tx(equal ? "ICStringE" : "ICString");
     MCStringH = Tx(equal ? "MCStringE" : "MCStringH");
@@ -499,6 +510,9 @@ void TMainWindow::PrefsToSettings() {
     if (p->rgLanguage->ItemIndex() >= 0)
         Ws.Settings.LanguageCode = S(LanList.value(p->rgLanguage->ItemIndex()));
     Ws.Settings.ZodiacMode = std::max(0, p->rgZodiacMode->ItemIndex());
+    Ws.Settings.Ayanamsa = std::max(0, p->def_combo_ayanamsa->currentIndex());
+    // The ayanamsa is a choice of the sidereal zodiac only.
+    p->def_combo_ayanamsa->setEnabled(Ws.Settings.ZodiacMode == 1);
     Ws.Settings.Lilith = std::max(0, p->rgLilith->ItemIndex());
     Ws.Settings.Rulership = std::max(0, p->rgRulership->ItemIndex());
     Ws.Settings.OpenGL = OpenGL;

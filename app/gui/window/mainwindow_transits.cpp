@@ -274,9 +274,10 @@ void TMainWindow::reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPo
         const int before = Ws.Slots[s].SabiansActive;
         const std::vector<std::string> old = lines;
         auto orb = [&](const tTransit& r) {
-            return TransitOrbWindow(r, cd.TransitBody, cd.ProgrMode, cd.ZoneHours, cd.Lon, cd.GregFlag,
-                                    tCalcSettings{Ws.HouseSys, Ws.Settings.ZodiacMode == 1,
-                                                  LilithOsculating(), Ws.Settings.LowGlyphs, S(EphDir())});
+            return TransitOrbWindow(
+                r, cd.TransitBody, cd.ProgrMode, cd.ZoneHours, cd.Lon, cd.GregFlag,
+                tCalcSettings{Ws.HouseSys, Ws.Settings.ZodiacMode == 1, LilithOsculating(),
+                              Ws.Settings.LowGlyphs, S(EphDir()), Ws.Settings.Ayanamsa});
         };
         if (!SabianLeftClick(lines, Ws.Slots[s].SabiansActive, k, Ws.Slots[s].Transits, Ws.Sabians, orb))
             return;
@@ -371,6 +372,14 @@ void TMainWindow::DerivedModeClick(tOneTwoCo pressed, QObject* Sender) {
             (d.Slot == tOneTwoCo::one ? Ws.Slots[0].CalcWhat : Ws.Slots[1].CalcWhat) = tag;
             Panel(d.Slot)->SetCalcWhat(tag);
             InBox->setCurrentWidget(d.Slot == tOneTwoCo::one ? PageOne : PageTwo);
+            if (IsReturnMode(tag)) {
+                // A return chart is shown on its own wheel with the natal chart as second ring.
+                const int s = Idx(d.Slot);
+                Ws.Slots[s].HasSyn = 1;
+                QPushButton* syn = s == 0 ? SynButtonOne : SynButtonTwo;
+                if (syn) syn->setText(Tx("SynOff"));
+                RightArea->setCurrentWidget(s == 0 ? PageWheelOne : PageWheelTwo);
+            }
         }
     }
     RefreshAll(Sender);
