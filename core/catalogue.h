@@ -20,6 +20,8 @@ struct tPlanet {
     double H12 = 0;         // longitude within its sign
     double MCPos = 0;       // the MC entry: true MC longitude; 0 elsewhere
     double RelSpeed = -1;   // |speed| / mean daily speed; -1 without a mean speed or when directed
+    double Speed = 0;       // longitude speed, degrees a day (AC and MC too); 0 when not known
+    double DeclSpeed = 0;   // declination speed, degrees a day; 0 when not known
     int OrderNo = 0;        // sort key within the list
     int PlanetNo = 0;       // ephemeris body number or point code
     bool Retrograde = false;

@@ -358,16 +358,29 @@ void tWheelDrawer::WritePlanet(QPainter& p, int WhichPlanet, int Where, double P
     }
 }
 
+tAspectRequest SlotAspectRequest(const tSlotDrawing& in, const tWheelSettings& settings) {
+    tAspectRequest req;
+    req.Own = in.PlanetList;
+    req.IsSyn = in.IsSyn && in.SynList;
+    req.First = req.IsSyn ? in.SynList : in.PlanetList;
+    req.TimeUnknown = in.TimeUnknown;
+    req.Switches = in.Switches;
+    req.Selection = in.Selection;
+    req.Orbs = settings.Orbs;
+    req.Minors = settings.Minors;
+    req.ParallelOrb = settings.ParallelOrb;
+    return req;
+}
+
 void tWheelDrawer::WriteAllAspects(QPainter& p, const tSlotDrawing& in) {
-    const tPlanetList& own = *in.PlanetList;
-    const tPlanetList& first = (in.IsSyn && in.SynList) ? *in.SynList : own;
-    const auto lines = FindAspects(first, own, in.IsSyn && in.SynList, in.TimeUnknown, in.Switches,
-                                   in.Selection, s_.Orbs, s_.Minors);
+    const tAspectSet set = EvaluateAspects(SlotAspectRequest(in, s_));
     const tWheelMetrics& m = *m_;
     const int r = DiscRadius();
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    for (const tAspectLine& l : lines) {
+    // The chords of the aspect list's drawn entries, in drawing order.
+    for (const tAspectSet::tChord& c : set.Chords) {
+        const tAspectLine& l = c.Line;
         QPen pen(ColorFromNumber(l.Color));
         pen.setWidth(LineWidth(l.Width));
         pen.setCapStyle(Qt::FlatCap);

@@ -25,6 +25,7 @@ namespace zd {
 struct tWheelSettings {
     bool BlackWhite = false;  // wheel mode "B/W" (no segment fill; white bars in print)
     tOrbs Orbs;
+    double ParallelOrb = 1.0;             // degrees of declination
     tMinorDisplay Minors;                 // "Minor planets to be displayed in graphics"
     bool LowGlyphs = false;               // "Asian" glyphs
     char HouseSystem = 'P';               // house system code letter
@@ -190,6 +191,9 @@ std::string HouseSystemName(char letter);
 
 // Text of a label hint (position, relative speed, declination, "+" when out of bounds).
 std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds, const std::string& glDeg);
+
+// The aspect request of a slot's drawing: the list its chords, grid and lists are made from.
+tAspectRequest SlotAspectRequest(const tSlotDrawing& in, const tWheelSettings& settings);
 
 // The drawing primitives, kept as a class so that the stacking state is visible to tests.
 class tWheelDrawer {

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/cli/aspectopts.h"
 #include "app/cli/chartopts.h"
 #include "app/cli/chartsource.h"
 #include "app/cli/cli.h"
@@ -97,10 +98,13 @@ std::string ChartJson(const zd::tChartResult& r, zd::tRulerSystem system, const 
     return o.str();
 }
 
+// aspects: the aspect options, whose members the JSON then carries.
 void PrintChart(const zd::tChartResult& r, const zd::cli::tChartOptions& opts, zd::tRulerSystem rulership,
-                const std::string& extra = "") {
+                const std::string& extra = "", const zd::cli::tAspectOptions* aspects = nullptr) {
     if (opts.Json) {
-        std::cout << ChartJson(r, rulership, extra) << "\n";
+        std::string members = extra;
+        if (aspects) members += (members.empty() ? "" : ",") + zd::cli::ChartAspectMembers(*aspects, r);
+        std::cout << ChartJson(r, rulership, members) << "\n";
         return;
     }
     std::vector<std::string> lines = r.Lines;
@@ -113,7 +117,7 @@ void PrintChart(const zd::tChartResult& r, const zd::cli::tChartOptions& opts, z
 
 // The composite of the two charts, or the Davison chart of their mean moment and place.
 int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partnerInput, bool davison,
-                zd::tRulerSystem rulership) {
+                zd::tRulerSystem rulership, const zd::cli::tAspectOptions& aspects) {
     using zd::cli::JsonString;
     const zd::tChartResult one = zd::ComputeChart(opts.Input, opts.Settings);
     if (one.BadField != zd::tInputField::none) {
@@ -138,7 +142,7 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
         const bool known = zd::HolderPosition(zd::body::Sun, r.Planets, sun) &&
                            zd::HolderPosition(zd::body::AC, r.Planets, ac);
         r.Night = zd::IsNightChart(sun, ac, unknown || !known);
-        PrintChart(r, opts, rulership);
+        PrintChart(r, opts, rulership, "", &aspects);
         return 0;
     }
     const zd::tDavison d =
@@ -163,11 +167,29 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
         PrintChart(r, opts, rulership,
                    "\"davison\":{\"date\":" + JsonString(d.Date) + ",\"time\":" + JsonString(d.Time) +
                        ",\"zone\":" + JsonString(d.Zone) + ",\"lon\":" + JsonString(d.LonText) +
-                       ",\"lat\":" + JsonString(d.LatText) + "}");
+                       ",\"lat\":" + JsonString(d.LatText) + "}",
+                   &aspects);
     } else {
         std::cout << d.Date << " " << d.Time << " " << d.Zone << " " << d.LonText << " " << d.LatText << "\n";
         PrintChart(r, opts, rulership);
     }
+    return 0;
+}
+
+// The chart with the partner's chart and the aspects between them (partner's bodies first). The
+// overlay's groups: all four unless --aspects names others, as on the wheel.
+int RunBetween(const zd::cli::tChartOptions& opts, const zd::tChartInput& partnerInput,
+               zd::tRulerSystem rulership, zd::cli::tAspectOptions aspects) {
+    const zd::tChartResult one = zd::ComputeChart(opts.Input, opts.Settings);
+    if (one.BadField != zd::tInputField::none)
+        return zd::cli::Bad(std::string("bad ") + zd::InputFieldName(one.BadField));
+    const zd::tChartResult two = zd::ComputeChart(partnerInput, opts.Settings);
+    if (two.BadField != zd::tInputField::none)
+        return zd::cli::Bad(std::string("bad partner ") + zd::InputFieldName(two.BadField));
+    if (!aspects.GroupsGiven) aspects.Switches.Aspects = {true, true, true, true};
+    const zd::tAspectSet between = zd::EvaluateAspects(zd::cli::AspectRequestOf(aspects, one, &two));
+    PrintChart(one, opts, rulership,
+               "\"partner\":" + ChartJson(two, rulership) + "," + zd::cli::AspectsJsonMember(between));
     return 0;
 }
 
@@ -361,6 +383,8 @@ int RunChart(const zd::cli::Args& argsIn) {
     // A second chart to combine with: --partner-aaf or the --partner-date ... options.
     zd::cli::tPartner partner;
     if (!zd::cli::TakePartnerOptions(opts.Rest, partner, error)) return zd::cli::Bad(error);
+    zd::cli::tAspectOptions aspects;
+    if (!zd::cli::TakeAspectOptions(opts.Rest, aspects, true, error)) return zd::cli::Bad(error);
     // Derived charts: the chart options give the event (target) moment, the chart file the natal chart.
     std::string derived, natalAaf, combine;
     zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
@@ -381,18 +405,26 @@ int RunChart(const zd::cli::Args& argsIn) {
             return zd::cli::Bad("unknown option: " + a);
         }
     }
+    if (partner.Given && combine.empty() && opts.Json) {
+        if (!derived.empty() || !natalAaf.empty())
+            return zd::cli::Bad("bad --partner: cannot be given with --derived or --natal-aaf");
+        const int rc = RunBetween(opts, partner.Input, rulership, aspects);
+        zd::CloseEphemeris();
+        return rc;
+    }
     if (!combine.empty() || partner.Given) {
         if (combine != "composite" && combine != "davison")
-            return zd::cli::Bad(combine.empty()
-                                    ? std::string("missing --combine composite|davison for the partner chart")
-                                    : "bad --combine: '" + combine + "' (expected composite or davison)");
+            return zd::cli::Bad(
+                combine.empty() ? std::string("missing --combine composite|davison for the partner chart (or "
+                                              "--json for the aspects between the two charts)")
+                                : "bad --combine: '" + combine + "' (expected composite or davison)");
         if (!partner.Given)
             return zd::cli::Bad(
                 "bad --combine: needs a partner chart (--partner-aaf FILE or --partner-date, "
                 "--partner-time, --partner-zone, --partner-lon, --partner-lat)");
         if (!derived.empty() || !natalAaf.empty())
             return zd::cli::Bad("bad --combine: cannot be given with --derived or --natal-aaf");
-        const int rc = RunCombined(opts, partner.Input, combine == "davison", rulership);
+        const int rc = RunCombined(opts, partner.Input, combine == "davison", rulership, aspects);
         zd::CloseEphemeris();
         return rc;
     }
@@ -416,7 +448,7 @@ int RunChart(const zd::cli::Args& argsIn) {
     const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings, din);
     if (r.BadField != zd::tInputField::none)
         return zd::cli::Bad(std::string("bad ") + zd::InputFieldName(r.BadField));
-    PrintChart(r, opts, rulership);
+    PrintChart(r, opts, rulership, "", &aspects);
     zd::CloseEphemeris();
     return 0;
 }
@@ -429,8 +461,11 @@ ZD_CLI_COMMAND(
     "[--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] [--extended] [--json [--rulership "
     "classical|modern]] "
     "[--ephe DIR] [--lang CODE] "
-    "[--derived pr|trpr|dir --natal-aaf FILE] [--combine composite|davison --partner-aaf FILE | "
-    "--partner-date D.M.Y --partner-time H:MM --partner-zone Z --partner-lon 8e33 --partner-lat 47n22]; "
+    "[--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--parallel-orb DEG] "
+    "[--stars [--star-names \"Aldebaran;Regulus,alLeo\"] [--star-orb DEG]] "
+    "[--derived pr|trpr|dir --natal-aaf FILE] [[--combine composite|davison] --partner-aaf FILE | "
+    "--partner-date D.M.Y --partner-time H:MM --partner-zone Z --partner-lon 8e33 --partner-lat 47n22] "
+    "(a partner without --combine: with --json, the aspects between the charts); "
     "or --aaf FILE in place of date, time, zone and place; "
     "batches as JSON Lines (one object per chart): --aaf FILE --each (every chart of a file), "
     "--stdin (a chart per line of --date ... --lat options or per \"#A93\" ... block of chart-file records)",

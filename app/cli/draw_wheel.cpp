@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/cli/aspectopts.h"
 #include "app/cli/chartopts.h"
 #include "app/cli/cli.h"
 #include "app/cli/drawapp.h"
@@ -33,19 +34,6 @@ namespace {
 constexpr int kPngQualityFastest = 80;  // deflate level 1
 
 using zd::cli::MakeGuiApp;
-
-bool ParseIntList(const std::string& text, std::vector<int>& out) {
-    std::stringstream ss(text);
-    std::string item;
-    while (std::getline(ss, item, ',')) {
-        if (item.empty()) return false;
-        char* end = nullptr;
-        const long v = std::strtol(item.c_str(), &end, 10);
-        if (*end != '\0') return false;
-        out.push_back(static_cast<int>(v));
-    }
-    return !out.empty();
-}
 
 using zd::cli::Bad;
 
@@ -79,9 +67,11 @@ int RunWheel(const zd::cli::Args& args) {
 
     zd::cli::tPartner partner;
     if (!zd::cli::TakePartnerOptions(opts.Rest, partner, error)) return Bad(error);
+    zd::cli::tAspectOptions aspectOpts;
+    if (!zd::cli::TakeAspectOptions(opts.Rest, aspectOpts, false, error)) return Bad(error);
 
-    std::string png, pdf, svg, paper, name, view = "wheel", aspects, harmonics, selectName;
-    bool print = false, minors = false, bw = false, overlay = false;
+    std::string png, pdf, svg, paper, name, view = "wheel", selectName;
+    bool print = false, bw = false, overlay = false;
     zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
     const zd::cli::Args& rest = opts.Rest;
     for (size_t i = 0; i < rest.size(); ++i) {
@@ -105,10 +95,6 @@ int RunWheel(const zd::cli::Args& args) {
         } else if (a == "--view") {
             if (!value(view) || (view != "wheel" && view != "aspects" && view != "dignity"))
                 return Bad("view: expected wheel, aspects or dignity");
-        } else if (a == "--aspects") {
-            if (!value(aspects)) return Bad("aspects: list missing");
-        } else if (a == "--harmonics") {
-            if (!value(harmonics)) return Bad("harmonics: list missing");
         } else if (a == "--select") {
             if (!value(selectName)) return Bad("select: body name missing");
         } else if (a == "--rulership") {
@@ -117,8 +103,6 @@ int RunWheel(const zd::cli::Args& args) {
                 return Bad("rulership: expected classical or modern");
         } else if (a == "--print") {
             print = true;
-        } else if (a == "--minors") {
-            minors = true;
         } else if (a == "--bw") {
             bw = true;
         } else if (a == "--overlay") {
@@ -135,32 +119,9 @@ int RunWheel(const zd::cli::Args& args) {
         return Bad("overlay: needs a partner chart (--partner-aaf FILE or --partner-date ... options)");
     if (partner.Given && !overlay) return Bad("partner: the partner chart is drawn with --overlay");
 
-    zd::tAspectSwitches sw;
-    sw.ShowMinors = minors;
-    if (!aspects.empty()) {
-        // Groups by their glyph letters: "w r", "y u", "e", "t o".
-        std::stringstream ss(aspects);
-        std::string g;
-        while (std::getline(ss, g, ',')) {
-            if (g == "w r") sw.Aspects[0] = true;
-            else if (g == "y u") sw.Aspects[1] = true;
-            else if (g == "e") sw.Aspects[2] = true;
-            else if (g == "t o") sw.Aspects[3] = true;
-            else return Bad("aspects: unknown group \"" + g + "\" (use \"w r\", \"y u\", \"e\", \"t o\")");
-        }
-    }
+    zd::tAspectSwitches sw = aspectOpts.Switches;
     // The overlay shows the synastry chords unless other aspect groups were chosen.
-    if (overlay && aspects.empty()) sw.Aspects = {true, true, true, true};
-    if (!harmonics.empty()) {
-        std::vector<int> hs;
-        if (!ParseIntList(harmonics, hs)) return Bad("harmonics: expected a list such as 5,7,9");
-        for (int h : hs) {
-            if (h == 5) sw.Harmonics[0] = true;
-            else if (h == 7) sw.Harmonics[1] = true;
-            else if (h == 9) sw.Harmonics[2] = true;
-            else return Bad("harmonics: only 5, 7 and 9");
-        }
-    }
+    if (overlay && !aspectOpts.GroupsGiven) sw.Aspects = {true, true, true, true};
 
     const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings);
     if (r.BadField != zd::tInputField::none) return Bad(std::string("bad ") + zd::InputFieldName(r.BadField));
