@@ -110,73 +110,64 @@ tAspectRequest AspectRequestOf(const tAspectOptions& opts, const tChartResult& c
     return req;
 }
 
-std::string AspectsJsonMember(const tAspectSet& set) {
-    std::string o = "\"aspects\":[";
-    bool first = true;
+void WriteAspects(tJsonWriter& o, const tAspectSet& set) {
+    o.Key("aspects").BeginArray();
     for (const tAspect& a : set.Aspects) {
-        o += first ? "{" : ",{";
-        first = false;
-        o += "\"a\":" + std::to_string(a.BodyA) + ",\"b\":" + std::to_string(a.BodyB) + ",\"angle\":\"" +
-             AspectKindInfo(a.Kind).Key + "\",\"orb\":" + JsonNumber(a.Orb) + ",\"applying\":";
-        switch (a.Motion) {
-            case tAspectMotion::Applying:
-                o += "true";
-                break;
-            case tAspectMotion::Separating:
-                o += "false";
-                break;
-            default:
-                o += "null";
-                break;
-        }
-        o += std::string(",\"exact\":") + (a.Motion == tAspectMotion::Exact ? "true" : "false") +
-             ",\"drawn\":" + (a.Drawn ? "true" : "false") + "}";
+        o.BeginObject()
+            .Field("a", a.BodyA)
+            .Field("b", a.BodyB)
+            .Field("angle", AspectKindInfo(a.Kind).Key)
+            .Field("orb", a.Orb)
+            .Key("applying");
+        if (a.Motion == tAspectMotion::Applying || a.Motion == tAspectMotion::Separating)
+            o.Bool(a.Motion == tAspectMotion::Applying);
+        else o.Null();
+        o.Field("exact", a.Motion == tAspectMotion::Exact).Field("drawn", a.Drawn).EndObject();
     }
-    return o + "]";
+    o.EndArray();
 }
 
-std::string PatternsJsonMember(const std::vector<tAspectPattern>& patterns) {
-    std::string o = "\"patterns\":[";
-    for (size_t i = 0; i < patterns.size(); ++i) {
-        const tAspectPattern& p = patterns[i];
-        o += std::string(i ? "," : "") + "{\"kind\":\"" + PatternKey(p.Kind) + "\",\"bodies\":[";
-        for (size_t k = 0; k < p.Bodies.size(); ++k) o += (k ? "," : "") + std::to_string(p.Bodies[k]);
-        o += "],\"orb\":" + JsonNumber(p.Orb) + "}";
+void WritePatterns(tJsonWriter& o, const std::vector<tAspectPattern>& patterns) {
+    o.Key("patterns").BeginArray();
+    for (const tAspectPattern& p : patterns) {
+        o.BeginObject().Field("kind", PatternKey(p.Kind)).Key("bodies").BeginArray();
+        for (int b : p.Bodies) o.Int(b);
+        o.EndArray().Field("orb", p.Orb).EndObject();
     }
-    return o + "]";
+    o.EndArray();
 }
 
-std::string FixedStarsJsonMember(const tStarList& stars) {
-    std::string o = "\"fixedStars\":[";
-    for (size_t i = 0; i < stars.Stars.size(); ++i) {
-        const tFixedStar& s = stars.Stars[i];
-        o += std::string(i ? "," : "") + "{\"name\":" + JsonString(s.Name) +
-             ",\"nomenclature\":" + JsonString(s.Nomenclature) + ",\"lon\":" + JsonNumber(s.Lon) +
-             ",\"lat\":" + JsonNumber(s.Lat) + ",\"magnitude\":" + JsonNumber(s.Magnitude) +
-             ",\"conjunctions\":[";
-        for (size_t k = 0; k < s.Conjunctions.size(); ++k)
-            o += std::string(k ? "," : "") + "{\"body\":" + std::to_string(s.Conjunctions[k].PlanetNo) +
-                 ",\"orb\":" + JsonNumber(s.Conjunctions[k].Orb) + "}";
-        o += "]}";
+void WriteFixedStars(tJsonWriter& o, const tStarList& stars) {
+    o.Key("fixedStars").BeginArray();
+    for (const tFixedStar& s : stars.Stars) {
+        o.BeginObject()
+            .Field("name", s.Name)
+            .Field("nomenclature", s.Nomenclature)
+            .Field("lon", s.Lon)
+            .Field("lat", s.Lat)
+            .Field("magnitude", s.Magnitude)
+            .Key("conjunctions")
+            .BeginArray();
+        for (const tStarConjunction& c : s.Conjunctions)
+            o.BeginObject().Field("body", c.PlanetNo).Field("orb", c.Orb).EndObject();
+        o.EndArray().EndObject();
     }
-    return o + "]";
+    o.EndArray();
 }
 
-std::string ChartAspectMembers(const tAspectOptions& opts, const tChartResult& chart) {
+void WriteChartAspectMembers(tJsonWriter& o, const tAspectOptions& opts, const tChartResult& chart) {
     const tAspectSet set = EvaluateAspects(AspectRequestOf(opts, chart));
-    std::string o = AspectsJsonMember(set) + "," +
-                    PatternsJsonMember(FindPatterns(chart.Planets, set, chart.Moment.TimeUnknown,
-                                                    opts.Switches.ShowMinors, tMinorDisplay{}));
-    if (opts.Stars) {
-        const tStarList stars =
-            ChartFixedStars(opts.StarNames.empty() ? DefaultFixedStars() : opts.StarNames, chart.ChartData.JD,
-                            chart.Flags, chart.Planets, chart.Moment.TimeUnknown, opts.StarOrb);
-        if (!stars.Status) std::cerr << "warning: no fixed stars: " << stars.Status.Message << "\n";
-        for (const std::string& n : stars.Unknown)
-            std::cerr << "warning: star \"" << n << "\" is not in the star catalogue\n";
-        o += "," + FixedStarsJsonMember(stars);
-    }
-    return o;
+    WriteAspects(o, set);
+    WritePatterns(o, FindPatterns(chart.Planets, set, chart.Moment.TimeUnknown, opts.Switches.ShowMinors,
+                                  tMinorDisplay{}));
+    if (!opts.Stars) return;
+    const tStarList stars =
+        ChartFixedStars(opts.StarNames.empty() ? DefaultFixedStars() : opts.StarNames, chart.ChartData.JD,
+                        chart.Flags, chart.Planets, chart.Moment.TimeUnknown, opts.StarOrb);
+    if (!stars.Status) std::cerr << "warning: no fixed stars: " << stars.Status.Message << "\n";
+    for (const std::string& n : stars.Unknown)
+        std::cerr << "warning: star \"" << n << "\" is not in the star catalogue\n";
+    WriteFixedStars(o, stars);
 }
 
 }  // namespace zd::cli

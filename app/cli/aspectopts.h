@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/cli/cli.h"
+#include "app/cli/jsonwriter.h"
 #include "core/aspects.h"
 #include "core/chartcalc.h"
 #include "core/fixedstars.h"
@@ -33,16 +34,16 @@ bool TakeAspectOptions(Args& rest, tAspectOptions& opts, bool stars, std::string
 tAspectRequest AspectRequestOf(const tAspectOptions& opts, const tChartResult& chart,
                                const tChartResult* partner = nullptr);
 
-// "\"aspects\":[...]": a, b (body numbers; a the partner's with a partner), angle, orb,
-// applying (null when exact or unknown), exact, drawn.
-std::string AspectsJsonMember(const tAspectSet& set);
-// "\"patterns\":[...]": kind, bodies, orb.
-std::string PatternsJsonMember(const std::vector<tAspectPattern>& patterns);
-// "\"fixedStars\":[...]": name, nomenclature, lon, lat, magnitude, conjunctions [{body, orb}].
-std::string FixedStarsJsonMember(const tStarList& stars);
+// The member "aspects": [{a, b (body numbers; a the partner's with a partner), angle, orb,
+// applying (null when exact or unknown), exact, drawn}].
+void WriteAspects(tJsonWriter& o, const tAspectSet& set);
+// The member "patterns": [{kind, bodies, orb}].
+void WritePatterns(tJsonWriter& o, const std::vector<tAspectPattern>& patterns);
+// The member "fixedStars": [{name, nomenclature, lon, lat, magnitude, conjunctions: [{body, orb}]}].
+void WriteFixedStars(tJsonWriter& o, const tStarList& stars);
 
 // The aspect members of a chart's JSON (aspects, patterns, and with --stars the fixed stars);
 // a missing star catalogue is one warning on standard error.
-std::string ChartAspectMembers(const tAspectOptions& opts, const tChartResult& chart);
+void WriteChartAspectMembers(tJsonWriter& o, const tAspectOptions& opts, const tChartResult& chart);
 
 }  // namespace zd::cli
