@@ -255,8 +255,9 @@ zd::cli::Args SplitOptionLine(const std::string& line) {
 // error), and the batch goes on. Exit status: 0, or kBadInput when any chart was refused.
 class tBatch {
 public:
-    tBatch(const zd::tCalcSettings& settings, zd::tRulerSystem rulership)
-        : settings_(settings), rulership_(rulership) {}
+    tBatch(const zd::tCalcSettings& settings, zd::tRulerSystem rulership,
+           const zd::cli::tAspectOptions& aspects)
+        : settings_(settings), rulership_(rulership), aspects_(aspects) {}
 
     void Chart(const zd::tChartInput& in) {
         ++n_;
@@ -265,7 +266,10 @@ public:
             Refuse(std::string("bad ") + zd::InputFieldName(r.BadField));
             return;
         }
-        WriteChartLine(out_, r, rulership_, [this](tJsonWriter& o) { o.Field("chart", n_); });
+        WriteChartLine(out_, r, rulership_, [&](tJsonWriter& o) {
+            zd::cli::WriteChartAspectMembers(o, aspects_, r);
+            o.Field("chart", n_);
+        });
     }
     // The chart just counted cannot be given.
     void Refuse(const std::string& why) {
@@ -292,6 +296,7 @@ public:
 private:
     zd::tCalcSettings settings_;
     zd::tRulerSystem rulership_;
+    zd::cli::tAspectOptions aspects_;
     tJsonWriter out_;
     int n_ = 0;
     bool failed_ = false;
@@ -299,8 +304,9 @@ private:
 
 // chart --stdin: one chart per line of moment and place options, or per block of chart-file
 // records ("#A93" ... up to the next chart or line of options).
-int RunStdinBatch(const zd::cli::tChartOptions& shared, zd::tRulerSystem rulership) {
-    tBatch batch(shared.Settings, rulership);
+int RunStdinBatch(const zd::cli::tChartOptions& shared, zd::tRulerSystem rulership,
+                  const zd::cli::tAspectOptions& aspects) {
+    tBatch batch(shared.Settings, rulership, aspects);
     std::vector<std::string> records;
     auto flush = [&] {
         if (!records.empty()) batch.Records(records);
@@ -344,12 +350,13 @@ int RunStdinBatch(const zd::cli::tChartOptions& shared, zd::tRulerSystem rulersh
 }
 
 // chart --aaf FILE --each: every chart of a file of several charts.
-int RunFileBatch(const std::string& file, const zd::cli::tChartOptions& shared, zd::tRulerSystem rulership) {
+int RunFileBatch(const std::string& file, const zd::cli::tChartOptions& shared, zd::tRulerSystem rulership,
+                 const zd::cli::tAspectOptions& aspects) {
     const zd::tResult<std::string> bytes = zd::ReadWholeFile(file);
     if (!bytes) return zd::cli::Bad("--aaf: " + bytes.Message());
     const auto charts = zd::cli::SplitChartRecords(zd::SplitAafLines(bytes.Value()));
     if (charts.empty()) return zd::cli::Bad("--aaf: " + file + ": no chart (\"#A93\" record) in the file");
-    tBatch batch(shared.Settings, rulership);
+    tBatch batch(shared.Settings, rulership, aspects);
     for (const auto& records : charts) batch.Records(records);
     return batch.Status();
 }
@@ -392,6 +399,8 @@ int RunChart(const zd::cli::Args& argsIn) {
     if (each || fromStdin) {
         // One JSON object per chart and line; what the command line gives holds for every chart.
         zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
+        zd::cli::tAspectOptions aspects;
+        if (!zd::cli::TakeAspectOptions(opts.Rest, aspects, true, error)) return zd::cli::Bad(error);
         for (size_t i = 0; i < opts.Rest.size(); ++i) {
             if (opts.Rest[i] == "--rulership") {
                 if (i + 1 >= opts.Rest.size()) return zd::cli::Bad("missing value for --rulership");
@@ -404,7 +413,8 @@ int RunChart(const zd::cli::Args& argsIn) {
             return zd::cli::Bad("bad " + std::string(each ? "--each" : "--stdin") + ": " + opts.Rest[i] +
                                 " cannot be given with a batch of charts");
         }
-        const int rc = each ? RunFileBatch(aafFile, opts, rulership) : RunStdinBatch(opts, rulership);
+        const int rc =
+            each ? RunFileBatch(aafFile, opts, rulership, aspects) : RunStdinBatch(opts, rulership, aspects);
         zd::CloseEphemeris();
         return rc;
     }
