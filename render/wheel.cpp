@@ -6,6 +6,7 @@
 
 #include "core/format.h"
 #include "core/lang.h"
+#include "render/aspectgrid.h"
 #include "render/glyphs.h"
 #include "render/qtstr.h"
 
@@ -998,6 +999,10 @@ void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPict
         for (const tDignityRow& row : DignityRows(own, in.Night, in.RulerSystem, in.TimeUnknown))
             d.WriteDignity(*cv.Dignity, row);
     }
+    if (cv.Grid) {
+        tOnSurface on(*cv.Grid, cv.GridAt, GridSurfaceSize(), true, true);
+        out.GridLayout = PaintAspectGrid(*cv.Grid, in, settings, QRect(QPoint(0, 0), GridSurfaceSize()));
+    }
     QPainter& wp = *cv.Wheel;
     auto placeBodies = [&] {
         for (const tPlanet& p : own) {
@@ -1078,10 +1083,12 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
     surface(out.Aspect, AspectSurfaceSize(pr));
     surface(out.Dignity, QSize(kWheelW, kWheelH));
     surface(out.Wheel, WheelSurfaceSize(pr));
-    QPainter tp(&out.Text), ap(&out.Aspect), wp(&out.Wheel), dp(&out.Dignity);
-    for (QPainter* p : {&tp, &ap, &wp, &dp})
+    surface(out.Grid, GridSurfaceSize());
+    QPainter tp(&out.Text), ap(&out.Aspect), wp(&out.Wheel), dp(&out.Dignity), gp(&out.Grid);
+    for (QPainter* p : {&tp, &ap, &wp, &dp, &gp})
         if (scale != 1.0) p->scale(scale, scale);
-    PaintSlot(in, settings, out, tSlotCanvas{&wp, {}, &ap, {}, &tp, {}, pr ? nullptr : &dp, {}});
+    PaintSlot(in, settings, out,
+              tSlotCanvas{&wp, {}, &ap, {}, &tp, {}, pr ? nullptr : &dp, {}, pr ? nullptr : &gp, {}});
 }
 
 QImage ComposeSlotPicture(const tSlotPicture& pic, tWheelView view) {
@@ -1096,6 +1103,10 @@ void ComposeSlotPicture(const tSlotPicture& pic, tWheelView view, QImage& img, d
     if (img.size() != size || img.format() != QImage::Format_RGB32) img = QImage(size, QImage::Format_RGB32);
     img.fill(col::Window);
     QPainter p(&img);
+    if (view == tWheelView::Grid) {
+        p.drawImage(static_cast<int>(std::lround(kViewX * scale)), 0, pic.Grid);
+        return;
+    }
     const QImage& v = view == tWheelView::Aspects   ? pic.Aspect
                       : view == tWheelView::Dignity ? pic.Dignity
                                                     : pic.Wheel;

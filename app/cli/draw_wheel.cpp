@@ -25,6 +25,7 @@
 #include "core/lang.h"
 #include "files/savefile.h"
 
+#include "render/aspectgrid.h"
 #include "render/printpage.h"
 #include "render/selection.h"
 #include "render/wheel.h"
@@ -93,8 +94,8 @@ int RunWheel(const zd::cli::Args& args) {
         } else if (a == "--name") {
             if (!value(name)) return Bad("name: text missing");
         } else if (a == "--view") {
-            if (!value(view) || (view != "wheel" && view != "aspects" && view != "dignity"))
-                return Bad("view: expected wheel, aspects or dignity");
+            if (!value(view) || (view != "wheel" && view != "aspects" && view != "dignity" && view != "grid"))
+                return Bad("view: expected wheel, aspects, dignity or grid");
         } else if (a == "--select") {
             if (!value(selectName)) return Bad("select: body name missing");
         } else if (a == "--rulership") {
@@ -179,6 +180,7 @@ int RunWheel(const zd::cli::Args& args) {
         src.In = in;
         src.Settings = ws;
         src.Page = PageOf(opts, r, in, name, view == "dignity");
+        src.Page.ShowGrid = view == "grid";
         if (overlay) {
             src.Page.TitleSuffix = " / " + partner.Name;
             src.Page.SuffixColor = zd::kColSynastry;
@@ -211,10 +213,20 @@ int RunWheel(const zd::cli::Args& args) {
     in.GlyphsIntoBitmap = true;
     zd::tSlotPicture pic;
     zd::DrawSlot(in, ws, pic);
-    const QImage img = print ? (view == "aspects" ? pic.Aspect : zd::ComposePrintPicture(pic))
-                             : zd::ComposeSlotPicture(pic, view == "aspects"   ? zd::tWheelView::Aspects
-                                                           : view == "dignity" ? zd::tWheelView::Dignity
-                                                                               : zd::tWheelView::Wheel);
+    QImage img;
+    if (print && view == "grid") {
+        // The grid at the print page's size of the strips.
+        img = QImage(zd::kPrintAspectW, zd::kPrintAspectH, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter gp(&img);
+        zd::PaintAspectGrid(gp, in, ws, img.rect());
+    } else {
+        img = print ? (view == "aspects" ? pic.Aspect : zd::ComposePrintPicture(pic))
+                    : zd::ComposeSlotPicture(pic, view == "aspects"   ? zd::tWheelView::Aspects
+                                                  : view == "dignity" ? zd::tWheelView::Dignity
+                                                  : view == "grid"    ? zd::tWheelView::Grid
+                                                                      : zd::tWheelView::Wheel);
+    }
     // PNG stays lossless at every level; the fastest deflate level (the writer's quality 80)
     // makes the file a little larger and the encoding several times faster than the default.
     if (const int status = zd::cli::WritePngFile(img, png, kPngQualityFastest)) return status;
@@ -227,7 +239,7 @@ int RunWheel(const zd::cli::Args& args) {
 ZD_CLI_COMMAND(
     "wheel",
     "render a chart wheel to PNG, or its print page to PDF or SVG: <chart options> (--png FILE | --pdf FILE "
-    "[--paper a4|letter] | --svg FILE) [--name TEXT] [--view wheel|aspects|dignity] [--print] "
+    "[--paper a4|letter] | --svg FILE) [--name TEXT] [--view wheel|aspects|dignity|grid] [--print] "
     "[--rulership classical|modern] [--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select "
     "NAME] [--bw] "
     "[--overlay --partner-aaf FILE | --partner-date D.M.Y --partner-time H:MM --partner-zone Z "

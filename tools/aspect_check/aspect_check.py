@@ -10,7 +10,7 @@ For random charts (and random pairs of charts):
   * applying/separating agrees with the positions one hour later (|orb| shrinks, or the aspect
     passes exact within the hour).
 
-  tools/aspect_check/aspect_check.py BUILD/bin [--charts 300] [--pairs 100] [--seed 1]
+  tools/aspect_check/aspect_check.py BUILD/bin [--charts 300] [--pairs 100] [--seed 1] [--verbose]
 Prints the figures and exits 1 on any disagreement.
 """
 import json
@@ -204,6 +204,8 @@ def check_one(bindir, rng, pair, figures, tmp):
         figures["motion"] += 1
         if shrinks != a["applying"]:
             figures["motion_bad"] += 1
+            if VERBOSE:
+                print("motion off:", chart, partner, a, "orb an hour later", orb1)
 
     chords = svg_chords(svg)
     figures["chords"] += len(chords)
@@ -224,7 +226,11 @@ def check_one(bindir, rng, pair, figures, tmp):
     figures["drawn_bad"] += matched.count(False)
 
 
+VERBOSE = False
+
+
 def main():
+    global VERBOSE
     if len(sys.argv) < 2:
         print(__doc__)
         return 2
@@ -238,6 +244,7 @@ def main():
             pairs = int(a[i + 1])
         elif a[i] == "--seed":
             seed = int(a[i + 1])
+    VERBOSE = "--verbose" in a
     rng = random.Random(seed)
     figures = {k: 0 for k in ("aspects", "orb_bad", "chords", "drawn_bad", "motion", "motion_bad",
                                   "angle_pairs", "angle_pairs_off")}
