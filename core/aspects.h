@@ -93,8 +93,96 @@ struct tAspectLine {
 
 // All aspect chords of a chart in drawing order: for every valid body of firstList the
 // twelve tests in order. firstList is the partner's list when isSyn, else ownList.
+// (The chords of EvaluateAspects.)
 std::vector<tAspectLine> FindAspects(const tPlanetList& firstList, const tPlanetList& ownList, bool isSyn,
                                      bool timeUnknown, const tAspectSwitches& sw, const tSelection& sel,
                                      const tOrbs& orbs, const tMinorDisplay& minors);
+
+// ---- Aspects as data ------------------------------------------------------------------------
+
+// The aspects a list can name: by the angle of the separation (the harmonic tests' multiples
+// get names of their own; 120 found by the nine series is the trine), and the parallels of
+// declination.
+enum class tAspectKind {
+    Conjunction,
+    Opposition,
+    Square,
+    Trine,
+    Sextile,
+    SemiSquare,
+    Sesquiquadrate,
+    Quincunx,
+    Quintile,
+    BiQuintile,
+    Septile,
+    BiSeptile,
+    TriSeptile,
+    Novile,
+    BiNovile,
+    QuadNovile,
+    Parallel,
+    ContraParallel,
+};
+constexpr int kAspectKindCount = 18;
+
+struct tAspectKindInfo {
+    double Angle;       // degrees of separation (0 for both parallels)
+    const char* Key;    // English key and JSON name ("trine", "parallel", ...)
+    const char* Glyph;  // symbol-font code ("q", "w", "e", "r", "t", "o", "y", "u"), else ""
+    const char* Short;  // short caption where there is no glyph ("Q", "bQ", "S", "N", ...)
+    uint32_t Color;     // colour of its family
+};
+const tAspectKindInfo& AspectKindInfo(tAspectKind kind);
+inline bool IsDeclinationAspect(tAspectKind k) {
+    return k == tAspectKind::Parallel || k == tAspectKind::ContraParallel;
+}
+
+// Whether the orb of an aspect is shrinking (applying) or growing (separating); exact within one
+// minute of arc; unknown without speeds (directed and composite charts).
+enum class tAspectMotion { Applying, Separating, Exact, Unknown };
+
+// One aspect between two entries of the lists (A in the first list: the partner's when overlaid).
+struct tAspect {
+    int A = 0, B = 0;          // indices as in tAspectLine
+    int BodyA = 0, BodyB = 0;  // their PlanetNo values
+    tAspectKind Kind = tAspectKind::Conjunction;
+    double Orb = 0;  // separation minus the angle, degrees (|decl A| - |decl B| for parallels)
+    tAspectMotion Motion = tAspectMotion::Unknown;
+    bool Drawn = false;  // drawn as one or more chords under the switches and the selection
+    uint32_t Color = 0;  // colour of the chord drawn last (of its family when not drawn)
+    tAspectWidth Width = tAspectWidth::Middle;
+};
+
+// Everything the aspect evaluation needs.
+struct tAspectRequest {
+    const tPlanetList* First = nullptr;  // the partner's list when IsSyn, else the own list
+    const tPlanetList* Own = nullptr;
+    bool IsSyn = false;
+    bool TimeUnknown = false;
+    tAspectSwitches Switches;
+    tSelection Selection;
+    tOrbs Orbs;
+    tMinorDisplay Minors;
+    double ParallelOrb = 1.0;  // degrees of declination
+};
+
+// The aspects of a chart (or between two charts) and the chords that draw them.
+//   Aspects: one entry per pair and kind, ordered by A, then B, then kind. Listed are the aspects
+//     of the ticked groups between the bodies that take part (minor bodies with "M"), the
+//     conjunctions (orb "4") and the parallels (ParallelOrb) whenever an aspect group is ticked,
+//     and whatever a selection draws besides.
+//   Chords: the chords in drawing order (exactly FindAspects), each naming its aspect.
+struct tAspectSet {
+    std::vector<tAspect> Aspects;
+    struct tChord {
+        tAspectLine Line;
+        int Aspect = -1;  // index in Aspects
+    };
+    std::vector<tChord> Chords;
+};
+tAspectSet EvaluateAspects(const tAspectRequest& req);
+
+// Whether a body takes part in aspects at all (the pair filter for the body on its own).
+bool IsAspectBody(int no, bool timeUnknown, bool showMinors, const tMinorDisplay& minors);
 
 }  // namespace zd

@@ -22,9 +22,11 @@ struct tPlanet {
     // The AC entry where the ascendant is not cusp 1 (whole-sign, Vehlow, Morinus ... houses):
     // the ascendant's longitude; -1 where cusp 1 is the ascendant, and elsewhere.
     double ACPos = -1;
-    double RelSpeed = -1;  // |speed| / mean daily speed; -1 without a mean speed or when directed
-    int OrderNo = 0;       // sort key within the list
-    int PlanetNo = 0;      // ephemeris body number or point code
+    double RelSpeed = -1;   // |speed| / mean daily speed; -1 without a mean speed or when directed
+    double Speed = 0;       // longitude speed, degrees a day (AC and MC too); 0 when not known
+    double DeclSpeed = 0;   // declination speed, degrees a day; 0 when not known
+    int OrderNo = 0;        // sort key within the list
+    int PlanetNo = 0;       // ephemeris body number or point code
     bool Retrograde = false;
     bool OutOfBounds = false;
     bool Progressed = false;

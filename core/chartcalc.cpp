@@ -200,6 +200,10 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
     p.Directed = run.directed;
     const double mean = MeanDailySpeed(body);
     p.RelSpeed = (run.directed || mean <= 0) ? -1.0 : std::fabs(xx[3]) / mean;
+    if (!failed && !run.directed) {
+        p.Speed = xx[3];
+        p.DeclSpeed = dd[4];
+    }
     p.MoonPhase = moonPhase;
     p.StdLine = stdText + houseText + arrow;
     p.ExtdLine = extText;
@@ -830,6 +834,8 @@ tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
     } else if (std::fabs(AngleBetween(res.ascmc[0], res.hcusps[1])) > 1e-9) {
         ac.ACPos = res.ascmc[0];
     }
+    if (!run.directed && !run.progressed && !run.trpr && !run.timeUnknown)
+        AngleSpeeds(run.chartJD, run.iflag, run.lat, run.lon, run.hsys, &ac.Speed, &mc.Speed);
     res.Planets.push_back(ac);
     res.Planets.push_back(mc);
     for (int c : {2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) res.Planets.push_back(HouseEntry(c, res.hcusps[c], run));

@@ -166,6 +166,17 @@ int Houses(double jd, int32_t flags, double lat, double lon, char hsys, double* 
     return swe_houses_ex(jd, flags, lat, lon, hsys, hcusps, ascmc) < 0 ? -1 : 0;
 }
 
+void AngleSpeeds(double jd, int32_t flags, double lat, double lon, char hsys, double* ac, double* mc) {
+    double cusps[13], ascmc[10], cuspSpeed[13], ascmcSpeed[10];
+    char serr[256] = {0};
+    if (swe_houses_ex2(jd, flags, lat, lon, hsys, cusps, ascmc, cuspSpeed, ascmcSpeed, serr) < 0) {
+        *ac = *mc = 0;
+        return;
+    }
+    *ac = ascmcSpeed[0];
+    *mc = ascmcSpeed[1];
+}
+
 namespace {
 
 // Placidus house position (1 <= h < 13) from the point's semi-arcs: the share of its diurnal or

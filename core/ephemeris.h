@@ -73,6 +73,8 @@ int CurrentAyanamsa();
 // swe_houses_ex: cusps 1..12 in hcusps[1..12] and the angles in ascmc (ascmc[0] AC, [1] MC).
 // Returns 0 or -1 (a system that fails at this latitude falls back to Porphyry inside the library).
 int Houses(double jd, int32_t flags, double lat, double lon, char hsys, double* hcusps, double* ascmc);
+// Daily speeds of the AC and the MC (degrees a day) at jd; both 0 when the library fails.
+void AngleSpeeds(double jd, int32_t flags, double lat, double lon, char hsys, double* ac, double* mc);
 // House position 1.0 <= h < 13.0 of an ecliptic point (lon, lat) for ARMC, geographic latitude
 // and obliquity.
 double HousePos(double armc, double geolat, double eps, char hsys, double lon, double lat);

@@ -10,6 +10,7 @@
 #include "core/dignities.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "render/aspectgrid.h"
 #include "render/glyphs.h"
 #include "render/qtstr.h"
 #include "render/surface.h"
@@ -240,7 +241,7 @@ void PaintPrintPage(QPainter& p, const tPrintSource& src, bool copying) {
     tSlotCanvas canvas;
     canvas.Wheel = &p;
     canvas.WheelAt = QPoint(kPageWheelX, kPageWheelY);
-    if (!copying && !page.ShowDignity) {
+    if (!copying && !page.ShowDignity && !page.ShowGrid) {
         canvas.Aspect = &p;
         canvas.AspectAt = QPoint(kPageStripsX, kPageStripsY);
     }
@@ -258,6 +259,8 @@ void PaintPrintPage(QPainter& p, const tPrintSource& src, bool copying) {
         p.save();
         p.translate(kPageStripsX, kPageStripsY);
         if (page.ShowDignity) PaintDignityTable(p, drawn);
+        if (page.ShowGrid)
+            PaintAspectGrid(p, drawn.In, src.Settings, QRect(0, 0, kPrintAspectW, 3070 - kPageStripsY));
         p.restore();
         p.setPen(Qt::black);
         p.setFont(TextFont(28));

@@ -49,6 +49,7 @@ struct tPrintPage {
     std::string Mult1, Mult2;  // multiple-selection glyphs (own ring, second ring)
     std::string PrintedOn;     // the footer's date text "dd.mm.yyyy"
     bool ShowDignity = false;  // the dignity table stands where the strips go
+    bool ShowGrid = false;     // the aspect grid stands where the strips go
 };
 
 // One slot ready to be put on a page: its drawing input (drawn here with print metrics, the

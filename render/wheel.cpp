@@ -7,6 +7,7 @@
 #include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "render/aspectgrid.h"
 #include "render/glyphs.h"
 #include "render/qtstr.h"
 
@@ -377,16 +378,29 @@ void tWheelDrawer::WritePlanet(QPainter& p, int WhichPlanet, int Where, double P
     }
 }
 
+tAspectRequest SlotAspectRequest(const tSlotDrawing& in, const tWheelSettings& settings) {
+    tAspectRequest req;
+    req.Own = in.PlanetList;
+    req.IsSyn = in.IsSyn && in.SynList;
+    req.First = req.IsSyn ? in.SynList : in.PlanetList;
+    req.TimeUnknown = in.TimeUnknown;
+    req.Switches = in.Switches;
+    req.Selection = in.Selection;
+    req.Orbs = settings.Orbs;
+    req.Minors = settings.Minors;
+    req.ParallelOrb = settings.ParallelOrb;
+    return req;
+}
+
 void tWheelDrawer::WriteAllAspects(QPainter& p, const tSlotDrawing& in) {
-    const tPlanetList& own = *in.PlanetList;
-    const tPlanetList& first = (in.IsSyn && in.SynList) ? *in.SynList : own;
-    const auto lines = FindAspects(first, own, in.IsSyn && in.SynList, in.TimeUnknown, in.Switches,
-                                   in.Selection, s_.Orbs, s_.Minors);
+    const tAspectSet set = EvaluateAspects(SlotAspectRequest(in, s_));
     const tWheelMetrics& m = *m_;
     const int r = DiscRadius();
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    for (const tAspectLine& l : lines) {
+    // The chords of the aspect list's drawn entries, in drawing order.
+    for (const tAspectSet::tChord& c : set.Chords) {
+        const tAspectLine& l = c.Line;
         QPen pen(ColorFromNumber(l.Color));
         pen.setWidth(LineWidth(l.Width));
         pen.setCapStyle(Qt::FlatCap);
@@ -1068,6 +1082,10 @@ void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPict
         for (const tDignityRow& row : DignityRows(own, in.Night, in.RulerSystem, in.TimeUnknown))
             d.WriteDignity(*cv.Dignity, row);
     }
+    if (cv.Grid) {
+        tOnSurface on(*cv.Grid, cv.GridAt, GridSurfaceSize(), true, true);
+        out.GridLayout = PaintAspectGrid(*cv.Grid, in, settings, QRect(QPoint(0, 0), GridSurfaceSize()));
+    }
     QPainter& wp = *cv.Wheel;
     auto placeBodies = [&] {
         for (const tPlanet& p : own) {
@@ -1149,10 +1167,12 @@ void DrawSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPictu
     surface(out.Aspect, AspectSurfaceSize(pr));
     surface(out.Dignity, QSize(kWheelW, kWheelH));
     surface(out.Wheel, WheelSurfaceSize(pr));
-    QPainter tp(&out.Text), ap(&out.Aspect), wp(&out.Wheel), dp(&out.Dignity);
-    for (QPainter* p : {&tp, &ap, &wp, &dp})
+    surface(out.Grid, GridSurfaceSize());
+    QPainter tp(&out.Text), ap(&out.Aspect), wp(&out.Wheel), dp(&out.Dignity), gp(&out.Grid);
+    for (QPainter* p : {&tp, &ap, &wp, &dp, &gp})
         if (scale != 1.0) p->scale(scale, scale);
-    PaintSlot(in, settings, out, tSlotCanvas{&wp, {}, &ap, {}, &tp, {}, pr ? nullptr : &dp, {}});
+    PaintSlot(in, settings, out,
+              tSlotCanvas{&wp, {}, &ap, {}, &tp, {}, pr ? nullptr : &dp, {}, pr ? nullptr : &gp, {}});
 }
 
 QImage ComposeSlotPicture(const tSlotPicture& pic, tWheelView view) {
@@ -1167,6 +1187,10 @@ void ComposeSlotPicture(const tSlotPicture& pic, tWheelView view, QImage& img, d
     if (img.size() != size || img.format() != QImage::Format_RGB32) img = QImage(size, QImage::Format_RGB32);
     img.fill(col::Window);
     QPainter p(&img);
+    if (view == tWheelView::Grid) {
+        p.drawImage(static_cast<int>(std::lround(kViewX * scale)), 0, pic.Grid);
+        return;
+    }
     const QImage& v = view == tWheelView::Aspects   ? pic.Aspect
                       : view == tWheelView::Dignity ? pic.Dignity
                                                     : pic.Wheel;

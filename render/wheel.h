@@ -18,6 +18,7 @@
 #include "core/catalogue.h"
 #include "core/dignities.h"
 #include "core/lots.h"
+#include "render/gridlayout.h"
 #include "render/surface.h"
 
 namespace zd {
@@ -26,6 +27,7 @@ namespace zd {
 struct tWheelSettings {
     bool BlackWhite = false;  // wheel mode "B/W" (no segment fill; white bars in print)
     tOrbs Orbs;
+    double ParallelOrb = 1.0;             // degrees of declination
     tMinorDisplay Minors;                 // "Minor planets to be displayed in graphics"
     bool LowGlyphs = false;               // "Asian" glyphs
     char HouseSystem = 'P';               // house system code letter
@@ -130,6 +132,8 @@ struct tWheelLayout {
 // The drawn surfaces of one slot and its labels.
 struct tSlotPicture {
     QImage Wheel, Aspect, Dignity, Text;
+    QImage Grid;             // the aspect grid (screen), GridSurfaceSize() units
+    tGridLayout GridLayout;  // its cells, in the grid surface's units
     std::array<tLabelRing, 2> Labels;
     double WheelOffset = 0;
     bool AspectsShown = false;
@@ -138,7 +142,7 @@ struct tSlotPicture {
     tWheelLayout Layout;
 };
 
-enum class tWheelView { Wheel = 0, Aspects = 1, Dignity = 2 };
+enum class tWheelView { Wheel = 0, Aspects = 1, Dignity = 2, Grid = 3 };
 
 // The slot's drawing sequence: frame and text column, Moon phase or midpoint panel, aspect
 // chords and harmonic strips, own ring, second ring, midpoint marker.
@@ -170,6 +174,8 @@ struct tSlotCanvas {
     QPoint TextAt;
     QPainter* Dignity = nullptr;  // screen only
     QPoint DignityAt;
+    QPainter* Grid = nullptr;  // the aspect grid, GridSurfaceSize() units
+    QPoint GridAt;
 };
 // The drawing sequence of DrawSlot on the given painters; labels and layout go to out, its
 // bitmaps are left as they are.
@@ -179,7 +185,8 @@ void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPict
 QSize WheelSurfaceSize(bool printing);
 QSize AspectSurfaceSize(bool printing);
 QSize TextSurfaceSize(bool printing);
-// The visible picture: the view bitmap at (14, 0) and the text bitmap at (534, 0).
+// The visible picture: the view bitmap at (14, 0) and the text bitmap at (534, 0); the grid
+// view takes the whole width from (14, 0).
 QImage ComposeSlotPicture(const tSlotPicture& pic, tWheelView view);
 // The same into an existing picture (kept by the window, so that nothing is allocated); scale
 // as the surfaces were drawn with (DrawSlot), the picture then kPictureW x kPictureH times it.
@@ -205,6 +212,9 @@ bool AnglesApartFromCusps(char letter);
 
 // Text of a label hint (position, relative speed, declination, "+" when out of bounds).
 std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds, const std::string& glDeg);
+
+// The aspect request of a slot's drawing: the list its chords, grid and lists are made from.
+tAspectRequest SlotAspectRequest(const tSlotDrawing& in, const tWheelSettings& settings);
 
 // The drawing primitives, kept as a class so that the stacking state is visible to tests.
 class tWheelDrawer {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/cli/aspectopts.h"
 #include "app/cli/chartlines.h"
 #include "app/cli/chartopts.h"
 #include "app/cli/chartsource.h"
@@ -147,7 +148,7 @@ int PrintChart(const zd::tChartResult& r, const zd::cli::tChartOptions& opts, zd
 
 // The composite of the two charts, or the Davison chart of their mean moment and place.
 int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partnerInput, bool davison,
-                zd::tRulerSystem rulership) {
+                zd::tRulerSystem rulership, const zd::cli::tAspectOptions& aspects) {
     const zd::tChartResult one = zd::ComputeChart(opts.Input, opts.Settings);
     if (one.BadField != zd::tInputField::none) {
         return zd::cli::Bad(std::string("bad ") + zd::InputFieldName(one.BadField));
@@ -171,7 +172,8 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
         const bool known = zd::HolderPosition(zd::body::Sun, r.Planets, sun) &&
                            zd::HolderPosition(zd::body::AC, r.Planets, ac);
         r.Night = zd::IsNightChart(sun, ac, unknown || !known);
-        return PrintChart(r, opts, rulership);
+        return PrintChart(r, opts, rulership,
+                          [&](tJsonWriter& o) { zd::cli::WriteChartAspectMembers(o, aspects, r); });
     }
     const zd::tDavison d =
         zd::CalcDavison(opts.Input, partnerInput, unknown, zd::GlyphSet(opts.Settings.LowGlyphs).glDeg);
@@ -201,9 +203,30 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
                 .Field("lon", d.LonText)
                 .Field("lat", d.LatText)
                 .EndObject();
+            zd::cli::WriteChartAspectMembers(o, aspects, r);
         });
     std::cout << d.Date << " " << d.Time << " " << d.Zone << " " << d.LonText << " " << d.LatText << "\n";
     return PrintChart(r, opts, rulership);
+}
+
+// The chart with the partner's chart and the aspects between them (partner's bodies first). The
+// overlay's groups: all four unless --aspects names others, as on the wheel.
+int RunBetween(const zd::cli::tChartOptions& opts, const zd::tChartInput& partnerInput,
+               zd::tRulerSystem rulership, zd::cli::tAspectOptions aspects) {
+    const zd::tChartResult one = zd::ComputeChart(opts.Input, opts.Settings);
+    if (one.BadField != zd::tInputField::none)
+        return zd::cli::Bad(std::string("bad ") + zd::InputFieldName(one.BadField));
+    const zd::tChartResult two = zd::ComputeChart(partnerInput, opts.Settings);
+    if (two.BadField != zd::tInputField::none)
+        return zd::cli::Bad(std::string("bad partner ") + zd::InputFieldName(two.BadField));
+    if (!aspects.GroupsGiven) aspects.Switches.Aspects = {true, true, true, true};
+    const zd::tAspectSet between = zd::EvaluateAspects(zd::cli::AspectRequestOf(aspects, one, &two));
+    return PrintChart(one, opts, rulership, [&](tJsonWriter& o) {
+        o.Key("partner").BeginObject();
+        WriteChartMembers(o, two, rulership);
+        o.EndObject();
+        zd::cli::WriteAspects(o, between);
+    });
 }
 
 // ---- batch mode: many charts in one run, one JSON object per line --------------------------
@@ -213,8 +236,9 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
 // error), and the batch goes on. Exit status: 0, or kBadInput when any chart was refused.
 class tBatch {
 public:
-    tBatch(const zd::tCalcSettings& settings, zd::tRulerSystem rulership)
-        : settings_(settings), rulership_(rulership) {}
+    tBatch(const zd::tCalcSettings& settings, zd::tRulerSystem rulership,
+           const zd::cli::tAspectOptions& aspects)
+        : settings_(settings), rulership_(rulership), aspects_(aspects) {}
 
     void Chart(const zd::tChartInput& in) {
         ++n_;
@@ -223,7 +247,10 @@ public:
             Refuse(std::string("bad ") + zd::InputFieldName(r.BadField));
             return;
         }
-        WriteChartLine(out_, r, rulership_, [this](tJsonWriter& o) { o.Field("chart", n_); });
+        WriteChartLine(out_, r, rulership_, [&](tJsonWriter& o) {
+            zd::cli::WriteChartAspectMembers(o, aspects_, r);
+            o.Field("chart", n_);
+        });
     }
     // The chart just counted cannot be given.
     void Refuse(const std::string& why) {
@@ -250,6 +277,7 @@ public:
 private:
     zd::tCalcSettings settings_;
     zd::tRulerSystem rulership_;
+    zd::cli::tAspectOptions aspects_;
     tJsonWriter out_;
     int n_ = 0;
     bool failed_ = false;
@@ -257,8 +285,9 @@ private:
 
 // chart --stdin: one chart per line of moment and place options, or per block of chart-file
 // records (see tStdinCharts).
-int RunStdinBatch(const zd::cli::tChartOptions& shared, zd::tRulerSystem rulership) {
-    tBatch batch(shared.Settings, rulership);
+int RunStdinBatch(const zd::cli::tChartOptions& shared, zd::tRulerSystem rulership,
+                  const zd::cli::tAspectOptions& aspects) {
+    tBatch batch(shared.Settings, rulership, aspects);
     zd::cli::tStdinCharts charts([&](zd::cli::tStdinChart&& c) {
         if (!c.Error.empty()) return batch.RefuseNext(c.Error);
         if (!c.Records.empty()) return batch.Records(c.Records);
@@ -292,12 +321,13 @@ int RunStdinBatch(const zd::cli::tChartOptions& shared, zd::tRulerSystem rulersh
 }
 
 // chart --aaf FILE --each: every chart of a file of several charts.
-int RunFileBatch(const std::string& file, const zd::cli::tChartOptions& shared, zd::tRulerSystem rulership) {
+int RunFileBatch(const std::string& file, const zd::cli::tChartOptions& shared, zd::tRulerSystem rulership,
+                 const zd::cli::tAspectOptions& aspects) {
     const zd::tResult<std::string> bytes = zd::ReadWholeFile(file);
     if (!bytes) return zd::cli::Bad("--aaf: " + bytes.Message());
     const auto charts = zd::cli::SplitChartRecords(zd::SplitAafLines(bytes.Value()));
     if (charts.empty()) return zd::cli::Bad("--aaf: " + file + ": no chart (\"#A93\" record) in the file");
-    tBatch batch(shared.Settings, rulership);
+    tBatch batch(shared.Settings, rulership, aspects);
     for (const auto& records : charts) batch.Records(records);
     return batch.Status();
 }
@@ -340,6 +370,8 @@ int RunChart(const zd::cli::Args& argsIn) {
     if (each || fromStdin) {
         // One JSON object per chart and line; what the command line gives holds for every chart.
         zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
+        zd::cli::tAspectOptions aspects;
+        if (!zd::cli::TakeAspectOptions(opts.Rest, aspects, true, error)) return zd::cli::Bad(error);
         for (size_t i = 0; i < opts.Rest.size(); ++i) {
             if (opts.Rest[i] == "--rulership") {
                 if (i + 1 >= opts.Rest.size()) return zd::cli::Bad("missing value for --rulership");
@@ -352,7 +384,8 @@ int RunChart(const zd::cli::Args& argsIn) {
             return zd::cli::Bad("bad " + std::string(each ? "--each" : "--stdin") + ": " + opts.Rest[i] +
                                 " cannot be given with a batch of charts");
         }
-        const int rc = each ? RunFileBatch(aafFile, opts, rulership) : RunStdinBatch(opts, rulership);
+        const int rc =
+            each ? RunFileBatch(aafFile, opts, rulership, aspects) : RunStdinBatch(opts, rulership, aspects);
         zd::CloseEphemeris();
         return rc;
     }
@@ -365,6 +398,8 @@ int RunChart(const zd::cli::Args& argsIn) {
     // A second chart to combine with: --partner-aaf or the --partner-date ... options.
     zd::cli::tPartner partner;
     if (!zd::cli::TakePartnerOptions(opts.Rest, partner, error)) return zd::cli::Bad(error);
+    zd::cli::tAspectOptions aspects;
+    if (!zd::cli::TakeAspectOptions(opts.Rest, aspects, true, error)) return zd::cli::Bad(error);
     // Derived charts: the chart options give the event (target) moment, the chart file the natal chart.
     std::string derived, natalAaf, combine, returnKind;
     zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
@@ -387,18 +422,26 @@ int RunChart(const zd::cli::Args& argsIn) {
             return zd::cli::Bad("unknown option: " + a);
         }
     }
+    if (partner.Given && combine.empty() && opts.Json) {
+        if (!derived.empty() || !natalAaf.empty())
+            return zd::cli::Bad("bad --partner: cannot be given with --derived or --natal-aaf");
+        const int rc = RunBetween(opts, partner.Input, rulership, aspects);
+        zd::CloseEphemeris();
+        return rc;
+    }
     if (!combine.empty() || partner.Given) {
         if (combine != "composite" && combine != "davison")
-            return zd::cli::Bad(combine.empty()
-                                    ? std::string("missing --combine composite|davison for the partner chart")
-                                    : "bad --combine: '" + combine + "' (expected composite or davison)");
+            return zd::cli::Bad(
+                combine.empty() ? std::string("missing --combine composite|davison for the partner chart (or "
+                                              "--json for the aspects between the two charts)")
+                                : "bad --combine: '" + combine + "' (expected composite or davison)");
         if (!partner.Given)
             return zd::cli::Bad(
                 "bad --combine: needs a partner chart (--partner-aaf FILE or --partner-date, "
                 "--partner-time, --partner-zone, --partner-lon, --partner-lat)");
         if (!derived.empty() || !natalAaf.empty() || !returnKind.empty())
             return zd::cli::Bad("bad --combine: cannot be given with --derived, --return or --natal-aaf");
-        const int rc = RunCombined(opts, partner.Input, combine == "davison", rulership);
+        const int rc = RunCombined(opts, partner.Input, combine == "davison", rulership, aspects);
         zd::CloseEphemeris();
         return rc;
     }
@@ -428,7 +471,8 @@ int RunChart(const zd::cli::Args& argsIn) {
     const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings, din);
     if (r.BadField != zd::tInputField::none)
         return zd::cli::Bad(std::string("bad ") + zd::InputFieldName(r.BadField));
-    const int rc = PrintChart(r, opts, rulership);
+    const int rc = PrintChart(r, opts, rulership,
+                              [&](tJsonWriter& o) { zd::cli::WriteChartAspectMembers(o, aspects, r); });
     zd::CloseEphemeris();
     return rc;
 }
@@ -442,9 +486,12 @@ ZD_CLI_COMMAND(
     "[--lilith mean|osc] [--extended] [--json [--rulership "
     "classical|modern]] "
     "[--ephe DIR] [--lang CODE] "
+    "[--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--parallel-orb DEG] "
+    "[--stars [--star-names \"Aldebaran;Regulus,alLeo\"] [--star-orb DEG]] "
     "[--derived pr|trpr|dir --natal-aaf FILE] [--return solar|lunar --natal-aaf FILE (the first return on or "
-    "after the date, cast for the place given)] [--combine composite|davison --partner-aaf FILE | "
-    "--partner-date D.M.Y --partner-time H:MM --partner-zone Z --partner-lon 8e33 --partner-lat 47n22]; "
+    "after the date, cast for the place given)] [[--combine composite|davison] --partner-aaf FILE | "
+    "--partner-date D.M.Y --partner-time H:MM --partner-zone Z --partner-lon 8e33 --partner-lat 47n22] "
+    "(a partner without --combine: with --json, the aspects between the charts); "
     "or --aaf FILE in place of date, time, zone and place; "
     "batches as JSON Lines (one object per chart): --aaf FILE --each (every chart of a file), "
     "--stdin (a chart per line of --date ... --lat options or per \"#A93\" ... block of chart-file records)",

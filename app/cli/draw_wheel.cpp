@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/cli/aspectopts.h"
 #include "app/cli/chartopts.h"
 #include "app/cli/chartsource.h"
 #include "app/cli/cli.h"
@@ -25,6 +26,7 @@
 #include "core/lang.h"
 #include "files/savefile.h"
 
+#include "render/aspectgrid.h"
 #include "render/printpage.h"
 #include "render/selection.h"
 #include "render/wheel.h"
@@ -34,19 +36,6 @@ namespace {
 constexpr int kPngQualityFastest = 80;  // deflate level 1
 
 using zd::cli::MakeGuiApp;
-
-bool ParseIntList(const std::string& text, std::vector<int>& out) {
-    std::stringstream ss(text);
-    std::string item;
-    while (std::getline(ss, item, ',')) {
-        if (item.empty()) return false;
-        char* end = nullptr;
-        const long v = std::strtol(item.c_str(), &end, 10);
-        if (*end != '\0') return false;
-        out.push_back(static_cast<int>(v));
-    }
-    return !out.empty();
-}
 
 using zd::cli::Bad;
 
@@ -82,10 +71,11 @@ int RunWheel(const zd::cli::Args& argsIn) {
 
     zd::cli::tPartner partner;
     if (!zd::cli::TakePartnerOptions(opts.Rest, partner, error)) return Bad(error);
+    zd::cli::tAspectOptions aspectOpts;
+    if (!zd::cli::TakeAspectOptions(opts.Rest, aspectOpts, false, error)) return Bad(error);
 
-    std::string png, pdf, svg, paper, name, view = "wheel", aspects, harmonics, selectName, returnKind,
-                                            natalAaf;
-    bool print = false, minors = false, bw = false, overlay = false, allLots = false;
+    std::string png, pdf, svg, paper, name, view = "wheel", selectName, returnKind, natalAaf;
+    bool print = false, bw = false, overlay = false, allLots = false;
     zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
     const zd::cli::Args& rest = opts.Rest;
     for (size_t i = 0; i < rest.size(); ++i) {
@@ -107,12 +97,8 @@ int RunWheel(const zd::cli::Args& argsIn) {
         } else if (a == "--name") {
             if (!value(name)) return Bad("name: text missing");
         } else if (a == "--view") {
-            if (!value(view) || (view != "wheel" && view != "aspects" && view != "dignity"))
-                return Bad("view: expected wheel, aspects or dignity");
-        } else if (a == "--aspects") {
-            if (!value(aspects)) return Bad("aspects: list missing");
-        } else if (a == "--harmonics") {
-            if (!value(harmonics)) return Bad("harmonics: list missing");
+            if (!value(view) || (view != "wheel" && view != "aspects" && view != "dignity" && view != "grid"))
+                return Bad("view: expected wheel, aspects, dignity or grid");
         } else if (a == "--select") {
             if (!value(selectName)) return Bad("select: body name missing");
         } else if (a == "--rulership") {
@@ -128,8 +114,6 @@ int RunWheel(const zd::cli::Args& argsIn) {
             allLots = true;
         } else if (a == "--print") {
             print = true;
-        } else if (a == "--minors") {
-            minors = true;
         } else if (a == "--bw") {
             bw = true;
         } else if (a == "--overlay") {
@@ -146,32 +130,9 @@ int RunWheel(const zd::cli::Args& argsIn) {
         return Bad("overlay: needs a partner chart (--partner-aaf FILE or --partner-date ... options)");
     if (partner.Given && !overlay) return Bad("partner: the partner chart is drawn with --overlay");
 
-    zd::tAspectSwitches sw;
-    sw.ShowMinors = minors;
-    if (!aspects.empty()) {
-        // Groups by their glyph letters: "w r", "y u", "e", "t o".
-        std::stringstream ss(aspects);
-        std::string g;
-        while (std::getline(ss, g, ',')) {
-            if (g == "w r") sw.Aspects[0] = true;
-            else if (g == "y u") sw.Aspects[1] = true;
-            else if (g == "e") sw.Aspects[2] = true;
-            else if (g == "t o") sw.Aspects[3] = true;
-            else return Bad("aspects: unknown group \"" + g + "\" (use \"w r\", \"y u\", \"e\", \"t o\")");
-        }
-    }
+    zd::tAspectSwitches sw = aspectOpts.Switches;
     // The overlay shows the synastry chords unless other aspect groups were chosen.
-    if (overlay && aspects.empty()) sw.Aspects = {true, true, true, true};
-    if (!harmonics.empty()) {
-        std::vector<int> hs;
-        if (!ParseIntList(harmonics, hs)) return Bad("harmonics: expected a list such as 5,7,9");
-        for (int h : hs) {
-            if (h == 5) sw.Harmonics[0] = true;
-            else if (h == 7) sw.Harmonics[1] = true;
-            else if (h == 9) sw.Harmonics[2] = true;
-            else return Bad("harmonics: only 5, 7 and 9");
-        }
-    }
+    if (overlay && !aspectOpts.GroupsGiven) sw.Aspects = {true, true, true, true};
 
     if (!aaf.empty()) {
         zd::cli::tChartSource source;
@@ -268,6 +229,7 @@ int RunWheel(const zd::cli::Args& argsIn) {
         src.In = in;
         src.Settings = ws;
         src.Page = PageOf(opts, r, in, name, view == "dignity");
+        src.Page.ShowGrid = view == "grid";
         if (overlay) {
             src.Page.TitleSuffix = " / " + partner.Name;
             src.Page.SuffixColor = zd::kColSynastry;
@@ -300,10 +262,20 @@ int RunWheel(const zd::cli::Args& argsIn) {
     in.GlyphsIntoBitmap = true;
     zd::tSlotPicture pic;
     zd::DrawSlot(in, ws, pic);
-    const QImage img = print ? (view == "aspects" ? pic.Aspect : zd::ComposePrintPicture(pic))
-                             : zd::ComposeSlotPicture(pic, view == "aspects"   ? zd::tWheelView::Aspects
-                                                           : view == "dignity" ? zd::tWheelView::Dignity
-                                                                               : zd::tWheelView::Wheel);
+    QImage img;
+    if (print && view == "grid") {
+        // The grid at the print page's size of the strips.
+        img = QImage(zd::kPrintAspectW, zd::kPrintAspectH, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter gp(&img);
+        zd::PaintAspectGrid(gp, in, ws, img.rect());
+    } else {
+        img = print ? (view == "aspects" ? pic.Aspect : zd::ComposePrintPicture(pic))
+                    : zd::ComposeSlotPicture(pic, view == "aspects"   ? zd::tWheelView::Aspects
+                                                  : view == "dignity" ? zd::tWheelView::Dignity
+                                                  : view == "grid"    ? zd::tWheelView::Grid
+                                                                      : zd::tWheelView::Wheel);
+    }
     // PNG stays lossless at every level; the fastest deflate level (the writer's quality 80)
     // makes the file a little larger and the encoding several times faster than the default.
     if (const int status = zd::cli::WritePngFile(img, png, kPngQualityFastest)) return status;
@@ -317,7 +289,7 @@ ZD_CLI_COMMAND(
     "wheel",
     "render a chart wheel to PNG, or its print page to PDF or SVG: <chart options or --aaf FILE> (--png FILE "
     "| --pdf FILE "
-    "[--paper a4|letter] | --svg FILE) [--name TEXT] [--view wheel|aspects|dignity] [--print] "
+    "[--paper a4|letter] | --svg FILE) [--name TEXT] [--view wheel|aspects|dignity|grid] [--print] "
     "[--rulership classical|modern] [--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select "
     "NAME] [--bw] "
     "[--overlay --partner-aaf FILE | --partner-date D.M.Y --partner-time H:MM --partner-zone Z "

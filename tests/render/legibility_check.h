@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/chartcalc.h"
+#include "render/aspectgrid.h"
 #include "render/selection.h"
 #include "render/wheel.h"
 
@@ -26,8 +27,11 @@ struct tFaults {
     int StripFaults = 0;     // strip glyphs over a caption, over each other or off the surface
     int CutRows = 0;         // text rows not wholly on the surface, or overlapping the next row
     int ShortNames = 0;      // names written other than in full
+    int GridFaults = 0;      // aspect grid texts over each other, out of their cell or off the surface
     std::vector<std::string> Notes;
-    int Total() const { return GlyphOverlaps + GlyphsOnChords + StripFaults + CutRows + ShortNames; }
+    int Total() const {
+        return GlyphOverlaps + GlyphsOnChords + StripFaults + CutRows + ShortNames + GridFaults;
+    }
 };
 
 inline std::string BoxText(const QRect& r) {
@@ -127,6 +131,20 @@ inline tFaults Measure(const tSlotPicture& pic, double chordHalfWidth = 2.5) {
             ++f.ShortNames;
             f.Notes.push_back("name '" + r.Name + "' for '" + r.FullName + "'");
         }
+    }
+    const tGridLayout& G = pic.GridLayout;
+    const QRect gridSurface(QPoint(0, 0), GridSurfaceSize());
+    for (size_t i = 0; i < G.Texts.size(); ++i) {
+        const QRect& t = G.Texts[i];
+        if (!G.Boxes[i].contains(t) || !gridSurface.contains(t)) {
+            ++f.GridFaults;
+            f.Notes.push_back("grid text " + BoxText(t) + " out of its box " + BoxText(G.Boxes[i]));
+        }
+        for (size_t j = i + 1; j < G.Texts.size(); ++j)
+            if (t.intersects(G.Texts[j])) {
+                ++f.GridFaults;
+                f.Notes.push_back("grid texts touch " + BoxText(t) + " " + BoxText(G.Texts[j]));
+            }
     }
     return f;
 }

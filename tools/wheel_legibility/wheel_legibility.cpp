@@ -1,6 +1,7 @@
 // Measures the legibility of drawn wheels over random charts (fixed seed) and the crowded charts
 // of the reports: touching glyph boxes, glyphs on the aspect chords, strip glyphs over captions,
-// cut text rows and shortened names, from the layout each drawing reports.
+// cut text rows and shortened names, aspect grid texts that touch or leave their cells, from the
+// layout each drawing reports.
 // Usage: wheel-legibility [charts] [seed]   (default 1000 charts, seed 20261213; every third
 // chart with a random partner as the second ring). Exit status 1 when any chart has a fault.
 #include <QGuiApplication>
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     legibility::tFaults sum;
     int faulty = 0, stacked = 0, moved = 0, cutStrips = 0, scaledStrips = 0;
     int minDisc = 1 << 30;
+    int gridTexts = 0, gridMostRows = 0;
     const auto start = std::chrono::steady_clock::now();
     for (const auto& [in, partnerIn] : charts) {
         const tChartResult ch = ComputeChart(in, cs);
@@ -53,6 +55,11 @@ int main(int argc, char** argv) {
         sum.StripFaults += f.StripFaults;
         sum.CutRows += f.CutRows;
         sum.ShortNames += f.ShortNames;
+        sum.GridFaults += f.GridFaults;
+        gridTexts += static_cast<int>(pic.GridLayout.Texts.size());
+        gridMostRows = std::max(
+            gridMostRows,
+            static_cast<int>(GridEntries(ch.Planets, ch.Moment.TimeUnknown, true, tMinorDisplay{}).size()));
         bool deep = false, shifted = false;
         for (const auto& g : pic.Layout.Glyphs) {
             deep = deep || g.Level >= 2;
@@ -84,5 +91,7 @@ int main(int argc, char** argv) {
         stacked, moved, minDisc);
     std::printf("strips drawn smaller %d, strips with a \"+n\" mark %d (of %zu)\n", scaledStrips, cutStrips,
                 6 * charts.size());
+    std::printf("aspect grids: %d texts (up to %d bodies a side), texts touching or out of their cell %d\n",
+                gridTexts, gridMostRows, sum.GridFaults);
     return faulty == 0 ? 0 : 1;
 }
