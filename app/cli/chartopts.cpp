@@ -116,18 +116,54 @@ bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error
         if (!opts.Lang.empty()) return false;
         error.clear();  // without --lang a missing res.lng only leaves the texts untranslated
     }
+    SetUpEphemeris(opts.Settings);
+    return true;
+}
+
+tCalcSettings DefaultCalcSettings() {
+    tCalcSettings s;
+    s.EphDir = ZD_SWE_EPHE_DIR;
+    return s;
+}
+
+bool TakeCalcSetting(const Args& args, size_t& i, tCalcSettings& settings, std::string& error) {
+    const std::string& a = args[i];
+    if (a != "--hsys" && a != "--sidereal" && a != "--lilith" && a != "--ephe") return false;
+    if (a == "--sidereal") {
+        settings.Sidereal = true;
+        return true;
+    }
+    if (i + 1 >= args.size()) {
+        error = "missing value for " + a;
+        return true;
+    }
+    const std::string& v = args[++i];
+    if (a == "--hsys") {
+        static const std::string kLetters = "PKRCOE";
+        if (v.size() != 1 || kLetters.find(v[0]) == std::string::npos)
+            error = "bad --hsys: '" + v + "' (expected one of P K R C O E)";
+        else settings.HouseSys = static_cast<int>(kLetters.find(v[0]));
+    } else if (a == "--lilith") {
+        if (v == "mean") settings.LilithOsculating = false;
+        else if (v == "osc") settings.LilithOsculating = true;
+        else error = "bad --lilith: '" + v + "' (expected mean or osc)";
+    } else {
+        settings.EphDir = v;
+    }
+    return true;
+}
+
+void SetUpEphemeris(const tCalcSettings& settings) {
     const std::string minorDir = ExeDir() + "/ephe";
     SetMinorBodyDataDir(minorDir);
-    WarnAboutEphemerisDirs(opts.Settings.EphDir, minorDir);
-    return true;
+    WarnAboutEphemerisDirs(settings.EphDir, minorDir);
 }
 
 bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error) {
     opts.Input = tChartInput();
     opts.Input.CodeForm = true;
-    opts.Settings.EphDir = ZD_SWE_EPHE_DIR;
+    opts.Settings = DefaultCalcSettings();
     bool haveDate = false, haveZone = false, haveLon = false, haveLat = false;
-    std::string hsys = "P";
 
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -159,25 +195,12 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
         } else if (a == "--reloc-lat") {
             if (!value("reloc-lat", opts.Input.RelocLat)) return false;
             opts.Input.RelocOn = true;
-        } else if (a == "--hsys") {
-            if (!value("hsys", hsys)) return false;
-        } else if (a == "--sidereal") {
-            opts.Settings.Sidereal = true;
-        } else if (a == "--lilith") {
-            std::string v;
-            if (!value("lilith", v)) return false;
-            if (v == "mean") opts.Settings.LilithOsculating = false;
-            else if (v == "osc") opts.Settings.LilithOsculating = true;
-            else {
-                error = "bad --lilith: '" + v + "' (expected mean or osc)";
-                return false;
-            }
+        } else if (TakeCalcSetting(args, i, opts.Settings, error)) {
+            if (!error.empty()) return false;
         } else if (a == "--extended") {
             opts.Extended = true;
         } else if (a == "--json") {
             opts.Json = true;
-        } else if (a == "--ephe") {
-            if (!value("ephe", opts.Settings.EphDir)) return false;
         } else if (a == "--lang") {
             if (!value("lang", opts.Lang)) return false;
         } else {
@@ -185,12 +208,6 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
         }
     }
 
-    static const std::string kLetters = "PKRCOE";
-    if (hsys.size() != 1 || kLetters.find(hsys[0]) == std::string::npos) {
-        error = "bad --hsys: '" + hsys + "' (expected one of P K R C O E)";
-        return false;
-    }
-    opts.Settings.HouseSys = static_cast<int>(kLetters.find(hsys[0]));
     if (!haveDate) {
         error = "missing --date (D.M.Y[j|g])";
         return false;

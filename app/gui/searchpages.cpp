@@ -154,9 +154,9 @@ void TNameResultsModel::SetRows(const tNameIndex* index, std::vector<size_t> row
     endResetModel();
 }
 
-const tNameIndex::tEntry* TNameResultsModel::Entry(int row) const {
-    if (!index_ || row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
-    return &index_->Entries()[rows_[static_cast<size_t>(row)]];
+std::optional<tNameIndex::tEntry> TNameResultsModel::Entry(int row) const {
+    if (!index_ || row < 0 || row >= static_cast<int>(rows_.size())) return std::nullopt;
+    return index_->Entry(rows_[static_cast<size_t>(row)]);
 }
 
 int TNameResultsModel::rowCount(const QModelIndex& parent) const {
@@ -166,7 +166,7 @@ int TNameResultsModel::rowCount(const QModelIndex& parent) const {
 int TNameResultsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
 
 QVariant TNameResultsModel::data(const QModelIndex& index, int role) const {
-    const tNameIndex::tEntry* e = Entry(index.row());
+    const std::optional<tNameIndex::tEntry> e = Entry(index.row());
     if (!e || role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case 0:
@@ -300,7 +300,7 @@ void TIncSearchPage::showEvent(QShowEvent* e) {
 }
 
 void TIncSearchPage::CellClicked(int row, int column) {
-    const tNameIndex::tEntry* e = IncSearchModel->Entry(row);
+    const std::optional<tNameIndex::tEntry> e = IncSearchModel->Entry(row);
     if (column < 1 || !e) return;
     emit LoadChart(Q(e->File), column != 1);
 }
@@ -403,7 +403,7 @@ void TPositionSearchPage::Run() {
     else t.House = target - 11;
     tSearchResult r;
     tScanControl control;
-    if (!RunScan(files.size(), control, [&] { r = PositionSearch(files, t, base, 0, &control); })) {
+    if (!RunScan(files.size(), control, [&] { r = PositionSearch(files, t, base, {}, 0, &control); })) {
         // A stopped search lists nothing: a part of the folder would look like all of it.
         LabelSkipped->setText(Tx("SearchCancelled"));
         ShowSkipped(list_search_skipped, {});
@@ -541,7 +541,7 @@ void TAnalyzePage::Run() {
         tAnalyzeResult counted;
         tScanControl control;
         if (!RunScan(files.size(), control,
-                     [&] { counted = AnalyzeCollection(files, weights, skipped, 0, &control); })) {
+                     [&] { counted = AnalyzeCollection(files, weights, skipped, {}, 0, &control); })) {
             // The last complete count (if any) stays; the next run counts again.
             LabelSkipped->setText(Tx("SearchCancelled"));
             ShowSkipped(list_analyze_skipped, {});

@@ -4,6 +4,7 @@
 // LoadChart.
 #pragma once
 
+#include <optional>
 #include <QAbstractTableModel>
 #include <QImage>
 #include <QLabel>
@@ -71,7 +72,7 @@ class TNameResultsModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
     void SetRows(const tNameIndex* index, std::vector<size_t> rows);
-    const tNameIndex::tEntry* Entry(int row) const;
+    std::optional<tNameIndex::tEntry> Entry(int row) const;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
