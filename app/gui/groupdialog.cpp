@@ -321,7 +321,7 @@ void TGroupDialog::button_importClick() {
         return;
     }
     tImportResult r;
-    if (const tStatus st = ImportCharts(S(file), DefaultImportFolder(S(file)), r); !st) {
+    if (const tStatus st = ImportCharts(S(file), DefaultImportFolder(S(file), S(dataDir_)), r); !st) {
         msg_->Error(st.Message);
         return;
     }
