@@ -62,12 +62,18 @@ struct tAspectRow {
     char OrbClass;  // the orb setting: '4', '8', '3', 'Q', 'H'
 };
 const tAspectRow kAspectRows[kSearchAspects] = {
-    {tSearchAspect::Conjunction, "conjunction", 0, '4'},  {tSearchAspect::Opposition, "opposition", 180, '4'},
-    {tSearchAspect::Square, "square", 90, '4'},           {tSearchAspect::Trine, "trine", 120, '3'},
-    {tSearchAspect::Sextile, "sextile", 60, 'Q'},         {tSearchAspect::Quincunx, "quincunx", 150, 'Q'},
-    {tSearchAspect::SemiSquare, "semisquare", 45, '8'},   {tSearchAspect::Sesquiquadrate, "sesquiquadrate", 135, '8'},
-    {tSearchAspect::Quintile, "quintile", 72, 'H'},       {tSearchAspect::BiQuintile, "biquintile", 144, 'H'},
-    {tSearchAspect::Septile, "septile", 360.0 / 7, 'H'},  {tSearchAspect::Novile, "novile", 40, 'H'},
+    {tSearchAspect::Conjunction, "conjunction", 0, '4'},
+    {tSearchAspect::Opposition, "opposition", 180, '4'},
+    {tSearchAspect::Square, "square", 90, '4'},
+    {tSearchAspect::Trine, "trine", 120, '3'},
+    {tSearchAspect::Sextile, "sextile", 60, 'Q'},
+    {tSearchAspect::Quincunx, "quincunx", 150, 'Q'},
+    {tSearchAspect::SemiSquare, "semisquare", 45, '8'},
+    {tSearchAspect::Sesquiquadrate, "sesquiquadrate", 135, '8'},
+    {tSearchAspect::Quintile, "quintile", 72, 'H'},
+    {tSearchAspect::BiQuintile, "biquintile", 144, 'H'},
+    {tSearchAspect::Septile, "septile", 360.0 / 7, 'H'},
+    {tSearchAspect::Novile, "novile", 40, 'H'},
 };
 
 const tAspectRow& RowOf(tSearchAspect a) { return kAspectRows[static_cast<int>(a)]; }

@@ -18,8 +18,18 @@ namespace zd {
 
 // The aspects the position search knows, by angle.
 enum class tSearchAspect {
-    Conjunction, Opposition, Square, Trine, Sextile, Quincunx, SemiSquare, Sesquiquadrate, Quintile,
-    BiQuintile, Septile, Novile
+    Conjunction,
+    Opposition,
+    Square,
+    Trine,
+    Sextile,
+    Quincunx,
+    SemiSquare,
+    Sesquiquadrate,
+    Quintile,
+    BiQuintile,
+    Septile,
+    Novile
 };
 constexpr int kSearchAspects = 12;
 // The exact angle of an aspect in degrees.
@@ -73,8 +83,9 @@ std::string SearchBodyCode(int bodyIndex);
 
 // Whether a chart matches the target; *item receives the body's item, *other the second body's
 // of an aspect target, *orb the distance from the exact aspect.
-bool MatchesTarget(const tStoredChart& chart, const tPositionTarget& target, const tStoredPos** item = nullptr,
-                   const tStoredPos** other = nullptr, double* orb = nullptr);
+bool MatchesTarget(const tStoredChart& chart, const tPositionTarget& target,
+                   const tStoredPos** item = nullptr, const tStoredPos** other = nullptr,
+                   double* orb = nullptr);
 // The position text of a result row: degrees in two characters (blank padded), the sign code
 // ("sg" shown as "sa") and the minutes, rounded to the nearest minute within the sign.
 std::string SearchPositionText(const tStoredPos& item);

@@ -89,7 +89,8 @@ tScanCounts ScanCharts(const std::vector<std::string>& files, const tChartFn& fn
     std::atomic<size_t> next{0}, charts{0}, computed{0}, cached{0};
     std::mutex skipMutex;
     std::vector<std::pair<size_t, tSkippedFile>> left;
-    const std::string settingsKey = options.StoredOnly ? std::string() : PositionSettingsKey(options.Settings);
+    const std::string settingsKey =
+        options.StoredOnly ? std::string() : PositionSettingsKey(options.Settings);
     // Files are handed out in small batches: few atomic operations, an even spread.
     constexpr size_t kBatch = 16;
     auto work = [&](unsigned worker) {
@@ -121,7 +122,8 @@ tScanCounts ScanCharts(const std::vector<std::string>& files, const tChartFn& fn
                 if (st == tStoredStatus::NoPositions && !options.StoredOnly) {
                     // The positions of the birth data: from the cache while the file is unchanged.
                     const std::string abs = options.Cache ? AbsoluteFileName(files[i]) : std::string();
-                    bool have = options.Cache && options.Cache->Find(worker, abs, stamp, settingsKey, records) &&
+                    bool have = options.Cache &&
+                                options.Cache->Find(worker, abs, stamp, settingsKey, records) &&
                                 ReadStoredPositions(records, chart);
                     if (have) {
                         cached.fetch_add(1, std::memory_order_relaxed);

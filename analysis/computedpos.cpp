@@ -11,7 +11,9 @@ bool ComputePositionRecords(const std::string& bytes, const tCalcSettings& setti
     tSlotInput slot;
     const int read = ReadAAF(lines, slot);
     if (read != kAafOk) {
-        why = read == kAafNoPlace ? "no birth place" : read == kAafNoChart ? "no chart record" : "a birth field cannot be read";
+        why = read == kAafNoPlace   ? "no birth place"
+              : read == kAafNoChart ? "no chart record"
+                                    : "a birth field cannot be read";
         return false;
     }
     const tChartResult r = ComputeChart(BirthInputOf(slot), settings);
@@ -20,8 +22,7 @@ bool ComputePositionRecords(const std::string& bytes, const tCalcSettings& setti
         return false;
     }
     // Written with the same rule as a save: houses only with a known birth time.
-    for (const std::string& line :
-         PositionRecordLines(r.Planets, settings.HouseSys, !r.Moment.TimeUnknown)) {
+    for (const std::string& line : PositionRecordLines(r.Planets, settings.HouseSys, !r.Moment.TimeUnknown)) {
         records += line;
         records += '\n';
     }

@@ -98,9 +98,9 @@ std::string Prepare(const std::string& file, tStatus& failed) {
     } else if (app == kApplicationId && layout != kLayout) {
         problem = "an older layout";
     } else if (app != kApplicationId) {
-        const std::string setup = "PRAGMA journal_mode=WAL; PRAGMA application_id=" +
-                                  std::to_string(kApplicationId) + "; PRAGMA user_version=" +
-                                  std::to_string(kLayout) + "; " + kCreate;
+        const std::string setup =
+            "PRAGMA journal_mode=WAL; PRAGMA application_id=" + std::to_string(kApplicationId) +
+            "; PRAGMA user_version=" + std::to_string(kLayout) + "; " + kCreate;
         rc = Exec(db, setup.c_str());
         if (rc != SQLITE_OK) {
             if (IsDamage(rc)) problem = "damaged";
@@ -165,7 +165,8 @@ tStatus tPositionCache::OpenWorker(tWorker& w) {
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(w.Db, 5000);
         Exec(w.Db, "PRAGMA synchronous=NORMAL");
-        rc = sqlite3_prepare_v2(w.Db, "SELECT size, mtime, records FROM positions WHERE file=?1 AND settings=?2",
+        rc = sqlite3_prepare_v2(w.Db,
+                                "SELECT size, mtime, records FROM positions WHERE file=?1 AND settings=?2",
                                 -1, &w.Find, nullptr);
     }
     if (rc == SQLITE_OK)

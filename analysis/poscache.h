@@ -37,12 +37,12 @@ public:
     tPositionCache& operator=(const tPositionCache&) = delete;
 
     // The entry of a file for settingsKey when the file still has that stamp.
-    bool Find(unsigned worker, const std::string& absFile, const tFileStamp& stamp, const std::string& settingsKey,
-              std::string& records);
+    bool Find(unsigned worker, const std::string& absFile, const tFileStamp& stamp,
+              const std::string& settingsKey, std::string& records);
     // Keeps an entry (replacing the file's entry for these settings). Entries are written in
     // batches; Flush writes what is left.
-    void Put(unsigned worker, const std::string& absFile, const tFileStamp& stamp, const std::string& settingsKey,
-             const std::string& records);
+    void Put(unsigned worker, const std::string& absFile, const tFileStamp& stamp,
+             const std::string& settingsKey, const std::string& records);
     void Flush();
 
     // One line for the user when the cache file had to be started afresh (empty otherwise).

@@ -769,8 +769,8 @@ std::vector<std::string> PositionRecordLines(const tPlanetList& planets, int hou
         auto cusp = [&](int n) { return PosCode(planets[c0 + static_cast<size_t>(n) - 1].PlanetPos); };
         const tPlanet& ac = planets[c0];
         const tPlanet& mc = planets[c0 + 9];
-        out.push_back("#LPOS:" + BodyAbbrev(ac.PlanetNo) + PosCode(ac.PlanetPos) + "," + BodyAbbrev(mc.PlanetNo) +
-                      PosCode(mc.MCPos));
+        out.push_back("#LPOS:" + BodyAbbrev(ac.PlanetNo) + PosCode(ac.PlanetPos) + "," +
+                      BodyAbbrev(mc.PlanetNo) + PosCode(mc.MCPos));
         const int hs = (houseSys >= 0 && houseSys <= 5) ? houseSys : 0;
         out.push_back(std::string("#HPOS:") + kHouseSysCodes[hs] + ",");
         out.push_back((hs == 5 ? cusp(1) : std::string("*")) + "," + cusp(2) + "," + cusp(3) + ",");

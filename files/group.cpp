@@ -162,7 +162,8 @@ bool ReadFirstChart(const std::string& file, tSlotInput& slot, std::vector<std::
 
 // The lines of an imported chart as a save writes them, with its positions computed with
 // settings; the record's own lines when it cannot be computed or written that way.
-std::vector<std::string> SavedChartLines(const std::vector<std::string>& record, const tCalcSettings& settings) {
+std::vector<std::string> SavedChartLines(const std::vector<std::string>& record,
+                                         const tCalcSettings& settings) {
     tSlotInput slot;
     std::string why;
     if (!ReadChartLines(record, slot, why)) return record;

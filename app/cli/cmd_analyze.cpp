@@ -110,7 +110,8 @@ int RunAnalyze(const zd::cli::Args& args) {
     if (!zd::cli::CollectionFiles(src, files, skipped, error)) return Bad(error);
     std::unique_ptr<zd::tPositionCache> cache;
     const zd::tScanOptions options = zd::cli::ScanOptionsOf(positions, cache);
-    const zd::tAnalyzeResult result = zd::AnalyzeCollection(files, zd::DefaultPlanetWeights(), skipped, options);
+    const zd::tAnalyzeResult result =
+        zd::AnalyzeCollection(files, zd::DefaultPlanetWeights(), skipped, options);
     zd::cli::WarnAboutCache(cache.get());
     const std::vector<zd::tAnalyzeCell> cells = zd::CombineBodies(result, st, chosen);
 

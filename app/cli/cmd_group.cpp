@@ -126,17 +126,19 @@ int List(const tGroupOptions& o) {
 int Import(const tGroupOptions& o) {
     if (o.From.empty()) return Bad("missing --from FILE.aaf|FILE.qck");
     // By default a new folder in the data folder, named after the file.
-    const std::string into = !o.Into.empty() ? o.Into
+    const std::string into = !o.Into.empty()        ? o.Into
                              : DataDirOf(o).empty() ? std::string()
                                                     : zd::DefaultImportFolder(o.From, DataDirOf(o));
-    if (into.empty()) return Bad("missing --into DIR (or --data DIR or --zgp FILE to import into the data folder)");
+    if (into.empty())
+        return Bad("missing --into DIR (or --data DIR or --zgp FILE to import into the data folder)");
     if (!Exists(o.From)) return Bad("--from", o.From + ": " + zd::Text("File not found"));
     std::vector<std::string> entries;
     if (!o.Zgp.empty())
         if (const int rc = ReadExistingGroup(o.Zgp, entries)) return rc;
     if (!o.NoPositions) zd::cli::SetUpEphemeris(o.Settings);
     zd::tImportResult r;
-    if (const zd::tStatus st = zd::ImportCharts(o.From, into, r, o.NoPositions ? nullptr : &o.Settings); !st) {
+    if (const zd::tStatus st = zd::ImportCharts(o.From, into, r, o.NoPositions ? nullptr : &o.Settings);
+        !st) {
         std::cerr << st.Message << "\n";
         return 1;
     }

@@ -138,8 +138,10 @@ int RunSearch(const zd::cli::Args& args) {
         zd::tSearchResult r = zd::PositionSearch(files, target, base, options);
         zd::cli::WarnAboutCache(cache.get());
         skipped.insert(skipped.end(), r.Skipped.begin(), r.Skipped.end());
-        for (const zd::tSearchMatch& m : r.Matches) rows.push_back({m.File, m.Name, m.Position, m.Position2, m.Orb});
-        counts = ",\"charts\":" + std::to_string(r.Charts) + "," + zd::cli::ComputedJson(r.Computed, r.Cached);
+        for (const zd::tSearchMatch& m : r.Matches)
+            rows.push_back({m.File, m.Name, m.Position, m.Position2, m.Orb});
+        counts =
+            ",\"charts\":" + std::to_string(r.Charts) + "," + zd::cli::ComputedJson(r.Computed, r.Cached);
         countsText = zd::cli::ComputedText(r.Computed, r.Cached);
     }
 

@@ -60,8 +60,8 @@ std::string ComputedJson(size_t computed, size_t cached) {
 
 std::string ComputedText(size_t computed, size_t cached) {
     if (computed + cached == 0) return {};
-    return "positions from the birth data: " + std::to_string(computed) + " computed, " + std::to_string(cached) +
-           " from the cache\n";
+    return "positions from the birth data: " + std::to_string(computed) + " computed, " +
+           std::to_string(cached) + " from the cache\n";
 }
 
 bool CollectionFiles(const tCollectionSource& src, std::vector<std::string>& files,

@@ -72,12 +72,11 @@ TEST_F(CollectionTest, TreeIsListedFilesFirstAndDamagedFilesAreListedWithTheirRe
             if (!storedOnly) {
                 EXPECT_EQ(seen[0].substr(0, 8), "So21pi59") << seen[0];
             }
-            std::map<std::string, zd::tSkipReason> expect = {
-                {"sub/Pair.aaf", zd::tSkipReason::MultiChart},
-                {"sub/garbage.aaf", zd::tSkipReason::NotChart},
-                {"sub/gone.aaf", zd::tSkipReason::NotFound},
-                {"sub/notes.aaf", zd::tSkipReason::NotChart},
-                {"sub/pipe.aaf", zd::tSkipReason::Unreadable}};
+            std::map<std::string, zd::tSkipReason> expect = {{"sub/Pair.aaf", zd::tSkipReason::MultiChart},
+                                                             {"sub/garbage.aaf", zd::tSkipReason::NotChart},
+                                                             {"sub/gone.aaf", zd::tSkipReason::NotFound},
+                                                             {"sub/notes.aaf", zd::tSkipReason::NotChart},
+                                                             {"sub/pipe.aaf", zd::tSkipReason::Unreadable}};
             if (storedOnly) expect["NoPos.aaf"] = zd::tSkipReason::NoPositions;
             EXPECT_EQ(Reasons(left), expect);
             ASSERT_EQ(left.size(), expect.size());
@@ -93,8 +92,8 @@ TEST_F(CollectionTest, PositionSearchFindsTheRestAndShowsSagittariusAsSa) {
     stored.StoredOnly = true;
 
     // Saturn in Sagittarius: compared as "sg", shown as "sa"; rows sorted by the position text.
-    zd::tSearchResult r =
-        zd::PositionSearch(files, {zd::SearchBodyOfCode("sa"), zd::SearchSignOfCode("sg"), 0}, Root(), stored);
+    zd::tSearchResult r = zd::PositionSearch(
+        files, {zd::SearchBodyOfCode("sa"), zd::SearchSignOfCode("sg"), 0}, Root(), stored);
     ASSERT_EQ(r.Matches.size(), 2u);
     EXPECT_EQ(r.Matches[0].Position, "15 sa 31");  // 15 sg 30:40 rounds to the next minute
     EXPECT_EQ(r.Matches[0].Name, "Top");
@@ -118,7 +117,8 @@ TEST_F(CollectionTest, PositionSearchFindsTheRestAndShowsSagittariusAsSa) {
     EXPECT_EQ(zd::PositionSearch(files, {3, -1, 12}, Root(), stored).Matches.size(), 0u);
     // The Sun of the chart without a time is in no house.
     for (int h = 1; h <= 12; ++h)
-        for (const auto& m : zd::PositionSearch(files, {0, -1, h}, Root(), stored).Matches) EXPECT_EQ(m.Name, "Top");
+        for (const auto& m : zd::PositionSearch(files, {0, -1, h}, Root(), stored).Matches)
+            EXPECT_EQ(m.Name, "Top");
 }
 
 TEST_F(CollectionTest, CodesOfTheCommandLine) {

@@ -20,10 +20,10 @@ using zd::test::AnalysisTest;
 namespace fs = std::filesystem;
 
 // A chart file with birth data and no positions.
-std::string Birth(const std::string& name, const std::string& date, const std::string& time, const std::string& lat,
-                  const std::string& lon, const std::string& zone) {
-    return "#A93:" + name + ",*,m," + date + "," + time + ",Place,XX\r\n#B93:*," + lat + "," + lon + "," + zone +
-           ",0\r\n";
+std::string Birth(const std::string& name, const std::string& date, const std::string& time,
+                  const std::string& lat, const std::string& lon, const std::string& zone) {
+    return "#A93:" + name + ",*,m," + date + "," + time + ",Place,XX\r\n#B93:*," + lat + "," + lon + "," +
+           zone + ",0\r\n";
 }
 
 struct tBirthRow {
@@ -31,10 +31,10 @@ struct tBirthRow {
 };
 // Both hemispheres, a polar place (Placidus falls back), an unknown time, a Julian date.
 const tBirthRow kBirths[] = {
-    {"12.3.1960", "14:30", "47n22", "8e33", "1e00"},   {"1.1.2000", "0:00", "33s52", "151e12", "10w00"},
+    {"12.3.1960", "14:30", "47n22", "8e33", "1e00"},     {"1.1.2000", "0:00", "33s52", "151e12", "10w00"},
     {"29.2.1984", "23:59:30", "40n43", "74w00", "5w00"}, {"7.7.1907", "*", "51n30", "0w07", "0e00"},
-    {"21.6.1975", "12:00", "69n39", "18e57", "1e00"},   {"3.9.1752j", "6:15", "52n31", "13e24", "0e54"},
-    {"15.8.1947", "0:00", "28n36", "77e12", "5e30"},    {"24.12.2020", "18:45", "1s17", "36e49", "3e00"},
+    {"21.6.1975", "12:00", "69n39", "18e57", "1e00"},    {"3.9.1752j", "6:15", "52n31", "13e24", "0e54"},
+    {"15.8.1947", "0:00", "28n36", "77e12", "5e30"},     {"24.12.2020", "18:45", "1s17", "36e49", "3e00"},
 };
 
 class ComputedTest : public AnalysisTest {
@@ -51,7 +51,8 @@ public:
         int n = 0;
         for (const tBirthRow& b : kBirths) {
             const std::string name = "C" + std::to_string(n++);
-            const std::string bare = Write("bare/" + name + ".aaf", Birth(name, b.Date, b.Time, b.Lat, b.Lon, b.Zone));
+            const std::string bare =
+                Write("bare/" + name + ".aaf", Birth(name, b.Date, b.Time, b.Lat, b.Lon, b.Zone));
             zd::tSlotInput slot;
             const zd::tLoadResult load = zd::LoadHoroscope(bare, slot);
             ASSERT_EQ(load.ReadCode, 0) << name;
@@ -103,11 +104,13 @@ TEST_F(ComputedTest, ComputedPositionsGiveTheResultsOfTheSameChartsSaved) {
             t.Body = body;
             if (k < 12) t.Sign = k;
             else t.House = k - 11;
-            EXPECT_EQ(rows(zd::PositionSearch(saved, t, "", stored)), rows(zd::PositionSearch(bare, t, "", computed)));
+            EXPECT_EQ(rows(zd::PositionSearch(saved, t, "", stored)),
+                      rows(zd::PositionSearch(bare, t, "", computed)));
         }
     zd::tPositionTarget sq;
     sq.Body = 0, sq.Other = 1, sq.Aspect = zd::tSearchAspect::Square, sq.Orb = 30;
-    EXPECT_EQ(rows(zd::PositionSearch(saved, sq, "", stored)), rows(zd::PositionSearch(bare, sq, "", computed)));
+    EXPECT_EQ(rows(zd::PositionSearch(saved, sq, "", stored)),
+              rows(zd::PositionSearch(bare, sq, "", computed)));
 }
 
 TEST_F(ComputedTest, FilesThatCannotBeComputedAreListedWithTheReason) {
@@ -120,9 +123,10 @@ TEST_F(ComputedTest, FilesThatCannotBeComputedAreListedWithTheReason) {
     house.Body = 0, house.House = 9;
     zd::tSearchResult r = zd::PositionSearch(files, house, Root(), Options());
     for (const auto& s : r.Skipped) reasons[fs::path(s.File).filename().string()] = s.Reason;
-    EXPECT_EQ(reasons, (std::map<std::string, zd::tSkipReason>{{"BadDate.aaf", zd::tSkipReason::NoBirthData},
-                                                               {"NoPlace.aaf", zd::tSkipReason::NoBirthData},
-                                                               {"NoTime.aaf", zd::tSkipReason::TimeUnknown}}));
+    EXPECT_EQ(reasons,
+              (std::map<std::string, zd::tSkipReason>{{"BadDate.aaf", zd::tSkipReason::NoBirthData},
+                                                      {"NoPlace.aaf", zd::tSkipReason::NoBirthData},
+                                                      {"NoTime.aaf", zd::tSkipReason::TimeUnknown}}));
     // Without a time the signs are still known.
     zd::tPositionTarget pisces;
     pisces.Body = 0, pisces.Sign = 11;
@@ -168,7 +172,8 @@ TEST_F(ComputedTest, CacheAnswersUntilAFileChangesAndIsNeverTrustedWhenDamaged) 
     {
         sqlite3* h = nullptr;
         ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(h, "UPDATE positions SET records='garbage'", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(h, "UPDATE positions SET records='garbage'", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
         sqlite3_close(h);
     }
     EXPECT_EQ(run().first.Computed, std::size(kBirths));
@@ -241,14 +246,16 @@ TEST_F(ComputedTest, AspectsAreFoundWithinTheirOrbAcrossZeroDegrees) {
 
 TEST_F(ComputedTest, CommandLineSearchesAspectsAndCountsComputedCharts) {
     WriteBareAndSaved();
-    zd::tCliRun r = zd::RunZodiarchCli("search --dir " + Root() + "/bare --aspect So,Mo,square --orb 30 --json");
+    zd::tCliRun r =
+        zd::RunZodiarchCli("search --dir " + Root() + "/bare --aspect So,Mo,square --orb 30 --json");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"orb\":"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"computed\":" + std::to_string(std::size(kBirths)) + ",\"cached\":0}"),
               std::string::npos)
         << r.out;
     // The same rows from the saved charts; the second run reads the cache.
-    zd::tCliRun s = zd::RunZodiarchCli("search --dir " + Root() + "/saved --aspect So,Mo,square --orb 30 --json");
+    zd::tCliRun s =
+        zd::RunZodiarchCli("search --dir " + Root() + "/saved --aspect So,Mo,square --orb 30 --json");
     auto body = [&](const std::string& out, const std::string& dir) {
         std::string b = out.substr(0, out.find("\"skipped\""));
         for (size_t at; (at = b.find(dir)) != std::string::npos;) b.erase(at, dir.size());
@@ -256,16 +263,23 @@ TEST_F(ComputedTest, CommandLineSearchesAspectsAndCountsComputedCharts) {
     };
     EXPECT_EQ(body(r.out, "/bare/"), body(s.out, "/saved/"));
     r = zd::RunZodiarchCli("search --dir " + Root() + "/bare --aspect So,Mo,square --orb 30 --json");
-    EXPECT_NE(r.out.find("\"computed\":0,\"cached\":" + std::to_string(std::size(kBirths)) + "}"), std::string::npos)
+    EXPECT_NE(r.out.find("\"computed\":0,\"cached\":" + std::to_string(std::size(kBirths)) + "}"),
+              std::string::npos)
         << r.out;
     // Only stored positions: every bare chart is left out.
     r = zd::RunZodiarchCli("search --dir " + Root() + "/bare --body So --sign pi --stored-only");
     EXPECT_NE(r.out.find("0 charts found"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("C0.aaf: no stored positions"), std::string::npos) << r.out;
 
-    const char* bad[] = {"--aspect So,Mo", "--aspect So,Xx,trine", "--aspect So,So,trine", "--aspect So,Mo,wedge",
-                         "--aspect So,Mo,trine --orb x", "--aspect So,Mo,trine --orb 40",
-                         "--aspect So,Mo,trine --body Ve", "--body So --sign ar --orb 3", "--body So --sign ar --hsys Q"};
+    const char* bad[] = {"--aspect So,Mo",
+                         "--aspect So,Xx,trine",
+                         "--aspect So,So,trine",
+                         "--aspect So,Mo,wedge",
+                         "--aspect So,Mo,trine --orb x",
+                         "--aspect So,Mo,trine --orb 40",
+                         "--aspect So,Mo,trine --body Ve",
+                         "--body So --sign ar --orb 3",
+                         "--body So --sign ar --hsys Q"};
     for (const char* b : bad) {
         r = zd::RunZodiarchCli("search --dir " + Root() + " " + b);
         EXPECT_EQ(r.status, 2) << b;

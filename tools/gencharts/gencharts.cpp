@@ -147,8 +147,9 @@ int main(int argc, char** argv) {
     }
     if (out.empty() || count < 0 || perDir < 1 || threads < 1 ||
         (positions != "random" && positions != "computed" && positions != "none")) {
-        std::cerr << "usage: zodiarch-gencharts --out DIR --count N [--seed S] [--per-dir 1000] [--threads T] "
-                     "[--positions random|computed|none]\n";
+        std::cerr
+            << "usage: zodiarch-gencharts --out DIR --count N [--seed S] [--per-dir 1000] [--threads T] "
+               "[--positions random|computed|none]\n";
         return 2;
     }
     if (const zd::tStatus st = zd::CurrentLanguage().LoadFile(ExeDir() + "/res.lng"); !st) {
@@ -196,7 +197,8 @@ int main(int argc, char** argv) {
                 std::vector<std::string> kept;
                 bool skipping = false;
                 for (std::string& l : lines.Value()) {
-                    if (!l.empty() && l[0] == '#') skipping = l.rfind("#LPOS:", 0) == 0 || l.rfind("#HPOS:", 0) == 0;
+                    if (!l.empty() && l[0] == '#')
+                        skipping = l.rfind("#LPOS:", 0) == 0 || l.rfind("#HPOS:", 0) == 0;
                     if (!skipping) kept.push_back(std::move(l));
                 }
                 lines = std::move(kept);
