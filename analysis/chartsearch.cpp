@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "core/catalogue.h"
@@ -52,10 +53,78 @@ std::string SearchBodyCode(int bodyIndex) {
     return {};
 }
 
-bool MatchesTarget(const tStoredChart& chart, const tPositionTarget& target, const tStoredPos** item) {
+namespace {
+
+struct tAspectRow {
+    tSearchAspect Aspect;
+    const char* Name;
+    double Angle;
+    char OrbClass;  // the orb setting: '4', '8', '3', 'Q', 'H'
+};
+const tAspectRow kAspectRows[kSearchAspects] = {
+    {tSearchAspect::Conjunction, "conjunction", 0, '4'},
+    {tSearchAspect::Opposition, "opposition", 180, '4'},
+    {tSearchAspect::Square, "square", 90, '4'},
+    {tSearchAspect::Trine, "trine", 120, '3'},
+    {tSearchAspect::Sextile, "sextile", 60, 'Q'},
+    {tSearchAspect::Quincunx, "quincunx", 150, 'Q'},
+    {tSearchAspect::SemiSquare, "semisquare", 45, '8'},
+    {tSearchAspect::Sesquiquadrate, "sesquiquadrate", 135, '8'},
+    {tSearchAspect::Quintile, "quintile", 72, 'H'},
+    {tSearchAspect::BiQuintile, "biquintile", 144, 'H'},
+    {tSearchAspect::Septile, "septile", 360.0 / 7, 'H'},
+    {tSearchAspect::Novile, "novile", 40, 'H'},
+};
+
+const tAspectRow& RowOf(tSearchAspect a) { return kAspectRows[static_cast<int>(a)]; }
+
+}  // namespace
+
+double SearchAspectAngle(tSearchAspect a) { return RowOf(a).Angle; }
+
+double SearchAspectOrb(tSearchAspect a, const tOrbs& orbs) {
+    switch (RowOf(a).OrbClass) {
+        case '4':
+            return orbs.se4;
+        case '8':
+            return orbs.se8;
+        case '3':
+            return orbs.se3;
+        case 'Q':
+            return orbs.seQ;
+        default:
+            return orbs.seH;
+    }
+}
+
+const char* SearchAspectName(tSearchAspect a) { return RowOf(a).Name; }
+
+bool SearchAspectOfName(const std::string& name, tSearchAspect& out) {
+    const std::string n = Lower(name);
+    for (const tAspectRow& r : kAspectRows)
+        if (n == r.Name) {
+            out = r.Aspect;
+            return true;
+        }
+    return false;
+}
+
+bool MatchesTarget(const tStoredChart& chart, const tPositionTarget& target, const tStoredPos** item,
+                   const tStoredPos** other, double* orb) {
     const tStoredPos* p = FindStoredBody(chart, target.Body);
     if (item) *item = p;
     if (!p || p->Lon < 0) return false;
+    if (target.IsAspect()) {
+        const tStoredPos* q = FindStoredBody(chart, target.Other);
+        if (other) *other = q;
+        if (!q || q->Lon < 0) return false;
+        double d = std::fabs(p->Lon - q->Lon);
+        if (d > 180) d = 360 - d;
+        const double off = std::fabs(d - SearchAspectAngle(target.Aspect));
+        if (orb) *orb = off;
+        const double allowed = target.Orb >= 0 ? target.Orb : SearchAspectOrb(target.Aspect, target.Orbs);
+        return off <= allowed + 1e-9;
+    }
     if (target.Sign >= 0) return SignOf(p->Lon) == target.Sign;
     if (!chart.HasCusps) return false;
     return HouseOfPosition(p->Lon, chart.Cusps) == target.House;
@@ -74,41 +143,131 @@ std::string SearchPositionText(const tStoredPos& item) {
 }
 
 tSearchResult PositionSearch(const std::vector<std::string>& files, const tPositionTarget& target,
-                             const std::string& baseDir, unsigned threads, tScanControl* control) {
+                             const std::string& baseDir, const tScanOptions& options, unsigned threads,
+                             tScanControl* control) {
     tSearchResult r;
     std::mutex m;
-    r.Charts = ScanStoredCharts(
+    const bool houses = !target.IsAspect() && target.Sign < 0;
+    const tScanCounts counts = ScanCharts(
         files,
         [&](size_t i, const tStoredChart& chart, unsigned) {
-            const tStoredPos* item = nullptr;
-            if (!MatchesTarget(chart, target, &item)) return;
+            if (houses && !chart.HasCusps) return false;
+            const tStoredPos *item = nullptr, *other = nullptr;
+            double orb = 0;
+            if (!MatchesTarget(chart, target, &item, &other, &orb)) return true;
             tSearchMatch hit{files[i], ChartNameOfFile(files[i]), RelativeDir(files[i], baseDir),
                              SearchPositionText(*item), item->Lon};
+            if (other) {
+                hit.Position2 = SearchPositionText(*other);
+                hit.Orb = orb;
+            }
             std::lock_guard<std::mutex> lock(m);
             r.Matches.push_back(std::move(hit));
+            return true;
         },
-        r.Skipped, threads, control);
-    std::sort(r.Matches.begin(), r.Matches.end(), [](const tSearchMatch& a, const tSearchMatch& b) {
+        r.Skipped, options, threads, control);
+    r.Charts = counts.Charts;
+    r.Computed = counts.Computed;
+    r.Cached = counts.Cached;
+    std::sort(r.Matches.begin(), r.Matches.end(), [&](const tSearchMatch& a, const tSearchMatch& b) {
+        if (target.IsAspect() && a.Orb != b.Orb) return a.Orb < b.Orb;
         return a.Position != b.Position ? a.Position < b.Position : a.File < b.File;
     });
     return r;
 }
 
-void tNameIndex::Load(const std::vector<std::string>& files, const std::string& baseDir, bool checkExists) {
-    entries_.clear();
+namespace {
+
+constexpr size_t kChunk = 65536;
+
+char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether name contains the lower-case text, ASCII case ignored.
+bool ContainsLower(std::string_view name, const std::string& text) {
+    if (text.empty()) return true;
+    if (text.size() > name.size()) return false;
+    for (size_t at = 0; at + text.size() <= name.size(); ++at) {
+        size_t k = 0;
+        while (k < text.size() && LowerChar(name[at + k]) == text[k]) ++k;
+        if (k == text.size()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void tNameIndex::Clear(const std::string& baseDir) {
+    base_ = baseDir;
+    folders_.clear();
+    names_.clear();
+    used_ = kChunk;
+    items_.clear();
+    order_.clear();
+    lastFound_.clear();
     haveLast_ = false;
-    entries_.reserve(files.size());
+}
+
+void tNameIndex::Add(const std::string& folder, std::string_view fileName) {
+    // A file name never passes the system's limit of 255 bytes; anything longer is cut short.
+    if (fileName.size() > 4095) fileName = fileName.substr(0, 4095);
+    if (folders_.empty() || folders_.back() != folder) folders_.push_back(folder);
+    if (used_ + fileName.size() > kChunk) {
+        names_.push_back(std::make_unique<char[]>(kChunk));
+        used_ = 0;
+    }
+    std::copy(fileName.begin(), fileName.end(), names_.back().get() + used_);
+    items_.push_back({static_cast<std::uint32_t>(folders_.size() - 1),
+                      static_cast<std::uint32_t>(((names_.size() - 1) << 16) | used_),
+                      static_cast<std::uint16_t>(fileName.size())});
+    used_ += fileName.size();
+}
+
+std::string_view tNameIndex::FileName(const tItem& item) const {
+    return {names_[item.Name >> 16].get() + (item.Name & 0xffff), item.Length};
+}
+
+std::string_view tNameIndex::NameOf(const tItem& item) const {
+    const std::string_view f = FileName(item);
+    return f.size() > 4 ? f.substr(0, f.size() - 4) : f;
+}
+
+void tNameIndex::Sort() {
+    order_.resize(items_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+    // By name, files of the same name in listing order.
+    std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const std::string_view na = NameOf(items_[a]), nb = NameOf(items_[b]);
+        return na != nb ? na < nb : a < b;
+    });
+}
+
+void tNameIndex::Load(const std::vector<std::string>& files, const std::string& baseDir, bool checkExists) {
+    Clear(baseDir);
     for (const std::string& f : files) {
         if (checkExists) {
             struct stat st;
             if (::stat(f.c_str(), &st) != 0) continue;
         }
-        tEntry e{f, ChartNameOfFile(f), RelativeDir(f, baseDir), {}};
-        e.Lower = Lower(e.Name);
-        entries_.push_back(std::move(e));
+        const size_t slash = f.find_last_of("/\\");
+        if (slash == std::string::npos) Add(std::string(), f);
+        else Add(f.substr(0, slash + 1), std::string_view(f).substr(slash + 1));
     }
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const tEntry& a, const tEntry& b) { return a.Name < b.Name; });
+    Sort();
+}
+
+void tNameIndex::LoadDir(const std::string& dir, std::vector<tSkippedFile>& skipped) {
+    Clear(dir);
+    ForEachChartFile(
+        dir, [&](const std::string& folder, const std::string& name) { Add(folder, name); }, skipped);
+    Sort();
+}
+
+tNameIndex::tEntry tNameIndex::Entry(size_t i) const {
+    const tItem& item = items_[order_[i]];
+    std::string file = folders_[item.Folder];
+    file += FileName(item);
+    std::string dir = RelativeDir(file, base_);
+    return {std::move(file), std::string(NameOf(item)), std::move(dir)};
 }
 
 std::vector<size_t> tNameIndex::Find(const std::string& text) const {
@@ -117,10 +276,10 @@ std::vector<size_t> tNameIndex::Find(const std::string& text) const {
     if (haveLast_ && t.size() >= lastText_.size() && t.compare(0, lastText_.size(), lastText_) == 0) {
         // Whatever contains the longer text contains the shorter one: only the last result can match.
         for (size_t i : lastFound_)
-            if (entries_[i].Lower.find(t) != std::string::npos) out.push_back(i);
+            if (ContainsLower(NameOf(items_[order_[i]]), t)) out.push_back(i);
     } else {
-        for (size_t i = 0; i < entries_.size(); ++i)
-            if (t.empty() || entries_[i].Lower.find(t) != std::string::npos) out.push_back(i);
+        for (size_t i = 0; i < order_.size(); ++i)
+            if (ContainsLower(NameOf(items_[order_[i]]), t)) out.push_back(i);
     }
     lastText_ = t;
     lastFound_ = out;

@@ -7,6 +7,9 @@
 #include <system_error>
 #include <thread>
 
+#include "analysis/computedpos.h"
+#include "analysis/poscache.h"
+#include "files/group.h"
 #include "files/savefile.h"
 
 namespace zd {
@@ -21,7 +24,9 @@ bool HasAafExtension(const std::string& name) {
     return ext[0] == '.' && (ext[1] | 0x20) == 'a' && (ext[2] | 0x20) == 'a' && (ext[3] | 0x20) == 'f';
 }
 
-void ListInto(const fs::path& dir, std::vector<std::string>& files, std::vector<tSkippedFile>& skipped) {
+using tVisit = std::function<void(const std::string&, const std::string&)>;
+
+void ListInto(const fs::path& dir, const tVisit& fn, std::vector<tSkippedFile>& skipped) {
     std::error_code ec;
     fs::directory_iterator it(dir, fs::directory_options::none, ec);
     if (ec) {
@@ -37,28 +42,37 @@ void ListInto(const fs::path& dir, std::vector<std::string>& files, std::vector<
         }
         const fs::directory_entry& e = *it;
         std::error_code tec;
+        std::string name = e.path().filename().string();
         if (e.is_symlink(tec)) {
             // A link to a folder is not followed; a link to anything else is read as a file.
-            if (!e.is_directory(tec) && HasAafExtension(e.path().filename().string()))
-                here.push_back(e.path().string());
+            if (!e.is_directory(tec) && HasAafExtension(name)) here.push_back(std::move(name));
             continue;
         }
         if (e.is_directory(tec)) subdirs.push_back(e.path());
-        else if (HasAafExtension(e.path().filename().string())) here.push_back(e.path().string());
+        else if (HasAafExtension(name)) here.push_back(std::move(name));
     }
     std::sort(here.begin(), here.end());
     std::sort(subdirs.begin(), subdirs.end());
-    files.insert(files.end(), here.begin(), here.end());
-    for (const fs::path& sub : subdirs) ListInto(sub, files, skipped);
+    std::string folder = dir.string();
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    for (const std::string& name : here) fn(folder, name);
+    here = {};
+    for (const fs::path& sub : subdirs) ListInto(sub, fn, skipped);
 }
 
 }  // namespace
 
-std::vector<std::string> ListChartFiles(const std::string& dir, std::vector<tSkippedFile>& skipped) {
-    std::vector<std::string> files;
+void ForEachChartFile(const std::string& dir, const tVisit& fn, std::vector<tSkippedFile>& skipped) {
     std::string d = dir;
     while (d.size() > 1 && (d.back() == '/' || d.back() == '\\')) d.pop_back();
-    ListInto(fs::path(d.empty() ? "." : d), files, skipped);
+    ListInto(fs::path(d.empty() ? "." : d), fn, skipped);
+}
+
+std::vector<std::string> ListChartFiles(const std::string& dir, std::vector<tSkippedFile>& skipped) {
+    std::vector<std::string> files;
+    ForEachChartFile(
+        dir, [&](const std::string& folder, const std::string& name) { files.push_back(folder + name); },
+        skipped);
     return files;
 }
 
@@ -67,18 +81,21 @@ unsigned ScanThreads() {
     return n == 0 ? 1 : n;
 }
 
-size_t ScanStoredCharts(const std::vector<std::string>& files,
-                        const std::function<void(size_t, const tStoredChart&, unsigned)>& fn,
-                        std::vector<tSkippedFile>& skipped, unsigned threads, tScanControl* control) {
+tScanCounts ScanCharts(const std::vector<std::string>& files, const tChartFn& fn,
+                       std::vector<tSkippedFile>& skipped, const tScanOptions& options, unsigned threads,
+                       tScanControl* control) {
     if (threads == 0) threads = ScanThreads();
     threads = static_cast<unsigned>(std::min<size_t>(threads, std::max<size_t>(files.size(), 1)));
-    std::atomic<size_t> next{0}, charts{0};
+    std::atomic<size_t> next{0}, charts{0}, computed{0}, cached{0};
     std::mutex skipMutex;
     std::vector<std::pair<size_t, tSkippedFile>> left;
+    const std::string settingsKey =
+        options.StoredOnly ? std::string() : PositionSettingsKey(options.Settings);
     // Files are handed out in small batches: few atomic operations, an even spread.
     constexpr size_t kBatch = 16;
     auto work = [&](unsigned worker) {
         tStoredChart chart;
+        std::string records, problem;
         std::vector<std::pair<size_t, tSkippedFile>> mine;
         for (;;) {
             if (control && control->Cancelled()) break;
@@ -87,7 +104,8 @@ size_t ScanStoredCharts(const std::vector<std::string>& files,
             const size_t to = std::min(files.size(), from + kBatch);
             if (control) control->Done.fetch_add(to - from, std::memory_order_relaxed);
             for (size_t i = from; i < to; ++i) {
-                tResult<std::string> read = ReadWholeFile(files[i]);
+                tFileStamp stamp;
+                tResult<std::string> read = ReadWholeFile(files[i], kMaxReadBytes, &stamp);
                 if (!read) {
                     // The message names the file; keep only the reason.
                     std::string why = read.Message();
@@ -100,14 +118,36 @@ size_t ScanStoredCharts(const std::vector<std::string>& files,
                     continue;
                 }
                 const tStoredStatus st = ReadStoredChart(read.Value(), chart);
-                if (st != tStoredStatus::Ok) {
+                bool fromBirthData = false;
+                if (st == tStoredStatus::NoPositions && !options.StoredOnly) {
+                    // The positions of the birth data: from the cache while the file is unchanged.
+                    const std::string abs = options.Cache ? AbsoluteFileName(files[i]) : std::string();
+                    bool have = options.Cache &&
+                                options.Cache->Find(worker, abs, stamp, settingsKey, records) &&
+                                ReadStoredPositions(records, chart);
+                    if (have) {
+                        cached.fetch_add(1, std::memory_order_relaxed);
+                    } else if (ComputePositionRecords(read.Value(), options.Settings, records, problem) &&
+                               ReadStoredPositions(records, chart)) {
+                        have = true;
+                        computed.fetch_add(1, std::memory_order_relaxed);
+                        if (options.Cache) options.Cache->Put(worker, abs, stamp, settingsKey, records);
+                    } else {
+                        mine.push_back({i, {files[i], tSkipReason::NoBirthData, problem}});
+                        continue;
+                    }
+                    fromBirthData = true;
+                } else if (st != tStoredStatus::Ok) {
                     const tSkipReason r = st == tStoredStatus::NotChart     ? tSkipReason::NotChart
                                           : st == tStoredStatus::MultiChart ? tSkipReason::MultiChart
                                                                             : tSkipReason::NoPositions;
                     mine.push_back({i, {files[i], r, {}}});
                     continue;
                 }
-                fn(i, chart, worker);
+                if (!fn(i, chart, worker) && fromBirthData) {
+                    mine.push_back({i, {files[i], tSkipReason::TimeUnknown, {}}});
+                    continue;
+                }
                 charts.fetch_add(1, std::memory_order_relaxed);
             }
         }
@@ -122,9 +162,10 @@ size_t ScanStoredCharts(const std::vector<std::string>& files,
         for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work, t);
         for (std::thread& t : pool) t.join();
     }
+    if (options.Cache) options.Cache->Flush();
     std::sort(left.begin(), left.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [i, s] : left) skipped.push_back(std::move(s));
-    return charts.load();
+    return {charts.load(), computed.load(), cached.load()};
 }
 
 std::string RelativeDir(const std::string& file, const std::string& base) {

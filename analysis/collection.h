@@ -1,5 +1,6 @@
 // A collection of chart files (a directory tree or a list such as a group) read once, in
-// parallel. A file that cannot be used never stops the reading: it is listed with its reason.
+// parallel. A chart's positions are those its file stores or, where it stores none, those of its
+// birth data. A file that cannot be used never stops the reading: it is listed with its reason.
 #pragma once
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "analysis/storedpos.h"
+#include "core/chartcalc.h"
 
 namespace zd {
 
@@ -17,8 +19,10 @@ enum class tSkipReason {
     Unreadable,   // a folder, device, huge file, or the system refused to read it (Detail says why)
     NotChart,     // no chart record
     MultiChart,   // a file of several charts
-    NoPositions,  // a chart saved without stored positions
+    NoPositions,  // a chart saved without stored positions (when only stored positions are used)
     NotListed,    // a folder of the tree could not be listed (Detail says why)
+    NoBirthData,  // no stored positions, and the birth data cannot be computed (Detail says why)
+    TimeUnknown,  // the question needs the houses, and the birth time is unknown
 };
 
 struct tSkippedFile {
@@ -32,6 +36,10 @@ struct tSkippedFile {
 // Folders that cannot be listed are added to skipped. Symbolic links to folders are not
 // followed (a link loop would never end); links to files are listed.
 std::vector<std::string> ListChartFiles(const std::string& dir, std::vector<tSkippedFile>& skipped);
+// The same listing handed on file by file: fn(folder with a trailing "/", file name).
+void ForEachChartFile(const std::string& dir,
+                      const std::function<void(const std::string&, const std::string&)>& fn,
+                      std::vector<tSkippedFile>& skipped);
 
 // Number of reading threads: all cores.
 unsigned ScanThreads();
@@ -43,15 +51,38 @@ struct tScanControl {
     bool Cancelled() const { return Cancel.load(std::memory_order_relaxed); }
 };
 
+class tPositionCache;
+
+// Where the positions of a collection's charts come from.
+struct tScanOptions {
+    // Only the positions the files store: a file without them is left out (NoPositions).
+    bool StoredOnly = false;
+    // Otherwise a file without stored positions is computed from its birth data with these
+    // settings, as a save would compute it.
+    tCalcSettings Settings;
+    // Computed positions are looked up here first and kept here (may be null: always computed).
+    tPositionCache* Cache = nullptr;
+};
+
+struct tScanCounts {
+    size_t Charts = 0;    // charts handed on
+    size_t Computed = 0;  // of those: computed from the birth data in this run
+    size_t Cached = 0;    // of those: computed before, read back from the cache
+};
+
+// What the scan hands on for one chart: fn(file index, chart, worker 0..threads-1). fn returns
+// false when the chart has no houses and the question needs them: a chart computed from birth
+// data (whose time is then unknown) is listed as TimeUnknown; a stored chart counts as read.
+using tChartFn = std::function<bool(size_t, const tStoredChart&, unsigned)>;
+
 // Reads each file once, spread over threads workers (0: all cores), and calls fn on the worker
-// thread for each chart with stored positions: fn(file index, chart, worker 0..threads-1).
-// Calls for one worker never overlap; different workers run at the same time. Files left out are
-// appended to skipped in the order of files. Returns the number of charts handed to fn.
-// control (may be null) counts the files read and stops the scan early when cancelled.
-size_t ScanStoredCharts(const std::vector<std::string>& files,
-                        const std::function<void(size_t, const tStoredChart&, unsigned)>& fn,
-                        std::vector<tSkippedFile>& skipped, unsigned threads = 0,
-                        tScanControl* control = nullptr);
+// thread for each chart, with its stored positions or (see options) its computed ones. Calls
+// for one worker never overlap; different workers run at the same time. Files left out are
+// appended to skipped in the order of files. control (may be null) counts the files read and
+// stops the scan early when cancelled.
+tScanCounts ScanCharts(const std::vector<std::string>& files, const tChartFn& fn,
+                       std::vector<tSkippedFile>& skipped, const tScanOptions& options = {},
+                       unsigned threads = 0, tScanControl* control = nullptr);
 
 // The directory part of file relative to base ("" for files directly in base; the whole
 // directory when file does not lie below base), without a trailing separator.

@@ -94,19 +94,22 @@ void CountStoredChart(const tStoredChart& chart, const tPlanetWeights& weights, 
 }
 
 tAnalyzeResult AnalyzeCollection(const std::vector<std::string>& files, const tPlanetWeights& weights,
-                                 std::vector<tSkippedFile>& skipped, unsigned threads,
-                                 tScanControl* control) {
+                                 std::vector<tSkippedFile>& skipped, const tScanOptions& options,
+                                 unsigned threads, tScanControl* control) {
     if (threads == 0) threads = ScanThreads();
     // One table per worker, added up at the end: no locking while counting.
     std::vector<tAnalyzeResult> parts(threads);
-    ScanStoredCharts(
+    const tScanCounts counts = ScanCharts(
         files,
         [&](size_t, const tStoredChart& chart, unsigned worker) {
             CountStoredChart(chart, weights, parts[worker]);
+            return true;
         },
-        skipped, threads, control);
+        skipped, options, threads, control);
     tAnalyzeResult total;
     for (const tAnalyzeResult& p : parts) total.Add(p);
+    total.Computed = counts.Computed;
+    total.Cached = counts.Cached;
     return total;
 }
 

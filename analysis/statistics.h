@@ -27,7 +27,8 @@ using tPlanetWeights = std::array<int, kSearchBodies>;
 tPlanetWeights DefaultPlanetWeights();
 
 struct tAnalyzeResult {
-    size_t Charts = 0;  // charts counted
+    size_t Charts = 0;                // charts counted
+    size_t Computed = 0, Cached = 0;  // of those: computed from the birth data, read from the cache
     std::array<std::array<tAnalyzeCell, 4>, kSearchBodies> Elements{};
     std::array<std::array<tAnalyzeCell, 3>, kSearchBodies> Qualities{};
     std::array<std::array<tAnalyzeCell, 12>, kSearchBodies> Signs{};
@@ -46,8 +47,8 @@ void CountStoredChart(const tStoredChart& chart, const tPlanetWeights& weights, 
 
 // Counts every chart of files (read in parallel, each once); files left out go to skipped.
 tAnalyzeResult AnalyzeCollection(const std::vector<std::string>& files, const tPlanetWeights& weights,
-                                 std::vector<tSkippedFile>& skipped, unsigned threads = 0,
-                                 tScanControl* control = nullptr);
+                                 std::vector<tSkippedFile>& skipped, const tScanOptions& options = {},
+                                 unsigned threads = 0, tScanControl* control = nullptr);
 
 // The cells of a statistic summed over the chosen bodies.
 std::vector<tAnalyzeCell> CombineBodies(const tAnalyzeResult& result, tStatistic s,

@@ -117,8 +117,13 @@ tStoredStatus ReadStoredChart(const std::string& bytes, tStoredChart& chart) {
     const int records = ChartRecordCount(bytes);
     if (records == 0) return tStoredStatus::NotChart;
     if (records > 1) return tStoredStatus::MultiChart;
+    return ReadStoredPositions(bytes, chart) ? tStoredStatus::Ok : tStoredStatus::NoPositions;
+}
+
+bool ReadStoredPositions(std::string_view bytes, tStoredChart& chart) {
+    chart = tStoredChart{};
     std::vector<std::string> lpos = StoredPositionItems(bytes, "LPOS");
-    if (lpos.empty()) return tStoredStatus::NoPositions;
+    if (lpos.empty()) return false;
     chart.Items.reserve(lpos.size());
     for (std::string& text : lpos) {
         tStoredPos p;
@@ -152,7 +157,7 @@ tStoredStatus ReadStoredChart(const std::string& bytes, tStoredChart& chart) {
     if (chart.HasCusps)
         for (int i : {0, 1, 2, 9, 10, 11})
             c[static_cast<size_t>((i + 6) % 12)] = Opposite(c[static_cast<size_t>(i)]);
-    return tStoredStatus::Ok;
+    return true;
 }
 
 const tStoredPos* FindStoredBody(const tStoredChart& chart, int bodyIndex) {

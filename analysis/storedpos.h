@@ -42,6 +42,9 @@ std::vector<std::string> StoredPositionItems(std::string_view bytes, std::string
 
 // Reads the stored positions of a chart file's bytes into chart.
 tStoredStatus ReadStoredChart(const std::string& bytes, tStoredChart& chart);
+// Reads the position records ("#LPOS", "#HPOS") of bytes into chart, whatever else the bytes
+// hold; false when there is no "#LPOS" data.
+bool ReadStoredPositions(std::string_view bytes, tStoredChart& chart);
 
 // The house (1..12) of a position with the 2-degree rule: a body up to 2 degrees before a cusp
 // counts to the house of that cusp. Cusps that pass 0 degrees are followed around the circle.

@@ -48,8 +48,8 @@ bool ReadInt(const std::string& s, int& v) {
 
 // The Moon's short phase mark, kept three characters wide so that the columns stay aligned.
 std::string PhaseMark(int moonPhase) {
-    static std::string cachedSource;
-    static std::vector<std::string> marks;
+    thread_local std::string cachedSource;
+    thread_local std::vector<std::string> marks;
     std::string src = Text("PlanetPhaseShort");
     if (src != cachedSource) {
         cachedSource = src;

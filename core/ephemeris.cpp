@@ -13,15 +13,17 @@ namespace zd {
 
 namespace {
 
-std::string g_ephePath;
-bool g_pathSet = false;
+// The library keeps its state per thread, so the path it was given is remembered per thread too:
+// a worker thread that computes charts sets its own path once.
+thread_local std::string g_ephePath;
+thread_local bool g_pathSet = false;
 
 // The four bodies the library computes only from per-asteroid files.
 bool IsFileAsteroid(int body) { return body == 17066 || body == 18405 || body == 60000 || body == 100377; }
 
 // Per body: the library has already failed for it on the current path, so the own ephemeris
 // answers directly (saves a failing file search on every call).
-std::array<bool, 4> g_noFile{};
+thread_local std::array<bool, 4> g_noFile{};
 int FileAsteroidSlot(int body) {
     switch (body) {
         case 17066:

@@ -733,38 +733,9 @@ tStatus WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotI
         }
 
         if (!eventRecord) {
-            const bool timeKnown = !TrimBlanks(slot.Time).empty();
-            const size_t count = planets.size();
-            const size_t bodies = count >= 12 ? count - 12 : 0;
-            // Bodies, four to a line; invalid bodies are left out.
-            std::string line = "#LPOS:";
-            for (size_t i = 0; i < bodies; ++i) {
-                const tPlanet& p = planets[i];
-                if (!p.Valid) continue;
-                line += BodyAbbrev(p.PlanetNo) + PosCode(p.PlanetPos);
-                if (i + 1 != bodies) line += ",";
-                if ((i + 1) % 4 == 0) {
-                    out.push_back(line);
-                    line.clear();
-                }
-            }
-            out.push_back(line);
-            // The file format names six house systems: charts of the others leave the houses out
-            // (the positions are for information only; a reader computes its own).
-            if (timeKnown && count >= 12 && houseSys >= 0 && houseSys <= 5) {
-                const size_t c0 = count - 12;  // cusp 1
-                auto cusp = [&](int n) {
-                    return PosCode(planets[c0 + static_cast<size_t>(n) - 1].PlanetPos);
-                };
-                const tPlanet& ac = planets[c0];
-                const tPlanet& mc = planets[c0 + 9];
-                out.push_back("#LPOS:" + BodyAbbrev(ac.PlanetNo) + PosCode(ac.PlanetPos) + "," +
-                              BodyAbbrev(mc.PlanetNo) + PosCode(mc.MCPos));
-                const int hs = houseSys;
-                out.push_back(std::string("#HPOS:") + kHouseSysCodes[hs] + ",");
-                out.push_back((hs == 5 ? cusp(1) : std::string("*")) + "," + cusp(2) + "," + cusp(3) + ",");
-                out.push_back((hs == 5 ? cusp(10) : std::string("*")) + "," + cusp(11) + "," + cusp(12));
-            }
+            const std::vector<std::string> pos =
+                PositionRecordLines(planets, houseSys, !TrimBlanks(slot.Time).empty());
+            out.insert(out.end(), pos.begin(), pos.end());
             // Stored relocation places.
             for (size_t i = 0; i < slot.RelocPlaces.size(); ++i) {
                 auto at = [&](const std::vector<std::string>& v) {
@@ -786,6 +757,40 @@ tStatus WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotI
     }
     lines.insert(lines.end(), out.begin(), out.end());
     return tStatus::Ok();
+}
+
+std::vector<std::string> PositionRecordLines(const tPlanetList& planets, int houseSys, bool timeKnown) {
+    std::vector<std::string> out;
+    const size_t count = planets.size();
+    const size_t bodies = count >= 12 ? count - 12 : 0;
+    // Bodies, four to a line; invalid bodies are left out.
+    std::string line = "#LPOS:";
+    for (size_t i = 0; i < bodies; ++i) {
+        const tPlanet& p = planets[i];
+        if (!p.Valid) continue;
+        line += BodyAbbrev(p.PlanetNo) + PosCode(p.PlanetPos);
+        if (i + 1 != bodies) line += ",";
+        if ((i + 1) % 4 == 0) {
+            out.push_back(line);
+            line.clear();
+        }
+    }
+    out.push_back(line);
+    // The file format names six house systems: charts of the others leave the houses out
+    // (the positions are for information only; a reader computes its own).
+    if (timeKnown && count >= 12 && houseSys >= 0 && houseSys <= 5) {
+        const size_t c0 = count - 12;  // cusp 1
+        auto cusp = [&](int n) { return PosCode(planets[c0 + static_cast<size_t>(n) - 1].PlanetPos); };
+        const tPlanet& ac = planets[c0];
+        const tPlanet& mc = planets[c0 + 9];
+        out.push_back("#LPOS:" + BodyAbbrev(ac.PlanetNo) + PosCode(ac.PlanetPos) + "," +
+                      BodyAbbrev(mc.PlanetNo) + PosCode(mc.MCPos));
+        const int hs = houseSys;
+        out.push_back(std::string("#HPOS:") + kHouseSysCodes[hs] + ",");
+        out.push_back((hs == 5 ? cusp(1) : std::string("*")) + "," + cusp(2) + "," + cusp(3) + ",");
+        out.push_back((hs == 5 ? cusp(10) : std::string("*")) + "," + cusp(11) + "," + cusp(12));
+    }
+    return out;
 }
 
 int ChartRecordCount(const std::string& bytes) {

@@ -48,6 +48,11 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
 tStatus WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotInput& slot,
                  const tPlanetList& planets, int houseSys, const std::string& degSep = GlyphSet(false).glDeg);
 
+// The position records of a chart ("#LPOS" bodies four to a line, then with a known time the AC
+// and MC and the "#HPOS" house cusps), as a save writes them: planets is the computed body list
+// (31 entries), houseSys the house-system index 0..5.
+std::vector<std::string> PositionRecordLines(const tPlanetList& planets, int houseSys, bool timeKnown);
+
 // True when the file can be read as a chart file (a regular file within the size limit) and
 // holds "#A93" at least twice (a group of charts).
 bool IsMultiChartAAF(const std::string& fileName);

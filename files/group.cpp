@@ -15,6 +15,7 @@
 #include "core/format.h"
 #include "core/lang.h"
 #include "files/aaf.h"
+#include "files/chartfile.h"
 #include "files/savefile.h"
 
 namespace zd {
@@ -158,6 +159,19 @@ bool ReadFirstChart(const std::string& file, tSlotInput& slot, std::vector<std::
     if (!ReadChartLines(chart, slot, why)) return false;
     if (allLines) *allLines = std::move(lines);
     return true;
+}
+
+// The lines of an imported chart as a save writes them, with its positions computed with
+// settings; the record's own lines when it cannot be computed or written that way.
+std::vector<std::string> SavedChartLines(const std::vector<std::string>& record,
+                                         const tCalcSettings& settings) {
+    tSlotInput slot;
+    std::string why;
+    if (!ReadChartLines(record, slot, why)) return record;
+    const tChartResult r = ComputeChart(BirthInputOf(slot), settings);
+    if (r.BadField != tInputField::none) return record;
+    tResult<std::vector<std::string>> lines = ChartFileLines(slot, r.Planets, settings.HouseSys);
+    return lines ? std::move(lines).Value() : record;
 }
 
 // Where an imported chart goes: its wanted name in the folder when that is free (or holds
@@ -359,11 +373,11 @@ std::string ImportChartFileName(const std::string& a93Fields) {
     return FileNameOfChartName(name);
 }
 
-std::string DefaultImportFolder(const std::string& from) {
+std::string DefaultImportFolder(const std::string& from, const std::string& dataDir) {
     const std::string base = BaseNameOf(from);
     const size_t dot = base.rfind('.');
     const std::string stem = dot == std::string::npos || dot == 0 ? base + "_charts" : base.substr(0, dot);
-    return WithSlash(FolderOf(from)) + stem;
+    return WithSlash(dataDir.empty() ? FolderOf(from) : dataDir) + stem;
 }
 
 tResult<tQuickChartFile> QuickChartToAaf(const std::string& rawLine) {
@@ -430,7 +444,8 @@ tResult<tQuickChartFile> QuickChartToAaf(const std::string& rawLine) {
     return tQuickChartFile{std::move(out), FileNameOfChartName(name == "*" ? std::string() : name)};
 }
 
-tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImportResult& result) {
+tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImportResult& result,
+                     const tCalcSettings* positions) {
     result = tImportResult{};
     tResult<std::string> read = ReadWholeFile(from);
     if (!read) return read.Status();
@@ -490,7 +505,7 @@ tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImpor
     RemoveSaveLeftovers(result.Folder);
     std::map<std::string, int> nextNumber;
     for (const tRecord& r : records) {
-        const std::string content = JoinAafLines(r.Lines);
+        const std::string content = JoinAafLines(positions ? SavedChartLines(r.Lines, *positions) : r.Lines);
         const tPlacement at = PlaceChart(result.Folder, r.FileName, content, nextNumber);
         if (at.Path.empty()) {
             result.Skipped.push_back({r.Where, at.Error});

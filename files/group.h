@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chartcalc.h"
 #include "core/slotinput.h"
 #include "core/status.h"
 
@@ -83,9 +84,10 @@ std::vector<tGroupChart> ReadGroupCharts(const std::vector<std::string>& chartFi
 // kind ...): the text up to the second ",", "*" removed with the character before it (after it
 // when it comes first), the characters < > : ; ? / " * \ | removed, ".aaf" appended.
 std::string ImportChartFileName(const std::string& a93Fields);
-// The folder an import writes into by default: beside the file, named like it without its
-// extension ("/x/list.qck" -> "/x/list").
-std::string DefaultImportFolder(const std::string& from);
+// The folder an import writes into by default: a new folder in the data folder named like the
+// file without its extension ("/x/list.qck", "/data" -> "/data/list"); beside the file when
+// dataDir is empty.
+std::string DefaultImportFolder(const std::string& from, const std::string& dataDir);
 
 // One Quick*Chart line turned into the lines of a chart file (the converted-by comment, "#A93",
 // "#B93", "#ZNAM" when a zone name is given, an empty line) and the name the file gets.
@@ -109,9 +111,12 @@ struct tImportResult {
 // files in intoDir (made when missing). An existing file is never replaced: when it already
 // holds exactly the chart it is taken as it is, otherwise the chart goes to a free name
 // "name (2).aaf", "name (3).aaf" ... (listed in Renamed). A record that cannot be read is
-// listed in Skipped and the rest goes on. A failure only when nothing could be done (the file is
-// missing or unreadable, the folder cannot be made: writeFailed).
-tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImportResult& result);
+// listed in Skipped and the rest goes on. With positions each chart is written as a save writes
+// it, with its positions computed with those settings (a chart that cannot be computed keeps its
+// own records). A failure only when nothing could be done (the file is missing or unreadable, the
+// folder cannot be made: writeFailed).
+tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImportResult& result,
+                     const tCalcSettings* positions = nullptr);
 
 // ---- export --------------------------------------------------------------------------------
 

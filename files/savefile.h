@@ -25,7 +25,13 @@ constexpr std::int64_t kMaxReadBytes = 64LL * 1024 * 1024;
 //   badInput    not a regular file (a folder, a device, a pipe ...)
 //   refused     larger than maxBytes
 //   readFailed  the system refused to open or read it (permissions, an I/O error)
-tResult<std::string> ReadWholeFile(const std::string& fileName, std::int64_t maxBytes = kMaxReadBytes);
+// stamp, when given, receives the size and modification time of the file that was read.
+struct tFileStamp {
+    std::int64_t Size = 0;
+    std::int64_t MTimeNs = 0;  // nanoseconds since 1970
+};
+tResult<std::string> ReadWholeFile(const std::string& fileName, std::int64_t maxBytes = kMaxReadBytes,
+                                   tFileStamp* stamp = nullptr);
 
 // Writes bytes as the whole new content of fileName, all or nothing. A symbolic link is
 // followed (the file it names is replaced, the link stays). The steps: the bytes into a locked

@@ -167,18 +167,62 @@ bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error
         if (!opts.Lang.empty()) return false;
         error.clear();  // without --lang a missing res.lng only leaves the texts untranslated
     }
+    SetUpEphemeris(opts.Settings);
+    return true;
+}
+
+tCalcSettings DefaultCalcSettings() {
+    tCalcSettings s;
+    s.EphDir = ZD_SWE_EPHE_DIR;
+    return s;
+}
+
+bool TakeCalcSetting(const Args& args, size_t& i, tCalcSettings& settings, std::string& error) {
+    const std::string& a = args[i];
+    if (a != "--hsys" && a != "--sidereal" && a != "--ayanamsa" && a != "--lilith" && a != "--ephe") return false;
+    if (a == "--sidereal") {
+        settings.Sidereal = true;
+        return true;
+    }
+    if (i + 1 >= args.size()) {
+        error = "missing value for " + a;
+        return true;
+    }
+    const std::string& v = args[++i];
+    if (a == "--hsys") {
+        const int index = v.size() == 1 ? HouseSysIndex(v[0]) : -1;
+        if (index < 0) {
+            std::string letters;
+            for (int k = 0; k < kHouseSysCount; ++k) letters += std::string(k ? " " : "") + HouseSysLetter(k);
+            error = "bad --hsys: '" + v + "' (expected one of " + letters + ")";
+        } else {
+            settings.HouseSys = index;
+        }
+    } else if (a == "--ayanamsa") {
+        settings.Ayanamsa = AyanamsaOf(v);
+        if (settings.Ayanamsa < 0)
+            error = "bad --ayanamsa: '" + v + "' (expected a number or name of: " + AyanamsaList() + ")";
+    } else if (a == "--lilith") {
+        if (v == "mean") settings.LilithOsculating = false;
+        else if (v == "osc") settings.LilithOsculating = true;
+        else error = "bad --lilith: '" + v + "' (expected mean or osc)";
+    } else {
+        settings.EphDir = v;
+    }
+    return true;
+}
+
+void SetUpEphemeris(const tCalcSettings& settings) {
     const std::string minorDir = ExeDir() + "/ephe";
     SetMinorBodyDataDir(minorDir);
-    WarnAboutEphemerisDirs(opts.Settings.EphDir, minorDir);
-    return true;
+    WarnAboutEphemerisDirs(settings.EphDir, minorDir);
 }
 
 bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error) {
     opts.Input = tChartInput();
     opts.Input.CodeForm = true;
-    opts.Settings.EphDir = ZD_SWE_EPHE_DIR;
+    opts.Settings = DefaultCalcSettings();
     bool haveDate = false, haveZone = false, haveLon = false, haveLat = false;
-    std::string hsys = "P", ayanamsa;
     bool haveAyanamsa = false;
 
     for (size_t i = 0; i < args.size(); ++i) {
@@ -211,28 +255,13 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
         } else if (a == "--reloc-lat") {
             if (!value("reloc-lat", opts.Input.RelocLat)) return false;
             opts.Input.RelocOn = true;
-        } else if (a == "--hsys") {
-            if (!value("hsys", hsys)) return false;
-        } else if (a == "--sidereal") {
-            opts.Settings.Sidereal = true;
-        } else if (a == "--ayanamsa") {
-            if (!value("ayanamsa", ayanamsa)) return false;
-            haveAyanamsa = true;
-        } else if (a == "--lilith") {
-            std::string v;
-            if (!value("lilith", v)) return false;
-            if (v == "mean") opts.Settings.LilithOsculating = false;
-            else if (v == "osc") opts.Settings.LilithOsculating = true;
-            else {
-                error = "bad --lilith: '" + v + "' (expected mean or osc)";
-                return false;
-            }
+        } else if (TakeCalcSetting(args, i, opts.Settings, error)) {
+            if (!error.empty()) return false;
+            if (a == "--ayanamsa") haveAyanamsa = true;
         } else if (a == "--extended") {
             opts.Extended = true;
         } else if (a == "--json") {
             opts.Json = true;
-        } else if (a == "--ephe") {
-            if (!value("ephe", opts.Settings.EphDir)) return false;
         } else if (a == "--lang") {
             if (!value("lang", opts.Lang)) return false;
         } else {
@@ -240,25 +269,9 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
         }
     }
 
-    const int hsysIndex = hsys.size() == 1 ? HouseSysIndex(hsys[0]) : -1;
-    if (hsysIndex < 0) {
-        std::string letters;
-        for (int k = 0; k < kHouseSysCount; ++k) letters += std::string(k ? " " : "") + HouseSysLetter(k);
-        error = "bad --hsys: '" + hsys + "' (expected one of " + letters + ")";
+    if (haveAyanamsa && !opts.Settings.Sidereal) {
+        error = "bad --ayanamsa: needs --sidereal";
         return false;
-    }
-    opts.Settings.HouseSys = hsysIndex;
-    if (haveAyanamsa) {
-        if (!opts.Settings.Sidereal) {
-            error = "bad --ayanamsa: needs --sidereal";
-            return false;
-        }
-        opts.Settings.Ayanamsa = AyanamsaOf(ayanamsa);
-        if (opts.Settings.Ayanamsa < 0) {
-            error =
-                "bad --ayanamsa: '" + ayanamsa + "' (expected a number or name of: " + AyanamsaList() + ")";
-            return false;
-        }
     }
     if (!haveDate) {
         error = "missing --date (D.M.Y[j|g])";

@@ -37,6 +37,14 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
 int AyanamsaOf(const std::string& text);
 // "0 Fagan/Bradley, 1 Lahiri, ...": the valid ayanamsas for a message.
 std::string AyanamsaList();
+// The settings of a fresh program: Placidus, tropical, mean Lilith, the installed ephemeris.
+tCalcSettings DefaultCalcSettings();
+// Takes --hsys LETTER, --sidereal, --ayanamsa N|NAME, --lilith mean|osc or --ephe DIR at args[i] (advancing
+// i). False when args[i] is none of them; on a missing or bad value error is set.
+bool TakeCalcSetting(const Args& args, size_t& i, tCalcSettings& settings, std::string& error);
+// Sets the minor-body folder and warns once about missing ephemeris files (see
+// WarnAboutEphemerisDirs): before charts are computed.
+void SetUpEphemeris(const tCalcSettings& settings);
 
 // The entry (0..18) of a body in a chart's planet list, from its number (either Lilith number
 // names the Lilith entry) or its two-letter code ("so", "mo", ...); -1 when unknown.

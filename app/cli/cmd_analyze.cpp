@@ -1,5 +1,6 @@
 // zodiarch-cli analyze: the statistics of a collection of chart files (elements, qualities,
-// signs, houses, decanates, degrees of chosen bodies) from the positions the files store.
+// signs, houses, decanates, degrees of chosen bodies) from the positions the files store or,
+// where they store none, from their birth data.
 #include <algorithm>
 #include <iostream>
 #include <sstream>
@@ -62,11 +63,13 @@ std::string CellLabel(zd::tStatistic s, int c) {
 
 int RunAnalyze(const zd::cli::Args& args) {
     zd::cli::tCollectionSource src;
+    zd::cli::tPositionOptions positions;
     std::string stat, bodies, png, lang, error;
     bool json = false, weight = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (zd::cli::TakeCollectionOption(args, i, src, error)) {
+        if (zd::cli::TakeCollectionOption(args, i, src, error) ||
+            zd::cli::TakePositionOption(args, i, positions, error)) {
             if (!error.empty()) return Bad(error);
             continue;
         }
@@ -109,11 +112,16 @@ int RunAnalyze(const zd::cli::Args& args) {
     std::vector<std::string> files;
     std::vector<zd::tSkippedFile> skipped;
     if (!zd::cli::CollectionFiles(src, files, skipped, error)) return Bad(error);
-    const zd::tAnalyzeResult result = zd::AnalyzeCollection(files, zd::DefaultPlanetWeights(), skipped);
+    std::unique_ptr<zd::tPositionCache> cache;
+    const zd::tScanOptions options = zd::cli::ScanOptionsOf(positions, cache);
+    const zd::tAnalyzeResult result =
+        zd::AnalyzeCollection(files, zd::DefaultPlanetWeights(), skipped, options);
+    zd::cli::WarnAboutCache(cache.get());
     const std::vector<zd::tAnalyzeCell> cells = zd::CombineBodies(result, st, chosen);
 
     if (json) {
         std::string out = "{\"charts\":" + std::to_string(result.Charts) + "," +
+                          zd::cli::ComputedJson(result.Computed, result.Cached) + "," +
                           zd::cli::SkippedJson(skipped) + ",\"cells\":[";
         for (size_t c = 0; c < cells.size(); ++c) {
             if (c) out += ",";
@@ -125,7 +133,8 @@ int RunAnalyze(const zd::cli::Args& args) {
     } else {
         std::int64_t total = 0;
         for (const auto& c : cells) total += weight ? c.Weight : c.Count;
-        std::string out = std::to_string(result.Charts) + " charts\n";
+        std::string out = std::to_string(result.Charts) + " charts\n" +
+                          zd::cli::ComputedText(result.Computed, result.Cached);
         for (size_t c = 0; c < cells.size(); ++c) {
             const std::int64_t v = weight ? cells[c].Weight : cells[c].Count;
             out += CellLabel(st, static_cast<int>(c)) + "\t" + std::to_string(v);
@@ -148,9 +157,11 @@ int RunAnalyze(const zd::cli::Args& args) {
 }  // namespace
 
 ZD_CLI_COMMAND("analyze",
-               "statistics of a collection of chart files from the positions they store: "
+               "statistics of a collection of chart files: "
                "(--dir DIR | --zgp FILE) --stat element|quality|sign|house|decanate|degree "
                "--bodies CODE,CODE,... [--weight] [--png FILE [--lang CODE]] [--json]; counts and "
-               "weights (the default planet weights) summed over the bodies; files that cannot be "
+               "weights (the default planet weights) summed over the bodies; positions as stored, "
+               "or computed from the birth data where a file stores none (see search: --hsys, "
+               "--sidereal, --lilith, --ephe, --stored-only, --no-cache); files that cannot be "
                "used are listed with the reason",
                RunAnalyze);

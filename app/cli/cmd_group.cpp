@@ -22,7 +22,8 @@ using zd::cli::JsonString;
 
 struct tGroupOptions {
     std::string Action, Zgp, Data, From, Into, To, Lang;
-    bool Json = false, Force = false;
+    bool Json = false, Force = false, NoPositions = false;
+    zd::tCalcSettings Settings = zd::cli::DefaultCalcSettings();  // of the positions an import writes
     std::vector<std::string> Charts;
 };
 
@@ -144,15 +145,22 @@ int List(const tGroupOptions& o) {
 
 int Import(const tGroupOptions& o) {
     if (o.From.empty()) return Bad("missing --from FILE.aaf|FILE.qck");
-    if (o.Into.empty()) return Bad("missing --into DIR");
+    // By default a new folder in the data folder, named after the file.
+    const std::string into = !o.Into.empty()        ? o.Into
+                             : DataDirOf(o).empty() ? std::string()
+                                                    : zd::DefaultImportFolder(o.From, DataDirOf(o));
+    if (into.empty())
+        return Bad("missing --into DIR (or --data DIR or --zgp FILE to import into the data folder)");
     if (!Exists(o.From)) return Bad("--from", o.From + ": " + zd::Text("File not found"));
     std::vector<std::string> entries;
     if (!o.Zgp.empty()) {
         if (const int rc = CheckGroupTarget(o.Zgp)) return rc;
         if (const int rc = ReadExistingGroup(o.Zgp, entries)) return rc;
     }
+    if (!o.NoPositions) zd::cli::SetUpEphemeris(o.Settings);
     zd::tImportResult r;
-    if (const zd::tStatus st = zd::ImportCharts(o.From, o.Into, r); !st) {
+    if (const zd::tStatus st = zd::ImportCharts(o.From, into, r, o.NoPositions ? nullptr : &o.Settings);
+        !st) {
         std::cerr << st.Message << "\n";
         return 1;
     }
@@ -228,6 +236,11 @@ int RunGroup(const zd::cli::Args& args) {
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) { return zd::cli::TakeValue(args, i, out); };
+        std::string bad;
+        if (zd::cli::TakeCalcSetting(args, i, o.Settings, bad)) {
+            if (!bad.empty()) return Bad(bad);
+            continue;
+        }
         bool ok = true;
         if (a == "--zgp") ok = value(o.Zgp);
         else if (a == "--data") ok = value(o.Data);
@@ -237,6 +250,7 @@ int RunGroup(const zd::cli::Args& args) {
         else if (a == "--lang") ok = value(o.Lang);
         else if (a == "--json") o.Json = true;
         else if (a == "--force") o.Force = true;
+        else if (a == "--no-positions") o.NoPositions = true;
         else if (a.rfind("--", 0) == 0) return Bad("unknown option: " + a);
         else o.Charts.push_back(a);
         if (!ok) return Bad("missing value for " + a);
@@ -257,7 +271,10 @@ int RunGroup(const zd::cli::Args& args) {
 ZD_CLI_COMMAND(
     "group",
     "chart groups: create|add --zgp FILE CHART.aaf...; list --zgp FILE; "
-    "import --from FILE.aaf|FILE.qck --into DIR [--zgp FILE]; export --zgp FILE --to FILE.aaf|FILE.qck; "
+    "import --from FILE.aaf|FILE.qck [--into DIR] [--zgp FILE] (default: a new folder named after the "
+    "file in the data folder; each chart written as a save writes it, with its positions "
+    "[--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] [--ephe DIR], or as it is with --no-positions); "
+    "export --zgp FILE --to FILE.aaf|FILE.qck; "
     "[--data DIR] (entries inside it are stored relative to it; default the group file's folder) "
     "[--force] (replace an existing group or export file) [--json] [--lang CODE]; "
     "an import never replaces an existing chart file",

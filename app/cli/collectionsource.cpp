@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <iostream>
+
 #include "app/cli/chartopts.h"
 #include "core/format.h"
 #include "core/lang.h"
@@ -19,6 +21,47 @@ bool TakeCollectionOption(const Args& args, size_t& i, tCollectionSource& src, s
     }
     (a == "--dir" ? src.Dir : src.Zgp) = args[++i];
     return true;
+}
+
+tPositionOptions::tPositionOptions() : Settings(DefaultCalcSettings()) {}
+
+bool TakePositionOption(const Args& args, size_t& i, tPositionOptions& opts, std::string& error) {
+    if (args[i] == "--stored-only") opts.StoredOnly = true;
+    else if (args[i] == "--no-cache") opts.NoCache = true;
+    else return TakeCalcSetting(args, i, opts.Settings, error);
+    return true;
+}
+
+tScanOptions ScanOptionsOf(const tPositionOptions& opts, std::unique_ptr<tPositionCache>& cache) {
+    tScanOptions scan;
+    scan.StoredOnly = opts.StoredOnly;
+    scan.Settings = opts.Settings;
+    if (opts.StoredOnly) return scan;
+    SetUpEphemeris(opts.Settings);
+    const std::string file = DefaultPositionCacheFile();
+    if (!opts.NoCache && !file.empty()) {
+        tResult<std::unique_ptr<tPositionCache>> open = tPositionCache::Open(file, ScanThreads());
+        if (open) cache = std::move(open).Value();
+        else std::cerr << "warning: no position cache: " << open.Message() << "\n";
+    }
+    scan.Cache = cache.get();
+    return scan;
+}
+
+void WarnAboutCache(const tPositionCache* cache) {
+    if (!cache) return;
+    const std::string w = cache->Warning();
+    if (!w.empty()) std::cerr << "warning: " << w << "\n";
+}
+
+std::string ComputedJson(size_t computed, size_t cached) {
+    return "\"computed\":" + std::to_string(computed) + ",\"cached\":" + std::to_string(cached);
+}
+
+std::string ComputedText(size_t computed, size_t cached) {
+    if (computed + cached == 0) return {};
+    return "positions from the birth data: " + std::to_string(computed) + " computed, " +
+           std::to_string(cached) + " from the cache\n";
 }
 
 bool CollectionFiles(const tCollectionSource& src, std::vector<std::string>& files,
@@ -57,6 +100,11 @@ std::string SkipReasonText(const tSkippedFile& s) {
             return "no stored positions";
         case tSkipReason::NotListed:
             return "folder cannot be listed" + (s.Detail.empty() ? std::string() : ": " + s.Detail);
+        case tSkipReason::NoBirthData:
+            return "no stored positions and no usable birth data" +
+                   (s.Detail.empty() ? std::string() : ": " + s.Detail);
+        case tSkipReason::TimeUnknown:
+            return "birth time unknown: no houses";
     }
     return "left out";
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,8 @@ public:
                 (std::string("zd_analysis_") + info->test_suite_name() + "_" + info->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
+        // The position cache of the commands run here stays in the test's folder.
+        ::setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
     }
     void TearDown() override {
         std::error_code ec;

@@ -36,7 +36,9 @@ TEST_F(CliCollectionTest, SearchListsMatchesAndSkippedFilesAsJson) {
                          Root() +
                          "/sub/Pair.aaf\",\"reason\":\"holds several charts\"},"
                          "{\"file\":\"" +
-                         Root() + "/sub/broken.aaf\",\"reason\":\"not a chart file\"}]}\n");
+                         Root() +
+                         "/sub/broken.aaf\",\"reason\":\"not a chart file\"}],"
+                         "\"charts\":2,\"computed\":0,\"cached\":0}\n");
 
     // A body number, a house, readable text.
     r = zd::RunZodiarchCli("search --dir " + Root() + " --body 1 --house 1");
@@ -61,7 +63,9 @@ TEST_F(CliCollectionTest, GroupFileEntriesAreSearchedAndMissingOnesListed) {
     EXPECT_EQ(r.out, "{\"matches\":[{\"file\":\"" + Root() +
                          "/sub/Deep.aaf\",\"name\":\"Deep\",\"position\":\" 1 sa 00\"}],"
                          "\"skipped\":[{\"file\":\"" +
-                         Root() + "/gone.aaf\",\"reason\":\"file not found\"}]}\n");
+                         Root() +
+                         "/gone.aaf\",\"reason\":\"file not found\"}],"
+                         "\"charts\":2,\"computed\":0,\"cached\":0}\n");
 }
 
 TEST_F(CliCollectionTest, AnalyzeCountsCellsAndDrawsThePicture) {

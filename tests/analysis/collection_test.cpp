@@ -49,33 +49,51 @@ TEST_F(CollectionTest, TreeIsListedFilesFirstAndDamagedFilesAreListedWithTheirRe
                                              "sub/garbage.aaf", "sub/gone.aaf", "sub/notes.aaf",
                                              "sub/pipe.aaf", "sub/deeper/Low.aaf"}));
 
-    // Every file is read; the bad ones are listed with their reason, in the order of the list.
-    for (unsigned threads : {1u, 4u}) {
-        std::vector<zd::tSkippedFile> left;
-        std::vector<std::string> seen(files.size());
-        const size_t n = zd::ScanStoredCharts(
-            files, [&](size_t i, const zd::tStoredChart& c, unsigned) { seen[i] = c.Items.front().Text; },
-            left, threads);
-        EXPECT_EQ(n, 3u);
-        EXPECT_EQ(seen[1], "So05ar07:09");
-        EXPECT_EQ(seen[8], "Sa00cp00:00");
-        const std::map<std::string, zd::tSkipReason> expect = {
-            {"NoPos.aaf", zd::tSkipReason::NoPositions},    {"sub/Pair.aaf", zd::tSkipReason::MultiChart},
-            {"sub/garbage.aaf", zd::tSkipReason::NotChart}, {"sub/gone.aaf", zd::tSkipReason::NotFound},
-            {"sub/notes.aaf", zd::tSkipReason::NotChart},   {"sub/pipe.aaf", zd::tSkipReason::Unreadable}};
-        EXPECT_EQ(Reasons(left), expect);
-        ASSERT_EQ(left.size(), expect.size());
-        for (size_t i = 1; i < left.size(); ++i) EXPECT_LT(left[i - 1].File, left[i].File);
-    }
+    // Every file is read; the bad ones are listed with their reason, in the order of the list. A
+    // chart without stored positions is computed from its birth data unless only stored ones count.
+    for (bool storedOnly : {true, false})
+        for (unsigned threads : {1u, 4u}) {
+            std::vector<zd::tSkippedFile> left;
+            std::vector<std::string> seen(files.size());
+            zd::tScanOptions options;
+            options.StoredOnly = storedOnly;
+            const zd::tScanCounts n = zd::ScanCharts(
+                files,
+                [&](size_t i, const zd::tStoredChart& c, unsigned) {
+                    seen[i] = c.Items.front().Text;
+                    return true;
+                },
+                left, options, threads);
+            EXPECT_EQ(n.Charts, storedOnly ? 3u : 4u);
+            EXPECT_EQ(n.Computed, storedOnly ? 0u : 1u);
+            EXPECT_EQ(seen[1], "So05ar07:09");
+            EXPECT_EQ(seen[8], "Sa00cp00:00");
+            // 12.3.1960 14:30 CET: the Sun at 21 Pisces 59.
+            if (!storedOnly) {
+                EXPECT_EQ(seen[0].substr(0, 8), "So21pi59") << seen[0];
+            }
+            std::map<std::string, zd::tSkipReason> expect = {{"sub/Pair.aaf", zd::tSkipReason::MultiChart},
+                                                             {"sub/garbage.aaf", zd::tSkipReason::NotChart},
+                                                             {"sub/gone.aaf", zd::tSkipReason::NotFound},
+                                                             {"sub/notes.aaf", zd::tSkipReason::NotChart},
+                                                             {"sub/pipe.aaf", zd::tSkipReason::Unreadable}};
+            if (storedOnly) expect["NoPos.aaf"] = zd::tSkipReason::NoPositions;
+            EXPECT_EQ(Reasons(left), expect);
+            ASSERT_EQ(left.size(), expect.size());
+            for (size_t i = 1; i < left.size(); ++i) EXPECT_LT(left[i - 1].File, left[i].File);
+        }
 }
 
 TEST_F(CollectionTest, PositionSearchFindsTheRestAndShowsSagittariusAsSa) {
     std::vector<zd::tSkippedFile> skipped;
     const std::vector<std::string> files = zd::ListChartFiles(Root(), skipped);
+    // The positions the files store (the chart without them is left out).
+    zd::tScanOptions stored;
+    stored.StoredOnly = true;
 
     // Saturn in Sagittarius: compared as "sg", shown as "sa"; rows sorted by the position text.
-    zd::tSearchResult r =
-        zd::PositionSearch(files, {zd::SearchBodyOfCode("sa"), zd::SearchSignOfCode("sg"), 0}, Root());
+    zd::tSearchResult r = zd::PositionSearch(
+        files, {zd::SearchBodyOfCode("sa"), zd::SearchSignOfCode("sg"), 0}, Root(), stored);
     ASSERT_EQ(r.Matches.size(), 2u);
     EXPECT_EQ(r.Matches[0].Position, "15 sa 31");  // 15 sg 30:40 rounds to the next minute
     EXPECT_EQ(r.Matches[0].Name, "Top");
@@ -87,19 +105,20 @@ TEST_F(CollectionTest, PositionSearchFindsTheRestAndShowsSagittariusAsSa) {
     EXPECT_EQ(r.Charts, 3u);
 
     // Saturn at 0 Capricorn is found in the deepest folder; the directory is relative.
-    r = zd::PositionSearch(files, {7, 9, 0}, Root());
+    r = zd::PositionSearch(files, {7, 9, 0}, Root(), stored);
     ASSERT_EQ(r.Matches.size(), 1u);
     EXPECT_EQ(r.Matches[0].Dir, "sub/deeper");
     EXPECT_EQ(r.Matches[0].Position, " 0 cp 00");
 
     // Houses: only the chart with cusps; the Moon at 12 Taurus is in house 1 (cusp 2 at 20 Taurus),
     // Mercury at 29 Aries too, Venus at 0 Pisces in house 11 (cusp 12 at 10 Pisces).
-    EXPECT_EQ(zd::PositionSearch(files, {1, -1, 1}, Root()).Matches.size(), 1u);
-    EXPECT_EQ(zd::PositionSearch(files, {3, -1, 11}, Root()).Matches.size(), 1u);
-    EXPECT_EQ(zd::PositionSearch(files, {3, -1, 12}, Root()).Matches.size(), 0u);
+    EXPECT_EQ(zd::PositionSearch(files, {1, -1, 1}, Root(), stored).Matches.size(), 1u);
+    EXPECT_EQ(zd::PositionSearch(files, {3, -1, 11}, Root(), stored).Matches.size(), 1u);
+    EXPECT_EQ(zd::PositionSearch(files, {3, -1, 12}, Root(), stored).Matches.size(), 0u);
     // The Sun of the chart without a time is in no house.
     for (int h = 1; h <= 12; ++h)
-        for (const auto& m : zd::PositionSearch(files, {0, -1, h}, Root()).Matches) EXPECT_EQ(m.Name, "Top");
+        for (const auto& m : zd::PositionSearch(files, {0, -1, h}, Root(), stored).Matches)
+            EXPECT_EQ(m.Name, "Top");
 }
 
 TEST_F(CollectionTest, CodesOfTheCommandLine) {
@@ -126,14 +145,23 @@ TEST_F(CollectionTest, NameSearchKeepsTheListingAndAnswersFromMemory) {
     index.Load(zd::ListChartFiles(Root(), skipped), Root());
     auto names = [&](const std::string& text) {
         std::vector<std::string> out;
-        for (size_t i : index.Find(text)) out.push_back(index.Entries()[i].Name);
+        for (size_t i : index.Find(text)) out.push_back(index.Entry(i).Name);
         return out;
     };
     // Every chart file, also the group file, the damaged ones and the missing link's name.
     EXPECT_EQ(names("").size(), 9u);
     EXPECT_EQ(names("P"), (std::vector<std::string>{"Deep", "NoPos", "Pair", "Top", "pipe"}));
     EXPECT_EQ(names("DEEP"), (std::vector<std::string>{"Deep"}));
-    EXPECT_EQ(index.Entries()[index.Find("low").front()].Dir, "sub/deeper");
+    EXPECT_EQ(index.Entry(index.Find("low").front()).Dir, "sub/deeper");
+    EXPECT_EQ(index.Entry(index.Find("low").front()).File, Root() + "/sub/deeper/Low.aaf");
+    // Listed straight from the tree: the same entries.
+    zd::tNameIndex direct;
+    direct.LoadDir(Root(), skipped);
+    ASSERT_EQ(direct.Size(), index.Size());
+    for (size_t i = 0; i < index.Size(); ++i) {
+        EXPECT_EQ(direct.Entry(i).File, index.Entry(i).File);
+        EXPECT_EQ(direct.Entry(i).Dir, index.Entry(i).Dir);
+    }
     EXPECT_TRUE(names("zz").empty());
     // Typing on, deleting, typing again: every answer is that of a fresh listing.
     for (const char* typed : {"", "d", "de", "dee", "deep", "dee", "d", "", "o", "ot", "o", "l", "lo"}) {

@@ -217,7 +217,7 @@ TEST_F(AnalysisTest, CountsOfAGeneratedCollectionEqualAnIndependentCount) {
     EXPECT_LT(houses, 600 * 19);
 
     // The same collection read by one thread gives the same tables.
-    const zd::tAnalyzeResult one = zd::AnalyzeCollection(files, w, skipped, 1);
+    const zd::tAnalyzeResult one = zd::AnalyzeCollection(files, w, skipped, {}, 1);
     for (int b = 0; b < zd::kSearchBodies; ++b)
         for (int cell = 0; cell < 36; ++cell)
             EXPECT_EQ(one.Decanates[static_cast<size_t>(b)][static_cast<size_t>(cell)].Count,

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "files/aaf.h"
+#include "files/chartfile.h"
 #include "files/group.h"
 #include "files/savefile.h"
 #include "files_fixture.h"
@@ -120,7 +121,9 @@ TEST_F(Groups, ImportedChartFilesAreNamedAfterTheChart) {
         {"M\xFCller,*,m,1.1.2000,*,*,*", "M\xC3\xBCller.aaf"},  // 8-bit text of an older file
     };
     for (const auto& c : cases) EXPECT_EQ(zd::ImportChartFileName(c.fields), c.file) << c.fields;
-    EXPECT_EQ(zd::DefaultImportFolder("/x/y/list.qck"), "/x/y/list");
+    // A new folder in the data folder, beside the file only without one.
+    EXPECT_EQ(zd::DefaultImportFolder("/x/y/list.qck", "/data/"), "/data/list");
+    EXPECT_EQ(zd::DefaultImportFolder("/x/y/list.qck", ""), "/x/y/list");
 }
 
 TEST_F(Groups, QuickChartColumnsBecomeChartRecords) {
@@ -258,7 +261,7 @@ TEST_F(Groups, ImportSplitsChartsAndNeverReplacesAChartFile) {
     multi += "#A93:Broken,*,m,1.1.2000,12:00,*,*\r\n";
     Spit(dir + "three.aaf", multi);
 
-    const std::string into = zd::DefaultImportFolder(dir + "three.aaf");
+    const std::string into = zd::DefaultImportFolder(dir + "three.aaf", "");
     // A different chart under one of the names is there already.
     fs::create_directories(into);
     Spit(into + "/Doe.aaf", "#A93:Doe,*,f,2.2.1922,*,*,*\r\n#B93:*,1n00,1e00,0e00,0\r\n");
@@ -288,6 +291,20 @@ TEST_F(Groups, ImportSplitsChartsAndNeverReplacesAChartFile) {
     EXPECT_EQ(again.Written, 0);
     EXPECT_EQ(again.Files, r.Files);
     EXPECT_EQ(Entries(into).size(), 4u);
+
+    // Written as a save writes them: with their positions, the same bytes every time.
+    zd::tCalcSettings settings;
+    zd::tImportResult saved;
+    ASSERT_TRUE(zd::ImportCharts(dir + "three.aaf", dir + "saved", saved, &settings).IsOk());
+    ASSERT_EQ(saved.Files.size(), 3u);
+    for (const std::string& f : saved.Files) {
+        const std::string bytes = Slurp(f);
+        EXPECT_EQ(bytes.rfind(zd::kCreatedByLine, 0), 0u) << f;
+        EXPECT_NE(bytes.find("\r\n#LPOS:So"), std::string::npos) << bytes;
+    }
+    EXPECT_EQ(Read(saved.Files[2]).Person, "Roe, Jane");
+    ASSERT_TRUE(zd::ImportCharts(dir + "three.aaf", dir + "saved", again, &settings).IsOk());
+    EXPECT_EQ(again.Written, 0);
 
     // A missing file is reported, nothing made.
     st = zd::ImportCharts(dir + "none.qck", dir + "none", r);

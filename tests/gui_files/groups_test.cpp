@@ -325,5 +325,82 @@ TEST_F(Groups, AChosenGroupIsWhatTheSearchTheAnalysisAndTheNameSearchRead) {
     EXPECT_FALSE(TCollectionPage::InGroupMode(w->IncSearch->IncSearchDir->text()));
 }
 
+// A file of fifty charts written by another program, imported by clicks on the search page: the
+// charts land with their positions in a new folder of the data folder (nothing beside the file),
+// the search and the analysis count every one, and the dialog opened again shows the group.
+TEST_F(Groups, FiftyChartsImportedFromTheSearchPageAreAllSearchedAndCounted) {
+    const QString ref = QString(ZD_SHARED_REFERENCE) + "/aaf/multi-001.aaf";
+    if (!QFileInfo::exists(ref)) GTEST_SKIP() << S(ref) << " is not here";
+    QTemporaryDir elsewhere;
+    const QString from = elsewhere.path() + "/multi-001.aaf";
+    ASSERT_TRUE(QFile::copy(ref, from));
+    w->RightArea->setCurrentWidget(w->PageSearch);
+    WhileOpen(
+        [&] {
+            EXPECT_EQ(d->ImportInto->text(), "");
+            names.push_back(from);
+            Click(d->button_import);
+            EXPECT_EQ(d->GroupListView->count(), 50);
+            Click(d->button_ok);
+        },
+        [&] { QTest::mouseClick(w->button_selgroups, Qt::LeftButton); });
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"multi-001.aaf"});
+    const QStringList written = QDir(root + "multi-001").entryList({"*.aaf"}, QDir::Files);
+    ASSERT_EQ(written.size(), 50);
+    EXPECT_TRUE(ReadAll(root + "multi-001/" + written.front()).contains("#LPOS:So"));
+
+    TPositionSearchPage* p = w->PositionSearch;
+    p->list_search_planets->setCurrentRow(0);
+    int found = 0;
+    for (int sign = 0; sign < 12; ++sign) {
+        p->list_search_signs->setCurrentRow(sign);
+        QTest::mouseClick(p->button_search, Qt::LeftButton);
+        found += p->sg_search_results->rowCount();
+        EXPECT_EQ(p->list_search_skipped->count(), 0);
+    }
+    EXPECT_EQ(found, 50);
+    w->SearchTabs->setCurrentWidget(w->Analyze);
+    QTest::mouseClick(w->Analyze->button_analyze, Qt::LeftButton);
+    EXPECT_EQ(w->Analyze->Result().Charts, 50u);
+
+    // Opened again: the group and the folder of its charts.
+    WhileOpen(
+        [&] {
+            EXPECT_EQ(d->GroupListView->count(), 50);
+            EXPECT_EQ(d->Folder(), root + "multi-001");
+        },
+        [&] { QTest::mouseClick(w->button_selgroups, Qt::LeftButton); });
+}
+
+// The import's folder can be chosen in the dialog.
+TEST_F(Groups, AnImportGoesIntoTheFolderChosenInTheDialog) {
+    std::string multi;
+    for (const char* who : {"Anna", "Bert"})
+        multi += ReadAll(MakeChart(QString(who) + ".aaf", who)).toStdString();
+    QTemporaryDir elsewhere;
+    const QString from = elsewhere.path() + "/pair.aaf";
+    {
+        QFile f(from);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(multi.data(), static_cast<qint64>(multi.size()));
+    }
+    d->AskFolder = [&](const QString& start) {
+        EXPECT_EQ(start, root);
+        return root + "chosen";
+    };
+    WhileOpen(
+        [&] {
+            Click(d->button_importinto);
+            EXPECT_EQ(d->ImportInto->text(), root + "chosen");
+            names.push_back(from);
+            Click(d->button_import);
+            Click(d->button_ok);
+        },
+        [&] { QTest::mouseClick(w->button_selgroups, Qt::LeftButton); });
+    EXPECT_EQ(QDir(root + "chosen").entryList({"*.aaf"}, QDir::Files), (QStringList{"Anna.aaf", "Bert.aaf"}));
+    EXPECT_EQ(w->GroupSearch, (QStringList{"chosen/Anna.aaf", "chosen/Bert.aaf"}));
+}
+
 }  // namespace
 }  // namespace zd

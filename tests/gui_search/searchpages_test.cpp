@@ -263,5 +263,52 @@ TEST_F(SearchPages, ALongScanShowsItsProgressAndCancelStopsIt) {
     EXPECT_GT(p->sg_search_results->rowCount(), 0);
 }
 
+// Charts saved without positions: the search computes them from the birth data, "stored
+// positions only" leaves them out, and an aspect search lists what the library finds.
+TEST_F(SearchPages, ChartsWithoutPositionsAreComputedAndSearchedByAspect) {
+    const QString bare = dir.path() + "/bare/";
+    const std::string cmd = std::string(ZD_BIN_DIR) + "/zodiarch-gencharts --out " + S(bare) +
+                            " --count 30 --seed 9 --positions none > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    w->RightArea->setCurrentWidget(w->PageSearch);
+    TPositionSearchPage* p = w->PositionSearch;
+    p->diredit_search->setText(bare);
+    ClickItem(p->list_search_planets, 0);
+    int found = 0;
+    for (int sign = 0; sign < 12; ++sign) {
+        ClickItem(p->list_search_signs, sign);
+        QTest::mouseClick(p->button_search, Qt::LeftButton);
+        found += p->sg_search_results->rowCount();
+        EXPECT_EQ(p->list_search_skipped->count(), 0);
+    }
+    EXPECT_EQ(found, 30);
+    EXPECT_TRUE(p->LabelSkipped->text().contains(Tx("ChartsComputed"))) << S(p->LabelSkipped->text());
+
+    QTest::mouseClick(p->check_search_stored, Qt::LeftButton);
+    QTest::mouseClick(p->button_search, Qt::LeftButton);
+    EXPECT_EQ(p->sg_search_results->rowCount(), 0);
+    EXPECT_EQ(p->list_search_skipped->count(), 30);
+    QTest::mouseClick(p->check_search_stored, Qt::LeftButton);
+
+    // Sun trine Moon within 8 degrees.
+    p->combo_search_aspect->setCurrentIndex(4);
+    p->combo_search_other->setCurrentIndex(1);
+    p->spin_search_orb->setValue(8);
+    EXPECT_FALSE(p->list_search_signs->isEnabled());
+    QTest::mouseClick(p->button_search, Qt::LeftButton);
+    tPositionTarget t;
+    t.Body = 0, t.Other = 1, t.Aspect = tSearchAspect::Trine, t.Orb = 8;
+    tScanOptions o;
+    o.Settings = w->Ctl.CalcSettings();
+    std::vector<tSkippedFile> skipped;
+    const tSearchResult expect = PositionSearch(ListChartFiles(S(bare), skipped), t, S(bare), o);
+    ASSERT_EQ(p->sg_search_results->rowCount(), static_cast<int>(expect.Matches.size()));
+    for (int r = 0; r < p->sg_search_results->rowCount(); ++r) {
+        EXPECT_EQ(S(p->sg_search_results->item(r, 1)->text()), expect.Matches[static_cast<size_t>(r)].Name);
+        EXPECT_TRUE(p->sg_search_results->item(r, 0)->text().startsWith(
+            Q(expect.Matches[static_cast<size_t>(r)].Position)));
+    }
+}
+
 }  // namespace
 }  // namespace zd

@@ -20,6 +20,12 @@ namespace zd {
 
 // Made on the first call; name is the program name the application sees.
 inline QApplication* TestApp(const char* name) {
+    // The position cache of the window's searches stays out of the user's cache folder.
+    static const bool cacheMoved =
+        qputenv("XDG_CACHE_HOME",
+                (QDir::tempPath() + "/zd_test_cache_" + QString::number(QCoreApplication::applicationPid()))
+                    .toUtf8());
+    (void)cacheMoved;
     static int argc = 1;
     static std::string programName = name;
     static char* argv[] = {programName.data(), nullptr};

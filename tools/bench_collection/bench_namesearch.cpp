@@ -23,11 +23,10 @@ int main(int argc, char** argv) {
 
     const auto t0 = clock::now();
     std::vector<zd::tSkippedFile> skipped;
-    const std::vector<std::string> files = zd::ListChartFiles(dir, skipped);
     zd::tNameIndex index;
-    index.Load(files, dir);
+    index.LoadDir(dir, skipped);
     const auto t1 = clock::now();
-    std::printf("listing: %zu files in %.1f ms\n", files.size(), ms(t1 - t0));
+    std::printf("listing: %zu files in %.1f ms\n", index.Size(), ms(t1 - t0));
 
     // Processor time of this thread, which a loaded machine does not inflate.
     auto cpu = [] {

@@ -3,11 +3,14 @@
 // the seed and its number, so the threads that write them do not change anything).
 //
 //   zodiarch-gencharts --out DIR --count N [--seed S] [--per-dir 1000] [--threads T]
+//                      [--positions random|computed|none]
 //
 // Files go to DIR/dNNNN/ (per-dir files each) and are named "<Surname> <Given> <number>.aaf".
-// Positions are random (uniform over the zodiac, the house cusps of a quadrant or the equal system,
-// one chart in ten without a time); the search and the statistics read only these stored
-// positions, so no ephemeris is needed.
+// One chart in ten has no time. The positions the files store are random by default (uniform over
+// the zodiac, the house cusps of a quadrant or the equal system; no ephemeris needed), or computed
+// from the birth data (Placidus, tropical) as a save writes them, or left out: the same seed gives
+// the same birth data in all three, so "computed" and "none" are the same charts with and without
+// their positions.
 #include <unistd.h>
 
 #include <array>
@@ -24,8 +27,10 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "core/minorbodies.h"
 #include "core/slotinput.h"
 #include "files/chartfile.h"
 
@@ -113,6 +118,7 @@ int main(int argc, char** argv) {
     long long count = -1;
     unsigned long long seed = 1;
     long long perDir = 1000;
+    std::string positions = "random";
     unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -129,6 +135,7 @@ int main(int argc, char** argv) {
             else if (a == "--seed") seed = std::stoull(next());
             else if (a == "--per-dir") perDir = std::stoll(next());
             else if (a == "--threads") threads = static_cast<unsigned>(std::stoul(next()));
+            else if (a == "--positions") positions = next();
             else {
                 std::cerr << "unknown option: " << a << "\n";
                 return 2;
@@ -138,9 +145,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (out.empty() || count < 0 || perDir < 1 || threads < 1) {
+    if (out.empty() || count < 0 || perDir < 1 || threads < 1 ||
+        (positions != "random" && positions != "computed" && positions != "none")) {
         std::cerr
-            << "usage: zodiarch-gencharts --out DIR --count N [--seed S] [--per-dir 1000] [--threads T]\n";
+            << "usage: zodiarch-gencharts --out DIR --count N [--seed S] [--per-dir 1000] [--threads T] "
+               "[--positions random|computed|none]\n";
         return 2;
     }
     if (const zd::tStatus st = zd::CurrentLanguage().LoadFile(ExeDir() + "/res.lng"); !st) {
@@ -148,6 +157,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     zd::ReloadDirectionTexts();
+    // The minor bodies as the programs compute them.
+    zd::SetMinorBodyDataDir(ExeDir() + "/ephe");
     zd::SetCurrentDateFormat(zd::tDateFormat{});
 
     const size_t n = static_cast<size_t>(count);
@@ -174,7 +185,24 @@ int main(int argc, char** argv) {
             char dir[32];
             std::snprintf(dir, sizeof dir, "/d%04zu/", i / static_cast<size_t>(perDir));
             const std::string file = out + dir + s.Person + ".aaf";
-            const zd::tResult<std::vector<std::string>> lines = zd::ChartFileLines(s, list, hs);
+            zd::tCalcSettings settings;
+            settings.EphDir = ZD_SWE_EPHE_DIR;
+            if (positions == "computed") {
+                hs = settings.HouseSys;
+                list = zd::ComputeChart(zd::ChartInputOf(s), settings).Planets;
+            }
+            zd::tResult<std::vector<std::string>> lines = zd::ChartFileLines(s, list, hs);
+            if (lines && positions == "none") {
+                // The position records and the lines that continue them left out.
+                std::vector<std::string> kept;
+                bool skipping = false;
+                for (std::string& l : lines.Value()) {
+                    if (!l.empty() && l[0] == '#')
+                        skipping = l.rfind("#LPOS:", 0) == 0 || l.rfind("#HPOS:", 0) == 0;
+                    if (!skipping) kept.push_back(std::move(l));
+                }
+                lines = std::move(kept);
+            }
             const zd::tStatus st = lines ? zd::WriteChartFileLines(file, lines.Value()) : lines.Status();
             if (!st) {
                 std::cerr << file << ": " << st.Message << "\n";

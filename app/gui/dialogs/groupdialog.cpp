@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -102,6 +103,20 @@ TGroupDialog::TGroupDialog(tMessages& msg, QWidget* parent) : QDialog(parent), m
     ImportLabel->hide();
     v->addWidget(ImportLabel);
 
+    // Where an import goes: a new folder of the data folder unless another one is chosen here.
+    auto* intoRow = new QHBoxLayout;
+    ImportIntoLabel = new QLabel(this);
+    ImportIntoLabel->setObjectName("ImportIntoLabel");
+    ImportInto = new QLineEdit(this);
+    ImportInto->setObjectName("ImportInto");
+    ImportInto->setClearButtonEnabled(true);
+    button_importinto = button("button_importinto");
+    button_importinto->setText("\u2026");
+    intoRow->addWidget(ImportIntoLabel);
+    intoRow->addWidget(ImportInto, 1);
+    intoRow->addWidget(button_importinto);
+    v->addLayout(intoRow);
+
     auto* bar = new QHBoxLayout;
     button_new = button("button_new");
     button_load = button("button_load");
@@ -126,6 +141,12 @@ TGroupDialog::TGroupDialog(tMessages& msg, QWidget* parent) : QDialog(parent), m
     connect(button_import, &QPushButton::clicked, this, &TGroupDialog::button_importClick);
     connect(button_export, &QPushButton::clicked, this, &TGroupDialog::button_exportClick);
     connect(button_up, &QPushButton::clicked, this, &TGroupDialog::button_upClick);
+    connect(button_importinto, &QPushButton::clicked, this, [this] {
+        const QString start = ImportInto->text().isEmpty() ? dataDir_ : ImportInto->text();
+        const QString dir =
+            AskFolder ? AskFolder(start) : QFileDialog::getExistingDirectory(this, Tx("gImportInto"), start);
+        if (!dir.isEmpty()) ImportInto->setText(dir);
+    });
     connect(button_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(button_cancel, &QPushButton::clicked, this, &QDialog::reject);
     // A double click opens a folder and adds a chart file.
@@ -155,8 +176,24 @@ void TGroupDialog::Prepare() {
     button_select->setText(Tx("gSelectFiles") + " >");
     button_deselect->setText("< " + Tx("gDeselect"));
     button_up->setText(Tx("gUp"));
-    ShowFolder(dataDir_);
+    ImportIntoLabel->setText(Tx("gImportInto"));
+    ImportInto->setPlaceholderText(importFile_.isEmpty() ? NoSlash(dataDir_) + "/\u2026"
+                                                         : ImportFolderFor(importFile_));
+    // Opened again on a group: its name in the title, the folder of its charts in the file view.
+    if (!GroupName.isEmpty() && !GroupList.isEmpty())
+        setWindowTitle(Tx("gSelect") + " \u2013 " + QFileInfo(GroupName).completeBaseName());
+    QString shown = dataDir_;
+    const QStringList files = GroupFiles();
+    if (!files.isEmpty() && QFileInfo(files.front()).exists())
+        shown = QFileInfo(files.front()).absolutePath();
+    ShowFolder(shown);
     ShowGroup();
+}
+
+QString TGroupDialog::ImportFolderFor(const QString& file) const {
+    const QString chosen = ImportInto->text().trimmed();
+    if (!chosen.isEmpty()) return chosen;
+    return Q(DefaultImportFolder(S(file), S(dataDir_)));
 }
 
 void TGroupDialog::FillDirs() {
@@ -212,6 +249,7 @@ void TGroupDialog::SetImportFile(const QString& file) {
     importFile_ = file;
     ImportLabel->setText(file.isEmpty() ? QString() : Tx("gImport") + ": " + file);
     ImportLabel->setVisible(!file.isEmpty());
+    if (!file.isEmpty()) ImportInto->setPlaceholderText(ImportFolderFor(file));
 }
 
 void TGroupDialog::Changed() {
@@ -321,7 +359,9 @@ void TGroupDialog::button_importClick() {
         return;
     }
     tImportResult r;
-    if (const tStatus st = ImportCharts(S(file), DefaultImportFolder(S(file)), r); !st) {
+    // Written as a save writes them: with their positions.
+    const tCalcSettings settings = CalcSettings ? CalcSettings() : tCalcSettings{};
+    if (const tStatus st = ImportCharts(S(file), S(ImportFolderFor(file)), r, &settings); !st) {
         msg_->Error(st.Message);
         return;
     }

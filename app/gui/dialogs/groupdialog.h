@@ -12,9 +12,11 @@
 #include <functional>
 
 #include "app/gui/window/messages.h"
+#include "core/chartcalc.h"
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -50,6 +52,13 @@ public:
     // Asks for a file name (save = false: a file to open in start; save = true: a file to write).
     // Unset: the file dialogs. Tests answer here.
     std::function<QString(bool save, const QString& start, const QString& filter)> AskFileName;
+    // Asks for a folder starting in start; empty when cancelled. Unset: the folder dialog.
+    std::function<QString(const QString& start)> AskFolder;
+    // The settings an import computes the charts' positions with. Unset: a fresh program's.
+    std::function<tCalcSettings()> CalcSettings;
+    // The folder the next import writes into: the field's text, or when it is empty a new folder
+    // in the data folder named after the file.
+    QString ImportFolderFor(const QString& file) const;
 
     // ---- Controls ----------------------------------------------------------------------
     QListWidget* GroupFilesView = nullptr;  // folders and "*.aaf" files of the shown folder
@@ -57,6 +66,9 @@ public:
     QListWidget* GroupListView = nullptr;   // the entries of the group
     QLabel* FolderLabel = nullptr;
     QLabel* ImportLabel = nullptr;
+    QLabel* ImportIntoLabel = nullptr;
+    QLineEdit* ImportInto = nullptr;  // the import's folder; empty: the default one
+    QPushButton* button_importinto = nullptr;
     QPushButton *button_select = nullptr, *button_deselect = nullptr, *button_new = nullptr,
                 *button_load = nullptr, *button_save = nullptr, *button_import = nullptr,
                 *button_export = nullptr, *button_up = nullptr, *button_ok = nullptr,

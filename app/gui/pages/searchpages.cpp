@@ -67,6 +67,12 @@ QString SkipText(const tSkippedFile& s) {
         case tSkipReason::NotListed:
             why = Text("SkipNotListed") + (s.Detail.empty() ? "" : ": " + s.Detail);
             break;
+        case tSkipReason::NoBirthData:
+            why = Text("SkipNoBirthData") + (s.Detail.empty() ? "" : ": " + s.Detail);
+            break;
+        case tSkipReason::TimeUnknown:
+            why = Text("SkipTimeUnknown");
+            break;
     }
     return Q(s.File + ": " + why);
 }
@@ -108,6 +114,28 @@ void TCollectionPage::ShowSkipped(QListWidget* list, const std::vector<tSkippedF
     list->clear();
     for (const tSkippedFile& s : skipped) list->addItem(SkipText(s));
     list->setVisible(!skipped.empty());
+}
+
+tScanOptions TCollectionPage::ScanOptions(bool storedOnly, std::unique_ptr<tPositionCache>& cache) const {
+    tScanOptions o;
+    o.StoredOnly = storedOnly;
+    if (CalcSettings) o.Settings = CalcSettings();
+    if (!storedOnly && !CacheFile.empty()) {
+        // Without a cache the positions are computed every time: slower, never wrong.
+        tResult<std::unique_ptr<tPositionCache>> open = tPositionCache::Open(CacheFile, ScanThreads());
+        if (open) cache = std::move(open).Value();
+    }
+    o.Cache = cache.get();
+    return o;
+}
+
+QString TCollectionPage::RunNote(size_t skipped, size_t computed, size_t cached,
+                                 const tPositionCache* cache) {
+    QStringList parts;
+    if (skipped) parts << Tx("FilesSkipped") + ": " + QString::number(skipped);
+    if (computed + cached) parts << Tx("ChartsComputed") + ": " + QString::number(computed + cached);
+    if (cache && !cache->Warning().empty()) parts << Q(cache->Warning());
+    return parts.join("  \u2022  ");
 }
 
 bool TCollectionPage::RunScan(size_t files, tScanControl& control, const std::function<void()>& work) {
@@ -154,9 +182,9 @@ void TNameResultsModel::SetRows(const tNameIndex* index, std::vector<size_t> row
     endResetModel();
 }
 
-const tNameIndex::tEntry* TNameResultsModel::Entry(int row) const {
-    if (!index_ || row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
-    return &index_->Entries()[rows_[static_cast<size_t>(row)]];
+std::optional<tNameIndex::tEntry> TNameResultsModel::Entry(int row) const {
+    if (!index_ || row < 0 || row >= static_cast<int>(rows_.size())) return std::nullopt;
+    return index_->Entry(rows_[static_cast<size_t>(row)]);
 }
 
 int TNameResultsModel::rowCount(const QModelIndex& parent) const {
@@ -166,7 +194,7 @@ int TNameResultsModel::rowCount(const QModelIndex& parent) const {
 int TNameResultsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
 
 QVariant TNameResultsModel::data(const QModelIndex& index, int role) const {
-    const tNameIndex::tEntry* e = Entry(index.row());
+    const std::optional<tNameIndex::tEntry> e = Entry(index.row());
     if (!e || role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case 0:
@@ -300,7 +328,7 @@ void TIncSearchPage::showEvent(QShowEvent* e) {
 }
 
 void TIncSearchPage::CellClicked(int row, int column) {
-    const tNameIndex::tEntry* e = IncSearchModel->Entry(row);
+    const std::optional<tNameIndex::tEntry> e = IncSearchModel->Entry(row);
     if (column < 1 || !e) return;
     emit LoadChart(Q(e->File), column != 1);
 }
@@ -325,6 +353,21 @@ void TPositionSearchPage::Retranslate() {
     button_search->setText(Tx("button_search"));
     SetListItems(list_search_planets, "list_search_planets.Items");
     SetListItems(list_search_signs, "list_search_signs.Items");
+    check_search_stored->setText(Tx("StoredOnly"));
+    label_search_aspect->setText(Tx("SearchAspect"));
+    auto setItems = [](QComboBox* box, const QStringList& items) {
+        const int at = std::max(0, box->currentIndex());
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(std::min(at, static_cast<int>(items.size()) - 1));
+    };
+    setItems(combo_search_aspect, TxItems("SearchAspect.Items"));
+    QStringList bodies = TxItems("list_search_planets.Items");
+    setItems(combo_search_other, bodies);
+    if (combo_search_other->currentIndex() == 0 && combo_search_other->count() > 1)
+        combo_search_other->setCurrentIndex(1);
+    spin_search_orb->setSpecialValueText(Tx("SearchOrbSettings"));
+    spin_search_orb->setPrefix(Tx("SearchOrb") + " ");
     sg_search_results->setHorizontalHeaderLabels(
         {Tx("Pos."), Tx("LabelPerson"), Tx("Directory"), Tx("Click"), Tx("Click")});
     for (int r = 0; r < sg_search_results->rowCount(); ++r) {
@@ -354,9 +397,33 @@ TPositionSearchPage::TPositionSearchPage(QWidget* parent) : TCollectionPage(pare
     list_search_signs->setObjectName("list_search_signs");
     button_search = new QPushButton(this);
     button_search->setObjectName("button_search");
+    check_search_stored = new QCheckBox(this);
+    check_search_stored->setObjectName("check_search_stored");
+    label_search_aspect = new QLabel(this);
+    label_search_aspect->setObjectName("label_search_aspect");
+    combo_search_aspect = new QComboBox(this);
+    combo_search_aspect->setObjectName("combo_search_aspect");
+    combo_search_other = new QComboBox(this);
+    combo_search_other->setObjectName("combo_search_other");
+    spin_search_orb = new QDoubleSpinBox(this);
+    spin_search_orb->setObjectName("spin_search_orb");
+    spin_search_orb->setRange(-0.5, 30);
+    spin_search_orb->setSingleStep(0.5);
+    spin_search_orb->setDecimals(1);
+    spin_search_orb->setValue(-0.5);
+    spin_search_orb->setSuffix("\u00b0");
+    auto* side = new QVBoxLayout;
+    side->addWidget(button_search);
+    side->addWidget(check_search_stored);
+    side->addSpacing(8);
+    side->addWidget(label_search_aspect);
+    side->addWidget(combo_search_aspect);
+    side->addWidget(combo_search_other);
+    side->addWidget(spin_search_orb);
+    side->addStretch(1);
     g->addWidget(list_search_planets, 1, 0);
     g->addWidget(list_search_signs, 1, 1);
-    g->addWidget(button_search, 1, 2, Qt::AlignTop);
+    g->addLayout(side, 1, 2);
     sg_search_results = ResultTable(this, "sg_search_results", 5);
     g->addWidget(sg_search_results, 2, 0, 1, 3);
     LabelSkipped = new QLabel(this);
@@ -379,7 +446,16 @@ TPositionSearchPage::TPositionSearchPage(QWidget* parent) : TCollectionPage(pare
         emit FolderChosen(WithTrailingSlash(dir));
     });
     connect(sg_search_results, &QTableWidget::cellClicked, this, &TPositionSearchPage::CellClicked);
+    // An aspect search asks for a second body and an orb instead of a sign or house.
+    auto aspectMode = [this] {
+        const bool aspect = combo_search_aspect->currentIndex() > 0;
+        list_search_signs->setEnabled(!aspect);
+        combo_search_other->setEnabled(aspect);
+        spin_search_orb->setEnabled(aspect);
+    };
+    connect(combo_search_aspect, &QComboBox::currentIndexChanged, this, aspectMode);
     Retranslate();
+    aspectMode();
     connect(sg_search_results, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (column == 1) CellClicked(row, 3);
     });
@@ -389,7 +465,9 @@ void TPositionSearchPage::Run() {
     tWaitCursor wait;
     const int body = list_search_planets->currentRow();
     const int target = list_search_signs->currentRow();
-    if (body < 0 || target < 0) return;
+    const int aspect = combo_search_aspect->currentIndex() - 1;
+    const int other = combo_search_other->currentIndex();
+    if (body < 0 || (aspect < 0 && target < 0) || (aspect >= 0 && (other < 0 || other == body))) return;
     const QString source = diredit_search->text();
     sg_search_results->setRowCount(0);
     matches_.clear();
@@ -399,11 +477,21 @@ void TPositionSearchPage::Run() {
     DefSearchDir = Q(base);
     tPositionTarget t;
     t.Body = body;
-    if (target < 12) t.Sign = target;
-    else t.House = target - 11;
+    if (aspect >= 0) {
+        t.Other = other;
+        t.Aspect = static_cast<tSearchAspect>(aspect);
+        t.Orb = spin_search_orb->value() < 0 ? -1 : spin_search_orb->value();
+        if (Orbs) t.Orbs = Orbs();
+    } else if (target < 12) {
+        t.Sign = target;
+    } else {
+        t.House = target - 11;
+    }
     tSearchResult r;
     tScanControl control;
-    if (!RunScan(files.size(), control, [&] { r = PositionSearch(files, t, base, 0, &control); })) {
+    std::unique_ptr<tPositionCache> cache;
+    const tScanOptions options = ScanOptions(check_search_stored->isChecked(), cache);
+    if (!RunScan(files.size(), control, [&] { r = PositionSearch(files, t, base, options, 0, &control); })) {
         // A stopped search lists nothing: a part of the folder would look like all of it.
         LabelSkipped->setText(Tx("SearchCancelled"));
         ShowSkipped(list_search_skipped, {});
@@ -415,12 +503,18 @@ void TPositionSearchPage::Run() {
     sg_search_results->setRowCount(static_cast<int>(matches_.size()));
     for (size_t i = 0; i < matches_.size(); ++i) {
         const tSearchMatch& m = matches_[i];
+        QString pos = Q(m.Position);
+        if (t.IsAspect()) {
+            const int minutes = static_cast<int>(m.Orb * 60 + 0.5);
+            pos += " \u2013 " + Q(m.Position2) +
+                   QString("  (%1\u00b0%2')").arg(minutes / 60).arg(minutes % 60, 2, 10, QChar('0'));
+        }
         SetRow(sg_search_results, static_cast<int>(i),
-               {Q(m.Position), Q(m.Name), Q(m.Dir), Tx("Load One"), Tx("Load Two")});
+               {pos, Q(m.Name), Q(m.Dir), Tx("Load One"), Tx("Load Two")});
     }
     sg_search_results->setUpdatesEnabled(true);
-    LabelSkipped->setText(skipped.empty() ? QString()
-                                          : Tx("FilesSkipped") + ": " + QString::number(skipped.size()));
+    if (t.IsAspect()) sg_search_results->resizeColumnToContents(0);
+    LabelSkipped->setText(RunNote(skipped.size(), r.Computed, r.Cached, cache.get()));
     ShowSkipped(list_search_skipped, skipped);
 }
 
@@ -464,6 +558,9 @@ TAnalyzePage::TAnalyzePage(QWidget* parent)
     lists->addWidget(list_analyze_planets, 3);
     lists->addWidget(list_analyze, 2);
     lists->addWidget(list_analyze_weighed, 1);
+    check_analyze_stored = new QCheckBox(this);
+    check_analyze_stored->setObjectName("check_analyze_stored");
+    lists->addWidget(check_analyze_stored);
     lists->addWidget(button_analyze);
     AnalyzeCopy = new QPushButton(this);
     AnalyzeCopy->setObjectName("AnalyzeCopy");
@@ -509,6 +606,7 @@ TAnalyzePage::TAnalyzePage(QWidget* parent)
         if (!NewAnalysis) Redraw();
     });
     connect(diredit_analyze, &QLineEdit::textChanged, this, [this] { NewAnalysis = true; });
+    connect(check_analyze_stored, &QCheckBox::toggled, this, [this] { NewAnalysis = true; });
     connect(button_seldir_analyze, &QPushButton::clicked, this, [this] {
         const QString dir = ChooseFolder(diredit_analyze->text());
         if (dir.isEmpty()) return;
@@ -523,6 +621,7 @@ void TAnalyzePage::Retranslate() {
     button_analyze->setText(Tx("button_analyze"));
     AnalyzeCopy->setText(Tx("CopyButton"));
     AnalyzePrint->setText(Tx("PrintButton"));
+    check_analyze_stored->setText(Tx("StoredOnly"));
     SetListItems(list_analyze_planets, "list_analyze_planets.Items");
     SetListItems(list_analyze, "list_analyze.Items");
     SetListItems(list_analyze_weighed, "list_analyze_weighed.Items");
@@ -540,8 +639,10 @@ void TAnalyzePage::Run() {
         const tPlanetWeights weights = Weights ? Weights() : DefaultPlanetWeights();
         tAnalyzeResult counted;
         tScanControl control;
+        std::unique_ptr<tPositionCache> cache;
+        const tScanOptions options = ScanOptions(check_analyze_stored->isChecked(), cache);
         if (!RunScan(files.size(), control,
-                     [&] { counted = AnalyzeCollection(files, weights, skipped, 0, &control); })) {
+                     [&] { counted = AnalyzeCollection(files, weights, skipped, options, 0, &control); })) {
             // The last complete count (if any) stays; the next run counts again.
             LabelSkipped->setText(Tx("SearchCancelled"));
             ShowSkipped(list_analyze_skipped, {});
@@ -549,8 +650,7 @@ void TAnalyzePage::Run() {
         }
         result_ = counted;
         NewAnalysis = false;
-        LabelSkipped->setText(skipped.empty() ? QString()
-                                              : Tx("FilesSkipped") + ": " + QString::number(skipped.size()));
+        LabelSkipped->setText(RunNote(skipped.size(), counted.Computed, counted.Cached, cache.get()));
         ShowSkipped(list_analyze_skipped, skipped);
     }
     Redraw();

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,11 +19,13 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWidget>
+#include <optional>
 
 #include <functional>
 #include <memory>
 
 #include "analysis/chartsearch.h"
+#include "analysis/poscache.h"
 #include "analysis/statistics.h"
 #include "render/analyzechart.h"
 
@@ -46,6 +51,11 @@ public:
     int ProgressAfterMs = 500;
     // Called on the scanning thread before it reads (a test holds the scan here).
     std::function<void(const tScanControl&)> ScanStarted;
+    // The settings positions are computed with where a file stores none (house system, zodiac
+    // ...). Unset: those of a fresh program.
+    std::function<tCalcSettings()> CalcSettings;
+    // The file of the position cache; empty: none (tests set their own).
+    std::string CacheFile = DefaultPositionCacheFile();
 
 signals:
     // Load the chart file into slot One (two = false) or Two.
@@ -62,6 +72,12 @@ protected:
     bool RunScan(size_t files, tScanControl& control, const std::function<void()>& work);
     // The skipped files of a run: a line each in the list (file and reason).
     static void ShowSkipped(QListWidget* list, const std::vector<tSkippedFile>& skipped);
+    // Where the positions of the next run come from: stored ones only, or also those computed
+    // from the birth data (through the position cache, opened into cache).
+    tScanOptions ScanOptions(bool storedOnly, std::unique_ptr<tPositionCache>& cache) const;
+    // The line under the results: files left out, charts computed from their birth data, and a
+    // cache that had to be started afresh.
+    static QString RunNote(size_t skipped, size_t computed, size_t cached, const tPositionCache* cache);
 };
 
 // The rows of the name search: a view of the listing kept in memory, so that a keystroke costs
@@ -71,7 +87,7 @@ class TNameResultsModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
     void SetRows(const tNameIndex* index, std::vector<size_t> rows);
-    const tNameIndex::tEntry* Entry(int row) const;
+    std::optional<tNameIndex::tEntry> Entry(int row) const;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -115,7 +131,8 @@ private:
     QString listed_;
 };
 
-// The position search: a body in a sign or house, over a folder tree.
+// The position search: a body in a sign or house, or in an aspect with a second body, over a
+// folder tree or a group.
 class TPositionSearchPage : public TCollectionPage {
     Q_OBJECT
 public:
@@ -123,6 +140,13 @@ public:
     QLineEdit* diredit_search;
     QPushButton *button_seldir_search, *button_selgroups_search, *button_search;
     QListWidget *list_search_planets, *list_search_signs;
+    QCheckBox* check_search_stored;  // stored positions only
+    QLabel* label_search_aspect;
+    QComboBox* combo_search_aspect;   // 0: sign or house; 1.. the aspects
+    QComboBox* combo_search_other;    // the second body of an aspect
+    QDoubleSpinBox* spin_search_orb;  // the orb; its lowest value: from the aspect settings
+    // The aspect settings' orbs. Unset: those of a fresh program.
+    std::function<tOrbs()> Orbs;
     QTableWidget* sg_search_results;  // position, name, directory, "Load One", "Load Two"
     QLabel* LabelSkipped;
     QListWidget* list_search_skipped;
@@ -151,6 +175,7 @@ public:
     QLabel* AnalyzeSpace;
     QLabel* LabelSkipped;
     QListWidget* list_analyze_skipped;
+    QCheckBox* check_analyze_stored;  // stored positions only
 
     // The body weights used at the next count.
     std::function<tPlanetWeights()> Weights;

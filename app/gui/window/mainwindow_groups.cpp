@@ -16,6 +16,7 @@ namespace zd {
 
 void TMainWindow::CreateGroupDialog() {
     GroupDialog = new TGroupDialog(Msg(), this);
+    GroupDialog->CalcSettings = [this] { return Ctl.CalcSettings(); };
     connect(GroupDialog, &TGroupDialog::GroupChanged, this, [this] {
         NewAnalysis = true;
         Analyze->NewAnalysis = true;

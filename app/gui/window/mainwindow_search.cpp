@@ -27,6 +27,11 @@ void TMainWindow::BuildSearchPages() {
     PageSearch->layout()->addWidget(SearchTabs);
     PositionSearch->diredit_search->setText(WithTrailingSlash(DataDir()));
     Analyze->diredit_analyze->setText(WithTrailingSlash(DataDir()));
+    // Positions computed where a file stores none: with the settings of the window's charts.
+    for (TCollectionPage* page :
+         {static_cast<TCollectionPage*>(PositionSearch), static_cast<TCollectionPage*>(Analyze)})
+        page->CalcSettings = [this] { return Ctl.CalcSettings(); };
+    PositionSearch->Orbs = [this] { return Ws.Prefs.Orbs; };
     Analyze->Weights = [this] {
         tPlanetWeights w{};
         for (size_t i = 0; i < w.size(); ++i) w[i] = Ws.PlanetWeights[i];
