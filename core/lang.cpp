@@ -5,6 +5,7 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace zd {
 namespace {
@@ -68,17 +69,21 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 std::string Cp1252ToUtf8(const std::string& bytes) {
     std::string out;
-    out.reserve(bytes.size());
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0xA0) {
+    out.reserve(bytes.size() + bytes.size() / 8);
+    size_t plain = 0;  // start of the run of ASCII bytes not yet copied
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) continue;
+        out.append(bytes, plain, i - plain);
+        plain = i + 1;
+        if (c < 0xA0) {
             char16_t cp = kCp1252High[c - 0x80];
             AppendUtf8(out, cp ? cp : c);  // undefined bytes keep their C1 code point
         } else {
             AppendUtf8(out, c);
         }
     }
+    out.append(bytes, plain, std::string::npos);
     return out;
 }
 
@@ -265,13 +270,22 @@ namespace {
 
 std::map<std::string, std::string> ParseLanguageBytes(const std::string& bytes) {
     std::map<std::string, std::string> texts;
-    std::istringstream in(DecodeTextBytes(bytes));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        texts.emplace(LowerAscii(line.substr(0, eq)), line.substr(eq + 1));  // first line wins
+    const std::string text = DecodeTextBytes(bytes);
+    const std::string_view all(text);
+    std::string key;
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        key.assign(line.data(), eq);
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        texts.try_emplace(key, line.substr(eq + 1));  // first line wins
     }
     return texts;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -185,7 +186,7 @@ struct Ephemeris {
     std::string error;
     std::vector<Series> series;
     size_t coefCount = 0;
-    std::vector<double> coef;
+    std::unique_ptr<double[]> coef;  // coefCount values
 };
 
 std::mutex gMutex;
@@ -290,17 +291,17 @@ std::FILE* OpenAndReadTable(const std::string& dir, Ephemeris& e) {
 bool LoadEphemeris(const std::string& dir, Ephemeris& e) {
     std::FILE* f = OpenAndReadTable(dir, e);
     if (!f) return false;
-    e.coef.resize(e.coefCount);
-    const bool ok = ReadExactly(f, e.coef.data(), e.coefCount * 8);
+    e.coef.reset(new double[e.coefCount]);
+    const bool ok = ReadExactly(f, e.coef.get(), e.coefCount * 8);
     std::fclose(f);
     if (!ok) {
         e.error = "damaged minor-body ephemeris file: " + dir + "/minorbodies.bin";
         e.series.clear();
-        e.coef.clear();
+        e.coef.reset();
         return false;
     }
     if (!IsLittleEndian()) {
-        unsigned char* bytes = reinterpret_cast<unsigned char*>(e.coef.data());
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(e.coef.get());
         for (size_t i = 0; i < e.coefCount; ++i) e.coef[i] = GetF64(bytes + i * 8);
     }
     return true;
@@ -353,27 +354,53 @@ bool SeriesState(const void* ctx, double tjd_tt, double* x6, char* serr) {
 
 }  // namespace
 
-namespace minorbodies {
+namespace {
 
-int32_t ApparentFromBarycentric(double tjd_ut, int32_t iflag, BarycentricFn fn, const void* ctx, double* xx,
-                                char* serr) {
-    for (int i = 0; i < 6; ++i) xx[i] = 0;
-    if (iflag & (SEFLG_TOPOCTR | SEFLG_HELCTR | SEFLG_BARYCTR)) {
-        SetError(serr, "own minor-body ephemeris: only geocentric places are available");
-        return -1;
-    }
-    // The flags as the library reports them back: its own file ephemeris, no nutation with
-    // J2000 or sidereal positions, no aberration or deflection with true positions.
+// A body's apparent place on the true equator of date (or the J2000 equator), the part of the
+// computation that does not depend on the coordinates asked for: the ecliptic and the
+// equatorial place of one moment come from the same state.
+struct tApparentState {
+    double tjdUt = 0, tjd = 0;
+    Vec3 pos, vel;
+    double eps = 0;  // true (or, without nutation, mean) obliquity of date, radians
+};
+
+// The last place computed (under gMutex): its body (0 for none), flags less the coordinate
+// flags, and state.
+struct tLastPlace {
+    int ipl = 0;
+    int32_t flags = 0;
+    tApparentState st;
+} gLastPlace;
+
+// The flags as the library reports them back: its own file ephemeris, no nutation with J2000 or
+// sidereal positions, no aberration or deflection with true positions.
+int32_t ReturnFlags(int32_t iflag) {
     int32_t ret = (iflag & ~(SEFLG_JPLEPH | SEFLG_MOSEPH)) | SEFLG_SWIEPH;
     if (ret & (SEFLG_J2000 | SEFLG_SIDEREAL)) ret |= SEFLG_NONUT;
     if (ret & SEFLG_TRUEPOS) ret |= SEFLG_NOGDEFL | SEFLG_NOABERR;
+    return ret;
+}
+
+// The flags that only choose the coordinates of a place already computed.
+constexpr int32_t kCoordinateFlags = SEFLG_EQUATORIAL | SEFLG_XYZ | SEFLG_RADIANS;
+
+// Fills st for tjd_ut and the flags (the coordinate flags EQUATORIAL, XYZ and RADIANS aside).
+// Returns false with a message in serr.
+bool ApparentState(double tjd_ut, int32_t iflag, minorbodies::BarycentricFn fn, const void* ctx,
+                   tApparentState& st, char* serr) {
+    if (iflag & (SEFLG_TOPOCTR | SEFLG_HELCTR | SEFLG_BARYCTR)) {
+        SetError(serr, "own minor-body ephemeris: only geocentric places are available");
+        return false;
+    }
+    const int32_t ret = ReturnFlags(iflag);
     const bool speed = (iflag & (SEFLG_SPEED | SEFLG_SPEED3)) != 0;
 
     char err[256] = "";
     const double tjd = tjd_ut + swe_deltat_ex(tjd_ut, SEFLG_SWIEPH, err);
     double earth[6], sun[6], body[6];
-    if (!fn(ctx, tjd, body, serr)) return -1;
-    if (!EarthAndSun(tjd, earth, sun, serr)) return -1;
+    if (!fn(ctx, tjd, body, serr)) return false;
+    if (!EarthAndSun(tjd, earth, sun, serr)) return false;
     const Vec3 pe{earth[0], earth[1], earth[2]}, ve{earth[3], earth[4], earth[5]};
     const Vec3 ps{sun[0], sun[1], sun[2]}, vs{sun[3], sun[4], sun[5]};
 
@@ -382,7 +409,7 @@ int32_t ApparentFromBarycentric(double tjd_ut, int32_t iflag, BarycentricFn fn, 
     if (!(ret & SEFLG_TRUEPOS)) {
         for (int iter = 0; iter < 3; ++iter) {
             lt = Norm(Vec3{body[0], body[1], body[2]} - pe) / kLightAuPerDay;
-            if (!fn(ctx, tjd - lt, body, serr)) return -1;
+            if (!fn(ctx, tjd - lt, body, serr)) return false;
         }
     }
     const Vec3 pb{body[0], body[1], body[2]}, vb{body[3], body[4], body[5]};
@@ -415,13 +442,8 @@ int32_t ApparentFromBarycentric(double tjd_ut, int32_t iflag, BarycentricFn fn, 
     }
 
     Vec3 pos = g, vel = vg;
-    const bool equatorial = (iflag & SEFLG_EQUATORIAL) != 0;
-    if (ret & SEFLG_J2000) {
-        if (!equatorial) {
-            pos = EquatorToEcliptic(pos, kObliquityJ2000 * kRadPerArcsec);
-            vel = EquatorToEcliptic(vel, kObliquityJ2000 * kRadPerArcsec);
-        }
-    } else {
+    double eps = kObliquityJ2000 * kRadPerArcsec;
+    if (!(ret & SEFLG_J2000)) {
         // Precession to the mean equator of date; its rate from the matrix a day apart.
         const double t = (tjd - 2451545.0) / 36525.0;
         const Mat3 p = Precession(t);
@@ -435,14 +457,14 @@ int32_t ApparentFromBarycentric(double tjd_ut, int32_t iflag, BarycentricFn fn, 
         double nut[6];
         if (swe_calc(tjd, SE_ECL_NUT, 0, nut, err) < 0) {
             SetError(serr, err);
-            return -1;
+            return false;
         }
-        double eps = nut[1] / kDegPerRad;  // mean obliquity
+        eps = nut[1] / kDegPerRad;  // mean obliquity
         if (!(ret & SEFLG_NONUT)) {
             double nut1[6];
             if (swe_calc(tjd - kRateStep, SE_ECL_NUT, 0, nut1, err) < 0) {
                 SetError(serr, err);
-                return -1;
+                return false;
             }
             // N = R1(-eps_true) R3(-dpsi) R1(eps_mean)
             auto nutate = [](Vec3 v, const double* n) {
@@ -455,12 +477,28 @@ int32_t ApparentFromBarycentric(double tjd_ut, int32_t iflag, BarycentricFn fn, 
             pos = now;
             eps = nut[0] / kDegPerRad;  // true obliquity
         }
-        if (!equatorial) {
-            pos = EquatorToEcliptic(pos, eps);
-            vel = EquatorToEcliptic(vel, eps);
-        }
     }
+    st.tjdUt = tjd_ut;
+    st.tjd = tjd;
+    st.pos = pos;
+    st.vel = vel;
+    st.eps = eps;
+    return true;
+}
 
+// The place of state st in the coordinates the flags ask for (as swe_calc_ut gives them).
+int32_t PlaceFromState(const tApparentState& st, int32_t iflag, double* xx, char* serr) {
+    for (int i = 0; i < 6; ++i) xx[i] = 0;
+    const int32_t ret = ReturnFlags(iflag);
+    const double tjd_ut = st.tjdUt, tjd = st.tjd;
+    const bool speed = (iflag & (SEFLG_SPEED | SEFLG_SPEED3)) != 0;
+    const bool equatorial = (iflag & SEFLG_EQUATORIAL) != 0;
+    Vec3 pos = st.pos, vel = st.vel;
+    if (!equatorial) {
+        pos = EquatorToEcliptic(pos, st.eps);
+        vel = EquatorToEcliptic(vel, st.eps);
+    }
+    char err[256] = "";
     double out[6];
     if (iflag & SEFLG_XYZ) {
         out[0] = pos.x, out[1] = pos.y, out[2] = pos.z, out[3] = vel.x, out[4] = vel.y, out[5] = vel.z;
@@ -489,6 +527,20 @@ int32_t ApparentFromBarycentric(double tjd_ut, int32_t iflag, BarycentricFn fn, 
     return ret;
 }
 
+}  // namespace
+
+namespace minorbodies {
+
+int32_t ApparentFromBarycentric(double tjd_ut, int32_t iflag, BarycentricFn fn, const void* ctx, double* xx,
+                                char* serr) {
+    tApparentState st;
+    if (!ApparentState(tjd_ut, iflag, fn, ctx, st, serr)) {
+        for (int i = 0; i < 6; ++i) xx[i] = 0;
+        return -1;
+    }
+    return PlaceFromState(st, iflag, xx, serr);
+}
+
 }  // namespace minorbodies
 
 bool IsOwnMinorBody(int ipl) { return ipl == 17066 || ipl == 18405 || ipl == 60000 || ipl == 100377; }
@@ -509,6 +561,7 @@ void SetMinorBodyDataDir(const std::string& dir) {
     if (dir == gDataDir) return;
     gDataDir = dir;
     gEphemeris = Ephemeris();  // read on the next call
+    gLastPlace.ipl = 0;
 }
 
 int MinorBodyCalcUt(double tjd_ut, int ipl, int32_t iflag, double* xx, char* serr) {
@@ -527,10 +580,20 @@ int MinorBodyCalcUt(double tjd_ut, int ipl, int32_t iflag, double* xx, char* ser
         SetError(serr, gEphemeris.error.c_str());
         return -1;
     }
+    // A chart asks for the ecliptic and then the equatorial place of the same moment: the
+    // second comes from the state of the first.
+    tLastPlace& last = gLastPlace;
+    const int32_t key = iflag & ~kCoordinateFlags;
+    if (last.ipl == ipl && last.flags == key && last.st.tjdUt == tjd_ut)
+        return PlaceFromState(last.st, iflag, xx, serr);
     for (const Series& s : gEphemeris.series) {
         if (s.ipl != ipl) continue;
-        SeriesSource src{&s, gEphemeris.coef.data()};
-        return minorbodies::ApparentFromBarycentric(tjd_ut, iflag, SeriesState, &src, xx, serr);
+        SeriesSource src{&s, gEphemeris.coef.get()};
+        last.ipl = 0;
+        if (!ApparentState(tjd_ut, iflag, SeriesState, &src, last.st, serr)) return -1;
+        last.ipl = ipl;
+        last.flags = key;
+        return PlaceFromState(last.st, iflag, xx, serr);
     }
     if (serr)
         std::snprintf(serr, 256, "%s (%d) missing from the minor-body ephemeris file", BodyLabel(ipl), ipl);
