@@ -5,10 +5,10 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 
 #include "core/catalogue.h"
+#include "core/dirs.h"
 #include "core/ephemeris.h"
 #include "core/lang.h"
 #include "core/minorbodies.h"
@@ -22,16 +22,9 @@ int Bad(const std::string& message) {
 
 int Bad(const std::string& field, const std::string& message) { return Bad(field + ": " + message); }
 
-std::string ExeDir() {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return ".";
-    return p.parent_path().string();
-}
-
 bool LoadLanguage(const std::string& code, std::string& error) {
     const std::string file =
-        ExeDir() + "/" + (code.empty() ? std::string("res.lng") : "res_" + code + ".lng");
+        ProgramDirs().ProgramDir + (code.empty() ? std::string("res.lng") : "res_" + code + ".lng");
     if (const tStatus st = CurrentLanguage().LoadFile(file); !st) {
         error =
             "bad --lang: cannot read language file " + file + (st.Message.empty() ? "" : ": " + st.Message);
@@ -116,7 +109,7 @@ bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error
         if (!opts.Lang.empty()) return false;
         error.clear();  // without --lang a missing res.lng only leaves the texts untranslated
     }
-    const std::string minorDir = ExeDir() + "/ephe";
+    const std::string minorDir = ProgramDirs().ProgramDir + "ephe";
     SetMinorBodyDataDir(minorDir);
     WarnAboutEphemerisDirs(opts.Settings.EphDir, minorDir);
     return true;
