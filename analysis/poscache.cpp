@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "files/userdirs.h"
+#include "core/dirs.h"
 
 namespace zd {
 
@@ -115,7 +115,7 @@ std::string Prepare(const std::string& file, tStatus& failed) {
 
 std::string DefaultPositionCacheFile() {
     const std::string dir = UserCacheDir();
-    return dir.empty() ? std::string() : dir + "/positions.sqlite";
+    return dir.empty() ? std::string() : dir + "positions.sqlite";
 }
 
 tResult<std::unique_ptr<tPositionCache>> tPositionCache::Open(const std::string& file, unsigned workers) {

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/dirs.h"
 #include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
@@ -75,14 +76,15 @@ std::string ResolveDir(const std::string& value, const std::string& programDir) 
     return dir;
 }
 
-std::string SettingsPath(const std::string& programDir) { return programDir + "settings/zodiarch.ini"; }
-
 tStartSettings ReadStartSettings(const tIniFile& ini, const std::string& programDir) {
     tStartSettings s;
     auto dir = [&](const char* key, const char* def) {
         return ResolveDir(ini.Has("Directories", key) ? ini.Get("Directories", key) : def, programDir);
     };
-    s.DataDir = dir("DataDir", "charts");
+    // An installed program keeps the user's charts in the user's documents, never below itself.
+    const std::string userDocs = IsInstalledProgramDir(programDir) ? UserDocumentsDir() : std::string();
+    s.DataDir = ResolveDir(ini.Has("Directories", "DataDir") ? ini.Get("Directories", "DataDir") : "charts",
+                           userDocs.empty() ? programDir : userDocs);
     s.HelpDir = dir("HelpDir", "");
     s.ImgDir = s.HelpDir + "img/";
     s.AtlasDir = dir("AtlasDir", "atlas");

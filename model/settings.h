@@ -1,5 +1,5 @@
-// The settings the program needs at start-up, read from the settings file
-// settings/zodiarch.ini below the program directory (sections in brackets, key=value lines).
+// The settings the program needs at start-up, read from the settings file (SettingsFilePath in
+// core/dirs.h; sections in brackets, key=value lines).
 // Missing keys and a missing file give the defaults below; nothing here writes the file.
 #pragma once
 
@@ -54,10 +54,8 @@ std::string ResolveDir(const std::string& value, const std::string& programDir);
 
 // Reads the start-up settings from ini (programDir ends in a separator). Directories missing
 // from the file default to: data "charts/", help "" (the program directory), atlas "atlas/",
-// no ephemeris directory (the library default) — each below the program directory.
+// no ephemeris directory (the library default) — each below the program directory, except that
+// an installed program takes a relative data folder below the user's documents (UserDocumentsDir).
 tStartSettings ReadStartSettings(const tIniFile& ini, const std::string& programDir);
-
-// The settings file's path below the program directory.
-std::string SettingsPath(const std::string& programDir);
 
 }  // namespace zd

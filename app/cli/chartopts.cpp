@@ -7,11 +7,11 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 
 #include "app/cli/jsonwriter.h"
 #include "core/catalogue.h"
+#include "core/dirs.h"
 #include "core/ephemeris.h"
 #include "core/lang.h"
 #include "core/minorbodies.h"
@@ -69,16 +69,9 @@ std::string OneLine(const std::string& s) {
     return out;
 }
 
-std::string ExeDir() {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return ".";
-    return p.parent_path().string();
-}
-
 bool LoadLanguage(const std::string& code, std::string& error) {
     const std::string file =
-        ExeDir() + "/" + (code.empty() ? std::string("res.lng") : "res_" + code + ".lng");
+        ProgramDirs().ProgramDir + (code.empty() ? std::string("res.lng") : "res_" + code + ".lng");
     if (const tStatus st = CurrentLanguage().LoadFile(file); !st) {
         error =
             "bad --lang: cannot read language file " + file + (st.Message.empty() ? "" : ": " + st.Message);
@@ -213,7 +206,7 @@ bool TakeCalcSetting(const Args& args, size_t& i, tCalcSettings& settings, std::
 }
 
 void SetUpEphemeris(const tCalcSettings& settings) {
-    const std::string minorDir = ExeDir() + "/ephe";
+    const std::string minorDir = ProgramDirs().ProgramDir + "ephe";
     SetMinorBodyDataDir(minorDir);
     WarnAboutEphemerisDirs(settings.EphDir, minorDir);
 }

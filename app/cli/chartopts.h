@@ -57,10 +57,7 @@ int Bad(const std::string& field, const std::string& message);
 // A message of the language files or the libraries on one line: line breaks become one blank.
 std::string OneLine(const std::string& s);
 
-// Directory of the running executable.
-std::string ExeDir();
-
-// Loads res.lng (code empty) or res_<code>.lng from the executable's directory.
+// Loads res.lng (code empty) or res_<code>.lng from the program's data (ProgramDirs).
 bool LoadLanguage(const std::string& code, std::string& error);
 
 // The value of --rulership: "classical" or "modern". The settings file's default ("0") is the

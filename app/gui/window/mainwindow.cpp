@@ -34,11 +34,13 @@
 #include "app/gui/window/qtmessages.h"
 #include "model/panelogic.h"
 #include "core/chartcalc.h"
+#include "core/dirs.h"
 #include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "core/minorbodies.h"
 #include "core/validate.h"
+#include "core/version.h"
 #include "files/chartfile.h"
 #include "model/panelogic.h"
 #include "render/qtstr.h"
@@ -133,7 +135,8 @@ void TMainWindow::FormCreate() {
                        S(loc.timeFormat(QLocale::LongFormat)), days, S(loc.amText()), S(loc.pmText())));
 
     // 2. Program directory.
-    CurrDir = options_.ProgramDir.isEmpty() ? QCoreApplication::applicationDirPath() : options_.ProgramDir;
+    CurrDir = options_.ProgramDir.isEmpty() ? QString::fromStdString(ProgramDirs().ProgramDir)
+                                            : options_.ProgramDir;
     if (!CurrDir.endsWith('/')) CurrDir += '/';
     for (const QString& a : options_.Arguments) {
         if (a.compare("-nobrowser", Qt::CaseInsensitive) == 0) noBrowser_ = true;
@@ -282,7 +285,10 @@ void TMainWindow::FormShow() {
     pane->Clear();
     QString about = HelpDir() + AboutFileName();
     QFile f(about);
-    if (f.open(QIODevice::ReadOnly)) pane->setHtml(QString::fromUtf8(f.readAll()));
+    // The about texts name the version as "{version}"; the program fills in its own.
+    if (f.open(QIODevice::ReadOnly))
+        pane->setHtml(QString::fromUtf8(f.readAll())
+                          .replace("{version}", QString(kProgramVersion) + " (Build " + ZD_BUILD_TEXT + ")"));
     RightBox->setTabText(RightBox->indexOf(tabText[0]), Tx("About"));
     ListHeading(LabelListhead[0], LabelListsub[0], "Zodiarch?", "", nullptr, false);
     RightBox->setTabVisible(RightBox->indexOf(tabText[1]), false);
@@ -920,7 +926,7 @@ void TMainWindow::RightAreaChange() {
     else if (page == PageWheelComp) InBox->setCurrentWidget(PageComp);
 }
 
-void TMainWindow::LogoClick() { Msg().Information("Zodiarch 3.7 Build 99 [1]"); }
+void TMainWindow::LogoClick() { Msg().Information(kVersionBoxText); }
 
 void TMainWindow::button_mundaneClick() {
     Ws.CycleMode = !Ws.CycleMode;

@@ -50,7 +50,7 @@ enum class tAtlasCaller;
 // How the program was started.
 struct tStartOptions {
     QStringList Arguments;          // command line without the program name
-    QString ProgramDir;             // CurrDir; empty = the directory of the executable
+    QString ProgramDir;             // CurrDir; empty = the program's data folder (ProgramDirs)
     tMessages* Messages = nullptr;  // null = message boxes on screen
     QSize Screen;                   // screen size for the layout; empty = the primary screen's
     QString SettingsFile;           // settings file to use; empty = the usual place (PrefsFilePath)

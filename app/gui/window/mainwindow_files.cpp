@@ -11,13 +11,13 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QPalette>
-#include <QStandardPaths>
 
 #include "app/gui/dialogs/atlasdialog.h"
 #include "app/gui/pages/geopage.h"
 #include "app/gui/pages/prefspage.h"
 #include "app/gui/window/mainwindow.h"
 #include "core/catalogue.h"
+#include "core/dirs.h"
 #include "core/lang.h"
 #include "files/chartfile.h"
 #include "render/qtstr.h"
@@ -32,13 +32,8 @@ QString UsableDataDir(const QString& wanted) {
         return fi.isDir() && fi.isWritable();
     };
     if (usable(wanted)) return wanted;
-    for (auto where : {QStandardPaths::DocumentsLocation, QStandardPaths::AppDataLocation}) {
-        QString base = QStandardPaths::writableLocation(where);
-        if (base.isEmpty()) continue;
-        if (where == QStandardPaths::DocumentsLocation) base += "/Zodiarch";
-        const QString dir = base + "/charts/";
-        if (usable(dir)) return dir;
-    }
+    const QString user = QString::fromStdString(UserChartsDir());
+    if (!user.isEmpty() && usable(user)) return user;
     return wanted;
 }
 

@@ -3,21 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
+#include "core/dirs.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "files/savefile.h"
 
 namespace zd {
-namespace {
-
-bool DirWritable(const QString& dir) {
-    QFileInfo fi(dir);
-    return fi.isDir() && fi.isWritable();
-}
-
-}  // namespace
 
 void tIniDocument::Parse(const std::string& bytesIn) {
     lines_.clear();
@@ -108,27 +100,18 @@ std::string PlaceTextFromFile(const std::string& raw) { return IsValidUtf8(raw) 
 QString PrefsFilePath(const QString& programDirIn) {
     QString programDir = programDirIn;
     if (!programDir.endsWith('/')) programDir += '/';
+    const QString path = QString::fromStdString(SettingsFilePath(programDir.toStdString()));
+    if (QFile::exists(path)) return path;
+    // A first copy: the program directory's own settings when the user's copy is made because
+    // that one cannot be written, the user's copy of an older version, or the shipped defaults.
     const QString local = programDir + "settings/zodiarch.ini";
-    const QString shipped = programDir + "zodiarch.default.ini";
-    auto install = [&](const QString& target) {
-        if (QFile::exists(target)) return;
-        QString source = QFile::exists(local) && target != local ? local : shipped;
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly)) return;
-        WriteFileAtomically(target, in.readAll());
-    };
-    // The program directory (as a portable installation) when it can be written.
-    QDir(programDir).mkpath("settings");
-    if (DirWritable(programDir + "settings") && (!QFile::exists(local) || QFileInfo(local).isWritable())) {
-        install(local);
-        return local;
-    }
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (base.isEmpty()) return local;
-    const QString user = base + "/zodiarch/settings/zodiarch.ini";
-    QDir().mkpath(QFileInfo(user).absolutePath());
-    install(user);
-    return user;
+    const QString legacy = QString::fromStdString(LegacyUserSettingsPath());
+    QString source = programDir + "zodiarch.default.ini";
+    if (path != local && QFile::exists(local)) source = local;
+    else if (!legacy.isEmpty() && path != legacy && QFile::exists(legacy)) source = legacy;
+    QFile in(source);
+    if (in.open(QIODevice::ReadOnly)) WriteFileAtomically(path, in.readAll());
+    return path;
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {

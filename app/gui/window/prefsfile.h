@@ -41,10 +41,10 @@ std::string PlaceTextForFile(const std::string& utf8);
 // A place text read from the file: valid UTF-8 as it is, anything else as Windows-1252.
 std::string PlaceTextFromFile(const std::string& raw);
 
-// Where the settings file is: "settings/zodiarch.ini" below the program directory when that
-// directory can be written, else below the user's configuration directory. When no settings
-// file exists there yet, the one shipped as "zodiarch.default.ini" next to the program (or an
-// existing read-only program settings file) is copied there first.
+// Where the settings file is (SettingsFilePath: below a program directory of its own when that
+// can be written, else in the user's configuration folder). When no settings file exists there
+// yet, a first one is copied there: an existing read-only program settings file, the user's
+// file of an older version, or the defaults shipped as "zodiarch.default.ini".
 QString PrefsFilePath(const QString& programDir);
 
 // WriteFileAtomic for Qt texts, with the folder of path made first: the old file stays

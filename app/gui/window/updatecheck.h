@@ -15,12 +15,14 @@
 #include <memory>
 #include <optional>
 
+#include "core/version.h"
+
 class QNetworkAccessManager;
 
 namespace zd {
 
 // The program's own build number; a remote build above it is newer.
-constexpr int kOwnBuild = 99;
+constexpr int kOwnBuild = kProgramBuild;
 
 // A newer build found in a version file.
 struct tUpdateOffer {
