@@ -81,7 +81,7 @@ int RunWheel(const zd::cli::Args& args) {
     if (!zd::cli::TakePartnerOptions(opts.Rest, partner, error)) return Bad(error);
 
     std::string png, pdf, svg, paper, name, view = "wheel", aspects, harmonics, selectName;
-    bool print = false, minors = false, bw = false, overlay = false;
+    bool print = false, minors = false, bw = false, overlay = false, aspectsGiven = false;
     zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
     const zd::cli::Args& rest = opts.Rest;
     for (size_t i = 0; i < rest.size(); ++i) {
@@ -107,6 +107,7 @@ int RunWheel(const zd::cli::Args& args) {
                 return Bad("view: expected wheel, aspects or dignity");
         } else if (a == "--aspects") {
             if (!value(aspects)) return Bad("aspects: list missing");
+            aspectsGiven = true;
         } else if (a == "--harmonics") {
             if (!value(harmonics)) return Bad("harmonics: list missing");
         } else if (a == "--select") {
@@ -135,22 +136,26 @@ int RunWheel(const zd::cli::Args& args) {
         return Bad("overlay: needs a partner chart (--partner-aaf FILE or --partner-date ... options)");
     if (partner.Given && !overlay) return Bad("partner: the partner chart is drawn with --overlay");
 
-    zd::tAspectSwitches sw;
+    // Without --aspects a single chart shows the groups a new chart starts with in the window,
+    // an overlay every group; "none" switches them all off.
+    zd::tAspectSwitches sw = overlay ? zd::tAspectSwitches{} : zd::DefaultAspectSwitches();
+    if (overlay) sw.Aspects = {true, true, true, true};
     sw.ShowMinors = minors;
-    if (!aspects.empty()) {
+    if (aspectsGiven) {
+        sw.Aspects = {};
         // Groups by their glyph letters: "w r", "y u", "e", "t o".
         std::stringstream ss(aspects);
         std::string g;
-        while (std::getline(ss, g, ',')) {
+        while (aspects != "none" && std::getline(ss, g, ',')) {
             if (g == "w r") sw.Aspects[0] = true;
             else if (g == "y u") sw.Aspects[1] = true;
             else if (g == "e") sw.Aspects[2] = true;
             else if (g == "t o") sw.Aspects[3] = true;
-            else return Bad("aspects: unknown group \"" + g + "\" (use \"w r\", \"y u\", \"e\", \"t o\")");
+            else
+                return Bad("aspects: unknown group \"" + g +
+                           "\" (use \"w r\", \"y u\", \"e\", \"t o\" or none)");
         }
     }
-    // The overlay shows the synastry chords unless other aspect groups were chosen.
-    if (overlay && aspects.empty()) sw.Aspects = {true, true, true, true};
     if (!harmonics.empty()) {
         std::vector<int> hs;
         if (!ParseIntList(harmonics, hs)) return Bad("harmonics: expected a list such as 5,7,9");
@@ -267,7 +272,8 @@ ZD_CLI_COMMAND(
     "wheel",
     "render a chart wheel to PNG, or its print page to PDF or SVG: <chart options> (--png FILE | --pdf FILE "
     "[--paper a4|letter] | --svg FILE) [--name TEXT] [--view wheel|aspects|dignity] [--print] "
-    "[--rulership classical|modern] [--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select "
+    "[--rulership classical|modern] [--aspects \"w r,y u,e,t o\"|none (default \"w r,e,t o\")] [--harmonics "
+    "5,7,9] [--minors] [--select "
     "NAME] [--bw] "
     "[--overlay --partner-aaf FILE | --partner-date D.M.Y --partner-time H:MM --partner-zone Z "
     "--partner-lon 8e33 --partner-lat 47n22]",

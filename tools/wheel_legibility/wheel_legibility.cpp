@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
         sum.StripFaults += f.StripFaults;
         sum.CutRows += f.CutRows;
         sum.ShortNames += f.ShortNames;
+        sum.GlyphsOnAxes += f.GlyphsOnAxes;
+        sum.LabelFaults += f.LabelFaults;
         bool deep = false, shifted = false;
         for (const auto& g : pic.Layout.Glyphs) {
             deep = deep || g.Level >= 2;
@@ -76,8 +78,9 @@ int main(int argc, char** argv) {
     std::printf("charts with faults: %d\n", faulty);
     std::printf(
         "  touching glyph boxes %d, glyphs on chords %d, strip faults %d, cut text rows %d, "
-        "shortened names %d\n",
-        sum.GlyphOverlaps, sum.GlyphsOnChords, sum.StripFaults, sum.CutRows, sum.ShortNames);
+        "shortened names %d, glyphs on the axes or ticks %d, covered angle labels or house numbers %d\n",
+        sum.GlyphOverlaps, sum.GlyphsOnChords, sum.StripFaults, sum.CutRows, sum.ShortNames, sum.GlyphsOnAxes,
+        sum.LabelFaults);
     std::printf(
         "charts with a glyph three rows deep %d, with glyphs moved along the ring %d; "
         "smallest aspect disc %d px\n",
