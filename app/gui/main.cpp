@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     clock.start();
     // The program's own fonts are registered before any window exists.
     QApplication app(argc, argv);
-    app.setApplicationName("Zodiarch?");
+    app.setApplicationName("Zodiarch");
     QString dir = QCoreApplication::applicationDirPath() + "/";
     zd::RegisterProgramFonts(dir);
 #ifdef HAVE_ZODIARCH_RENDER

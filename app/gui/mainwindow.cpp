@@ -1,5 +1,8 @@
 #include "app/gui/mainwindow.h"
 
+#include <QPainter>
+#include <QSvgRenderer>
+
 #include <algorithm>
 
 #include <QApplication>
@@ -164,7 +167,7 @@ void TMainWindow::FormCreate() {
     for (const std::string& p : CommaTextToList(Text("PlanetPhaseShort"))) PlanetPhaseShort << Q(p);
     PrefsToWorkspace();
 
-    setWindowTitle("Zodiarch?");
+    setWindowTitle("Zodiarch");
     Central = new QWidget(this);
     Central->setObjectName("Central");
     setCentralWidget(Central);
@@ -220,7 +223,17 @@ void TMainWindow::FormCreate() {
     GeoForm->Relocate = [this](const tGeoPoint& p) { RelocateActiveChart(*this, p); };
     // 9. The picture of the preferences page.
     {
-        const QPixmap pic(ImgDir() + "prefslogo.png");
+        QSvgRenderer svg(ImgDir() + "prefslogo.svg");
+        QPixmap pic;
+        if (svg.isValid()) {
+            const qreal dpr = devicePixelRatioF();
+            pic = QPixmap(svg.defaultSize() * dpr);
+            pic.fill(Qt::transparent);
+            QPainter p(&pic);
+            svg.render(&p);
+            p.end();
+            pic.setDevicePixelRatio(dpr);
+        }
         Prefs->PrefsLogo->setPixmap(pic);
         Prefs->PrefsLogo->setVisible(!pic.isNull());
     }
@@ -281,7 +294,7 @@ void TMainWindow::FormShow() {
     QFile f(about);
     if (f.open(QIODevice::ReadOnly)) pane->setHtml(QString::fromUtf8(f.readAll()));
     RightBox->setTabText(RightBox->indexOf(tabText[0]), Tx("About"));
-    ListHeading(LabelListhead[0], LabelListsub[0], "Zodiarch?", "", nullptr, false);
+    ListHeading(LabelListhead[0], LabelListsub[0], "Zodiarch", "", nullptr, false);
     RightBox->setTabVisible(RightBox->indexOf(tabText[1]), false);
     RightBox->setTabVisible(RightBox->indexOf(tabText[2]), false);
     RightBox->setCurrentWidget(tabText[0]);
@@ -1305,7 +1318,8 @@ bool TMainWindow::AskSaveChart(bool all) {
         bool active = (slot == tOneTwoCo::two) == activeTwo;
         if (!(active || all) || p->button_save->isHidden()) continue;
         std::string q = " " + Text("TheChart") + " \"" + S(p->person->text()) + "\" " +
-                        Text("AbortQuestion1") + "\r\n\r\n " + Text("AbortQuestion2");
+                        Text("AbortQuestion1") + "\r\n\r\n " +
+                        Text(all ? "AbortQuestionClose" : "AbortQuestion2");
         tMsgAnswer a = Msg().Ask(q, tMsgButtons::YesNoCancel);
         if (a == tMsgAnswer::Cancel) return true;
         if (a == tMsgAnswer::Yes) stop = stop || !SaveSlotChart(slot);

@@ -106,7 +106,7 @@ TEST_F(Window, StartUpComputesNowInOneAndPreparesTwo) {
 
     // The about text in the right pane One; its siblings hidden.
     EXPECT_EQ(w->RightBox->tabText(w->RightBox->indexOf(w->tabText[0])), Tx("About"));
-    EXPECT_EQ(w->LabelListhead[0]->text(), "Zodiarch?");
+    EXPECT_EQ(w->LabelListhead[0]->text(), "Zodiarch");
     EXPECT_FALSE(TabVisible(w->RightBox, w->tabText[1]));
     EXPECT_TRUE(msg.Shown.empty()) << msg.Shown.front().Text;
 
