@@ -86,6 +86,13 @@ void TMainWindow::rgTabletClick() {
                                  : options_.Screen;
         Keyboard->FitScreen(screen.width());
         qApp->installEventFilter(new tTouchWatch(this));
+        // Focus that moves on to anything but a text field (or the keyboard's own keys) closes
+        // the keyboard.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!Keyboard || !Keyboard->isVisible() || !now) return;
+            if (now->window() == Keyboard || TouchPlacementClass(now) >= 0) return;
+            Keyboard->hide();
+        });
     }
     const int item = Prefs ? Prefs->rgTablet->ItemIndex() : Ws.Settings.Tablet;
     Keyboard->fTouchMode = item == 0;

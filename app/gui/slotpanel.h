@@ -71,6 +71,9 @@ public:
 signals:
     void Edited();
 
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
 private:
     void onDSTClick();
     void onSourceClick();

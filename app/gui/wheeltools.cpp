@@ -170,7 +170,7 @@ void TWheelTools::PrintButtonClick(bool copying) {
             img = PrintPageImage(src, true);
         }
         QGuiApplication::clipboard()->setImage(img);
-        h_.Messages().Information(Text("TheChart") + " " + Text("copied"));
+        h_.Messages().Information(Text("ChartCopied"));
         return;
     }
     QPrinter& printer = *printer_;
@@ -204,9 +204,14 @@ void TWheelTools::ExportClick() {
     if (!PrintSource(src)) return;
     const QString pdf = "PDF (*.pdf)", svg = "SVG (*.svg)", png = "PNG (*.png)";
     QString filter = pdf;
-    QString start = Q(h_.ChartDir());
-    QString proposed = QString::fromStdString(src.Page.Title).trimmed();
+    // The folder of the last export (in this session), else the chart folder.
+    static QString lastFolder;
+    QString start = lastFolder.isEmpty() ? Q(h_.ChartDir()) : lastFolder;
+    // The name without the mark of a moved chart (" *") and without characters no file name takes.
+    QString proposed = QString::fromStdString(src.Page.Title);
+    proposed.replace(" *", " ");
     proposed.remove(QRegularExpression("[\\\\/:*?\"<>|]"));
+    proposed = proposed.simplified();
     if (proposed.isEmpty()) proposed = "chart";
     start = QDir(start).filePath(proposed + ".pdf");
     QString file;
@@ -217,6 +222,7 @@ void TWheelTools::ExportClick() {
                                             pdf + ";;" + svg + ";;" + png, &filter);
     }
     if (file.isEmpty()) return;
+    lastFolder = QFileInfo(file).absolutePath();
     // The type by the name's ending, else by the chosen filter (and the ending added).
     QString kind = QFileInfo(file).suffix().toLower();
     if (kind != "pdf" && kind != "svg" && kind != "png") {
@@ -228,7 +234,7 @@ void TWheelTools::ExportClick() {
     {
         tWaitCursor wait;
         bytes = kind == "svg"   ? PrintPageSvg(src, &why)
-                : kind == "png" ? PrintPagePng(src, &why)
+                : kind == "png" ? PrintPagePng(src, printer_->pageLayout().pageSize(), &why)
                                 : PrintPagePdf(src, printer_->pageLayout().pageSize(), &why);
     }
     QString error;
