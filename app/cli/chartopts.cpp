@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/cli/jsonwriter.h"
 #include "core/catalogue.h"
 #include "core/ephemeris.h"
 #include "core/lang.h"
@@ -41,35 +42,9 @@ bool LoadLanguage(const std::string& code, std::string& error) {
 }
 
 std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
+    std::string out;
+    AppendJsonString(out, s);
+    return out;
 }
 
 bool ParseRulership(const std::string& text, tRulerSystem& out) {
@@ -80,10 +55,9 @@ bool ParseRulership(const std::string& text, tRulerSystem& out) {
 }
 
 std::string JsonNumber(double v) {
-    if (!std::isfinite(v)) return "null";
-    char buf[40];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    std::string out;
+    AppendJsonNumber(out, v);
+    return out;
 }
 
 void WarnAboutEphemerisDirs(const std::string& epheDir, const std::string& minorDir) {

@@ -2,11 +2,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <sstream>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/cli/chartopts.h"
 #include "app/cli/chartsource.h"
 #include "app/cli/cli.h"
+#include "app/cli/jsonwriter.h"
 #include "app/cli/partner.h"
 #include "core/chartcalc.h"
 #include "core/composite.h"
@@ -17,91 +20,114 @@
 
 namespace {
 
-std::string Num(double v) { return zd::cli::JsonNumber(v); }
-
-std::string Bool(bool b) { return b ? "true" : "false"; }
+using zd::cli::tJsonWriter;
 
 // A table code as JSON: null for none, the two bodies for Jupiter + Neptune.
-std::string HolderJson(int code) {
-    if (code == zd::kNoHolder) return "null";
-    if (code == zd::kJupiterNeptune)
-        return "[" + std::to_string(zd::body::Jupiter) + "," + std::to_string(zd::body::Neptune) + "]";
-    return std::to_string(code);
+void WriteHolder(tJsonWriter& o, int code) {
+    if (code == zd::kNoHolder) o.Null();
+    else if (code == zd::kJupiterNeptune)
+        o.BeginArray().Int(zd::body::Jupiter).Int(zd::body::Neptune).EndArray();
+    else o.Int(code);
 }
 
 // The dignity rows of the chart: the holders of each dignity, the dignities the body holds
 // itself, the mutual receptions (dignity and the body it is shared with) and the final
 // dispositor(s).
-std::string DignitiesJson(const zd::tChartResult& r, zd::tRulerSystem system) {
-    std::ostringstream o;
-    o << "[";
-    bool first = true;
+void WriteDignities(tJsonWriter& o, const zd::tChartResult& r, zd::tRulerSystem system) {
+    o.BeginArray();
+    std::vector<const char*> own;
+    std::vector<std::pair<const char*, int>> receptions;
     for (const zd::tDignityRow& row : zd::DignityRows(r.Planets, r.Night, system, r.Moment.TimeUnknown)) {
-        o << (first ? "" : ",") << "{\"body\":" << row.PlanetNo;
-        first = false;
-        std::string own, receptions;
+        o.BeginObject().Field("body", row.PlanetNo);
+        own.clear();
+        receptions.clear();
         for (int c = 0; c < zd::kDignityCount; ++c) {
             const char* name = zd::DignityName(static_cast<zd::tDignity>(c));
-            o << ",\"" << name << "\":" << HolderJson(row.Cells[c].Code);
+            WriteHolder(o.Key(name), row.Cells[c].Code);
             for (const zd::tDignityHolder& h : row.Cells[c].Holders) {
-                if (h.Mark == zd::tDignityMark::Own)
-                    own += std::string(own.empty() ? "" : ",") + "\"" + name + "\"";
-                else if (h.Mark == zd::tDignityMark::Reception)
-                    receptions += std::string(receptions.empty() ? "" : ",") + "{\"dignity\":\"" + name +
-                                  "\",\"body\":" + std::to_string(h.Body) + "}";
+                if (h.Mark == zd::tDignityMark::Own) own.push_back(name);
+                else if (h.Mark == zd::tDignityMark::Reception) receptions.emplace_back(name, h.Body);
             }
         }
-        o << ",\"own\":[" << own << "],\"receptions\":[" << receptions << "],\"finalDispositors\":[";
-        for (size_t i = 0; i < row.FinalDispositors.size(); ++i)
-            o << (i ? "," : "") << row.FinalDispositors[i];
-        o << "]}";
+        o.Key("own").BeginArray();
+        for (const char* name : own) o.Str(name);
+        o.EndArray().Key("receptions").BeginArray();
+        for (const auto& [name, body] : receptions)
+            o.BeginObject().Field("dignity", name).Field("body", body).EndObject();
+        o.EndArray().Key("finalDispositors").BeginArray();
+        for (const int d : row.FinalDispositors) o.Int(d);
+        o.EndArray().EndObject();
     }
-    o << "]";
-    return o.str();
+    o.EndArray();
 }
 
-// extra: further members ("\"name\":value") put after the chart's own.
-std::string ChartJson(const zd::tChartResult& r, zd::tRulerSystem system, const std::string& extra = "") {
-    using zd::cli::JsonString;
-    std::ostringstream o;
+// The chart's members, written into an object the caller has opened (and closes, after any
+// members of its own).
+void WriteChartMembers(tJsonWriter& o, const zd::tChartResult& r, zd::tRulerSystem system) {
     const zd::tChartData& cd = r.ChartData;
-    o << "{\"jd\":" << Num(cd.JD) << ",\"zoneHours\":" << Num(cd.ZoneHours) << ",\"lat\":" << Num(cd.Lat)
-      << ",\"lon\":" << Num(cd.Lon) << ",\"sidTime\":" << Num(cd.SidTime)
-      << ",\"obliquity\":" << Num(cd.Obliquity) << ",\"timeUnknown\":" << Bool(cd.TimeUnknown)
-      << ",\"gregFlag\":" << cd.GregFlag
-      << ",\"houseSystemUsed\":" << JsonString(std::string(1, r.HouseSysUsed));
+    o.Field("jd", cd.JD)
+        .Field("zoneHours", cd.ZoneHours)
+        .Field("lat", cd.Lat)
+        .Field("lon", cd.Lon)
+        .Field("sidTime", cd.SidTime)
+        .Field("obliquity", cd.Obliquity)
+        .Field("timeUnknown", cd.TimeUnknown)
+        .Field("gregFlag", cd.GregFlag)
+        .Field("houseSystemUsed", std::string_view(&r.HouseSysUsed, 1));
     if (r.Derived.Computed)
-        o << ",\"derived\":{\"computationJD\":" << Num(r.Derived.ComputationJD)
-          << ",\"eventJD\":" << Num(r.Derived.EventJD) << ",\"age\":" << Num(r.Derived.Age)
-          << ",\"arc\":" << Num(r.Derived.Arc) << "}";
-    o << ",\"planets\":[";
-    for (size_t i = 0; i < r.Planets.size(); ++i) {
-        const zd::tPlanet& p = r.Planets[i];
-        if (i) o << ",";
-        o << "{\"PlanetNo\":" << p.PlanetNo << ",\"OrderNo\":" << p.OrderNo
-          << ",\"PlanetPos\":" << Num(p.PlanetPos) << ",\"PlanetLat\":" << Num(p.PlanetLat)
-          << ",\"PlanetDecl\":" << Num(p.PlanetDecl) << ",\"H12\":" << Num(p.H12)
-          << ",\"MCPos\":" << Num(p.MCPos) << ",\"RelSpeed\":" << Num(p.RelSpeed)
-          << ",\"Retrograde\":" << Bool(p.Retrograde) << ",\"OutOfBounds\":" << Bool(p.OutOfBounds)
-          << ",\"Progressed\":" << Bool(p.Progressed) << ",\"Directed\":" << Bool(p.Directed)
-          << ",\"MoonPhase\":" << p.MoonPhase << ",\"StdLine\":" << JsonString(p.StdLine)
-          << ",\"ExtdLine\":" << JsonString(p.ExtdLine) << ",\"Valid\":" << Bool(p.Valid) << "}";
+        o.Key("derived")
+            .BeginObject()
+            .Field("computationJD", r.Derived.ComputationJD)
+            .Field("eventJD", r.Derived.EventJD)
+            .Field("age", r.Derived.Age)
+            .Field("arc", r.Derived.Arc)
+            .EndObject();
+    o.Key("planets").BeginArray();
+    for (const zd::tPlanet& p : r.Planets) {
+        o.BeginObject()
+            .Field("PlanetNo", p.PlanetNo)
+            .Field("OrderNo", p.OrderNo)
+            .Field("PlanetPos", p.PlanetPos)
+            .Field("PlanetLat", p.PlanetLat)
+            .Field("PlanetDecl", p.PlanetDecl)
+            .Field("H12", p.H12)
+            .Field("MCPos", p.MCPos)
+            .Field("RelSpeed", p.RelSpeed)
+            .Field("Retrograde", p.Retrograde)
+            .Field("OutOfBounds", p.OutOfBounds)
+            .Field("Progressed", p.Progressed)
+            .Field("Directed", p.Directed)
+            .Field("MoonPhase", p.MoonPhase)
+            .Field("StdLine", p.StdLine)
+            .Field("ExtdLine", p.ExtdLine)
+            .Field("Valid", p.Valid)
+            .EndObject();
     }
-    o << "],\"lines\":[";
-    for (size_t i = 0; i < r.Lines.size(); ++i) o << (i ? "," : "") << JsonString(r.Lines[i]);
-    o << "],\"night\":" << Bool(r.Night) << ",\"rulership\":\""
-      << (system == zd::tRulerSystem::Modern ? "modern" : "classical")
-      << "\",\"dignities\":" << DignitiesJson(r, system);
-    if (!extra.empty()) o << "," << extra;
-    o << "}";
-    return o.str();
+    o.EndArray().Key("lines").BeginArray();
+    for (const std::string& l : r.Lines) o.Str(l);
+    o.EndArray()
+        .Field("night", r.Night)
+        .Field("rulership", system == zd::tRulerSystem::Modern ? "modern" : "classical");
+    WriteDignities(o.Key("dignities"), r, system);
 }
 
-void PrintChart(const zd::tChartResult& r, const zd::cli::tChartOptions& opts, zd::tRulerSystem rulership,
-                const std::string& extra = "") {
+// The chart as one JSON line; extra writes further members after the chart's own.
+template <class Extra>
+void WriteChartLine(tJsonWriter& o, const zd::tChartResult& r, zd::tRulerSystem system, Extra&& extra) {
+    o.BeginObject();
+    WriteChartMembers(o, r, system);
+    extra(o);
+    o.EndObject().EndLine();
+}
+
+// Prints the chart (JSON or the list lines); extra writes further JSON members.
+template <class Extra>
+int PrintChart(const zd::tChartResult& r, const zd::cli::tChartOptions& opts, zd::tRulerSystem rulership,
+               Extra&& extra) {
     if (opts.Json) {
-        std::cout << ChartJson(r, rulership, extra) << "\n";
-        return;
+        tJsonWriter o;
+        WriteChartLine(o, r, rulership, extra);
+        return zd::cli::FinishOutput(o);
     }
     std::vector<std::string> lines = r.Lines;
     if (opts.Extended) {
@@ -109,12 +135,16 @@ void PrintChart(const zd::tChartResult& r, const zd::cli::tChartOptions& opts, z
         for (size_t i = 0; i < ext.size() && i < lines.size(); ++i) lines[i] = ext[i];
     }
     for (const std::string& l : lines) std::cout << l << "\n";
+    return 0;
+}
+
+int PrintChart(const zd::tChartResult& r, const zd::cli::tChartOptions& opts, zd::tRulerSystem rulership) {
+    return PrintChart(r, opts, rulership, [](tJsonWriter&) {});
 }
 
 // The composite of the two charts, or the Davison chart of their mean moment and place.
 int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partnerInput, bool davison,
                 zd::tRulerSystem rulership) {
-    using zd::cli::JsonString;
     const zd::tChartResult one = zd::ComputeChart(opts.Input, opts.Settings);
     if (one.BadField != zd::tInputField::none) {
         return zd::cli::Bad(std::string("bad ") + zd::InputFieldName(one.BadField));
@@ -138,8 +168,7 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
         const bool known = zd::HolderPosition(zd::body::Sun, r.Planets, sun) &&
                            zd::HolderPosition(zd::body::AC, r.Planets, ac);
         r.Night = zd::IsNightChart(sun, ac, unknown || !known);
-        PrintChart(r, opts, rulership);
-        return 0;
+        return PrintChart(r, opts, rulership);
     }
     const zd::tDavison d =
         zd::CalcDavison(opts.Input, partnerInput, unknown, zd::GlyphSet(opts.Settings.LowGlyphs).glDeg);
@@ -159,16 +188,19 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
         std::cerr << "davison: cannot compute the mean chart (" << zd::InputFieldName(r.BadField) << ")\n";
         return 1;
     }
-    if (opts.Json) {
-        PrintChart(r, opts, rulership,
-                   "\"davison\":{\"date\":" + JsonString(d.Date) + ",\"time\":" + JsonString(d.Time) +
-                       ",\"zone\":" + JsonString(d.Zone) + ",\"lon\":" + JsonString(d.LonText) +
-                       ",\"lat\":" + JsonString(d.LatText) + "}");
-    } else {
-        std::cout << d.Date << " " << d.Time << " " << d.Zone << " " << d.LonText << " " << d.LatText << "\n";
-        PrintChart(r, opts, rulership);
-    }
-    return 0;
+    if (opts.Json)
+        return PrintChart(r, opts, rulership, [&](tJsonWriter& o) {
+            o.Key("davison")
+                .BeginObject()
+                .Field("date", d.Date)
+                .Field("time", d.Time)
+                .Field("zone", d.Zone)
+                .Field("lon", d.LonText)
+                .Field("lat", d.LatText)
+                .EndObject();
+        });
+    std::cout << d.Date << " " << d.Time << " " << d.Zone << " " << d.LonText << " " << d.LatText << "\n";
+    return PrintChart(r, opts, rulership);
 }
 
 // ---- batch mode: many charts in one run, one JSON object per line --------------------------
@@ -210,12 +242,12 @@ public:
             Refuse(std::string("bad ") + zd::InputFieldName(r.BadField));
             return;
         }
-        std::cout << ChartJson(r, rulership_, "\"chart\":" + std::to_string(n_)) << '\n';
+        WriteChartLine(out_, r, rulership_, [this](tJsonWriter& o) { o.Field("chart", n_); });
     }
     // The chart just counted cannot be given.
     void Refuse(const std::string& why) {
         std::cerr << "chart " << n_ << ": " << why << "\n";
-        std::cout << "{\"chart\":" << n_ << ",\"error\":" << zd::cli::JsonString(why) << "}\n";
+        out_.BeginObject().Field("chart", n_).Field("error", why).EndObject().EndLine();
         failed_ = true;
     }
     // The next chart's input did not read.
@@ -229,14 +261,15 @@ public:
         if (!why.empty()) RefuseNext(why);
         else Chart(source.Birth);
     }
-    int Status() const {
-        std::cout.flush();
+    int Status() {
+        if (const int rc = zd::cli::FinishOutput(out_)) return rc;
         return failed_ ? zd::cli::kBadInput : 0;
     }
 
 private:
     zd::tCalcSettings settings_;
     zd::tRulerSystem rulership_;
+    tJsonWriter out_;
     int n_ = 0;
     bool failed_ = false;
 };
@@ -416,9 +449,9 @@ int RunChart(const zd::cli::Args& argsIn) {
     const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings, din);
     if (r.BadField != zd::tInputField::none)
         return zd::cli::Bad(std::string("bad ") + zd::InputFieldName(r.BadField));
-    PrintChart(r, opts, rulership);
+    const int rc = PrintChart(r, opts, rulership);
     zd::CloseEphemeris();
-    return 0;
+    return rc;
 }
 
 }  // namespace

@@ -116,4 +116,26 @@ TEST_F(CliBatch, RefusedCombinationsGiveOneLineAndStatus2) {
     EXPECT_EQ(r.out.rfind("{\"chart\":1,\"error\":", 0), 0u) << r.out;
 }
 
+// The output goes out in large blocks: a batch larger than one block comes whole and in order,
+// and output that cannot be written is an error, not a silent success.
+TEST_F(CliBatch, ALongBatchComesWholeAndAnOutputThatCannotBeWrittenIsReported) {
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += std::string(i % 2 ? kChartA : kChartB) + "\n";
+    const std::string in = Write("twelve.txt", text);
+    const zd::tCliRun r = zd::RunZodiarchCli("chart --stdin < " + in);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_GT(r.out.size(), size_t(1) << 16);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(lines[i], Single(i % 2 ? kChartA : kChartB, i + 1)) << i;
+
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    for (const std::string& c : {"chart --stdin < " + in + " > /dev/full",
+                                 "chart --json " + std::string(kChartA) + " > /dev/full"}) {
+        const zd::tCliRun full = zd::RunZodiarchCli(c);
+        EXPECT_EQ(full.status, 1) << c;
+        EXPECT_NE(full.err.find("cannot write the output"), std::string::npos) << c << "\n" << full.err;
+    }
+}
+
 }  // namespace
