@@ -1,4 +1,5 @@
 #include "app/gui/mainwindow.h"
+#include "app/gui/windowfit.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -187,11 +188,13 @@ void TMainWindow::FormCreate() {
     v->addLayout(body, 1);
 
     // 3. Layout by screen size.
+    // The logical size the desktop leaves for windows (panels and docks taken off).
     QSize screen = options_.Screen;
     if (screen.isEmpty() && QGuiApplication::primaryScreen())
-        screen = QGuiApplication::primaryScreen()->size();
+        screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     if (screen.isEmpty()) screen = QSize(1280, 800);
     ApplyLayout(screen);
+    InstallWindowShortcuts(*this);
 
     // 5. Tutorial page.
     ShowTutorial = false;
@@ -342,6 +345,10 @@ void TMainWindow::showEvent(QShowEvent* e) {
     if (!shown_) {
         shown_ = true;
         FormShow();
+        // The frame is known once the window manager has framed the window.
+        const QSize simulated = options_.Screen;
+        QTimer::singleShot(0, this, [this, simulated] { FitWindowToScreen(*this, simulated); });
+        QTimer::singleShot(400, this, [this, simulated] { FitWindowToScreen(*this, simulated); });
     }
 }
 
@@ -846,12 +853,18 @@ void TMainWindow::ApplyLayout(QSize screen) {
         if (screen.height() > 739) {
             Layout = tLayout::Full;
             resize(std::min(1280, screen.width()), std::min(800, screen.height()));
+            // A screen larger than the layout is used whole; the pages grow with the window.
+            if (options_.Screen.isEmpty() && (screen.width() > 1280 || screen.height() > 800))
+                setWindowState(windowState() | Qt::WindowMaximized);
             TopPanel->show();
             ControlPanel8x6->hide();
             ControlPanel10x6->hide();
         } else {
             Layout = tLayout::Medium;
-            resize(std::min(1280, screen.width()), std::min(610, screen.height()));
+            // The whole height the screen offers (the frame comes off once it is known).
+            resize(std::min(1280, screen.width()), screen.height());
+            if (options_.Screen.isEmpty() && screen.width() > 1280)
+                setWindowState(windowState() | Qt::WindowMaximized);
             TopPanel->hide();
             ControlPanel8x6->hide();
             ControlPanel10x6->show();

@@ -62,7 +62,7 @@ TWheelTools::TWheelTools(TPageHost& host, TWheelPage* page, QWidget* parent, QBo
     if (page->Slot < 2) {
         ShowMoveButtons = new QToolButton(parent);
         ShowMoveButtons->setObjectName("ShowMoveButtons" + sfx);
-        ShowMoveButtons->setText("< >");
+        ShowMoveButtons->setText(Tx("MoveButtonsShort"));
         ShowMoveButtons->setToolTip(Tx("MoveButtons"));
         connect(ShowMoveButtons, &QToolButton::clicked, this, &TWheelTools::ShowMoveButtonsClick);
         column->addWidget(ShowMoveButtons, 0, Qt::AlignLeft);
@@ -244,7 +244,8 @@ void TWheelTools::ExportClick() {
 }
 
 void TWheelTools::ShowMoveButtonsClick() {
-    if (MoveButtons) MoveButtons->show();
+    if (!MoveButtons) return;
+    MoveButtons->setVisible(MoveButtons->isHidden());
 }
 
 void TWheelTools::MoveClick(int unit, int delta) {
