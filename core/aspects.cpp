@@ -20,6 +20,12 @@ bool tAspectSwitches::AnyChecked() const {
     return false;
 }
 
+tAspectSwitches DefaultAspectSwitches() {
+    tAspectSwitches sw;
+    sw.Aspects = {true, false, true, true};
+    return sw;
+}
+
 const std::array<tAspectTest, 12>& AspectTests() {
     // The sextile test excludes trines (mod 120 at 240) and oppositions (mod 180 at 540);
     // the 120 trine test excludes the 240 residues; the semi-square test squares and

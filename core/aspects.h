@@ -41,6 +41,9 @@ struct tAspectSwitches {
     bool ShowMinors = false;          // "M"
     bool AnyChecked() const;
 };
+// The groups a new chart starts with: conjunctions, oppositions and squares; trines; sextiles
+// and quincunxes (the semi-squares and the harmonics stay off).
+tAspectSwitches DefaultAspectSwitches();
 
 // One slot's selection on the wheel: 0 none, 1..22 own body, 101..122 partner body, 200 multiple.
 struct tSelection {

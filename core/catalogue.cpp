@@ -226,7 +226,7 @@ std::string BodyGlyph(int no, const tGlyphSet& gs) {
         case body::Nessus:
             return gs.glNe;
         case body::Asbolus:
-            return "As";
+            return "Asb";  // "As" reads as the ascendant
         case body::TrueNode:
             return gs.glNN;
         case body::MeanLilith:

@@ -14,6 +14,13 @@ tListWriter::tListWriter(const tTransitRequest& rq, const tListFormat& f,
     allHouses = B == body::AllHouses;
     allPlanets = B == body::AllPlanets;
     lunation = cycle && B == body::Sun && Tm == body::Moon;
+    // Weekdays are words of the program's language, not of the system's locale.
+    dates = *fmt.Dates;
+    if (fmt.Language->Has("ShortDayNames")) {
+        const std::vector<std::string> days = CommaTextToList(fmt.Language->Text("ShortDayNames"));
+        if (days.size() == 7)
+            for (size_t i = 0; i < 7; ++i) dates.ShortDayNames[i] = days[i];
+    }
 }
 
 std::string tListWriter::T(const std::string& key) const { return fmt.Language->Text(key); }
@@ -80,7 +87,7 @@ void tListWriter::Begin(int birth, int partner, double midpointPos) {
 std::string tListWriter::Date(double jd, bool withWeekday) const {
     return FormatTransitDate(jd, req.Chart->ChartData.ZoneHours, req.Chart->ChartData.Lon,
                              req.Chart->ChartData.GregFlag, withWeekday, allPlanets || allHouses, nullptr,
-                             *fmt.Dates);
+                             dates);
 }
 
 std::string tListWriter::LineText(const tTimeEvent& e) const {

@@ -39,6 +39,8 @@ private:
 
     const tTransitRequest& req;
     const tListFormat fmt;
+    // The request's date format with the weekday names of the list's language.
+    tDateFormat dates;
     const std::function<void(const tPaneLine&)>& lineOut;
     tTransitRun& run;
     int B, Tm, M;  // the request's points (M -1 when equal to B)

@@ -346,8 +346,20 @@ QByteArray PrintPageSvg(const tPrintSource& src, std::string* error) {
     return bytes;
 }
 
-QByteArray PrintPagePng(const tPrintSource& src, std::string* error) {
-    const QImage img = PrintPageImage(src, false);
+QByteArray PrintPagePng(const tPrintSource& src, const QPageSize& paper, std::string* error) {
+    // The page on its sheet at 300 dpi, with the margins a PDF on that paper has.
+    const QSize sheet = paper.sizePixels(300);
+    QImage img(sheet.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    img.setDotsPerMeterX(11811);
+    img.setDotsPerMeterY(11811);
+    {
+        QPainter p(&img);
+        const tPrintPlacement at = PrintPlacement(300, 300, img.size());
+        p.translate(at.OffsetX, at.OffsetY);
+        p.scale(at.ScaleX, at.ScaleY);
+        PaintPrintPage(p, src, false);
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !img.save(&buffer, "PNG")) {

@@ -81,8 +81,8 @@ QImage PrintPageImage(const tPrintSource& src, bool copying);
 QByteArray PrintPagePdf(const tPrintSource& src, const QPageSize& paper, std::string* error = nullptr);
 // The print page as an SVG document of 2200 x 3170 user units.
 QByteArray PrintPageSvg(const tPrintSource& src, std::string* error = nullptr);
-// The print page as PNG bytes.
-QByteArray PrintPagePng(const tPrintSource& src, std::string* error = nullptr);
+// The print page as PNG bytes: a sheet of paper at 300 dpi with the page centred as in the PDF.
+QByteArray PrintPagePng(const tPrintSource& src, const QPageSize& paper, std::string* error = nullptr);
 
 // Paper of a locale: Letter where the US measurement system is used, A4 elsewhere.
 QPageSize DefaultPaper(const QLocale& locale = QLocale::system());

@@ -46,6 +46,7 @@ inline const QColor Silver{192, 192, 192};   // axis lines, scale underlines
 inline const QColor Header{247, 247, 247};   // dignity table header band
 inline const QColor Dignity{96, 96, 96};     // dignity holders without a relation to the row
 inline const QColor Window{255, 255, 255};   // window background
+inline const QColor Hub{233, 238, 245};      // the wheel's centre
 }  // namespace col
 // Colour numbers of the rings: progressed, directed, synastry. The synastry ring is teal
 // (0, 150, 150), a colour no aspect family uses, so that its glyphs never read as chords.

@@ -58,6 +58,27 @@ double StripReduce(int n, double pos) {
     }
 }
 
+// Whether a line segment passes within margin of a box.
+bool LineNearBox(const QLine& l, const QRect& box, double margin) {
+    const double x0 = box.left() - margin, x1 = box.right() + 1 + margin;
+    const double y0 = box.top() - margin, y1 = box.bottom() + 1 + margin;
+    const double dx = l.dx(), dy = l.dy();
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {l.x1() - x0, x1 - l.x1(), l.y1() - y0, y1 - l.y1()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
 QColor ValueColor(const tPlanet& p, bool synList, const QColor& textColor, const QColor& synColor) {
     if (p.Progressed) return col::Earth;
     if (p.Directed) return col::Water;
@@ -214,18 +235,55 @@ void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int Label
     // place of the first rows, moving along the ring if need be (a leader then points to its
     // degree); only where the rows are full around it does it go further in.
     int level = occupied[deg], shift = 0;
-    auto radiusAt = [&](int lev) { return m.RadiusOuter - b - lev * s - (m.Printing ? 1 : 0); };
+    // A ring step's radius, drawn in where the glyph as seen would reach the scale's ticks.
+    const double tickLimit = m.RadiusInner - m.ScaleLong - m.ThinLine - 1;
+    auto reach = [&](const QRect& box) {
+        double far = 0;
+        for (const QPoint& c : {box.topLeft(), box.topRight() + QPoint(1, 0), box.bottomLeft() + QPoint(0, 1),
+                                box.bottomRight() + QPoint(1, 1)})
+            far = std::max(far, std::hypot(c.x() - centre, c.y() - centre));
+        return far;
+    };
+    auto radiusAt = [&](int lev, double th) {
+        double r = m.RadiusOuter - b - lev * s - (m.Printing ? 1 : 0);
+        for (int i = 0; i < 4 * s && reach(QRect(cornerAt(r, th), seen)) > tickLimit; ++i) r -= 1;
+        return r;
+    };
     if (body) {
+        const double axisClear = (m.BoldLine + 1) / 2.0 + 1;
         auto freeAt = [&](int lev, int sh) {
-            const QRect wide = QRect(cornerAt(radiusAt(lev), deg + sh), seen).adjusted(-1, -1, 1, 1);
+            const QRect box(cornerAt(radiusAt(lev, deg + sh), deg + sh), seen);
+            const QRect wide = box.adjusted(-1, -1, 1, 1);
             for (const QRect& o : placed_)
                 if (wide.intersects(o)) return false;
+            for (const QLine& a : axes_)
+                if (LineNearBox(a, box, axisClear)) return false;
+            // The leader of a moved glyph may not cross an angle's label either.
+            if (sh != 0 && !out_.Layout.AxisLabels.empty()) {
+                const double r = radiusAt(lev, deg + sh);
+                const QLine leader(PolarPoint(m, r + std::max(w, h) / 2.0 + 2, deg + sh),
+                                   PolarPoint(m, m.RadiusInner - m.ScaleLong, deg));
+                for (const QRect& l : out_.Layout.AxisLabels)
+                    if (LineNearBox(leader, l, 1)) return false;
+            }
             return true;
         };
         if (level >= kStackRows || !freeAt(level, 0)) {
             bool found = false;
             for (int sh = 0; sh <= kMaxShift && !found; ++sh)
                 for (int lev = 0; lev < kStackRows && !found; ++lev)
+                    for (int sg : {1, -1}) {
+                        if (sh == 0 && sg < 0) continue;
+                        if (freeAt(lev, sg * sh)) {
+                            level = lev;
+                            shift = sg * sh;
+                            found = true;
+                            break;
+                        }
+                    }
+            // Further in, each ring step at the degree first, then along the ring.
+            for (int lev = kStackRows; lev < kMaxGlyphLevel && !found; ++lev)
+                for (int sh = 0; sh <= kMaxShift && !found; ++sh)
                     for (int sg : {1, -1}) {
                         if (sh == 0 && sg < 0) continue;
                         if (freeAt(lev, sg * sh)) {
@@ -243,7 +301,7 @@ void tWheelDrawer::WriteAtDeg(QPainter& p, int WhichPlanet, int SynNo, int Label
     }
     double r;
     if (!v && !m.Printing) r = m.RadiusOuter - b + 1.7 * s;
-    else r = radiusAt(level);
+    else r = radiusAt(level, deg + shift);
     const QPoint corner = cornerAt(r, deg + shift);
     const int x = corner.x(), y = corner.y();
 
@@ -504,7 +562,8 @@ void tWheelDrawer::LayOutStrips(QPainter& p) {
             std::vector<int> level(items.size());
             for (size_t i = 0; i < items.size(); ++i) {
                 const tStripItem& it = *items[i];
-                tGlyphFont font = GlyphFont(m.AspFontBase * (wide ? 2 : 1), it.HasGlyph, it.Retro);
+                // One glyph size on every strip; the wide strips only spread their degrees further.
+                tGlyphFont font = GlyphFont(m.AspFontBase, it.HasGlyph, it.Retro);
                 font.Points = std::max(1, static_cast<int>(std::lround(font.Points * sc)));
                 const QSize e = GlyphExtent(it.Glyph, font);
                 const int x = RoundEven(StripReduce(n, it.Pos) * W / R);
@@ -517,7 +576,7 @@ void tWheelDrawer::LayOutStrips(QPainter& p) {
                 placed[i] = {QRect(QPoint(x0 + x - e.width() / 2, 0), e), x, font};
             }
             // Rows 16 pixels apart as designed, more where a glyph is taller.
-            const int pitch = std::max(static_cast<int>(std::lround(16 * f * sc)), tallest + 1);
+            const int pitch = std::max(static_cast<int>(std::lround(16 * m.AspFactor * sc)), tallest + 1);
             // The glyphs of a row stand on it: the first row just above the strip's ticks.
             const int base = f * (y0 - 8);
             int cut = 0;
@@ -671,6 +730,104 @@ void tWheelDrawer::DrawLots(QPainter& p, const std::vector<tLotPosition>& lots, 
         }
     }
     p.restore();
+}
+
+namespace {
+// Screen angle (0 left, 90 bottom) to a point at radius r from the wheel's centre.
+QPointF AtAngle(double centre, double r, double theta) {
+    const double a = theta * M_PI / 180.0;
+    return QPointF(centre - r * std::cos(a), centre + r * std::sin(a));
+}
+}  // namespace
+
+void tWheelDrawer::PlaceAxisLabels(QPainter& p, const tSlotDrawing& in, const tPlanetList& own,
+                                   const double* cusps) {
+    if (!s_.AxisLabels || in.TimeUnknown) return;
+    const tWheelMetrics& m = *m_;
+    double mc = cusps[10];
+    for (const tPlanet& b : own)
+        if (b.PlanetNo == body::MC && b.Valid) mc = b.MCPos;
+    const double ac = cusps[1];
+    const std::pair<std::string, double> axes[4] = {
+        {"AC", ac},
+        {"DC", ac + 180.0},
+        {s_.MCString.empty() ? std::string("MC") : s_.MCString, mc},
+        {"IC", mc + 180.0}};
+    const QFont nameFont = TextFont(m.ScaleFont + 1, true);
+    const QFont valueFont = TextFont(m.ScaleFont);
+    const tGlyphFont signFont{true, m.ScaleFont + 1, false};
+    const double centre = m.Printing ? m.RadiusOuter - 1 : m.RadiusOuter;
+    // Clear of the scale's long ticks by a gap as wide as a bold line.
+    const double rim = m.RadiusInner - m.ScaleLong - m.BoldLine - 2;
+    const QColor ink = m.Printing ? QColor(Qt::black) : QColor(64, 64, 64);
+    const int gap = std::max(1, m.ThinLine);
+    for (const auto& [name, at] : axes) {
+        const double pos = ReduceMod(at, 360.0);
+        int degree = static_cast<int>(std::floor(pos));
+        int minute = static_cast<int>(std::floor((pos - degree) * 60.0 + 1e-9));
+        const int sign = std::clamp(degree / 30, 0, 11);
+        degree %= 30;
+        const QString caption = Q(name), deg = QString::number(degree),
+                      min = QString("%1").arg(minute, 2, 10, QChar('0'));
+        const QSize nameExt = TextExtent(nameFont, caption), degExt = TextExtent(valueFont, deg),
+                    minExt = TextExtent(valueFont, min), signExt = GlyphExtent(SignGlyphs[sign], signFont);
+        const int line2W = degExt.width() + signExt.width() + minExt.width() + 2 * gap;
+        const int line2H = std::max({degExt.height(), signExt.height(), minExt.height()});
+        const int w = std::max(nameExt.width(), line2W), h = nameExt.height() + gap + line2H;
+        // The box stands inside the house the angle begins (counter-clockwise of its axis),
+        // its far corner on the rim and its near side a bold line's width off the axis.
+        const double half = std::hypot(w, h) / 2.0, rc = rim - half;
+        const double off = std::asin(std::min(1.0, (half + m.BoldLine + 1) / rc)) * 180.0 / M_PI;
+        const QPointF c = AtAngle(centre, rc, pos - WheelOffset + off);
+        const QRect box(static_cast<int>(std::lround(c.x() - w / 2.0)),
+                        static_cast<int>(std::lround(c.y() - h / 2.0)), w, h);
+        // Glyphs keep a little more than their usual gap from a label.
+        placed_.push_back(box.adjusted(-2, -2, 2, 2));
+        out_.Layout.AxisLabels.push_back(box);
+        if (MeasureOnly) continue;
+        p.setPen(ink);
+        p.setFont(nameFont);
+        DrawTextTL(p, box.left() + (w - nameExt.width()) / 2, box.top(), caption);
+        const int y2 = box.top() + nameExt.height() + gap;
+        int x = box.left() + (w - line2W) / 2;
+        p.setFont(valueFont);
+        DrawTextTL(p, x, y2 + (line2H - degExt.height()) / 2, deg);
+        x += degExt.width() + gap;
+        DrawGlyph(p, x, y2 + (line2H - signExt.height()) / 2, SignGlyphs[sign], signFont, ink);
+        x += signExt.width() + gap;
+        p.setPen(ink);
+        p.setFont(valueFont);
+        DrawTextTL(p, x, y2 + (line2H - minExt.height()) / 2, min);
+    }
+}
+
+int tWheelDrawer::HouseNumberBand() const {
+    const QSize e = TextExtent(TextFont(m_->ScaleFont), "12");
+    return static_cast<int>(std::ceil(std::hypot(e.width(), e.height()))) + 8 * m_->ThinLine + 2;
+}
+
+void tWheelDrawer::WriteHouseNumbers(QPainter& p, const tSlotDrawing& in, const double* cusps) {
+    if (!s_.AxisLabels || in.TimeUnknown) return;
+    const tWheelMetrics& m = *m_;
+    const double centre = m.Printing ? m.RadiusOuter - 1 : m.RadiusOuter;
+    // The number's box stands a few pixels off the disc (or the hub), however it is turned.
+    const double inner = (ShowAspects ? DiscRadius() : m.RadiusCenter) + 4 * m.ThinLine + 1;
+    const QFont f = TextFont(m.ScaleFont);
+    p.setFont(f);
+    p.setPen(m.Printing ? QColor(Qt::black) : col::Text);
+    for (int h = 1; h <= 12; ++h) {
+        const double from = cusps[h], span = ReduceMod(cusps[h % 12 + 1] - from, 360.0);
+        const QString t = QString::number(h);
+        const QSize ext = TextExtent(f, t);
+        const double a = (from + span / 2.0 - WheelOffset) * M_PI / 180.0;
+        const double half =
+            ext.width() / 2.0 * std::fabs(std::cos(a)) + ext.height() / 2.0 * std::fabs(std::sin(a));
+        const QPointF c = AtAngle(centre, inner + half, from + span / 2.0 - WheelOffset);
+        const QRect box(static_cast<int>(std::lround(c.x() - ext.width() / 2.0)),
+                        static_cast<int>(std::lround(c.y() - ext.height() / 2.0)), ext.width(), ext.height());
+        out_.Layout.HouseNumbers.push_back(box);
+        DrawTextTL(p, box.left(), box.top(), t);
+    }
 }
 
 void tWheelDrawer::WriteDignityFrame(QPainter& p) {
@@ -1000,7 +1157,7 @@ void tWheelDrawer::WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const do
             p.drawLine(PolarPoint(m, len, a), PolarPoint(m, len, a + 180));
         }
     }
-    p.setBrush((segments) ? col::Water : col::Window);
+    p.setBrush((segments) ? col::Hub : col::Window);
     p.setPen(QPen(axis, m.ThinLine));
     p.drawEllipse(QPointF(RO, RO), m.RadiusCenter, m.RadiusCenter);
     if (ShowAspects) {
@@ -1115,13 +1272,26 @@ void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPict
     };
     // Where the glyphs will stand decides how far the aspect disc reaches: its rim, and so
     // every chord, keeps clear of the innermost glyph.
+    // The horizon and the meridian as WriteWheelFrame draws them: glyphs keep off them.
+    if (!in.TimeUnknown) {
+        const int RO = m.RadiusOuter;
+        const double th = cusps[10] - cusps[1];
+        d.axes_ = {QLine(0, RO, 2 * RO, RO), QLine(PolarPoint(m, RO, th), PolarPoint(m, RO, th + 180))};
+    }
+    out.Layout.Axes = d.axes_;
+    out.Layout.ScaleRim = m.RadiusInner - m.ScaleLong;
     d.MeasureOnly = true;
+    d.PlaceAxisLabels(wp, in, own, cusps);
     placeBodies();
     d.ChordRadius = d.DiscClearOfGlyphs();
+    // The house numbers take a band inside the glyphs; the aspect disc ends within it.
+    if (settings.AxisLabels && !in.TimeUnknown && d.ShowAspects)
+        d.ChordRadius = std::max(m.RadiusCenter, d.ChordRadius - d.HouseNumberBand());
     d.MeasureOnly = false;
     d.occupied.fill(0);
     d.placed_.clear();
     out.Layout.Glyphs.clear();
+    out.Layout.AxisLabels.clear();
     out.Layout.Centre = QPoint(m.RadiusOuter, m.RadiusOuter);
     out.Layout.ChordRadius = d.ShowAspects ? d.ChordRadius : 0;
     {
@@ -1130,6 +1300,8 @@ void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPict
         d.WriteHouseCaption(wp, in);
         d.WriteWheelFrame(wp, in, cusps);
         wp.setRenderHint(QPainter::Antialiasing, true);
+        d.WriteHouseNumbers(wp, in, cusps);
+        d.PlaceAxisLabels(wp, in, own, cusps);
 
         if (!in.Midpoint.mpString.empty()) d.DrawMidpointAxes(wp, in.Midpoint);
         else if (own.size() > 1 && !(pr && in.Slot == tOneTwoCo::co))

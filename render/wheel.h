@@ -34,6 +34,8 @@ struct tWheelSettings {
     std::array<int, 21> PlanetWeights{};  // list positions 0..18, 19 AC, 20 MC
     std::string MCString = "MC";
     std::vector<std::string> PlanetPhaseShort;  // indexed by MoonPhase + 1
+    // House numbers round the centre and AC, DC, MC, IC with degree and sign at the axes.
+    bool AxisLabels = true;
 };
 
 // The selected midpoint of a slot (empty mpString: none).
@@ -106,11 +108,15 @@ struct tWheelLayout {
         int Deg = 0;    // screen degree of the body
         int Shift = 0;  // degrees the glyph moved along the ring from its body's degree
     };
-    std::vector<tGlyph> Glyphs;  // body glyphs standing on the wheel
-    QPoint Centre;               // centre of the wheel
-    int ChordRadius = 0;         // radius of the aspect disc the chords end on
-    std::vector<QLine> Chords;   // the aspect chords as drawn
-    std::vector<QLine> Leaders;  // from moved glyphs to their bodies' degrees
+    std::vector<tGlyph> Glyphs;       // body glyphs standing on the wheel
+    QPoint Centre;                    // centre of the wheel
+    int ChordRadius = 0;              // radius of the aspect disc the chords end on
+    std::vector<QLine> Chords;        // the aspect chords as drawn
+    std::vector<QLine> Leaders;       // from moved glyphs to their bodies' degrees
+    std::vector<QLine> Axes;          // the horizon and the meridian as drawn
+    int ScaleRim = 0;                 // radius where the scale's longest ticks begin
+    std::vector<QRect> AxisLabels;    // AC, DC, MC, IC with degree and sign
+    std::vector<QRect> HouseNumbers;  // the numbers of the houses
     struct tStripGlyph {
         QRect Box;
         int Harmonic = 0;
@@ -268,6 +274,14 @@ public:
     // record: the names are captions of the aspect surface (kept clear of the strips).
     void WriteChartNames(QPainter& p, const tSlotDrawing& in, bool record = false);
     void WriteHouseCaption(QPainter& p, const tSlotDrawing& in);
+    // The angles' labels beside their axis lines, inside the house each angle begins; their
+    // boxes are taken before the bodies are placed, so that no glyph lands on them.
+    void PlaceAxisLabels(QPainter& p, const tSlotDrawing& in, const tPlanetList& own, const double* cusps);
+    // The house numbers on a ring round the hub (wheel view) or just inside the innermost
+    // glyphs, outside the aspect disc (aspect view).
+    void WriteHouseNumbers(QPainter& p, const tSlotDrawing& in, const double* cusps);
+    // Width of the band the house numbers take outside the aspect disc.
+    int HouseNumberBand() const;
     // The frame and header of the dignity table (screen).
     void WriteDignityFrame(QPainter& p);
     // One row of the dignity table: the body, its sign, the holders of its dignities coloured
@@ -303,6 +317,7 @@ private:
     std::vector<QRect> stripMarks_;  // the place of each strip's "+n" mark
     QFont StripMarkFont() const;
     std::vector<QRect> placed_;  // boxes of the glyphs placed on the wheel so far
+    std::vector<QLine> axes_;    // the horizon and meridian lines, which no glyph may touch
     void AddWeight(double pos, int weight);
 };
 

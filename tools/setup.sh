@@ -8,7 +8,7 @@ ZD_CMAKE_ARGS=()  # further configure options of the build in $BUILD
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libqt6opengl6-dev libgl-dev libqt6svg6-dev
+  qt6-base-dev libqt6opengl6-dev libgl-dev libqt6svg6-dev qt6-translations-l10n
   poppler-utils marble-qt-data
   libswe-dev swe-basic-data swetest
   libsqlite3-dev sqlite3

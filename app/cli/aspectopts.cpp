@@ -37,13 +37,13 @@ bool TakeAspectOptions(Args& rest, tAspectOptions& opts, bool stars, std::string
             opts.GroupsGiven = true;
             std::stringstream ss(v);
             std::string g;
-            while (std::getline(ss, g, ',')) {
+            while (v != "none" && std::getline(ss, g, ',')) {
                 if (g == "w r") opts.Switches.Aspects[0] = true;
                 else if (g == "y u") opts.Switches.Aspects[1] = true;
                 else if (g == "e") opts.Switches.Aspects[2] = true;
                 else if (g == "t o") opts.Switches.Aspects[3] = true;
                 else {
-                    error = "aspects: unknown group \"" + g + "\" (use \"w r\", \"y u\", \"e\", \"t o\")";
+                    error = "aspects: unknown group \"" + g + "\" (use \"w r\", \"y u\", \"e\", \"t o\" or none)";
                     return false;
                 }
             }
@@ -90,6 +90,8 @@ bool TakeAspectOptions(Args& rest, tAspectOptions& opts, bool stars, std::string
             if (takesValue) kept.push_back(v);
         }
     }
+    // Without --aspects the groups a new chart starts with in the window.
+    if (!opts.GroupsGiven) opts.Switches.Aspects = DefaultAspectSwitches().Aspects;
     if ((!opts.StarNames.empty()) && !opts.Stars) {
         error = "star-names: only with --stars";
         return false;

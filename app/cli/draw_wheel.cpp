@@ -130,8 +130,9 @@ int RunWheel(const zd::cli::Args& argsIn) {
         return Bad("overlay: needs a partner chart (--partner-aaf FILE or --partner-date ... options)");
     if (partner.Given && !overlay) return Bad("partner: the partner chart is drawn with --overlay");
 
+    // Without --aspects a single chart shows the groups a new chart starts with in the window
+    // (see TakeAspectOptions), an overlay every group; "--aspects none" switches them all off.
     zd::tAspectSwitches sw = aspectOpts.Switches;
-    // The overlay shows the synastry chords unless other aspect groups were chosen.
     if (overlay && !aspectOpts.GroupsGiven) sw.Aspects = {true, true, true, true};
 
     if (!aaf.empty()) {
@@ -290,7 +291,7 @@ ZD_CLI_COMMAND(
     "render a chart wheel to PNG, or its print page to PDF or SVG: <chart options or --aaf FILE> (--png FILE "
     "| --pdf FILE "
     "[--paper a4|letter] | --svg FILE) [--name TEXT] [--view wheel|aspects|dignity|grid] [--print] "
-    "[--rulership classical|modern] [--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select "
+    "[--rulership classical|modern] [--aspects \"w r,y u,e,t o\"|none (default \"w r,e,t o\")] [--harmonics 5,7,9] [--minors] [--select "
     "NAME] [--bw] "
     "[--overlay --partner-aaf FILE | --partner-date D.M.Y --partner-time H:MM --partner-zone Z "
     "--partner-lon 8e33 --partner-lat 47n22] [--return solar|lunar --natal-aaf FILE (the return on or after "

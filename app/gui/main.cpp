@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     }
     // The program's own fonts are registered before any window exists.
     QApplication app(argc, argv);
-    app.setApplicationName("Zodiarch?");
+    app.setApplicationName("Zodiarch");
     // The desktop entry and icon the window system shows for this program.
     QGuiApplication::setDesktopFileName("zodiarch");
     const QString dir = QString::fromStdString(zd::ProgramDirs().ProgramDir);

@@ -58,11 +58,11 @@ TEST_F(Logos, EachThemeShowsItsLogo) {
         int item;
         const char* file;
     };
-    const Case cases[] = {{0, "logo_white.png"},
-                          {1, "logo_grey.png"},
-                          {3, "logo_blue.png"},
-                          {2, "logo_grey.png"},
-                          {4, "logo_grey.png"}};
+    const Case cases[] = {{0, "logo_white.svg"},
+                          {1, "logo_grey.svg"},
+                          {3, "logo_blue.svg"},
+                          {2, "logo_grey.svg"},
+                          {4, "logo_grey.svg"}};
     QImage previous;
     for (const Case& c : cases) {
         Theme(c.item);
@@ -71,9 +71,13 @@ TEST_F(Logos, EachThemeShowsItsLogo) {
                   QDir::cleanPath(file).toStdString());
         EXPECT_TRUE(w->Logo->text().isEmpty()) << c.item;
         const QImage shown = LogoImage();
-        const QImage expected = QImage(file).convertToFormat(shown.format());
+        const QImage expected = QIcon(file).pixmap(w->Logo->iconSize()).toImage();
         ASSERT_FALSE(expected.isNull()) << c.file;
         EXPECT_EQ(shown, expected) << c.item;
+        // A vector picture: at twice the scale it is drawn anew, not magnified.
+        const QImage twice = QIcon(file).pixmap(w->Logo->iconSize() * 2).toImage();
+        EXPECT_EQ(twice.size(), w->Logo->iconSize() * 2);
+        EXPECT_NE(twice, shown.scaled(twice.size()).convertToFormat(twice.format()));
         // White, grey and blue pictures differ from each other.
         if (!previous.isNull() && c.item != 2 && c.item != 4) {
             EXPECT_NE(shown, previous) << c.item;
@@ -91,8 +95,8 @@ TEST_F(Logos, AMissingPictureLeavesTheNameInText) {
     QTemporaryDir help;
     ASSERT_TRUE(QDir(help.path()).mkpath("img"));
     ASSERT_TRUE(
-        QFile::copy(QString(ZD_BIN_DIR) + "/img/logo_white.png", help.filePath("img/logo_white.png")));
-    QFile broken(help.filePath("img/logo_blue.png"));  // there, but no picture
+        QFile::copy(QString(ZD_BIN_DIR) + "/img/logo_white.svg", help.filePath("img/logo_white.svg")));
+    QFile broken(help.filePath("img/logo_blue.svg"));  // there, but no picture
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();

@@ -277,5 +277,19 @@ TEST_F(QuickActions, ClosingWithoutChangesAsksNothingAndWritesNothing) {
     EXPECT_EQ(f.readAll(), before);
 }
 
+// Cancel leaves every action as it was, edited ones included, without asking.
+TEST_F(QuickActions, CancelDiscardsTheEdits) {
+    Start();
+    const tActionList before = w->ActionList;
+    EditShortcuts([](TShortcutsDialog& d) {
+        Type(d.sd_name, "Changed");
+        QTest::mouseClick(d.sd_free, Qt::LeftButton);
+        QTest::mouseClick(d.button_cancel, Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(msg.Shown.size(), 0u);
+    EXPECT_EQ(w->ActionList, before);
+}
+
 }  // namespace
 }  // namespace zd

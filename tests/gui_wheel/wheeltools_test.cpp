@@ -148,7 +148,15 @@ TEST_F(WheelTools, ExportWritesTheChosenTypeAndReportsAFailedWrite) {
     }
     QSvgRenderer svg(dir.filePath("page.svg"));
     EXPECT_TRUE(svg.isValid());
-    EXPECT_EQ(QImage(dir.filePath("page.png")).size(), QSize(kPrintPageW, kPrintPageH));
+    // The picture is the sheet the PDF is printed on, the page centred with its margins.
+    const QImage png(dir.filePath("page.png"));
+    EXPECT_EQ(png.size(), tools->Printer().pageLayout().pageSize().sizePixels(300));
+    const int marginX = (png.width() - kPrintPageW) / 2, marginY = (png.height() - kPrintPageH) / 2;
+    EXPECT_GE(std::min(marginX, marginY), 60);
+    for (QRect edge : {QRect(0, 0, png.width(), marginY), QRect(0, 0, marginX, png.height())})
+        for (int y = edge.top(); y <= edge.bottom(); y += 7)
+            for (int x = edge.left(); x <= edge.right(); x += 7)
+                ASSERT_EQ(png.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
     EXPECT_EQ(msg.Count(tMsgType::Error), 0);
     // A folder that cannot be made: an error, no file.
     QFile blocker(dir.filePath("blocker"));
@@ -167,9 +175,14 @@ TEST_F(WheelTools, ExportWritesTheChosenTypeAndReportsAFailedWrite) {
 
 TEST_F(WheelTools, ToolsAndStepPanelBelongToTheChartView) {
     ASSERT_NE(tools->ShowMoveButtons, nullptr);
-    EXPECT_EQ(tools->ShowMoveButtons->text(), "< >");
+    EXPECT_EQ(tools->ShowMoveButtons->text(), Tx("MoveButtonsShort"));
     EXPECT_TRUE(tools->ShowMoveButtons->isVisible());
     EXPECT_FALSE(tools->MoveButtons->isVisible());
+    // The button opens the panel and closes it again.
+    Click(tools->ShowMoveButtons);
+    EXPECT_FALSE(tools->MoveButtons->isHidden());
+    Click(tools->ShowMoveButtons);
+    EXPECT_TRUE(tools->MoveButtons->isHidden());
     Click(tools->ShowMoveButtons);
     EXPECT_TRUE(tools->MoveButtons->isVisible());
     // Every view switch hides the panel; only the chart view shows the tools.

@@ -28,9 +28,12 @@ struct tFaults {
     int CutRows = 0;         // text rows not wholly on the surface, or overlapping the next row
     int ShortNames = 0;      // names written other than in full
     int GridFaults = 0;      // aspect grid texts over each other, out of their cell or off the surface
+    int GlyphsOnAxes = 0;    // glyph boxes touching the horizon or meridian line or the scale's ticks
+    int LabelFaults = 0;     // angle labels or house numbers under a glyph, chord, leader or axis line
     std::vector<std::string> Notes;
     int Total() const {
-        return GlyphOverlaps + GlyphsOnChords + StripFaults + CutRows + ShortNames + GridFaults;
+        return GlyphOverlaps + GlyphsOnChords + StripFaults + CutRows + ShortNames + GridFaults + GlyphsOnAxes +
+               LabelFaults;
     }
 };
 
@@ -96,6 +99,43 @@ inline tFaults Measure(const tSlotPicture& pic, double chordHalfWidth = 2.5) {
                     ++f.GlyphsOnChords;
                     f.Notes.push_back("a chord ends off the disc's rim");
                 }
+    }
+    // The axes are bold lines (about 3 px): a box within 2 px of one touches it.
+    for (const auto& g : L.Glyphs) {
+        bool on = false;
+        for (const QLine& a : L.Axes) on = on || SegmentHitsBox(a, g.Box, 1.5);
+        const double far =
+            std::max({std::hypot(g.Box.left() - L.Centre.x(), g.Box.top() - L.Centre.y()),
+                      std::hypot(g.Box.right() + 1 - L.Centre.x(), g.Box.top() - L.Centre.y()),
+                      std::hypot(g.Box.left() - L.Centre.x(), g.Box.bottom() + 1 - L.Centre.y()),
+                      std::hypot(g.Box.right() + 1 - L.Centre.x(), g.Box.bottom() + 1 - L.Centre.y())});
+        if (L.ScaleRim > 0 && far > L.ScaleRim) on = true;
+        if (on) {
+            ++f.GlyphsOnAxes;
+            f.Notes.push_back("glyph " + std::to_string(g.PlanetNo) + " on an axis or the ticks " +
+                              BoxText(g.Box));
+        }
+    }
+    std::vector<QRect> labels = L.AxisLabels;
+    labels.insert(labels.end(), L.HouseNumbers.begin(), L.HouseNumbers.end());
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const QRect& b = labels[i];
+        std::string by;
+        for (const auto& g : L.Glyphs)
+            if (by.empty() && g.Box.intersects(b))
+                by = "glyph " + std::to_string(g.PlanetNo) + " " + BoxText(g.Box);
+        for (const QLine& c : L.Chords)
+            if (by.empty() && SegmentHitsBox(c, b, chordHalfWidth)) by = "a chord";
+        for (const QLine& l : L.Leaders)
+            if (by.empty() && SegmentHitsBox(l, b, 1)) by = "a leader";
+        if (i < L.AxisLabels.size())
+            for (const QLine& a : L.Axes)
+                if (by.empty() && SegmentHitsBox(a, b, 1.5)) by = "an axis";
+        if (!by.empty()) {
+            ++f.LabelFaults;
+            f.Notes.push_back((i < L.AxisLabels.size() ? "angle label " : "house number ") + BoxText(b) +
+                              " under " + by);
+        }
     }
     const QRect aspectSurface(QPoint(0, 0), pic.Aspect.size());
     for (size_t i = 0; i < L.StripGlyphs.size(); ++i) {

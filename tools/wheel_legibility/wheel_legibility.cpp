@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
         gridMostRows = std::max(
             gridMostRows,
             static_cast<int>(GridEntries(ch.Planets, ch.Moment.TimeUnknown, true, tMinorDisplay{}).size()));
+        sum.GlyphsOnAxes += f.GlyphsOnAxes;
+        sum.LabelFaults += f.LabelFaults;
         bool deep = false, shifted = false;
         for (const auto& g : pic.Layout.Glyphs) {
             deep = deep || g.Level >= 2;
@@ -83,8 +85,9 @@ int main(int argc, char** argv) {
     std::printf("charts with faults: %d\n", faulty);
     std::printf(
         "  touching glyph boxes %d, glyphs on chords %d, strip faults %d, cut text rows %d, "
-        "shortened names %d\n",
-        sum.GlyphOverlaps, sum.GlyphsOnChords, sum.StripFaults, sum.CutRows, sum.ShortNames);
+        "shortened names %d, glyphs on the axes or ticks %d, covered angle labels or house numbers %d\n",
+        sum.GlyphOverlaps, sum.GlyphsOnChords, sum.StripFaults, sum.CutRows, sum.ShortNames, sum.GlyphsOnAxes,
+        sum.LabelFaults);
     std::printf(
         "charts with a glyph three rows deep %d, with glyphs moved along the ring %d; "
         "smallest aspect disc %d px\n",

@@ -65,6 +65,9 @@ TShortcutsDialog::TShortcutsDialog(QWidget* parent, tMessages& messages, const t
     button_ok = new QPushButton("OK", this);
     button_ok->setObjectName("button_ok");
     button_ok->setDefault(true);
+    button_cancel = new QPushButton(Tx("gCancel"), this);
+    button_cancel->setObjectName("button_cancel");
+    button_cancel->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     auto label = [this](const char* key) { return new QLabel(Tx(key), this); };
@@ -84,6 +87,7 @@ TShortcutsDialog::TShortcutsDialog(QWidget* parent, tMessages& messages, const t
     okRow->addWidget(sd_shortbox);
     okRow->addStretch();
     okRow->addWidget(button_ok);
+    okRow->addWidget(button_cancel);
     auto* v = new QVBoxLayout(this);
     v->addLayout(grid);
     v->addLayout(kindRow);
@@ -100,6 +104,7 @@ TShortcutsDialog::TShortcutsDialog(QWidget* parent, tMessages& messages, const t
         ShowAction(n);
     });
     connect(button_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(button_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     ShowAction(0);
     sdChanged = sdSave = false;
@@ -146,7 +151,9 @@ void TShortcutsDialog::AskKeep() {
 }
 
 void TShortcutsDialog::done(int r) {
-    AskKeep();
+    // OK keeps the edits (asking for the shown one); Cancel and Escape leave every action as it was.
+    if (r == QDialog::Accepted) AskKeep();
+    else sdSave = false;
     QDialog::done(r);
 }
 

@@ -34,6 +34,7 @@ public:
     QPushButton *sd_natal, *sd_transit, *sd_cycle, *sd_free;
     QCheckBox* sd_shortbox;
     QPushButton* button_ok;
+    QPushButton* button_cancel;
 
     void ShowAction(int n);
     int Current() const { return current_; }

@@ -1,5 +1,7 @@
 #include "app/gui/pages/geopage.h"
 
+#include <cmath>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -144,10 +146,11 @@ TGeoPage::TGeoPage(TPageHost& host, tGlobeModel* model, QWidget* parent)
     // follows.
     model_->OnChanged([this] {
         const int max = static_cast<int>(model_->ZoomMax());
-        if (ZoomBar->maximum() != max) {
-            const QSignalBlocker b(ZoomBar);
-            ZoomBar->setMaximum(max);
-        }
+        const QSignalBlocker b(ZoomBar);
+        if (ZoomBar->maximum() != max) ZoomBar->setMaximum(max);
+        // The zoom as the mouse wheel, a pinch or the globe's buttons left it.
+        const int zoom = static_cast<int>(std::lround(model_->FocalLength));
+        if (ZoomBar->value() != zoom) ZoomBar->setValue(zoom);
     });
 }
 

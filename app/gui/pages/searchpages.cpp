@@ -700,7 +700,7 @@ void TAnalyzePage::CopyClick() {
     if (picture_.isNull()) return;
     // On white, as on paper: the page's own background may be grey or dark.
     QGuiApplication::clipboard()->setImage(AnalyzeChartImage(drawing_, Qt::white));
-    emit Inform(Tx("TheDiagram") + " " + Tx("copied"), false);
+    emit Inform(Tx("DiagramCopied"), false);
 }
 
 void TAnalyzePage::PrintClick() {

@@ -1,9 +1,11 @@
 #include "app/gui/pages/slotpanel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "core/chartcalc.h"
@@ -256,6 +258,31 @@ TSlotPanel::TSlotPanel(const QString& pfx, QWidget* parent) : QWidget(parent), p
     SetModified(false);
     button_retprev->hide();
     button_retnext->hide();
+
+    // Enter (or keypad Enter, with or without Ctrl) in a field computes the chart as its button
+    // does; in the comment only Ctrl+Enter does (Enter starts a new line there), and Tab leaves it.
+    for (QLineEdit* e : Edits()) e->installEventFilter(this);
+    comment->installEventFilter(this);
+    comment->setTabChangesFocus(true);
+}
+
+bool TSlotPanel::eventFilter(QObject* obj, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        const bool inComment = obj == comment;
+        if (enter && (!inComment || (k->modifiers() & Qt::ControlModifier)) && button_radix->isEnabled() &&
+            button_radix->isVisibleTo(this)) {
+            // The field is left first, so that its entry is checked as on any other way out.
+            auto* field = static_cast<QWidget*>(obj);
+            field->clearFocus();
+            button_radix->click();
+            if (field->isVisible() && !QApplication::activeModalWidget())
+                field->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(obj, e);
 }
 
 void TSlotPanel::SetCaptions(const QStringList& dst, const QStringList& source) {

@@ -75,6 +75,9 @@ public:
 signals:
     void Edited();
 
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
 private:
     void onDSTClick();
     void onSourceClick();

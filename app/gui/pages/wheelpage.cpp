@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -192,26 +193,30 @@ TWheelPage::TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space)
     }
     if (pageLayout) pageLayout->removeWidget(Space);
 
-    // View buttons: wheel, harmonic strips, dignities.
+    // View buttons: wheel, harmonic strips, dignities, each named by what it shows, two to a row.
     auto* viewRow = new QHBoxLayout;
     viewRow->setSpacing(2);
+    auto* viewGrid = new QGridLayout;
+    viewGrid->setSpacing(2);
     views_ = new QButtonGroup(this);
     views_->setExclusive(true);
-    auto viewButton = [&](const char* name, const char* glyph, const char* hintKey, tWheelView v) {
+    auto viewButton = [&](const char* name, const char* captionKey, const char* hintKey, tWheelView v) {
         auto* b = new QToolButton(page);
         b->setObjectName(QString(name) + sfx);
         b->setCheckable(true);
-        b->setIcon(QIcon(GlyphPixmap(glyph, 14)));
-        b->setIconSize(QSize(20, 20));
+        b->setText(Tx(captionKey));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         b->setToolTip(Tx(hintKey));
         b->setAutoRaise(false);
+        const int at = static_cast<int>(views_->buttons().size());
         views_->addButton(b, static_cast<int>(v));
-        viewRow->addWidget(b);
+        viewGrid->addWidget(b, at / 2, at % 2);
         return b;
     };
-    ShowRadix = viewButton("ShowRadix", "\xC3\x99", "ShowRadix.Hint", tWheelView::Wheel);
-    ShowAspects = viewButton("ShowAspects", "q", "ShowAspects.Hint", tWheelView::Aspects);
-    ShowDignity = viewButton("ShowDignity", "Y", "ShowDignity.Hint", tWheelView::Dignity);
+    ShowRadix = viewButton("ShowRadix", "ShowRadix", "ShowRadix.Hint", tWheelView::Wheel);
+    ShowAspects = viewButton("ShowAspects", "ShowAspects", "ShowAspects.Hint", tWheelView::Aspects);
+    ShowDignity = viewButton("ShowDignity", "ShowDignity", "ShowDignity.Hint", tWheelView::Dignity);
     // The touch-hint switch of tablet mode: while on, a tap on a body label shows its hint.
     TouchHints = new QToolButton(page);
     TouchHints->setObjectName("TouchHints" + sfx);
@@ -223,6 +228,7 @@ TWheelPage::TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space)
     viewRow->addStretch();
     ShowRadix->setChecked(true);
     connect(views_, &QButtonGroup::idClicked, this, [this](int id) { SetView(static_cast<tWheelView>(id)); });
+    col->addLayout(viewGrid);
     col->addLayout(viewRow);
     Tools = new TWheelTools(h_, this, page, col);
 
@@ -255,7 +261,12 @@ TWheelPage::TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space)
     // and quincunxes (captions in the symbol font).
     cgAspects = group("cgAspects", "cgAspects.Hint");
     const char* aspectGlyphs[4] = {"w r", "y u", "e", "t o"};
-    for (int i = 0; i < 4; ++i) AspectBoxes[i] = box(cgAspects, i, QString(), aspectGlyphs[i]);
+    const tAspectSwitches first = DefaultAspectSwitches();
+    for (int i = 0; i < 4; ++i) {
+        AspectBoxes[i] = box(cgAspects, i, QString(), aspectGlyphs[i]);
+        AspectBoxes[i]->setChecked(first.Aspects[i]);
+        AspectBoxes[i]->setToolTip(Tx("cgAspects" + std::to_string(i) + ".Hint"));
+    }
     cgHarmonics = group("cgHarmonics", "cgHarmonics.Hint");
     const char* harmonics[3] = {"5", "7", "9"};
     for (int i = 0; i < 3; ++i) HarmonicBoxes[i] = box(cgHarmonics, i, harmonics[i], "");

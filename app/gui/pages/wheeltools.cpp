@@ -62,7 +62,7 @@ TWheelTools::TWheelTools(TPageHost& host, TWheelPage* page, QWidget* parent, QBo
     if (page->Slot < 2) {
         ShowMoveButtons = new QToolButton(parent);
         ShowMoveButtons->setObjectName("ShowMoveButtons" + sfx);
-        ShowMoveButtons->setText("< >");
+        ShowMoveButtons->setText(Tx("MoveButtonsShort"));
         ShowMoveButtons->setToolTip(Tx("MoveButtons"));
         connect(ShowMoveButtons, &QToolButton::clicked, this, &TWheelTools::ShowMoveButtonsClick);
         column->addWidget(ShowMoveButtons, 0, Qt::AlignLeft);
@@ -173,7 +173,7 @@ void TWheelTools::PrintButtonClick(bool copying) {
             img = PrintPageImage(src, true);
         }
         QGuiApplication::clipboard()->setImage(img);
-        h_.Messages().Information(Text("TheChart") + " " + Text("copied"));
+        h_.Messages().Information(Text("ChartCopied"));
         return;
     }
     QPrinter& printer = *printer_;
@@ -207,9 +207,14 @@ void TWheelTools::ExportClick() {
     if (!PrintSource(src)) return;
     const QString pdf = "PDF (*.pdf)", svg = "SVG (*.svg)", png = "PNG (*.png)";
     QString filter = pdf;
-    QString start = Q(h_.ChartDir());
-    QString proposed = QString::fromStdString(src.Page.Title).trimmed();
+    // The folder of the last export (in this session), else the chart folder.
+    static QString lastFolder;
+    QString start = lastFolder.isEmpty() ? Q(h_.ChartDir()) : lastFolder;
+    // The name without the mark of a moved chart (" *") and without characters no file name takes.
+    QString proposed = QString::fromStdString(src.Page.Title);
+    proposed.replace(" *", " ");
     proposed.remove(QRegularExpression("[\\\\/:*?\"<>|]"));
+    proposed = proposed.simplified();
     if (proposed.isEmpty()) proposed = "chart";
     start = QDir(start).filePath(proposed + ".pdf");
     QString file;
@@ -220,6 +225,7 @@ void TWheelTools::ExportClick() {
                                             pdf + ";;" + svg + ";;" + png, &filter);
     }
     if (file.isEmpty()) return;
+    lastFolder = QFileInfo(file).absolutePath();
     // The type by the name's ending, else by the chosen filter (and the ending added).
     QString kind = QFileInfo(file).suffix().toLower();
     if (kind != "pdf" && kind != "svg" && kind != "png") {
@@ -231,7 +237,7 @@ void TWheelTools::ExportClick() {
     {
         tWaitCursor wait;
         bytes = kind == "svg"   ? PrintPageSvg(src, &why)
-                : kind == "png" ? PrintPagePng(src, &why)
+                : kind == "png" ? PrintPagePng(src, printer_->pageLayout().pageSize(), &why)
                                 : PrintPagePdf(src, printer_->pageLayout().pageSize(), &why);
     }
     QString error;
@@ -241,7 +247,8 @@ void TWheelTools::ExportClick() {
 }
 
 void TWheelTools::ShowMoveButtonsClick() {
-    if (MoveButtons) MoveButtons->show();
+    if (!MoveButtons) return;
+    MoveButtons->setVisible(MoveButtons->isHidden());
 }
 
 void TWheelTools::MoveClick(int unit, int delta) {

@@ -1,5 +1,7 @@
 #include "app/gui/widgets/geoform.h"
 
+#include <QWheelEvent>
+
 #include <QApplication>
 #include <QGestureEvent>
 #include <QLabel>
@@ -110,6 +112,16 @@ void TGlobeView::mouseMoveEvent(QMouseEvent* e) {
     if (OnMove) OnMove(e);
 }
 
+void TGlobeView::wheelEvent(QWheelEvent* e) {
+    const double steps = e->angleDelta().y() / 120.0;
+    if (OnWheel && steps != 0) {
+        OnWheel(steps);
+        e->accept();
+        return;
+    }
+    QOpenGLWidget::wheelEvent(e);
+}
+
 bool TGlobeView::event(QEvent* e) {
     // A pinch as a gesture (touch screens) or as a native zoom (touch pads): a distance that
     // grows with the fingers' spread, starting at 100.
@@ -172,6 +184,7 @@ TGeoForm::TGeoForm(tGlobeModel& model, const QString& imgDir, bool enabled, QWid
     View->OnPress = [this](QMouseEvent* e) { MouseDown(e); };
     View->OnMove = [this](QMouseEvent* e) { MouseMove(e); };
     View->OnPinch = [this](bool begin, int d) { Pinch(begin, d); };
+    View->OnWheel = [this](double steps) { Zoom(steps * kZoomStep); };
     View->OnSceneFailed = [this] {
         // Without its pictures the globe cannot be drawn: the page says so instead.
         if (NoGlobe) return;

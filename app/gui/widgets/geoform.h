@@ -40,6 +40,8 @@ public:
     std::function<void(QMouseEvent*)> OnPress;
     std::function<void(QMouseEvent*)> OnMove;
     std::function<void(bool begin, int distance)> OnPinch;
+    // The mouse wheel turned by steps notches (positive: away from the user, zoom in).
+    std::function<void(double steps)> OnWheel;
     // Told once the scene could not be built (e.g. the map pictures are missing).
     std::function<void()> OnSceneFailed;
 
@@ -51,6 +53,7 @@ protected:
     void paintGL() override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     bool event(QEvent* e) override;
 
 private:

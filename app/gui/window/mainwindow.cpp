@@ -1,4 +1,7 @@
 #include "app/gui/window/mainwindow.h"
+#include "app/gui/window/windowfit.h"
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -170,7 +173,7 @@ void TMainWindow::FormCreate() {
     for (const std::string& p : CommaTextToList(Text("PlanetPhaseShort"))) PlanetPhaseShort << Q(p);
     PrefsToWorkspace();
 
-    setWindowTitle("Zodiarch?");
+    setWindowTitle("Zodiarch");
     Central = new QWidget(this);
     Central->setObjectName("Central");
     setCentralWidget(Central);
@@ -190,11 +193,13 @@ void TMainWindow::FormCreate() {
     v->addLayout(body, 1);
 
     // 3. Layout by screen size.
+    // The logical size the desktop leaves for windows (panels and docks taken off).
     QSize screen = options_.Screen;
     if (screen.isEmpty() && QGuiApplication::primaryScreen())
-        screen = QGuiApplication::primaryScreen()->size();
+        screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     if (screen.isEmpty()) screen = QSize(1280, 800);
     ApplyLayout(screen);
+    InstallWindowShortcuts(*this);
 
     // 5. Tutorial page.
     ShowTutorial = false;
@@ -226,7 +231,17 @@ void TMainWindow::FormCreate() {
     GeoForm->Relocate = [this](const tGeoPoint& p) { RelocateActiveChart(*this, p); };
     // 9. The picture of the preferences page.
     {
-        const QPixmap pic(ImgDir() + "prefslogo.png");
+        QSvgRenderer svg(ImgDir() + "prefslogo.svg");
+        QPixmap pic;
+        if (svg.isValid()) {
+            const qreal dpr = devicePixelRatioF();
+            pic = QPixmap(svg.defaultSize() * dpr);
+            pic.fill(Qt::transparent);
+            QPainter p(&pic);
+            svg.render(&p);
+            p.end();
+            pic.setDevicePixelRatio(dpr);
+        }
         Prefs->PrefsLogo->setPixmap(pic);
         Prefs->PrefsLogo->setVisible(!pic.isNull());
     }
@@ -290,7 +305,7 @@ void TMainWindow::FormShow() {
         pane->setHtml(QString::fromUtf8(f.readAll())
                           .replace("{version}", QString(kProgramVersion) + " (Build " + ZD_BUILD_TEXT + ")"));
     RightBox->setTabText(RightBox->indexOf(tabText[0]), Tx("About"));
-    ListHeading(LabelListhead[0], LabelListsub[0], "Zodiarch?", "", nullptr, false);
+    ListHeading(LabelListhead[0], LabelListsub[0], "Zodiarch", "", nullptr, false);
     RightBox->setTabVisible(RightBox->indexOf(tabText[1]), false);
     RightBox->setTabVisible(RightBox->indexOf(tabText[2]), false);
     RightBox->setCurrentWidget(tabText[0]);
@@ -338,6 +353,10 @@ void TMainWindow::showEvent(QShowEvent* e) {
     if (!shown_) {
         shown_ = true;
         FormShow();
+        // The frame is known once the window manager has framed the window.
+        const QSize simulated = options_.Screen;
+        QTimer::singleShot(0, this, [this, simulated] { FitWindowToScreen(*this, simulated); });
+        QTimer::singleShot(400, this, [this, simulated] { FitWindowToScreen(*this, simulated); });
     }
 }
 
@@ -856,12 +875,18 @@ void TMainWindow::ApplyLayout(QSize screen) {
         if (screen.height() > 739) {
             Layout = tLayout::Full;
             resize(std::min(1280, screen.width()), std::min(800, screen.height()));
+            // A screen larger than the layout is used whole; the pages grow with the window.
+            if (options_.Screen.isEmpty() && (screen.width() > 1280 || screen.height() > 800))
+                setWindowState(windowState() | Qt::WindowMaximized);
             TopPanel->show();
             ControlPanel8x6->hide();
             ControlPanel10x6->hide();
         } else {
             Layout = tLayout::Medium;
-            resize(std::min(1280, screen.width()), std::min(610, screen.height()));
+            // The whole height the screen offers (the frame comes off once it is known).
+            resize(std::min(1280, screen.width()), screen.height());
+            if (options_.Screen.isEmpty() && screen.width() > 1280)
+                setWindowState(windowState() | Qt::WindowMaximized);
             TopPanel->hide();
             ControlPanel8x6->hide();
             ControlPanel10x6->show();
@@ -1328,7 +1353,8 @@ bool TMainWindow::AskSaveChart(bool all) {
         bool active = (slot == tOneTwoCo::two) == activeTwo;
         if (!(active || all) || p->button_save->isHidden()) continue;
         std::string q = " " + Text("TheChart") + " \"" + S(p->person->text()) + "\" " +
-                        Text("AbortQuestion1") + "\r\n\r\n " + Text("AbortQuestion2");
+                        Text("AbortQuestion1") + "\r\n\r\n " +
+                        Text(all ? "AbortQuestionClose" : "AbortQuestion2");
         tMsgAnswer a = Msg().Ask(q, tMsgButtons::YesNoCancel);
         if (a == tMsgAnswer::Cancel) return true;
         if (a == tMsgAnswer::Yes) stop = stop || !SaveSlotChart(slot);

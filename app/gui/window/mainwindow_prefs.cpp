@@ -16,6 +16,7 @@
 #include "app/gui/window/mainwindow.h"
 #include "app/gui/window/prefsfile.h"
 #include "core/ephemeris.h"
+#include <QSvgRenderer>
 #include "core/format.h"
 #include "core/lang.h"
 #include "core/validate.h"
@@ -46,11 +47,11 @@ struct tSkin {
     const char* Logo;  // picture in the image folder
 };
 constexpr tSkin kSkins[5] = {
-    {"XP", 15725559, 15725559, 0xFFFFFF, "logo_white.png"},
-    {"Snow", 14145495, 14145495, 14145495, "logo_grey.png"},
-    {"Aqua", 14737632, 14737632, 0xFFFFFF, "logo_grey.png"},
-    {"Silver", 14800333, 15393500, 14737632, "logo_blue.png"},
-    {"Vista", 15395562, 16053492, 16053492, "logo_grey.png"},
+    {"XP", 15725559, 15725559, 0xFFFFFF, "logo_white.svg"},
+    {"Snow", 14145495, 14145495, 14145495, "logo_grey.svg"},
+    {"Aqua", 14737632, 14737632, 0xFFFFFF, "logo_grey.svg"},
+    {"Silver", 14800333, 15393500, 14737632, "logo_blue.svg"},
+    {"Vista", 15395562, 16053492, 16053492, "logo_grey.svg"},
 };
 
 QColor FromColorNumber(unsigned c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
@@ -463,17 +464,17 @@ void TMainWindow::rgSkinClick() {
 
 void TMainWindow::ShowLogo(const QString& file) {
     if (!Logo) return;
-    const QPixmap pic(file);
-    Logo->setProperty("LogoFile", pic.isNull() ? QString() : file);
-    if (pic.isNull()) {
+    const QSvgRenderer pic(file);
+    Logo->setProperty("LogoFile", pic.isValid() ? file : QString());
+    if (!pic.isValid()) {
         // Without its picture the logo is the program's name in text.
         Logo->setIcon(QIcon());
         Logo->setText("Zodiarch");
         return;
     }
     Logo->setText(QString());
-    Logo->setIcon(QIcon(pic));
-    Logo->setIconSize(pic.size());
+    Logo->setIcon(QIcon(file));  // a vector picture, drawn for the screen's scale
+    Logo->setIconSize(pic.defaultSize());
 }
 
 void TMainWindow::LowGlyphsChange() {

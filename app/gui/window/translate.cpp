@@ -8,12 +8,15 @@
 // it), the key is looked up again. Texts that are built from several parts (headlines, counted
 // labels, menus, names) are rebuilt explicitly.
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTranslator>
 #include <QUrl>
 
 #include <map>
@@ -196,6 +199,24 @@ QString KeyText(const QString& key) {
     return i < items.size() ? Q(items[i]) : Tx(S(key.left(hash)));
 }
 
+// Qt's own texts (file and print dialogs, standard buttons) in the program's language, from the
+// translations installed with Qt; a language Qt has none for leaves them English.
+void UseQtTranslations(const QString& suffix) {
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const QString code = suffix.startsWith('_') ? suffix.mid(1) : suffix;
+    if (code.isEmpty() || code == "en") return;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    if (t->load("qt_" + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(t))
+        installed = t;
+    else delete t;
+}
+
 }  // namespace
 
 void TMainWindow::BuildLanguageList() {
@@ -307,6 +328,7 @@ void TMainWindow::rgLanguageClick() {
         return;
     }
     LanSuffix = suffix;
+    UseQtTranslations(suffix);
     LanTutSuffix = noEnglish(LanTutList[i]);
     LanSabSuffix = noEnglish(LanSabList[i]);
     setProperty(kLanguageFileProp, file);
