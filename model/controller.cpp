@@ -14,6 +14,7 @@ tCalcSettings tChartController::CalcSettings() const {
     cs.LilithOsculating = ws_.LilithOsculating();
     cs.LowGlyphs = ws_.Settings.LowGlyphs;
     cs.EphDir = ws_.Settings.EphDir;
+    cs.Ayanamsa = ws_.Settings.Ayanamsa;
     return cs;
 }
 
