@@ -5,6 +5,7 @@
 
 #include "core/ephemeris.h"
 #include "core/format.h"
+#include "model/combined.h"
 
 namespace zd {
 
@@ -113,6 +114,7 @@ tCompositeOutcome tChartController::ComputeComposite(int compSyn) {
     } else {
         CompositeCusps(*co.Planets, ws_.CompCusps.data());
     }
+    co.Night = CompositeNight(*co.Planets, co.TimeUnknown);
     ws_.SynListComp = compSyn == 1 ? one.Planets.get() : compSyn == 2 ? two.Planets.get() : nullptr;
     out.Done = true;
     return out;
