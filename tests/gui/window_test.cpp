@@ -489,6 +489,7 @@ TEST_F(Window, ReturnButtonsMakeTheReturnOfTheNatalChartAndStep) {
     for (auto [button, lunar] :
          {std::pair{w->Two->button_solret, false}, std::pair{w->Two->button_lunret, true}}) {
         SCOPED_TRACE(lunar ? "lunar" : "solar");
+        TypeAndLeave(w->Two->date, QString::fromStdString(FormatDate(2027, 6, 1)));
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(w->Ws.Slots[1].Chart);
         const tChartResult& r = *w->Ws.Slots[1].Chart;

@@ -275,10 +275,6 @@ TWheelPage::TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space)
     {
         const auto items = CommaTextToList(Text("cgShowAspectsToMinors.Items"));
         MinorsBox = box(cgShowAspectsToMinors, 0, items.empty() ? "M" : Q(items[0]), "");
-        AllLotsBox = new QCheckBox(Tx("ShowAllLots"), cgShowAspectsToMinors);
-        AllLotsBox->setObjectName("AllLots" + sfx);
-        cgShowAspectsToMinors->layout()->addWidget(AllLotsBox);
-        connect(AllLotsBox, &QCheckBox::clicked, this, [this] { Recompute(); });
     }
 
     // Multiple-aspect slider and its panel of selected bodies.
@@ -460,7 +456,6 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
         ws.HouseSystem = in.HouseSysUsed;
         if (chart.Sidereal) in.ZodiacCaption = ZodiacCaption(true, chart.Ayanamsa);
         in.Lots = &chart.Lots;
-        in.AllLots = AllLotsBox && AllLotsBox->isChecked();
     }
 
     return true;

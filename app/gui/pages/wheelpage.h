@@ -137,7 +137,6 @@ public:
     std::array<QCheckBox*, 4> AspectBoxes{};
     std::array<QCheckBox*, 3> HarmonicBoxes{};
     QCheckBox* MinorsBox;
-    QCheckBox* AllLotsBox = nullptr;  // all seven lots on the wheel (else Fortune only)
     std::array<QRadioButton*, 2> RulerItems{};
     QSlider* tbShowMultipleAspects;
     QLabel *l1MultPlanets, *l2MultPlanets;
