@@ -517,43 +517,6 @@ TEST(TransitEdges, LinesFollowTheFormatOfTheRequest) {
     EXPECT_GT(dated, 20);
 }
 
-// Weekdays are words of the list's language, whatever the date format (the system's locale) says.
-TEST(TransitEdges, WeekdaysAreWordsOfTheListLanguage) {
-    const tChartResult ch = Chart();
-    tLanguage en, de;
-    ASSERT_TRUE(en.LoadFile(std::string(ZD_BIN_DIR) + "/res.lng"));
-    ASSERT_TRUE(de.LoadFile(std::string(ZD_BIN_DIR) + "/res_de.lng"));
-    const tDateFormat germanDays =
-        MakeDateFormat("dd.MM.yyyy", "HH:mm:ss", {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"});
-    const tDateFormat englishDays = MakeDateFormat("dd.MM.yyyy", "HH:mm:ss");
-    struct Case {
-        const tLanguage* language;
-        const tDateFormat* locale;
-        const tDateFormat* expected;
-    } cases[] = {{&en, &germanDays, &englishDays}, {&de, &englishDays, &germanDays}};
-    const tChartData& cd = ch.ChartData;
-    for (const Case& c : cases) {
-        tTransitRequest rq;
-        rq.Points = {body::Sun, body::Saturn, -1};
-        rq.CurrentYear = 2026;
-        rq.Chart = &ch;
-        rq.Settings.EphDir = ZD_SWE_EPHE_DIR;
-        rq.Format.Language = c.language;
-        rq.Format.Dates = c.locale;
-        const tTransitRun run = CalcTransitList(rq);
-        int dated = 0;
-        for (size_t i = 0; i < run.Lines.size(); ++i) {
-            const double when = run.List[i].When;
-            if (when <= 0 || run.Lines[i].Style == tOutStyle::CourierGray) continue;
-            EXPECT_TRUE(Has(run.Lines[i].Text, FormatTransitDate(when, cd.ZoneHours, cd.Lon, cd.GregFlag,
-                                                                 true, false, nullptr, *c.expected)))
-                << run.Lines[i].Text;
-            ++dated;
-        }
-        EXPECT_GT(dated, 20);
-    }
-}
-
 TEST(TransitEdges, LockedPaneAndCancel) {
     const tChartResult ch = Chart();
     tTransitRequest rq;

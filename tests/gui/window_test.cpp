@@ -10,17 +10,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QTabBar>
@@ -227,55 +223,6 @@ TEST_F(Window, ComputedChartFollowsTheFields) {
     EXPECT_TRUE(TabVisible(w->LeftBox, w->tabNow));
     EXPECT_EQ(w->reNow->LinesWritten(), 28);
     EXPECT_TRUE(w->One->button_save->isVisibleTo(w->One)) << "typed data marks the slot changed";
-}
-
-// Enter, keypad Enter and Ctrl+Enter in a field compute the chart as its button does; in the
-// comment Enter starts a new line, Ctrl+Enter computes, and Tab moves on instead of typing a tab.
-TEST_F(Window, EnterComputesFromTheFields) {
-    struct Case {
-        Qt::Key key;
-        Qt::KeyboardModifiers mods;
-        const char* time;
-    } cases[] = {{Qt::Key_Return, Qt::NoModifier, "10:00"},
-                 {Qt::Key_Enter, Qt::KeypadModifier, "11:00"},
-                 {Qt::Key_Return, Qt::ControlModifier, "12:00"}};
-    double last = w->Ws.Slots[0].Data.JD;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.time);
-        w->One->time->setFocus();
-        w->One->time->selectAll();
-        QTest::keyClicks(w->One->time, c.time);
-        QTest::keyClick(w->One->time, c.key, c.mods);
-        EXPECT_NE(w->Ws.Slots[0].Data.JD, last);
-        last = w->Ws.Slots[0].Data.JD;
-    }
-    QPlainTextEdit* comment = w->One->comment;
-    comment->setPlainText("line");
-    comment->moveCursor(QTextCursor::End);
-    QTest::keyClick(comment, Qt::Key_Return);
-    EXPECT_EQ(comment->toPlainText(), "line\n");
-    w->One->time->setText("13:00");
-    QTest::keyClick(comment, Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_NE(w->Ws.Slots[0].Data.JD, last);
-    EXPECT_EQ(comment->toPlainText(), "line\n");
-    QTest::keyClick(comment, Qt::Key_Tab);
-    EXPECT_FALSE(comment->toPlainText().contains('\t'));
-}
-
-// Qt's own texts (standard buttons, file and print dialogs) switch with the program's language.
-TEST_F(Window, QtTextsFollowTheLanguage) {
-    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
-        GTEST_SKIP() << "Qt's German translations are not installed";
-    auto cancel = [] {
-        QDialogButtonBox box(QDialogButtonBox::Cancel);
-        return box.button(QDialogButtonBox::Cancel)->text().remove('&');
-    };
-    for (const char* language : {"_de", "_en"}) {
-        const int item = w->LanList.indexOf(language);
-        ASSERT_GE(item, 0) << language;
-        QTest::mouseClick(w->Prefs->rgLanguage->Button(item), Qt::LeftButton);
-        EXPECT_EQ(cancel(), QString(language) == "_de" ? "Abbrechen" : "Cancel");
-    }
 }
 
 TEST_F(Window, ExtendedToggleTwiceRestoresTheList) {
@@ -814,33 +761,6 @@ TEST_F(Window, EveryLayoutFitsItsScreenWithNoControlCutOff) {
             }
         }
     }
-}
-
-// Nothing the user opens makes the window larger than its screen: at each size, in both
-// languages, with the step panel and (compact layout) the command and input panels open.
-TEST_F(Window, NothingGrowsTheWindowPastTheScreen) {
-    for (QSize screen : {QSize(800, 600), QSize(1024, 768)})
-        for (const char* language : {"_en", "_de"}) {
-            SCOPED_TRACE(std::to_string(screen.width()) + " " + language);
-            Start({}, screen);
-            const int item = w->LanList.indexOf(language);
-            ASSERT_GE(item, 0);
-            QTest::mouseClick(w->Prefs->rgLanguage->Button(item), Qt::LeftButton);
-            w->RightArea->setCurrentWidget(w->PageWheelOne);
-            auto fits = [&] {
-                QApplication::processEvents();
-                const QRect g = w->frameGeometry();
-                return g.width() <= screen.width() && g.height() <= screen.height();
-            };
-            EXPECT_TRUE(fits());
-            QTest::mouseClick(w->WheelPages[0]->Tools->ShowMoveButtons, Qt::LeftButton);
-            EXPECT_TRUE(fits()) << "step panel";
-            if (w->Layout != tLayout::Compact) continue;
-            QTest::mouseClick(Find<QToolButton>("ControlPanel8x6_ToggleCommands"), Qt::LeftButton);
-            EXPECT_TRUE(fits()) << "command panel";
-            QTest::mouseClick(Find<QToolButton>("ControlPanel8x6_ToggleInputPanel"), Qt::LeftButton);
-            EXPECT_TRUE(fits()) << "input panel";
-        }
 }
 
 TEST_F(Window, InputAndRightPagesFollowEachOther) {

@@ -62,7 +62,7 @@ TWheelTools::TWheelTools(TPageHost& host, TWheelPage* page, QWidget* parent, QBo
     if (page->Slot < 2) {
         ShowMoveButtons = new QToolButton(parent);
         ShowMoveButtons->setObjectName("ShowMoveButtons" + sfx);
-        ShowMoveButtons->setText(Tx("MoveButtonsShort"));
+        ShowMoveButtons->setText("< >");
         ShowMoveButtons->setToolTip(Tx("MoveButtons"));
         connect(ShowMoveButtons, &QToolButton::clicked, this, &TWheelTools::ShowMoveButtonsClick);
         column->addWidget(ShowMoveButtons, 0, Qt::AlignLeft);
@@ -247,8 +247,7 @@ void TWheelTools::ExportClick() {
 }
 
 void TWheelTools::ShowMoveButtonsClick() {
-    if (!MoveButtons) return;
-    MoveButtons->setVisible(MoveButtons->isHidden());
+    if (MoveButtons) MoveButtons->show();
 }
 
 void TWheelTools::MoveClick(int unit, int delta) {

@@ -1,5 +1,4 @@
 #include "app/gui/window/mainwindow.h"
-#include "app/gui/window/windowfit.h"
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -193,13 +192,11 @@ void TMainWindow::FormCreate() {
     v->addLayout(body, 1);
 
     // 3. Layout by screen size.
-    // The logical size the desktop leaves for windows (panels and docks taken off).
     QSize screen = options_.Screen;
     if (screen.isEmpty() && QGuiApplication::primaryScreen())
-        screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        screen = QGuiApplication::primaryScreen()->size();
     if (screen.isEmpty()) screen = QSize(1280, 800);
     ApplyLayout(screen);
-    InstallWindowShortcuts(*this);
 
     // 5. Tutorial page.
     ShowTutorial = false;
@@ -353,10 +350,6 @@ void TMainWindow::showEvent(QShowEvent* e) {
     if (!shown_) {
         shown_ = true;
         FormShow();
-        // The frame is known once the window manager has framed the window.
-        const QSize simulated = options_.Screen;
-        QTimer::singleShot(0, this, [this, simulated] { FitWindowToScreen(*this, simulated); });
-        QTimer::singleShot(400, this, [this, simulated] { FitWindowToScreen(*this, simulated); });
     }
 }
 
@@ -875,18 +868,12 @@ void TMainWindow::ApplyLayout(QSize screen) {
         if (screen.height() > 739) {
             Layout = tLayout::Full;
             resize(std::min(1280, screen.width()), std::min(800, screen.height()));
-            // A screen larger than the layout is used whole; the pages grow with the window.
-            if (options_.Screen.isEmpty() && (screen.width() > 1280 || screen.height() > 800))
-                setWindowState(windowState() | Qt::WindowMaximized);
             TopPanel->show();
             ControlPanel8x6->hide();
             ControlPanel10x6->hide();
         } else {
             Layout = tLayout::Medium;
-            // The whole height the screen offers (the frame comes off once it is known).
-            resize(std::min(1280, screen.width()), screen.height());
-            if (options_.Screen.isEmpty() && screen.width() > 1280)
-                setWindowState(windowState() | Qt::WindowMaximized);
+            resize(std::min(1280, screen.width()), std::min(610, screen.height()));
             TopPanel->hide();
             ControlPanel8x6->hide();
             ControlPanel10x6->show();

@@ -19,10 +19,6 @@
 #include "app/gui/window/mainwindow.h"
 #include "app/gui/window/prefsfile.h"
 #include "app/gui/window/updatecheck.h"
-#include "app/gui/window/windowfit.h"
-#include <QHelpEvent>
-#include <QKeySequence>
-#include <QShortcut>
 #include <algorithm>
 #include <functional>
 #include "render/qtstr.h"
@@ -59,21 +55,6 @@ public:
 
 private:
     TMainWindow* w_;
-};
-
-// Shows a control's key beside its hint ("Print the chart on one page (Ctrl+P)") without changing
-// the hint itself, which stays the language text it was made from.
-class tShortcutHints : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* obj, QEvent* e) override {
-        if (e->type() != QEvent::ToolTip) return false;
-        auto* w = qobject_cast<QWidget*>(obj);
-        const QString key = w ? w->property("zdShortcut").toString() : QString();
-        if (key.isEmpty() || w->toolTip().isEmpty()) return false;
-        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), w->toolTip() + " (" + key + ")", w);
-        return true;
-    }
 };
 
 }  // namespace
@@ -150,89 +131,6 @@ void TMainWindow::ActivateTouchKeyboardAt(QWidget* field, QPoint offset) {
 
 void TMainWindow::DeactivateTouchKeyboard() {
     if (TabletMode()) Keyboard->hide();
-}
-
-// ---- The window on its screen, the keyboard -----------------------------------------------------
-
-void FitWindowToScreen(TMainWindow& w, QSize simulatedScreen) {
-    QScreen* s = w.screen();
-    if (w.isFullScreen() || (!s && simulatedScreen.isEmpty())) return;
-    const QRect avail =
-        simulatedScreen.isEmpty() ? s->availableGeometry() : QRect(QPoint(0, 0), simulatedScreen);
-    const QSize frame = w.frameGeometry().size() - w.size();
-    const QSize most = (avail.size() - frame).expandedTo(QSize(320, 240));
-    // Nothing may make the window larger than the screen: what does not fit is cut or scrolls.
-    w.setMaximumSize(most);
-    if (w.isMaximized()) return;
-    if (w.width() > most.width() || w.height() > most.height()) w.resize(w.size().boundedTo(most));
-    if (!simulatedScreen.isEmpty()) return;
-    const QRect fg = w.frameGeometry();
-    if (avail.contains(fg)) return;
-    QPoint at = fg.topLeft();
-    at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - fg.width())));
-    at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - fg.height())));
-    w.move(at);
-}
-
-void InstallWindowShortcuts(TMainWindow& w) {
-    auto hint = [](QWidget* b, const QKeySequence& k) {
-        b->setProperty("zdShortcut", k.toString(QKeySequence::NativeText));
-        b->installEventFilter(new tShortcutHints(b));
-    };
-    // Buttons answer their key while they are shown: the page in front decides which one.
-    auto bind = [&](QAbstractButton* b, const QKeySequence& k) {
-        if (!b) return;
-        b->setShortcut(k);
-        hint(b, k);
-    };
-    for (TSlotPanel* p : {w.One, w.Two}) {
-        bind(p->button_load, QKeySequence(Qt::CTRL | Qt::Key_O));
-        bind(p->button_save, QKeySequence(Qt::CTRL | Qt::Key_S));
-        bind(p->button_radix, QKeySequence(Qt::Key_F5));
-    }
-    bind(w.comp_button_radix, QKeySequence(Qt::Key_F5));
-    for (TWheelPage* wp : w.WheelPages) {
-        if (!wp || !wp->Tools) continue;
-        bind(wp->Tools->PrintButton, QKeySequence(Qt::CTRL | Qt::Key_P));
-        bind(wp->Tools->ExportButton, QKeySequence(Qt::CTRL | Qt::Key_E));
-        // In a text field Ctrl+C copies its text: the field takes the key first.
-        bind(wp->Tools->CopyWheel, QKeySequence(Qt::CTRL | Qt::Key_C));
-    }
-    auto key = [&w](const QKeySequence& k, std::function<void()> f) {
-        auto* s = new QShortcut(k, &w);
-        s->setContext(Qt::WindowShortcut);
-        QObject::connect(s, &QShortcut::activated, &w, std::move(f));
-    };
-    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-        [&w] { w.SaveSlotChart(w.InBox->currentWidget() == w.PageTwo ? tOneTwoCo::two : tOneTwoCo::one); });
-    key(QKeySequence(Qt::CTRL | Qt::Key_Q), [&w] { w.close(); });
-    key(QKeySequence(Qt::Key_F1), [&w] {
-        const int i = w.PageTutorial ? w.RightArea->indexOf(w.PageTutorial) : -1;
-        if (i >= 0 && w.RightArea->isTabVisible(i)) w.RightArea->setCurrentIndex(i);
-    });
-    // The chart in front a day back or on.
-    for (int k = 0; k < 2; ++k)
-        key(QKeySequence(Qt::ALT | (k ? Qt::Key_Right : Qt::Key_Left)), [&w, k] {
-            QWidget* front = w.RightArea->currentWidget();
-            for (TWheelPage* wp : w.WheelPages)
-                if (wp && wp->Tools && front && front->isAncestorOf(wp->Space))
-                    wp->Tools->Move[1][k]->click();
-        });
-    // The next or the previous of the pages shown.
-    auto step = [&w](int d) {
-        const int n = w.RightArea->count();
-        for (int i = 1; i < n; ++i) {
-            const int at = ((w.RightArea->currentIndex() + d * i) % n + n) % n;
-            if (w.RightArea->isTabVisible(at) && w.RightArea->isTabEnabled(at)) {
-                w.RightArea->setCurrentIndex(at);
-                return;
-            }
-        }
-    };
-    for (QKeyCombination k : {Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::Key_PageDown})
-        key(QKeySequence(k), [step] { step(1); });
-    for (QKeyCombination k : {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, Qt::CTRL | Qt::Key_PageUp})
-        key(QKeySequence(k), [step] { step(-1); });
 }
 
 // ---- Quick actions --------------------------------------------------------------------------
