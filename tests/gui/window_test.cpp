@@ -334,7 +334,7 @@ TEST_F(Window, CloseWithAnUnsavedChartAsksOnceAndCanBeCancelled) {
     EXPECT_EQ(msg.Shown[0].Buttons, tMsgButtons::YesNoCancel);
     EXPECT_NE(msg.Shown[0].Text.find("\"Changed\""), std::string::npos);
     EXPECT_EQ(msg.Shown[0].Text, " " + Text("TheChart") + " \"Changed\" " + Text("AbortQuestion1") +
-                                     "\r\n\r\n " + Text("AbortQuestion2"));
+                                     "\r\n\r\n " + Text("AbortQuestionClose"));
 
     // Both slots changed: Cancel at the first question stops at once.
     TypeAndLeave(w->Two->person, "Other");

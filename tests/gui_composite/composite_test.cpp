@@ -315,7 +315,10 @@ TEST_F(Composite, SynastryButtonsSwitchTheSecondRing) {
     EXPECT_GE(PlacedLabels(two, 1), 12);
     EXPECT_EQ(two->Picture().Labels[1][0].Color, kColSynastry);
     EXPECT_EQ(two->Picture().Labels[1][0].Pos, (*w->Ws.Slots[0].Planets)[0].PlanetPos);
-    // Ticking the aspect groups draws the chords between the two charts.
+    // Ticking the aspect groups draws the chords between the two charts (from none ticked: a new
+    // chart starts with the major groups).
+    for (QCheckBox* box : two->AspectBoxes)
+        if (box->isChecked()) Tick(box);
     EXPECT_EQ(ChordPixels(two->Picture().Wheel), 0);
     for (QCheckBox* box : {two->AspectBoxes[0], two->AspectBoxes[1], two->AspectBoxes[2]}) Tick(box);
     EXPECT_EQ(w->Ws.Slots[1].HasSyn, 1);
