@@ -7,12 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/gui/mainwindow.h"
+#include "app/gui/window/mainwindow.h"
 #include "core/dirs.h"
 #include "core/version.h"
-#ifdef HAVE_ZODIARCH_RENDER
 #include "render/glyphs.h"
-#endif
 
 namespace {
 
@@ -51,9 +49,7 @@ int main(int argc, char** argv) {
     const QString dir = QString::fromStdString(zd::ProgramDirs().ProgramDir);
     app.setWindowIcon(QIcon::fromTheme("zodiarch", QIcon(dir + "icons/zodiarch.svg")));
     zd::RegisterProgramFonts(dir);
-#ifdef HAVE_ZODIARCH_RENDER
     zd::LoadRenderFonts();  // the fonts of the wheel's glyph layer
-#endif
 
     zd::tStartOptions opt;
     QStringList args = app.arguments().mid(1);

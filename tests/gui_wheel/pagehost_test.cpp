@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/gui/atlaslink.h"
-#include "app/gui/geopage.h"
-#include "app/gui/pagemodule.h"
-#include "app/gui/wheelpage.h"
-#include "app/gui/wheeltools.h"
+#include "app/gui/pages/geopage.h"
+#include "app/gui/pages/pagemodule.h"
+#include "app/gui/pages/wheelpage.h"
+#include "app/gui/pages/wheeltools.h"
+#include "app/gui/widgets/atlaslink.h"
 #include "core/format.h"
 #include "model/controller.h"
 #include "render/surface.h"
