@@ -14,6 +14,7 @@
 #include "app/gui/pages/wheeltools.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "model/combined.h"
 #include "model/modemenus.h"
 #include "render/glyphs.h"
 #include "render/qtstr.h"
@@ -412,15 +413,7 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
     else in.SynUnknown = Ws().Slots[2].HasSyn == 2 ? Ws().Slots[1].TimeUnknown : Ws().Slots[0].TimeUnknown;
     in.Switches = Switches();
     in.RulerSystem = RulerItems[1]->isChecked() ? tRulerSystem::Modern : tRulerSystem::Classical;
-    if (Slot == 2) {
-        // The combined chart has no house positions of its own: its sect follows the Sun's
-        // side of the ascendant.
-        double sun = 0, ac = 0;
-        const bool known = HolderPosition(body::Sun, *own, sun) && HolderPosition(body::AC, *own, ac);
-        in.Night = IsNightChart(sun, ac, in.TimeUnknown || !known);
-    } else {
-        in.Night = Ws().Slots[Slot].Night;
-    }
+    in.Night = Slot == 2 ? CompositeNight(*own, in.TimeUnknown) : Ws().Slots[Slot].Night;
     in.Selection.SelPlanet = Ws().Slots[Slot].SelPlanet;
     in.Selection.SelPlanetSet = ui_.Sel.SelPlanetSet;
     // The slot's selected midpoint: the axis with its corner texts, and the mark.

@@ -270,9 +270,10 @@ void TMainWindow::reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPo
         const int before = Ws.Slots[s].SabiansActive;
         const std::vector<std::string> old = lines;
         auto orb = [&](const tTransit& r) {
-            return TransitOrbWindow(r, cd.TransitBody, cd.ProgrMode, cd.ZoneHours, cd.Lon, cd.GregFlag,
-                                    tCalcSettings{Ws.HouseSys, Ws.Settings.ZodiacMode == 1,
-                                                  LilithOsculating(), Ws.Settings.LowGlyphs, S(EphDir())});
+            return TransitOrbWindow(
+                r, cd.TransitBody, cd.ProgrMode, cd.ZoneHours, cd.Lon, cd.GregFlag,
+                tCalcSettings{Ws.HouseSys, Ws.Settings.ZodiacMode == 1, LilithOsculating(),
+                              Ws.Settings.LowGlyphs, S(EphDir()), Ws.Settings.Ayanamsa});
         };
         if (!SabianLeftClick(lines, Ws.Slots[s].SabiansActive, k, Ws.Slots[s].Transits, Ws.Sabians, orb))
             return;
