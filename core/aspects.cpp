@@ -81,7 +81,11 @@ bool AspectSelected(int first, int second, const tSelection& sel, bool isSyn) {
     return firstIsD || secondIsD;
 }
 
-double AspectPos(const tPlanet& p) { return p.PlanetNo == body::MC ? p.MCPos : p.PlanetPos; }
+double AspectPos(const tPlanet& p) {
+    if (p.PlanetNo == body::MC) return p.MCPos;
+    if (p.PlanetNo == body::AC) return AscendantOf(p);
+    return p.PlanetPos;
+}
 
 const tAspectKindInfo& AspectKindInfo(tAspectKind kind) {
     static const tAspectKindInfo kInfo[kAspectKindCount] = {
