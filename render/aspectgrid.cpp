@@ -171,11 +171,14 @@ tGridLayout PaintAspectGrid(QPainter& p, const tSlotDrawing& in, const tWheelSet
         out.Cells.push_back(c);
         const int top = box.y() + 1, h = box.height() - 2;
         const int glyphH = h * 55 / 100;
+        // The corner of a parallel's mark, kept clear of the aspect's glyph.
+        const int corner = std::max(4, h * 30 / 100);
         if (ca.Shown >= 0) {
             const tAspect& asp = out.Set.Aspects[ca.Shown];
             const tAspectKindInfo& info = AspectKindInfo(asp.Kind);
             const QColor color = ColorFromNumber(info.Color);
-            const QRect gbox(box.x() + 1, top, box.width() - 2, glyphH);
+            const int side = ca.Declination >= 0 ? corner + 2 : 0;
+            const QRect gbox(box.x() + 1 + side, top, box.width() - 2 - 2 * side, glyphH);
             if (*info.Glyph) gp.Centred(info.Glyph, true, cellGlyphPx, gbox, color, box);
             else gp.Centred(info.Short, false, cellGlyphPx * 4 / 5, gbox, color, box);
             gp.Centred(GridOrbText(asp), false, orbPx,
@@ -185,9 +188,9 @@ tGridLayout PaintAspectGrid(QPainter& p, const tSlotDrawing& in, const tWheelSet
         if (ca.Declination >= 0) {
             // The parallel in the top right corner, small.
             const tAspect& asp = out.Set.Aspects[ca.Declination];
-            const int s = std::max(4, h * 30 / 100);
-            const QRect corner(box.right() - s - 1, top, s + 1, s + 1);
-            const QRect gbox = ca.Shown >= 0 ? corner : QRect(box.x() + 1, top, box.width() - 2, glyphH);
+            const int s = corner;
+            const QRect cornerBox(box.right() - s - 1, top, s + 1, s + 1);
+            const QRect gbox = ca.Shown >= 0 ? cornerBox : QRect(box.x() + 1, top, box.width() - 2, glyphH);
             gp.Centred(AspectKindInfo(asp.Kind).Short, false, ca.Shown >= 0 ? s : cellGlyphPx * 4 / 5, gbox,
                        ColorFromNumber(kAspectGrey), box);
             if (ca.Shown < 0)
