@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
 
@@ -103,10 +104,11 @@ tStartSettings ReadStartSettings(const tIniFile& ini, const std::string& program
         s.Place = text(ini.Get(loc, "Place"));
         s.Country = text(ini.Get(loc, "Country"));
     }
-    s.HouseSystem = std::clamp(ini.GetInt("House Settings", "House System", 0), 0, 5);
+    s.HouseSystem = std::clamp(ini.GetInt("House Settings", "House System", 0), 0, kHouseSysCount - 1);
     s.LowGlyphs = ini.Get("Glyphs", "Asian", "0") == "1";
     s.LanguageCode = ini.Get("Language Settings", "LanguageCode", "_en");
     s.ZodiacMode = ini.GetInt("Zodiac", "Mode", 0);
+    s.Ayanamsa = std::clamp(ini.GetInt(kAyanamsaSection, kAyanamsaKey, 0), 0, kAyanamsaCount - 1);
     s.Lilith = ini.GetInt("Lilith", "CalcMode", 0);
     s.Rulership = ini.GetInt("Rulership", "Default", 0);
     s.OpenGL = ini.Get("OpenGL", "Enabled", "1") == "1";

@@ -21,6 +21,10 @@ private:
     std::map<std::string, std::string> values_;  // "section\nkey" in lower case -> value
 };
 
+// Where the settings file keeps the ayanamsa of the sidereal zodiac (a key of this program).
+constexpr const char* kAyanamsaSection = "Zodiac";
+constexpr const char* kAyanamsaKey = "Ayanamsa";
+
 struct tStartSettings {
     // Directories, each ending in the path separator.
     std::string DataDir, EphDir, HelpDir, ImgDir, AtlasDir;
@@ -31,10 +35,11 @@ struct tStartSettings {
     bool LatSouth = false;
     std::string Place = "Zürich";
     std::string Country = "Switzerland";
-    int HouseSystem = 0;     // 0..5: P K R C O E
+    int HouseSystem = 0;     // index of the house-system menu (HouseSysLetter; 0..5: P K R C O E)
     bool LowGlyphs = false;  // the "Asian" glyph option
     std::string LanguageCode = "_en";
     int ZodiacMode = 0;  // 0 tropical, 1 sidereal
+    int Ayanamsa = 0;    // the library's ayanamsa of the sidereal zodiac (0 Fagan/Bradley)
     int Lilith = 0;      // 0 mean, 1 osculating
     int Rulership = 0;
     bool OpenGL = true;

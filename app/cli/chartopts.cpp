@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -84,6 +85,37 @@ void WarnAboutEphemerisDirs(const std::string& epheDir, const std::string& minor
                      " need their asteroid files in the ephemeris folder\n";
 }
 
+namespace {
+
+// Lower-case letters and digits of a name: "True Citra", "true_citra" and "TrueCitra" read alike.
+std::string NameKey(const std::string& s) {
+    std::string k;
+    for (unsigned char c : s)
+        if (std::isalnum(c)) k += static_cast<char>(std::tolower(c));
+    return k;
+}
+
+}  // namespace
+
+int AyanamsaOf(const std::string& text) {
+    if (!text.empty() && text.size() < 4 && text.find_first_not_of("0123456789") == std::string::npos) {
+        const int n = std::stoi(text);
+        return n < kAyanamsaCount ? n : -1;
+    }
+    const std::string key = NameKey(text);
+    if (key.empty()) return -1;
+    for (int i = 0; i < kAyanamsaCount; ++i)
+        if (NameKey(AyanamsaName(i)) == key) return i;
+    return -1;
+}
+
+std::string AyanamsaList() {
+    std::string out;
+    for (int i = 0; i < kAyanamsaCount; ++i)
+        out += (i ? ", " : "") + std::to_string(i) + " " + AyanamsaName(i);
+    return out;
+}
+
 bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error) {
     if (!ParseChartFields(args, opts, error)) return false;
     if (!LoadLanguage(opts.Lang, error)) {
@@ -113,10 +145,9 @@ bool TakeCalcSetting(const Args& args, size_t& i, tCalcSettings& settings, std::
     }
     const std::string& v = args[++i];
     if (a == "--hsys") {
-        static const std::string kLetters = "PKRCOE";
-        if (v.size() != 1 || kLetters.find(v[0]) == std::string::npos)
-            error = "bad --hsys: '" + v + "' (expected one of P K R C O E)";
-        else settings.HouseSys = static_cast<int>(kLetters.find(v[0]));
+        const int index = v.size() == 1 ? HouseSysIndex(v[0]) : -1;
+        if (index < 0) error = "bad --hsys: '" + v + "'";
+        else settings.HouseSys = index;
     } else if (a == "--lilith") {
         if (v == "mean") settings.LilithOsculating = false;
         else if (v == "osc") settings.LilithOsculating = true;
@@ -138,6 +169,8 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
     opts.Input.CodeForm = true;
     opts.Settings = DefaultCalcSettings();
     bool haveDate = false, haveZone = false, haveLon = false, haveLat = false;
+    std::string hsys = "P", ayanamsa;
+    bool haveAyanamsa = false;
 
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -169,8 +202,22 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
         } else if (a == "--reloc-lat") {
             if (!value("reloc-lat", opts.Input.RelocLat)) return false;
             opts.Input.RelocOn = true;
-        } else if (TakeCalcSetting(args, i, opts.Settings, error)) {
-            if (!error.empty()) return false;
+        } else if (a == "--hsys") {
+            if (!value("hsys", hsys)) return false;
+        } else if (a == "--sidereal") {
+            opts.Settings.Sidereal = true;
+        } else if (a == "--ayanamsa") {
+            if (!value("ayanamsa", ayanamsa)) return false;
+            haveAyanamsa = true;
+        } else if (a == "--lilith") {
+            std::string v;
+            if (!value("lilith", v)) return false;
+            if (v == "mean") opts.Settings.LilithOsculating = false;
+            else if (v == "osc") opts.Settings.LilithOsculating = true;
+            else {
+                error = "bad --lilith: '" + v + "' (expected mean or osc)";
+                return false;
+            }
         } else if (a == "--extended") {
             opts.Extended = true;
         } else if (a == "--json") {
@@ -182,6 +229,26 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
         }
     }
 
+    const int hsysIndex = hsys.size() == 1 ? HouseSysIndex(hsys[0]) : -1;
+    if (hsysIndex < 0) {
+        std::string letters;
+        for (int k = 0; k < kHouseSysCount; ++k) letters += std::string(k ? " " : "") + HouseSysLetter(k);
+        error = "bad --hsys: '" + hsys + "' (expected one of " + letters + ")";
+        return false;
+    }
+    opts.Settings.HouseSys = hsysIndex;
+    if (haveAyanamsa) {
+        if (!opts.Settings.Sidereal) {
+            error = "bad --ayanamsa: needs --sidereal";
+            return false;
+        }
+        opts.Settings.Ayanamsa = AyanamsaOf(ayanamsa);
+        if (opts.Settings.Ayanamsa < 0) {
+            error =
+                "bad --ayanamsa: '" + ayanamsa + "' (expected a number or name of: " + AyanamsaList() + ")";
+            return false;
+        }
+    }
     if (!haveDate) {
         error = "missing --date (D.M.Y[j|g])";
         return false;

@@ -22,7 +22,7 @@ struct tChartOptions {
 
 // Parses the common options:
 //   --date D.M.Y[j|g]  --time H:MM[:SS]  --zone Z  --lon 8e33[:ss]  --lat 47n22[:ss]
-//   [--reloc-lon ..  --reloc-lat ..]  [--hsys P|K|R|C|O|E]  [--sidereal]  [--lilith mean|osc]
+//   [--reloc-lon ..  --reloc-lat ..]  [--hsys LETTER]  [--sidereal [--ayanamsa N|NAME]]  [--lilith mean|osc]
 //   [--extended] [--json] [--ephe DIR] [--lang CODE]
 // Unknown arguments are collected in Rest. Loads the language, sets the ephemeris and
 // minor-body directories and checks every field. On bad input returns false with a one-line
@@ -40,6 +40,11 @@ bool TakeCalcSetting(const Args& args, size_t& i, tCalcSettings& settings, std::
 // Sets the minor-body folder and warns once about missing ephemeris files (see
 // WarnAboutEphemerisDirs): before charts are computed.
 void SetUpEphemeris(const tCalcSettings& settings);
+// The ayanamsa of a number (0..46) or a library name (case, blanks and punctuation ignored:
+// "lahiri", "True Citra", "true_citra"); -1 when none.
+int AyanamsaOf(const std::string& text);
+// "0 Fagan/Bradley, 1 Lahiri, ...": the valid ayanamsas for a message.
+std::string AyanamsaList();
 
 // The entry (0..18) of a body in a chart's planet list, from its number (either Lilith number
 // names the Lilith entry) or its two-letter code ("so", "mo", ...); -1 when unknown.

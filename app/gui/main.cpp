@@ -5,10 +5,8 @@
 
 #include <cstdio>
 
-#include "app/gui/mainwindow.h"
-#ifdef HAVE_ZODIARCH_RENDER
+#include "app/gui/window/mainwindow.h"
 #include "render/glyphs.h"
-#endif
 
 int main(int argc, char** argv) {
     QElapsedTimer clock;
@@ -18,9 +16,7 @@ int main(int argc, char** argv) {
     app.setApplicationName("Zodiarch?");
     QString dir = QCoreApplication::applicationDirPath() + "/";
     zd::RegisterProgramFonts(dir);
-#ifdef HAVE_ZODIARCH_RENDER
     zd::LoadRenderFonts();  // the fonts of the wheel's glyph layer
-#endif
 
     zd::tStartOptions opt;
     QStringList args = app.arguments().mid(1);

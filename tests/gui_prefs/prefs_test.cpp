@@ -22,10 +22,10 @@
 #include <cstring>
 #include <map>
 
-#include "app/gui/mainwindow.h"
-#include "app/gui/prefsfile.h"
-#include "app/gui/prefspage.h"
-#include "app/gui/searchpages.h"
+#include "app/gui/pages/prefspage.h"
+#include "app/gui/pages/searchpages.h"
+#include "app/gui/window/mainwindow.h"
+#include "app/gui/window/prefsfile.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/qtstr.h"
