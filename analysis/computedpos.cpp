@@ -32,7 +32,7 @@ bool ComputePositionRecords(const std::string& bytes, const tCalcSettings& setti
 std::string PositionSettingsKey(const tCalcSettings& s) {
     // Bump the leading version when the computation or the records change.
     return "1;" + std::to_string(s.HouseSys) + ";" + (s.Sidereal ? "s" : "t") + ";" +
-           (s.LilithOsculating ? "o" : "m") + ";" + s.EphDir;
+           (s.LilithOsculating ? "o" : "m") + ";" + std::to_string(s.Ayanamsa) + ";" + s.EphDir;
 }
 
 }  // namespace zd
