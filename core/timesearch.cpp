@@ -147,21 +147,20 @@ private:
 // A progressed birth body between search steps: its place and speed at nodes of a fixed grid of
 // progressed time, joined by the cubic through both (the progressed Moon moves a tenth of a
 // degree between two nodes; the curve is exact to far below a second of arc). The moving point
-// is computed at another moment all the time, which would make the library read its files anew
-// for every place of the birth point.
+// is computed at another moment all the time (decades after the birth the progressed body
+// stands near): the nodes are computed ahead in blocks of consecutive moments, so that the
+// library reads each of its files once for a block instead of anew for every place.
 class tProgressedCurve {
 public:
     // lonOf(body, moment, &speed): the body's longitude and speed.
     template <class tLonOf>
     double At(int body, double at, tLonOf lonOf) {
         if (body_ != body) {
-            lo_ = hi_ = tNode();
+            block_.clear();
             body_ = body;
         }
         const double a = std::floor(at / kNodeDays) * kNodeDays, b = a + kNodeDays;
         const tNode lo = Node(body, a, lonOf), hi = Node(body, b, lonOf);
-        lo_ = lo;
-        hi_ = hi;
         if (at == a) return lo.lon;
         const double h = kNodeDays, u = (at - a) / h;
         const double y1 = lo.lon + std::remainder(hi.lon - lo.lon, 360.0);
@@ -175,21 +174,27 @@ public:
 
 private:
     static constexpr double kNodeDays = 1.0 / 64.0;
+    // Nodes computed at once: 8 progressed days (eight years of the search); a block starts a
+    // little before the node asked for, as a search steps back now and then.
+    static constexpr long kBlockNodes = 512, kBlockBack = 16;
     struct tNode {
-        double at = 0, lon = 0, speed = 0;
-        bool valid = false;
+        double lon = 0, speed = 0;
     };
     template <class tLonOf>
-    tNode Node(int body, double at, tLonOf lonOf) const {
-        if (lo_.valid && lo_.at == at) return lo_;
-        if (hi_.valid && hi_.at == at) return hi_;
-        tNode n;
-        n.at = at;
-        n.lon = lonOf(body, at, &n.speed);
-        n.valid = true;
-        return n;
+    tNode Node(int body, double at, tLonOf lonOf) {
+        const long k = std::lround(at / kNodeDays);
+        if (block_.empty() || k < first_ || k >= first_ + static_cast<long>(block_.size())) {
+            first_ = k - kBlockBack;
+            block_.assign(kBlockNodes, tNode());
+            for (long i = 0; i < kBlockNodes; ++i) {
+                tNode& n = block_[static_cast<size_t>(i)];
+                n.lon = lonOf(body, static_cast<double>(first_ + i) * kNodeDays, &n.speed);
+            }
+        }
+        return block_[static_cast<size_t>(k - first_)];
     }
-    tNode lo_, hi_;
+    std::vector<tNode> block_;
+    long first_ = 0;  // grid index of block_[0]
     int body_ = -1;
 };
 
@@ -278,7 +283,13 @@ private:
     double ProgressedBirth() {
         if (B >= 200 && B <= 204)
             return progressedBirth.At(CatalogueBody(B - 200), p, [this](int body, double at, double* speed) {
-                return CalcLon(body, at, speed);
+                // Straight from the library: a block of nodes would push the moving point's last
+                // places out of the cache.
+                double x[6] = {0};
+                ++out.EphemerisCalls;
+                if (CalcUt(at, body, flags, x) < 0) return *speed = 0, 0.0;
+                *speed = x[3];
+                return x[0];
             });
         if (B == body::ProgrAC) return ProgAngle(0);
         if (B == body::ProgrMC) return ProgAngle(1);

@@ -151,6 +151,13 @@ tJsonWriter& tJsonWriter::Raw(std::string_view json) {
     return *this;
 }
 
+tJsonWriter& tJsonWriter::NewLine() {
+    BeforeValue();
+    buf_ += '\n';
+    afterKey_ = true;  // the element that follows writes no comma of its own
+    return *this;
+}
+
 tJsonWriter& tJsonWriter::EndLine() {
     buf_ += '\n';
     hasElement_.clear();

@@ -62,6 +62,13 @@ public:
     tJsonWriter& Field(std::string_view name, const std::string& v) { return Key(name).Str(v); }
     tJsonWriter& Field(std::string_view name, const char* v) { return Key(name).Str(v); }
 
+    // The next element of the open array starts a line of its own (after its comma).
+    tJsonWriter& NewLine();
+    // A line break where the text stands (before the end of an array, say).
+    tJsonWriter& Break() {
+        buf_ += '\n';
+        return *this;
+    }
     // Ends a top-level value's line (JSON Lines); a full buffer is handed on here.
     tJsonWriter& EndLine();
 

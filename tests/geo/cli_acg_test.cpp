@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -131,6 +133,42 @@ TEST(CliAcg, ChartFileMidpointAndAntimeridian) {
             EXPECT_LT(std::fabs(x.coords[i].first - x.coords[i - 1].first), 180);
 }
 
+// Every body's angle lines (and with --cusps its cusp lines) in one collection: each feature says
+// its body, axis and kind, and carries the same line as that line asked for alone.
+TEST(CliAcg, AllLinesInOneCall) {
+    const std::string all = Dir() + "all.geojson";
+    ASSERT_EQ(RunZodiarchCli("acg " + kChart + " --all --cusps --geojson " + all).status, 0);
+    const auto features = Features(ReadAll(all));
+    std::set<std::pair<int, int>> seen;  // body, axis
+    std::map<std::pair<int, int>, std::vector<tFeature>> byLine;
+    static const std::regex props(R"(\"body\":(\d+),.*\"axis\":(\d+),.*\"kind\":\"(\w+)\")");
+    for (const tFeature& f : features) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(f.props, m, props)) << f.props;
+        const int body = std::stoi(m[1]), axis = std::stoi(m[2]);
+        EXPECT_EQ(m[3], axis >= 12 ? "angle" : "cusp") << f.props;
+        seen.insert({body, axis});
+        byLine[{body, axis}].push_back(f);
+    }
+    for (int body : {0, 1, 9})
+        for (int axis = 0; axis < 16; ++axis) EXPECT_TRUE(seen.count({body, axis})) << body << " " << axis;
+    for (int axis : {9, 15}) {
+        const std::string one = Dir() + "one.geojson";
+        ASSERT_EQ(
+            RunZodiarchCli("acg " + kChart + " --body 1 --axis " + std::to_string(axis) + " --geojson " + one)
+                .status,
+            0);
+        const auto alone = Features(ReadAll(one));
+        const auto& together = byLine[{1, axis}];
+        ASSERT_EQ(alone.size(), together.size()) << axis;
+        for (size_t i = 0; i < alone.size(); ++i) EXPECT_EQ(alone[i].coords, together[i].coords) << axis;
+    }
+    // Without --cusps: the angle lines only.
+    ASSERT_EQ(RunZodiarchCli("acg " + kChart + " --all --geojson " + all).status, 0);
+    for (const tFeature& f : Features(ReadAll(all)))
+        EXPECT_NE(f.props.find("\"kind\":\"angle\""), std::string::npos) << f.props;
+}
+
 TEST(CliAcg, BadInputIsOneLineAndExitTwo) {
     const std::string file = Dir() + "bad.geojson";
     struct tCase {
@@ -146,6 +184,8 @@ TEST(CliAcg, BadInputIsOneLineAndExitTwo) {
         {"--date 1.1.2000 --zone 0 --lon 8e33 --lat 47n22 --body 0 --axis 9", "no birth time"},
         {kChart + " --axis 9", "--body"},
         {kChart + " --body 0", "--axis"},
+        {kChart + " --all --body 0", "--all"},
+        {kChart + " --body 0 --axis 9 --cusps", "--cusps"},
     };
     for (const tCase& c : cases) {
         std::remove(file.c_str());
