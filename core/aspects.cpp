@@ -80,7 +80,11 @@ bool AspectSelected(int first, int second, const tSelection& sel, bool isSyn) {
     return firstIsD || secondIsD;
 }
 
-double AspectPos(const tPlanet& p) { return p.PlanetNo == body::MC ? p.MCPos : p.PlanetPos; }
+double AspectPos(const tPlanet& p) {
+    if (p.PlanetNo == body::MC) return p.MCPos;
+    if (p.PlanetNo == body::AC) return AscendantOf(p);
+    return p.PlanetPos;
+}
 
 std::vector<tAspectLine> FindAspects(const tPlanetList& firstList, const tPlanetList& ownList, bool isSyn,
                                      bool timeUnknown, const tAspectSwitches& sw, const tSelection& sel,

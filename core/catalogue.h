@@ -19,9 +19,12 @@ struct tPlanet {
     double PlanetDecl = 0;  // declination (0 for AC, MC and cusps)
     double H12 = 0;         // longitude within its sign
     double MCPos = 0;       // the MC entry: true MC longitude; 0 elsewhere
-    double RelSpeed = -1;   // |speed| / mean daily speed; -1 without a mean speed or when directed
-    int OrderNo = 0;        // sort key within the list
-    int PlanetNo = 0;       // ephemeris body number or point code
+    // The AC entry where the ascendant is not cusp 1 (whole-sign, Vehlow, Morinus ... houses):
+    // the ascendant's longitude; -1 where cusp 1 is the ascendant, and elsewhere.
+    double ACPos = -1;
+    double RelSpeed = -1;  // |speed| / mean daily speed; -1 without a mean speed or when directed
+    int OrderNo = 0;       // sort key within the list
+    int PlanetNo = 0;      // ephemeris body number or point code
     bool Retrograde = false;
     bool OutOfBounds = false;
     bool Progressed = false;
@@ -52,6 +55,9 @@ struct tChartData {
     bool ProgrMode = false;
     int GregFlag = 1;
 };
+
+// The ascendant of a chart's AC entry (which holds cusp 1).
+inline double AscendantOf(const tPlanet& ac) { return ac.ACPos >= 0 ? ac.ACPos : ac.PlanetPos; }
 
 // Body numbers of the catalogue and the program's point codes.
 namespace body {

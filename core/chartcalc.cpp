@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/dignities.h"
 #include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "core/returns.h"
 
 #ifndef ZD_SWE_EPHE_DIR
 #define ZD_SWE_EPHE_DIR "/usr/share/libswe/ephe"
@@ -70,6 +72,7 @@ struct tRun {
     const tCalcSettings* settings = nullptr;
     int32_t iflag = 0;
     char hsys = 'P';
+    const double* cusps = nullptr;  // the chart's cusps 1..12 (sign houses of a sidereal chart)
     double chartJD = 0, secondJD = 0;
     double lat = 0, lon = 0;
     double obliquity = 0, armc = 0;
@@ -89,9 +92,12 @@ struct tRun {
     bool ayanKnown = false;
 };
 
-// House positions of the systems that place a body by its ecliptic longitude alone (equal
-// houses, Porphyry): the body's latitude does not move it to another house.
-bool HousePosByLongitude(char hsys) { return hsys == 'E' || hsys == 'O'; }
+// Whole-sign houses and houses of 1 = Aries of a sidereal chart begin at the sidereal signs,
+// which the library's house position routine does not know: the position is counted from the
+// chart's first cusp.
+bool SiderealSignHouses(const tRun& run) {
+    return (run.iflag & kFlagSidereal) && (run.hsys == 'W' || run.hsys == 'N') && run.cusps;
+}
 
 // One body of the catalogue (CalcPlanet).
 tPlanet CalcPlanet(int body, int index, tRun& run) {
@@ -149,7 +155,9 @@ tPlanet CalcPlanet(int body, int index, tRun& run) {
         ayan = run.ayan;
     }
     if (!noHouse) {
-        housePos = HousePos(run.armc, run.lat, run.obliquity, run.hsys, ReduceMod(xx[0] + ayan, 360.0), 0);
+        housePos = SiderealSignHouses(run) ? 1.0 + ReduceMod(xx[0] - run.cusps[1], 360.0) / 30.0
+                                           : HousePos(run.armc, run.lat, run.obliquity, run.hsys,
+                                                      ReduceMod(xx[0] + ayan, 360.0), 0);
         houseNo = static_cast<int>(std::trunc(housePos));
     }
     if (body == body::Sun) run.night = houseNo < 7;
@@ -557,7 +565,7 @@ tDerivedSetup SetupDerivedChart(int calcWhat, double eventJD, double natalJD, do
     s.TrPr = calcWhat == cwTrPr;
     s.Directed = calcWhat == cwDirected;
     double sx[6] = {0};
-    CalcUt(s.ComputationJD, body::Sun, ChartFlags(settings.Sidereal), sx);
+    CalcUt(s.ComputationJD, body::Sun, CalcFlags(settings), sx);
     double arc = sx[0] - natalSunLon;
     if (arc < 0) arc += 360.0;
     s.Arc = s.Directed ? arc : -1;
@@ -591,6 +599,7 @@ int ProgressedHouses(double natalJD, double age, int32_t flags, double lat, doub
     for (int i = 1; i <= 12; ++i) hcusps[i] = interp(c1[i], c2[i]);
     hcusps[0] = c1[0];
     for (int i = 0; i < 10; ++i) ascmc[i] = a1[i];
+    ascmc[0] = interp(a1[0], a2[0]);
     ascmc[1] = interp(a1[1], a2[1]);
     return (r1 < 0 || r2 < 0) ? -1 : 0;
 }
@@ -602,7 +611,7 @@ double ProgressedAngle(int which, double t, double base, double lat, double lon,
     // search of an event chart starts years before it): the angle stays continuous.
     const double k = std::floor(y);
     const double f = y - k;
-    const int32_t flags = ChartFlags(settings.Sidereal);
+    const int32_t flags = CalcFlags(settings);
     const char hsys = HouseSysLetter(settings.HouseSys);
     double c1[13], a1[10], c2[13], a2[10];
     Houses(base + k, flags, lat, lon, hsys, c1, a1);
@@ -644,6 +653,70 @@ std::vector<std::string> BodyLines(const tPlanetList& list, bool extended) {
     return out;
 }
 
+int32_t CalcFlags(const tCalcSettings& settings) {
+    if (settings.Sidereal) SetAyanamsa(settings.Ayanamsa);
+    return ChartFlags(settings.Sidereal);
+}
+
+namespace {
+
+// Signed difference a - b of two longitudes, -180 < d <= 180.
+double AngleBetween(double a, double b) {
+    double d = ReduceMod(a - b, 360.0);
+    return d > 180.0 ? d - 360.0 : d;
+}
+
+// A return chart: finds the return on or after the slot's moment (its date from 0:00 when the
+// time is unknown) and makes it the chart's moment, shown in the slot's zone. False with
+// res.BadField set when the natal chart cannot be read.
+bool SetupReturnChart(const tDerivedInput& derived, const tCalcSettings& settings, double birthLon,
+                      tChartResult& res) {
+    tDerivedSetup& s = res.Derived;
+    if (!derived.NatalList || derived.NatalList->size() < kPlanetListSize) {
+        s.Err13 = true;
+        return true;
+    }
+    double nLon = 0, nLat = 0;
+    tParsedMoment nm;
+    if (ReadBirthMoment(derived.Natal, &nLon, &nLat, &nm) != tInputField::none) {
+        res.BadField = tInputField::natal;
+        return false;
+    }
+    s.Return = derived.CalcWhat == cwLunarReturn ? tReturnKind::lunar : tReturnKind::solar;
+    const tPlanet& natalBody = (*derived.NatalList)[ReturnBody(s.Return) == body::Moon ? 1 : 0];
+    if (!natalBody.Valid) {
+        res.BadField = tInputField::natal;
+        return false;
+    }
+    s.NatalLongitude = natalBody.PlanetPos;
+    tParsedMoment& m = res.Moment;
+    const double start = m.TimeUnknown ? m.JD - 0.5 : m.JD;
+    const tResult<double> jd = FindReturn(s.Return, s.NatalLongitude, start, CalcFlags(settings));
+    if (!jd) {
+        res.BadField = tInputField::date;
+        return false;
+    }
+    // The clock of the slot's zone (or local mean time) at the return, to the second.
+    const double shift = m.iTZ == kZoneLMT ? birthLon / 360.0 : m.dTZ / 24.0;
+    double hour = 0;
+    RevJul(jd.Value() + shift, m.gregflag, &m.iyear, &m.imonth, &m.iday, &hour);
+    long secs = std::lround(hour * 3600.0);
+    if (secs >= 86400) secs = 86399;  // the last half second of a day stays on it
+    m.ihour = static_cast<int>(secs / 3600);
+    m.imin = static_cast<int>(secs / 60 % 60);
+    m.isec = static_cast<int>(secs % 60);
+    m.TimeUnknown = false;
+    m.JD = jd.Value();
+    res.ChartData.JD = m.JD;
+    s.Computed = true;
+    s.NatalJD = nm.JD;
+    s.EventJD = s.ComputationJD = m.JD;
+    s.Age = (m.JD - nm.JD) / kTropicalYear;
+    return true;
+}
+
+}  // namespace
+
 tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
                           const tDerivedInput& derived) {
     tChartResult res;
@@ -651,7 +724,7 @@ tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
 
     tRun run;
     run.settings = &settings;
-    run.iflag = ChartFlags(settings.Sidereal);
+    run.iflag = CalcFlags(settings);
     run.hsys = HouseSysLetter(settings.HouseSys);
     run.glDeg = GlyphSet(settings.LowGlyphs).glDeg;
     res.Flags = run.iflag;
@@ -674,7 +747,13 @@ tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
     res.ChartData.JD = res.Moment.JD;
 
     // Derived chart from the partner's natal chart.
-    if (derived.CalcWhat > cwRadix) {
+    if (IsReturnMode(derived.CalcWhat)) {
+        if (!SetupReturnChart(derived, settings, birthLon, res)) return res;
+        if (res.Derived.Computed) {
+            run.chartJD = run.secondJD = res.Moment.JD;
+            run.timeUnknown = false;
+        }
+    } else if (derived.CalcWhat > cwRadix) {
         const bool haveList = derived.NatalList && derived.NatalList->size() >= kPlanetListSize;
         double nLon = 0, nLat = 0;
         tParsedMoment nm;
@@ -732,6 +811,7 @@ tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
         if (Houses(run.chartJD, run.iflag, run.lat, run.lon, run.hsys, res.hcusps, res.ascmc) < 0)
             run.hsys = 'O';
     }
+    run.cusps = res.hcusps;
 
     // The 19 bodies.
     res.Planets.reserve(kPlanetListSize);
@@ -742,6 +822,14 @@ tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
     tPlanet ac = HouseEntry(1, res.hcusps[1], run);
     tPlanet mc = HouseEntry(10, res.hcusps[10], run);
     mc.MCPos = res.ascmc[1];
+    // Where cusp 1 is not the ascendant (sign and equal-from-MC houses, Morinus ...) the AC
+    // entry also holds the ascendant.
+    if (run.directed) {
+        const tPlanet& nac = (*run.natal)[kIdxAC];
+        if (nac.ACPos >= 0) ac.ACPos = ReduceMod(nac.ACPos + run.arc, 360.0);
+    } else if (std::fabs(AngleBetween(res.ascmc[0], res.hcusps[1])) > 1e-9) {
+        ac.ACPos = res.ascmc[0];
+    }
     res.Planets.push_back(ac);
     res.Planets.push_back(mc);
     for (int c : {2, 3, 4, 5, 6, 7, 8, 9, 11, 12}) res.Planets.push_back(HouseEntry(c, res.hcusps[c], run));
@@ -756,6 +844,16 @@ tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
     res.Lat = run.lat;
     res.Lon = run.lon;
     res.Night = run.night;
+    // The first six systems count the houses from the horizon, so that the Sun's house tells its
+    // side of it; with the others the sect is read from the ascendant itself.
+    if (settings.HouseSys >= 6 && !run.progressed && !run.trpr && !run.directed && !run.timeUnknown &&
+        !res.Planets.empty() && res.Planets[0].Valid)
+        res.Night = IsNightChart(res.Planets[0].PlanetPos, AscendantOf(res.Planets[kIdxAC]), false);
+    res.Sidereal = settings.Sidereal;
+    res.Ayanamsa = settings.Sidereal ? CurrentAyanamsa() : 0;
+    if (settings.Sidereal) res.AyanamsaValue = Ayanamsa(run.chartJD, run.iflag);
+    if (!run.progressed && !run.trpr && !run.directed)
+        res.Lots = ComputeLots(res.Planets, res.hcusps, run.timeUnknown);
     res.WheelOffset = run.timeUnknown ? 0.0 : res.hcusps[1];
     res.Eclipse = run.eclipse;
 

@@ -10,21 +10,37 @@
 #include <vector>
 
 #include "core/catalogue.h"
+#include "core/lots.h"
+#include "core/returns.h"
 #include "core/slotinput.h"
 
 namespace zd {
 
 // Preferences a computation reads.
 struct tCalcSettings {
-    int HouseSys = 0;               // index 0..5: Placidus, Koch, Regiomontanus, Campanus, Porphyry, Equal
-    bool Sidereal = false;          // sidereal zodiac (library default ayanamsa)
+    int HouseSys = 0;               // index into the house-system menu (HouseSysLetter)
+    bool Sidereal = false;          // sidereal zodiac, with the ayanamsa below
     bool LilithOsculating = false;  // catalogue entry 18 is body 21 instead of 12
     bool LowGlyphs = false;         // glyph set (degree glyph of the declination texts)
     std::string EphDir;             // ephemeris data directory; empty = the built-in default
+    int Ayanamsa = 0;               // the library's ayanamsa number (0 Fagan/Bradley)
 };
 
-// Kind of chart a personal slot shows (CalcWhatOne / CalcWhatTwo).
-enum tCalcWhat { cwRadix = 0, cwProgressed = 1, cwTrPr = 2, cwDirected = 3 };
+// The ephemeris flags of a computation with these settings; for the sidereal zodiac it makes
+// the settings' ayanamsa the library's first. Every computation takes its flags from here.
+int32_t CalcFlags(const tCalcSettings& settings);
+
+// Kind of chart a personal slot shows (CalcWhatOne / CalcWhatTwo). A return chart is cast for
+// the slot's own place at the first return on or after the slot's date (and time).
+enum tCalcWhat {
+    cwRadix = 0,
+    cwProgressed = 1,
+    cwTrPr = 2,
+    cwDirected = 3,
+    cwSolarReturn = 4,
+    cwLunarReturn = 5
+};
+inline bool IsReturnMode(int calcWhat) { return calcWhat == cwSolarReturn || calcWhat == cwLunarReturn; }
 
 // The texts of a slot's input fields, as the input panel holds them: date in the short date
 // format with optional "BC" marker and "j"/"g" suffix, clock time (empty = unknown), zone
@@ -78,6 +94,10 @@ struct tDerivedSetup {
     double Arc = -1;           // solar arc, degrees (directed charts; -1 otherwise)
     double Lat = 0, Lon = 0;   // the natal place
     bool Err13 = false;        // a mode was asked for without a natal list: mode falls back to 0
+    // Return charts: the kind, and the natal longitude of the Sun or Moon it returns to. The
+    // chart's moment is the return (EventJD = ComputationJD).
+    tReturnKind Return = tReturnKind::none;
+    double NatalLongitude = 0;
 };
 
 // Central point of a solar eclipse found at the chart moment.
@@ -108,6 +128,13 @@ struct tChartResult {
     bool HouseFallback = false;  // HouseSysUsed differs from the chosen system
     tEclipsePoint Eclipse;       // for the map's go-to on a solar eclipse
     int32_t Flags = 0;           // ephemeris flags used (iflag)
+    // The zodiac: sidereal with the library's ayanamsa number, and its value (degrees) at the
+    // chart's moment.
+    bool Sidereal = false;
+    int Ayanamsa = 0;
+    double AyanamsaValue = 0;
+    // The Hermetic lots; none without a birth time and in progressed and directed charts.
+    std::vector<tLotPosition> Lots;
 };
 
 // ---- The whole computation ------------------------------------------------------------------

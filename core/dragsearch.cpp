@@ -34,7 +34,7 @@ bool TrackAngle(const tDragRequest& rq, int code, double t, double* x) {
         return std::isfinite(*x);
     }
     double cusps[13], ascmc[10];
-    if (Houses(t, ChartFlags(rq.Settings.Sidereal), rq.Chart.Lat, rq.Chart.Lon,
+    if (Houses(t, CalcFlags(rq.Settings), rq.Chart.Lat, rq.Chart.Lon,
                HouseSysLetter(rq.Settings.HouseSys), cusps, ascmc) < 0)
         return false;
     *x = ascmc[which];
@@ -43,7 +43,7 @@ bool TrackAngle(const tDragRequest& rq, int code, double t, double* x) {
 
 bool Longitude(double t, int code, const tCalcSettings& s, double* x) {
     double xx[6];
-    if (CalcUt(t, code, ChartFlags(s.Sidereal), xx) < 0) return false;
+    if (CalcUt(t, code, CalcFlags(s), xx) < 0) return false;
     *x = xx[0];
     return true;
 }

@@ -109,11 +109,58 @@ double TrueObliquity(double jd) {
 
 double SidTime(double jd) { return swe_sidtime(jd); }
 
+namespace {
+// The menu's order: the six systems of old first, then the others as the library names them.
+constexpr char kHouseLetters[kHouseSysCount + 1] = "PKRCOEWDNBTMXVHUYFSILQ";
+// -1: not told to the library yet (its default is Fagan/Bradley, 0).
+int g_ayanamsa = -1;
+}  // namespace
+
 char HouseSysLetter(int index) {
-    static const char kLetters[] = {'P', 'K', 'R', 'C', 'O', 'E'};
-    if (index < 0 || index > 5) return 'P';
-    return kLetters[index];
+    if (index < 0 || index >= kHouseSysCount) return 'P';
+    return kHouseLetters[index];
 }
+
+int HouseSysIndex(char letter) {
+    for (int i = 0; i < kHouseSysCount; ++i)
+        if (kHouseLetters[i] == letter) return i;
+    return -1;
+}
+
+std::string HouseSysLibraryName(char letter) {
+    const char* n = swe_house_name(letter);
+    return n ? n : "";
+}
+
+bool HousePosByLongitude(char hsys) {
+    switch (hsys) {
+        case 'E':
+        case 'O':
+        case 'W':
+        case 'D':
+        case 'N':
+        case 'V':
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string AyanamsaName(int mode) {
+    if (mode < 0 || mode >= kAyanamsaCount) return "";
+    const char* n = swe_get_ayanamsa_name(mode);
+    return n ? n : "";
+}
+
+void SetAyanamsa(int mode) {
+    if (mode < 0 || mode >= kAyanamsaCount) mode = 0;
+    // The library drops its saved positions on every call: only call it for a change.
+    if (mode == g_ayanamsa) return;
+    g_ayanamsa = mode;
+    swe_set_sid_mode(mode, 0, 0);
+}
+
+int CurrentAyanamsa() { return g_ayanamsa; }
 
 int Houses(double jd, int32_t flags, double lat, double lon, char hsys, double* hcusps, double* ascmc) {
     return swe_houses_ex(jd, flags, lat, lon, hsys, hcusps, ascmc) < 0 ? -1 : 0;
@@ -189,6 +236,7 @@ std::string EphemerisBodyName(int body) {
 
 void CloseEphemeris() {
     swe_close();
+    g_ayanamsa = -1;
     g_pathSet = false;
     g_noFile.fill(false);
 }

@@ -50,8 +50,26 @@ void RevJul(double jd, int gregflag, int* year, int* month, int* day, double* ho
 double TrueObliquity(double jd);
 // Greenwich sidereal time at jd (hours).
 double SidTime(double jd);
-// House-system letter of the index 0..5: P K R C O E (Placidus for any other index).
+// The house systems of the menu, by index: the first six (P K R C O E) keep their places, the
+// others follow; each has 12 cusps.
+constexpr int kHouseSysCount = 22;
+// House-system letter of the index 0..kHouseSysCount-1 (Placidus for any other index).
 char HouseSysLetter(int index);
+// Index of a house-system letter, or -1 when the menu does not hold it.
+int HouseSysIndex(char letter);
+// The library's name of a house system ("Placidus", "equal/ whole sign", ...).
+std::string HouseSysLibraryName(char letter);
+// True for the systems that place a point by its ecliptic longitude alone (the equal and sign
+// systems and Porphyry): a body's latitude never moves it to another house.
+bool HousePosByLongitude(char hsys);
+
+// The ayanamsas of the library, 0 .. kAyanamsaCount-1 (0 Fagan/Bradley, the library's default).
+constexpr int kAyanamsaCount = 47;
+// The library's name of an ayanamsa ("" outside the range).
+std::string AyanamsaName(int mode);
+// Makes mode the ayanamsa of every sidereal computation that follows (a no-op when it already is).
+void SetAyanamsa(int mode);
+int CurrentAyanamsa();
 // swe_houses_ex: cusps 1..12 in hcusps[1..12] and the angles in ascmc (ascmc[0] AC, [1] MC).
 // Returns 0 or -1 (a system that fails at this latitude falls back to Porphyry inside the library).
 int Houses(double jd, int32_t flags, double lat, double lon, char hsys, double* hcusps, double* ascmc);

@@ -858,7 +858,8 @@ void tSearch::Setup() {
     lon = ch.ChartData.Lon;
     zone = ch.ChartData.ZoneHours;
     greg = ch.ChartData.GregFlag;
-    flags = ch.Flags ? ch.Flags : ChartFlags(req.Settings.Sidereal);
+    flags = CalcFlags(req.Settings);  // also makes the settings' ayanamsa current
+    if (ch.Flags) flags = ch.Flags;
     chartList = req.Slot == tOneTwoCo::co && req.CompList ? req.CompList : &ch.Planets;
     const tSearchSpan span = PlanTimeSearch(req);
     startYear = span.StartYear;
@@ -906,9 +907,9 @@ void tSearch::FirstCusp() {
         double lonT;
         if (T >= 200 && T <= 214) lonT = CalcLon(CatalogueBody(T - 200), J0);
         else lonT = CalcLon(T, J0);
-        const double h =
-            HousePos(ch.ARMC, lat, ch.ChartData.Obliquity, HouseSysLetter(req.Settings.HouseSys), lonT, 0);
-        B = 101 + static_cast<int>(std::trunc(h));
+        // The house between the chart's cusps (in the chart's zodiac and system, also where the
+        // system fell back to Porphyry).
+        B = 101 + HouseOfLongitude(ch.hcusps, lonT);
         if (B == 113) B = 101;
         if (T == body::MeanNode) {
             B -= 1;

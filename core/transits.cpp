@@ -222,7 +222,7 @@ tOrbWindow TransitOrbWindow(const tTransit& r, int T, bool progrMode, double zon
     tOrbWindow w;
     if (T < 0 || IsProgressedCode(T) || IsDirectedCode(T) || progrMode || r.When <= 0) return w;
     SetEphePath(settings.EphDir);
-    const int32_t flags = ChartFlags(settings.Sidereal);
+    const int32_t flags = CalcFlags(settings);
     auto calc = [&](double jd, double* speed) {
         double x[6] = {0};
         CalcUt(jd, T, flags, x);

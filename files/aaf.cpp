@@ -749,7 +749,9 @@ tStatus WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotI
                 }
             }
             out.push_back(line);
-            if (timeKnown && count >= 12) {
+            // The file format names six house systems: charts of the others leave the houses out
+            // (the positions are for information only; a reader computes its own).
+            if (timeKnown && count >= 12 && houseSys >= 0 && houseSys <= 5) {
                 const size_t c0 = count - 12;  // cusp 1
                 auto cusp = [&](int n) {
                     return PosCode(planets[c0 + static_cast<size_t>(n) - 1].PlanetPos);
@@ -758,7 +760,7 @@ tStatus WriteAAF(std::vector<std::string>& lines, bool eventRecord, const tSlotI
                 const tPlanet& mc = planets[c0 + 9];
                 out.push_back("#LPOS:" + BodyAbbrev(ac.PlanetNo) + PosCode(ac.PlanetPos) + "," +
                               BodyAbbrev(mc.PlanetNo) + PosCode(mc.MCPos));
-                const int hs = (houseSys >= 0 && houseSys <= 5) ? houseSys : 0;
+                const int hs = houseSys;
                 out.push_back(std::string("#HPOS:") + kHouseSysCodes[hs] + ",");
                 out.push_back((hs == 5 ? cusp(1) : std::string("*")) + "," + cusp(2) + "," + cusp(3) + ",");
                 out.push_back((hs == 5 ? cusp(10) : std::string("*")) + "," + cusp(11) + "," + cusp(12));

@@ -40,7 +40,8 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
 // Appends the records of the slot to lines: a main chart ("#A93" ... positions, relocation
 // places, events) or, with eventRecord, an event record ("#SUB1_EV" ... without positions,
 // relocation places and events). planets is the slot's computed body list (31 entries; an
-// empty list writes no positions), houseSys the house-system index 0..5.
+// empty list writes no positions), houseSys the house-system menu index (the angles and cusps
+// are written for the six systems the format names, 0..5).
 // A field that cannot be written (unreadable date, time, zone or coordinate text, or a
 // character the file format reserves) leaves lines unchanged and fails (badInput) with a
 // message naming the field.

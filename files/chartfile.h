@@ -10,12 +10,13 @@
 #include "core/catalogue.h"
 #include "core/chartcalc.h"
 #include "core/slotinput.h"
+#include "core/version.h"
 #include "files/savefile.h"
 
 namespace zd {
 
 // First line of every saved chart file.
-constexpr const char* kCreatedByLine = "#: Created by Zodiarch 3.7";
+constexpr const char* kCreatedByLine = "#: Created by Zodiarch " ZD_VERSION;
 
 // ---- loading ------------------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "core/catalogue.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "core/version.h"
 #include "files/aaf.h"
 #include "files/savefile.h"
 
@@ -23,8 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kExportedByLine = "#: Exported from Zodiarch 3.7";
-constexpr const char* kConvertedByLine = "#: Converted from Quick*Chart by Zodiarch 3.7";
+constexpr const char* kExportedByLine = "#: Exported from Zodiarch " ZD_VERSION;
+constexpr const char* kConvertedByLine = "#: Converted from Quick*Chart by Zodiarch " ZD_VERSION;
 constexpr const char* kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 // The characters a file name never gets from a chart name.

@@ -130,7 +130,7 @@ struct tExportResult {
     std::vector<tGroupProblem> Skipped;  // group entries that could not be exported
 };
 // Writes the group's chart files into one file: ".aaf" (IsAafExportName) the chart records of
-// every file one after the other behind "#: Exported from Zodiarch 3.7"; otherwise one
+// every file one after the other behind "#: Exported from Zodiarch <version>"; otherwise one
 // Quick*Chart line per file. Entries that cannot be read are listed and left out (result.Skipped
 // is filled on failure too). A failure when nothing could be exported (badInput) or the file
 // could not be written (the old file is then byte-identical).

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "model/combined.h"
+
 namespace zd {
 
 tCalcSettings tChartController::CalcSettings() const {
@@ -12,6 +14,7 @@ tCalcSettings tChartController::CalcSettings() const {
     cs.LilithOsculating = ws_.LilithOsculating();
     cs.LowGlyphs = ws_.Settings.LowGlyphs;
     cs.EphDir = ws_.Settings.EphDir;
+    cs.Ayanamsa = ws_.Settings.Ayanamsa;
     return cs;
 }
 
@@ -106,6 +109,7 @@ tCompositeOutcome tChartController::ComputeComposite(int compSyn) {
     } else {
         CompositeCusps(*co.Planets, ws_.CompCusps.data());
     }
+    co.Night = CompositeNight(*co.Planets, co.TimeUnknown);
     ws_.SynListComp = compSyn == 1 ? one.Planets.get() : compSyn == 2 ? two.Planets.get() : nullptr;
     out.Done = true;
     return out;

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/dirs.h"
+#include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
 
@@ -74,14 +76,15 @@ std::string ResolveDir(const std::string& value, const std::string& programDir) 
     return dir;
 }
 
-std::string SettingsPath(const std::string& programDir) { return programDir + "settings/zodiarch.ini"; }
-
 tStartSettings ReadStartSettings(const tIniFile& ini, const std::string& programDir) {
     tStartSettings s;
     auto dir = [&](const char* key, const char* def) {
         return ResolveDir(ini.Has("Directories", key) ? ini.Get("Directories", key) : def, programDir);
     };
-    s.DataDir = dir("DataDir", "charts");
+    // An installed program keeps the user's charts in the user's documents, never below itself.
+    const std::string userDocs = IsInstalledProgramDir(programDir) ? UserDocumentsDir() : std::string();
+    s.DataDir = ResolveDir(ini.Has("Directories", "DataDir") ? ini.Get("Directories", "DataDir") : "charts",
+                           userDocs.empty() ? programDir : userDocs);
     s.HelpDir = dir("HelpDir", "");
     s.ImgDir = s.HelpDir + "img/";
     s.AtlasDir = dir("AtlasDir", "atlas");
@@ -103,10 +106,11 @@ tStartSettings ReadStartSettings(const tIniFile& ini, const std::string& program
         s.Place = text(ini.Get(loc, "Place"));
         s.Country = text(ini.Get(loc, "Country"));
     }
-    s.HouseSystem = std::clamp(ini.GetInt("House Settings", "House System", 0), 0, 5);
+    s.HouseSystem = std::clamp(ini.GetInt("House Settings", "House System", 0), 0, kHouseSysCount - 1);
     s.LowGlyphs = ini.Get("Glyphs", "Asian", "0") == "1";
     s.LanguageCode = ini.Get("Language Settings", "LanguageCode", "_en");
     s.ZodiacMode = ini.GetInt("Zodiac", "Mode", 0);
+    s.Ayanamsa = std::clamp(ini.GetInt(kAyanamsaSection, kAyanamsaKey, 0), 0, kAyanamsaCount - 1);
     s.Lilith = ini.GetInt("Lilith", "CalcMode", 0);
     s.Rulership = ini.GetInt("Rulership", "Default", 0);
     s.OpenGL = ini.Get("OpenGL", "Enabled", "1") == "1";

@@ -1,5 +1,5 @@
-// The settings the program needs at start-up, read from the settings file
-// settings/zodiarch.ini below the program directory (sections in brackets, key=value lines).
+// The settings the program needs at start-up, read from the settings file (SettingsFilePath in
+// core/dirs.h; sections in brackets, key=value lines).
 // Missing keys and a missing file give the defaults below; nothing here writes the file.
 #pragma once
 
@@ -21,6 +21,10 @@ private:
     std::map<std::string, std::string> values_;  // "section\nkey" in lower case -> value
 };
 
+// Where the settings file keeps the ayanamsa of the sidereal zodiac (a key of this program).
+constexpr const char* kAyanamsaSection = "Zodiac";
+constexpr const char* kAyanamsaKey = "Ayanamsa";
+
 struct tStartSettings {
     // Directories, each ending in the path separator.
     std::string DataDir, EphDir, HelpDir, ImgDir, AtlasDir;
@@ -31,10 +35,11 @@ struct tStartSettings {
     bool LatSouth = false;
     std::string Place = "Zürich";
     std::string Country = "Switzerland";
-    int HouseSystem = 0;     // 0..5: P K R C O E
+    int HouseSystem = 0;     // index of the house-system menu (HouseSysLetter; 0..5: P K R C O E)
     bool LowGlyphs = false;  // the "Asian" glyph option
     std::string LanguageCode = "_en";
     int ZodiacMode = 0;  // 0 tropical, 1 sidereal
+    int Ayanamsa = 0;    // the library's ayanamsa of the sidereal zodiac (0 Fagan/Bradley)
     int Lilith = 0;      // 0 mean, 1 osculating
     int Rulership = 0;
     bool OpenGL = true;
@@ -49,10 +54,8 @@ std::string ResolveDir(const std::string& value, const std::string& programDir);
 
 // Reads the start-up settings from ini (programDir ends in a separator). Directories missing
 // from the file default to: data "charts/", help "" (the program directory), atlas "atlas/",
-// no ephemeris directory (the library default) — each below the program directory.
+// no ephemeris directory (the library default) — each below the program directory, except that
+// an installed program takes a relative data folder below the user's documents (UserDocumentsDir).
 tStartSettings ReadStartSettings(const tIniFile& ini, const std::string& programDir);
-
-// The settings file's path below the program directory.
-std::string SettingsPath(const std::string& programDir);
 
 }  // namespace zd

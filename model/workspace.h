@@ -76,7 +76,7 @@ struct tWorkspace {
     const tSlotState& Slot(tOneTwoCo s) const { return Slots[static_cast<int>(s)]; }
 
     tStartSettings Settings;              // settings file values, directories among them
-    int HouseSys = 0;                     // index of the house system in use (0..5: P K R C O E)
+    int HouseSys = 0;                     // index of the house system in use (HouseSysLetter)
     std::array<int, 21> PlanetWeights{};  // by catalogue order; 19 AC, 20 MC
 
     double WheelOffset = 0;    // the AC of the last computation (0 with unknown time)

@@ -1,8 +1,8 @@
 #include "render/glyphs.h"
 
+#include "core/dirs.h"
 #include "render/surface.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -45,7 +45,7 @@ tFamilies& Families() {
 QString AddFont(const char* file, const QString& fallback, bool* ok = nullptr) {
     // The copy shipped in the program's "fonts" folder first, so every machine draws the same.
     const QString name = QFileInfo(QString::fromUtf8(file)).fileName();
-    const QString own = QCoreApplication::applicationDirPath() + "/fonts/" + name;
+    const QString own = QString::fromStdString(ProgramDirs().ProgramDir) + "fonts/" + name;
     int id = QFile::exists(own) ? QFontDatabase::addApplicationFont(own) : -1;
     if (id < 0) id = QFontDatabase::addApplicationFont(QString::fromUtf8(file));
     if (ok) *ok = id >= 0;

@@ -10,6 +10,7 @@
 #include "core/dignities.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "core/version.h"
 #include "render/glyphs.h"
 #include "render/qtstr.h"
 #include "render/surface.h"
@@ -27,7 +28,7 @@ void DrawTextTC(QPainter& p, int x, int y, const QString& text) {
 }
 
 // The footer's fixed texts.
-const char* const kFooterProgram = "Zodiarch 3.7";
+const char* const kFooterProgram = "Zodiarch " ZD_VERSION;
 const char* const kFooterCopyright = "\xC2\xA9 Zodiarch";
 
 // The legend, the multiple selection, the zodiac and house captions and the midpoint texts

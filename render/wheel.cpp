@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/glyphs.h"
@@ -66,12 +67,30 @@ QColor ValueColor(const tPlanet& p, bool synList, const QColor& textColor, const
 }  // namespace
 
 std::string HouseSystemName(char letter) {
-    static const std::string kLetters = "PKRCOE";
-    const size_t i = kLetters.find(letter);
+    const int i = HouseSysIndex(letter);
+    if (i < 0) return std::string(1, letter);
+    // The first six systems have names in the language files, the others the library's.
     const std::vector<std::string> names = CommaTextToList(Text("def_combo_hsys.Items"));
-    if (i == std::string::npos) return std::string(1, letter);
-    return i < names.size() ? names[i] : std::string(1, letter);
+    if (i < 6 && i < static_cast<int>(names.size())) return names[static_cast<size_t>(i)];
+    const std::string lib = HouseSysLibraryName(letter);
+    return lib.empty() ? std::string(1, letter) : lib;
 }
+
+std::string ZodiacCaption(bool sidereal, int ayanamsa) {
+    const std::vector<std::string> names = CommaTextToList(Text("rgZodiacMode.Items"));
+    const size_t z = sidereal ? 1 : 0;
+    std::string caption = z < names.size() ? names[z] : std::string(sidereal ? "Sidereal" : "Tropical");
+    if (sidereal) caption += ", " + AyanamsaName(ayanamsa);
+    return caption;
+}
+
+std::vector<std::string> HouseSystemMenuItems() {
+    std::vector<std::string> items;
+    for (int i = 0; i < kHouseSysCount; ++i) items.push_back(HouseSystemName(HouseSysLetter(i)));
+    return items;
+}
+
+bool AnglesApartFromCusps(char letter) { return HouseSysIndex(letter) >= 6; }
 
 std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds, const std::string& glDeg) {
     std::string h = TrimBlanks(FormatZodiac(pos, false, true, true));
@@ -589,12 +608,55 @@ void tWheelDrawer::WriteChartNames(QPainter& p, const tSlotDrawing& in, bool rec
 }
 
 void tWheelDrawer::WriteHouseCaption(QPainter& p, const tSlotDrawing& in) {
-    if (m_->Printing || in.HouseSysUsed == 0 || in.TimeUnknown) return;
-    const QString caption = Q(HouseSystemName(in.HouseSysUsed));
+    if (m_->Printing) return;
     const QFont f = TextFont(m_->ScaleFont);
     p.setFont(f);
     p.setPen(Qt::black);
-    DrawTextTL(p, kWheelW - 2 - TextExtent(f, caption).width(), 4, caption);
+    int y = 4;
+    if (in.HouseSysUsed != 0 && !in.TimeUnknown) {
+        const QString caption = Q(HouseSystemName(in.HouseSysUsed));
+        DrawTextTL(p, kWheelW - 2 - TextExtent(f, caption).width(), y, caption);
+        y += QFontMetrics(f).height();
+    }
+    // The sidereal zodiac names its ayanamsa below.
+    if (!in.ZodiacCaption.empty()) {
+        const QString caption = Q(in.ZodiacCaption);
+        DrawTextTL(p, kWheelW - 2 - TextExtent(f, caption).width(), y, caption);
+    }
+}
+
+void tWheelDrawer::DrawLots(QPainter& p, const std::vector<tLotPosition>& lots, bool all) {
+    const tWheelMetrics& m = *m_;
+    const QColor ink = m.Printing && !ColorPrint ? QColor(Qt::black) : QColor(128, 0, 128);
+    const double r = std::max(4.0, m.RadiusDiff * 0.28);
+    const double at = m.RadiusInner - r - 2;
+    const QFont f = TextFont(m_->ScaleFont);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    for (const tLotPosition& l : lots) {
+        const bool fortune = l.Lot == tLot::Fortune;
+        if (!fortune && !all) continue;
+        const double th = l.Lon - WheelOffset;
+        const double rad = th * M_PI / 180.0;
+        const QPointF c(m.RadiusOuter - at * std::cos(rad), m.RadiusOuter + at * std::sin(rad));
+        p.setPen(QPen(ink, std::max(1, m.ThinLine)));
+        p.setBrush(Qt::white);
+        p.drawEllipse(c, r, r);
+        const double k = r * 0.7071;
+        p.drawLine(QPointF(c.x() - k, c.y() - k), QPointF(c.x() + k, c.y() + k));
+        p.drawLine(QPointF(c.x() - k, c.y() + k), QPointF(c.x() + k, c.y() - k));
+        if (!fortune) {
+            // The name's first two letters, further in.
+            const QString t = Q(Text(std::string("Lot") + LotName(l.Lot))).left(2);
+            const QSize e = TextExtent(f, t);
+            const double tr = at - r - e.width() / 2.0 - 2;
+            const QPointF tc(m.RadiusOuter - tr * std::cos(rad), m.RadiusOuter + tr * std::sin(rad));
+            p.setFont(f);
+            DrawTextTL(p, static_cast<int>(tc.x() - e.width() / 2.0),
+                       static_cast<int>(tc.y() - e.height() / 2.0), t);
+        }
+    }
+    p.restore();
 }
 
 void tWheelDrawer::WriteDignityFrame(QPainter& p) {
@@ -896,7 +958,23 @@ void tWheelDrawer::WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const do
         p.drawEllipse(QPointF(RO, RO), m.RadiusInner, m.RadiusInner);
     }
     const QColor axis = (!m.Printing || ColorPrint) ? col::Silver : QColor(Qt::black);
-    if (!in.TimeUnknown) {
+    if (!in.TimeUnknown && AnglesApartFromCusps(s_.HouseSystem)) {
+        // The horizon and the meridian through the true AC and MC; each cusp a line of its own
+        // from the hub (the cusps need not lie opposite each other, nor on the angles).
+        p.setPen(QPen(axis, m.BoldLine));
+        p.drawLine(0, RO, 2 * RO, RO);
+        double mc = cusps[10];
+        for (const tPlanet& e : *in.PlanetList)
+            if (e.PlanetNo == body::MC) mc = e.MCPos;
+        const double th = mc - WheelOffset;
+        p.drawLine(PolarPoint(m, RO, th), PolarPoint(m, RO, th + 180));
+        p.setPen(QPen(axis, (m.Printing && ShowAspects) ? m.ThickLine : m.ThinLine));
+        const int len = ShowAspects ? RO : m.RadiusInner;
+        for (int c = 1; c <= 12; ++c) {
+            const double a = cusps[c] - WheelOffset;
+            p.drawLine(PolarPoint(m, m.RadiusCenter, a), PolarPoint(m, len, a));
+        }
+    } else if (!in.TimeUnknown) {
         p.setPen(QPen(axis, m.BoldLine));
         p.drawLine(0, RO, 2 * RO, RO);
         const double th = cusps[10] - cusps[1];
@@ -969,7 +1047,12 @@ void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPict
     double cusps[13] = {};
     for (const tPlanet& p : own)
         if (IsHouseCode(p.PlanetNo)) cusps[p.PlanetNo - 100] = p.PlanetPos;
+    // The ascendant stands on the left: cusp 1, or where the system's cusps leave the angles
+    // apart, the ascendant itself.
     d.WheelOffset = in.TimeUnknown ? 0.0 : cusps[1];
+    if (!in.TimeUnknown && AnglesApartFromCusps(settings.HouseSystem))
+        for (const tPlanet& e : own)
+            if (e.PlanetNo == body::AC) d.WheelOffset = AscendantOf(e);
     out.WheelOffset = d.WheelOffset;
     d.ShowAspects = in.Switches.AnyChecked() || !in.Midpoint.mpString.empty() || in.Selection.SelPlanet != 0;
     out.AspectsShown = d.ShowAspects;
@@ -989,7 +1072,7 @@ void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPict
     auto placeBodies = [&] {
         for (const tPlanet& p : own) {
             const bool isMC = p.PlanetNo == body::MC;
-            const double pos = isMC ? p.MCPos : p.PlanetPos;
+            const double pos = isMC ? p.MCPos : p.PlanetNo == body::AC ? AscendantOf(p) : p.PlanetPos;
             const QColor c = p.Progressed ? col::Earth : p.Directed ? col::Water : QColor(Qt::black);
             d.WritePlanet(wp, p.PlanetNo, RoundEven(pos - d.WheelOffset), pos, p.PlanetDecl,
                           isMC ? -1 : p.RelSpeed, 0, p.Valid, in.TimeUnknown, p.Retrograde, p.OutOfBounds, c);
@@ -1038,6 +1121,7 @@ void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPict
         d.queueStrips_ = cv.Aspect != nullptr;
         placeBodies();
         d.queueStrips_ = false;
+        if (in.Lots && !in.TimeUnknown) d.DrawLots(wp, *in.Lots, in.AllLots);
     }
     if (cv.Aspect) {
         QPainter& ap = *cv.Aspect;

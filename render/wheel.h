@@ -17,6 +17,7 @@
 #include "core/aspects.h"
 #include "core/catalogue.h"
 #include "core/dignities.h"
+#include "core/lots.h"
 #include "render/surface.h"
 
 namespace zd {
@@ -59,6 +60,11 @@ struct tSlotDrawing {
     // Letter of the house system the chart's houses were computed in (the chosen one, or 'O'
     // where the library fell back to Porphyry); its name heads the wheel on the right. 0: none.
     char HouseSysUsed = 0;
+    // The zodiac under the house system's name ("Sidereal, Lahiri"); empty for the tropical one.
+    std::string ZodiacCaption;
+    // The chart's lots: Fortune is drawn on the wheel, all of them with AllLots.
+    const std::vector<tLotPosition>* Lots = nullptr;
+    bool AllLots = false;
     bool Printing = false;
     bool ColorPrint = false;
     // Draw the body glyphs into the wheel bitmap (pictures without body labels).
@@ -185,8 +191,17 @@ QImage ComposePrintPicture(const tSlotPicture& pic);
 // at scale device pixels per unit.
 QImage LabelImage(const tBodyLabel& label, double scale = 1.0);
 
-// Display name of a house-system letter (P K R C O E) from the preferences' list of systems.
+// Display name of a house-system letter: the first six (P K R C O E) from the preferences' list
+// of systems in the current language, the others the library's names.
 std::string HouseSystemName(char letter);
+// The zodiac as the wheel and the print page name it: "Tropical", or "Sidereal, " and the
+// ayanamsa's name (the zodiac names in the current language).
+std::string ZodiacCaption(bool sidereal, int ayanamsa);
+// The house-system menu's items, in menu order (HouseSysLetter).
+std::vector<std::string> HouseSystemMenuItems();
+// The systems whose cusps leave the AC and MC apart (whole-sign, Vehlow, Morinus ...): the wheel
+// draws the horizon and the meridian on their own and each cusp as a line from the hub.
+bool AnglesApartFromCusps(char letter);
 
 // Text of a label hint (position, relative speed, declination, "+" when out of bounds).
 std::string BodyHint(double pos, double decl, double relSpeed, bool outOfBounds, const std::string& glDeg);
@@ -235,6 +250,9 @@ public:
     void LayOutStrips(QPainter& p);
     void DrawMoonPhasePanel(QPainter& p, int moonPhase);
     void DrawMidpointAxes(QPainter& p, const tMidpointSel& mp);
+    // The lots as marks on the rim of the house ring: Fortune as a circle with a cross, with all
+    // the other lots too, each with the first letters of its name.
+    void DrawLots(QPainter& p, const std::vector<tLotPosition>& lots, bool all);
     void WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const double* cusps);
     void WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tPlanetList& own);
     // record: the names are captions of the aspect surface (kept clear of the strips).

@@ -3,14 +3,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
 
 #include "app/cli/jsonwriter.h"
 #include "core/catalogue.h"
+#include "core/dirs.h"
 #include "core/ephemeris.h"
 #include "core/lang.h"
 #include "core/minorbodies.h"
@@ -68,16 +69,9 @@ std::string OneLine(const std::string& s) {
     return out;
 }
 
-std::string ExeDir() {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return ".";
-    return p.parent_path().string();
-}
-
 bool LoadLanguage(const std::string& code, std::string& error) {
     const std::string file =
-        ExeDir() + "/" + (code.empty() ? std::string("res.lng") : "res_" + code + ".lng");
+        ProgramDirs().ProgramDir + (code.empty() ? std::string("res.lng") : "res_" + code + ".lng");
     if (const tStatus st = CurrentLanguage().LoadFile(file); !st) {
         error =
             "bad --lang: cannot read language file " + file + (st.Message.empty() ? "" : ": " + st.Message);
@@ -129,13 +123,44 @@ void WarnAboutEphemerisDirs(const std::string& epheDir, const std::string& minor
                      " need their asteroid files in the ephemeris folder\n";
 }
 
+namespace {
+
+// Lower-case letters and digits of a name: "True Citra", "true_citra" and "TrueCitra" read alike.
+std::string NameKey(const std::string& s) {
+    std::string k;
+    for (unsigned char c : s)
+        if (std::isalnum(c)) k += static_cast<char>(std::tolower(c));
+    return k;
+}
+
+}  // namespace
+
+int AyanamsaOf(const std::string& text) {
+    if (!text.empty() && text.size() < 4 && text.find_first_not_of("0123456789") == std::string::npos) {
+        const int n = std::stoi(text);
+        return n < kAyanamsaCount ? n : -1;
+    }
+    const std::string key = NameKey(text);
+    if (key.empty()) return -1;
+    for (int i = 0; i < kAyanamsaCount; ++i)
+        if (NameKey(AyanamsaName(i)) == key) return i;
+    return -1;
+}
+
+std::string AyanamsaList() {
+    std::string out;
+    for (int i = 0; i < kAyanamsaCount; ++i)
+        out += (i ? ", " : "") + std::to_string(i) + " " + AyanamsaName(i);
+    return out;
+}
+
 bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error) {
     if (!ParseChartFields(args, opts, error)) return false;
     if (!LoadLanguage(opts.Lang, error)) {
         if (!opts.Lang.empty()) return false;
         error.clear();  // without --lang a missing res.lng only leaves the texts untranslated
     }
-    const std::string minorDir = ExeDir() + "/ephe";
+    const std::string minorDir = ProgramDirs().ProgramDir + "ephe";
     SetMinorBodyDataDir(minorDir);
     WarnAboutEphemerisDirs(opts.Settings.EphDir, minorDir);
     return true;
@@ -146,7 +171,8 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
     opts.Input.CodeForm = true;
     opts.Settings.EphDir = ZD_SWE_EPHE_DIR;
     bool haveDate = false, haveZone = false, haveLon = false, haveLat = false;
-    std::string hsys = "P";
+    std::string hsys = "P", ayanamsa;
+    bool haveAyanamsa = false;
 
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -182,6 +208,9 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
             if (!value("hsys", hsys)) return false;
         } else if (a == "--sidereal") {
             opts.Settings.Sidereal = true;
+        } else if (a == "--ayanamsa") {
+            if (!value("ayanamsa", ayanamsa)) return false;
+            haveAyanamsa = true;
         } else if (a == "--lilith") {
             std::string v;
             if (!value("lilith", v)) return false;
@@ -204,12 +233,26 @@ bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error)
         }
     }
 
-    static const std::string kLetters = "PKRCOE";
-    if (hsys.size() != 1 || kLetters.find(hsys[0]) == std::string::npos) {
-        error = "bad --hsys: '" + hsys + "' (expected one of P K R C O E)";
+    const int hsysIndex = hsys.size() == 1 ? HouseSysIndex(hsys[0]) : -1;
+    if (hsysIndex < 0) {
+        std::string letters;
+        for (int k = 0; k < kHouseSysCount; ++k) letters += std::string(k ? " " : "") + HouseSysLetter(k);
+        error = "bad --hsys: '" + hsys + "' (expected one of " + letters + ")";
         return false;
     }
-    opts.Settings.HouseSys = static_cast<int>(kLetters.find(hsys[0]));
+    opts.Settings.HouseSys = hsysIndex;
+    if (haveAyanamsa) {
+        if (!opts.Settings.Sidereal) {
+            error = "bad --ayanamsa: needs --sidereal";
+            return false;
+        }
+        opts.Settings.Ayanamsa = AyanamsaOf(ayanamsa);
+        if (opts.Settings.Ayanamsa < 0) {
+            error =
+                "bad --ayanamsa: '" + ayanamsa + "' (expected a number or name of: " + AyanamsaList() + ")";
+            return false;
+        }
+    }
     if (!haveDate) {
         error = "missing --date (D.M.Y[j|g])";
         return false;

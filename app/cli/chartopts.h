@@ -22,7 +22,7 @@ struct tChartOptions {
 
 // Parses the common options:
 //   --date D.M.Y[j|g]  --time H:MM[:SS]  --zone Z  --lon 8e33[:ss]  --lat 47n22[:ss]
-//   [--reloc-lon ..  --reloc-lat ..]  [--hsys P|K|R|C|O|E]  [--sidereal]  [--lilith mean|osc]
+//   [--reloc-lon ..  --reloc-lat ..]  [--hsys LETTER]  [--sidereal [--ayanamsa N|NAME]]  [--lilith mean|osc]
 //   [--extended] [--json] [--ephe DIR] [--lang CODE]
 // Unknown arguments are collected in Rest. Loads the language, sets the ephemeris and
 // minor-body directories and checks every field. On bad input returns false with a one-line
@@ -31,6 +31,12 @@ bool ParseChartOptions(const Args& args, tChartOptions& opts, std::string& error
 // The same parsing and checks without loading the language or setting the directories (for
 // the further charts of one run, e.g. the lines of a batch).
 bool ParseChartFields(const Args& args, tChartOptions& opts, std::string& error);
+
+// The ayanamsa of a number (0..46) or a library name (case, blanks and punctuation ignored:
+// "lahiri", "True Citra", "true_citra"); -1 when none.
+int AyanamsaOf(const std::string& text);
+// "0 Fagan/Bradley, 1 Lahiri, ...": the valid ayanamsas for a message.
+std::string AyanamsaList();
 
 // The entry (0..18) of a body in a chart's planet list, from its number (either Lilith number
 // names the Lilith entry) or its two-letter code ("so", "mo", ...); -1 when unknown.
@@ -43,10 +49,7 @@ int Bad(const std::string& field, const std::string& message);
 // A message of the language files or the libraries on one line: line breaks become one blank.
 std::string OneLine(const std::string& s);
 
-// Directory of the running executable.
-std::string ExeDir();
-
-// Loads res.lng (code empty) or res_<code>.lng from the executable's directory.
+// Loads res.lng (code empty) or res_<code>.lng from the program's data (ProgramDirs).
 bool LoadLanguage(const std::string& code, std::string& error);
 
 // The value of --rulership: "classical" or "modern". The settings file's default ("0") is the

@@ -10,6 +10,7 @@
 
 #include "app/cli/chartopts.h"
 #include "atlas/atlas.h"
+#include "core/dirs.h"
 #include "core/format.h"
 #include "core/lang.h"
 
@@ -62,7 +63,7 @@ int RunAtlas(const zd::cli::Args& args) {
     if (country.empty()) return Bad("country", "missing (--country CC)");
     if (zd::TrimBlanks(place).empty()) return Bad("place", "missing (--place TEXT)");
     if (!zd::IsValidUtf8(place)) return Bad("place", "not valid UTF-8 text");
-    const std::string progDir = zd::cli::ExeDir();
+    const std::string progDir = zd::ProgramDirs().ProgramDir;
     if (atlasDir.empty()) atlasDir = (fs::path(progDir) / "atlas").string();
     const bool german = lang == "de";
     (void)zd::CurrentLanguage().LoadFile((fs::path(progDir) / (german ? "res_de.lng" : "res.lng")).string());
@@ -145,6 +146,10 @@ int RunAtlas(const zd::cli::Args& args) {
 
 }  // namespace
 
-ZD_CLI_COMMAND("atlas", "search a place in the atlas and evaluate its time zone", RunAtlas);
+ZD_CLI_COMMAND("atlas",
+               "search a place in the atlas and evaluate its time zone: --country CC --place TEXT "
+               "[--date D.M.Y] [--time H:MM] [--pick N] [--lang en|de] [--repeated-hour yes|no] [--json] "
+               "[--atlas DIR]",
+               RunAtlas);
 
 #endif  // HAVE_ZODIARCH_ATLAS

@@ -12,12 +12,14 @@
 #include "app/cli/cli.h"
 #include "app/cli/jsonwriter.h"
 #include "app/cli/partner.h"
+#include "app/cli/zodiacjson.h"
 #include "core/chartcalc.h"
 #include "core/composite.h"
 #include "core/ephemeris.h"
 #include "core/lang.h"
 #include "files/aaf.h"
 #include "files/savefile.h"
+#include "model/combined.h"
 
 namespace {
 
@@ -110,6 +112,7 @@ void WriteChartMembers(tJsonWriter& o, const zd::tChartResult& r, zd::tRulerSyst
         .Field("night", r.Night)
         .Field("rulership", system == zd::tRulerSystem::Modern ? "modern" : "classical");
     WriteDignities(o.Key("dignities"), r, system);
+    zd::cli::WriteZodiacReturnLots(o, r);
 }
 
 // The chart as one JSON line; extra writes further members after the chart's own.
@@ -156,20 +159,8 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
     }
     const bool unknown = one.Moment.TimeUnknown || two.Moment.TimeUnknown;
     if (!davison) {
-        // The composite on chart One's moment and place.
-        zd::tComposite c = zd::CompositeList(one.Planets, two.Planets);
-        zd::tChartResult r = one;
-        r.Planets = c.Planets;
-        std::copy(std::begin(c.hcusps), std::end(c.hcusps), r.hcusps);
-        r.ChartData.TimeUnknown = unknown;
-        r.Lines = zd::CompositeListLines(r.Planets, c.hcusps, unknown);
-        // The composite has no house positions of its own: its sect follows the Sun's side of
-        // the ascendant, as on the composite wheel.
-        double sun = 0, ac = 0;
-        const bool known = zd::HolderPosition(zd::body::Sun, r.Planets, sun) &&
-                           zd::HolderPosition(zd::body::AC, r.Planets, ac);
-        r.Night = zd::IsNightChart(sun, ac, unknown || !known);
-        return PrintChart(r, opts, rulership);
+        // The composite on chart One's moment and place, as the window's combined slot makes it.
+        return PrintChart(zd::CompositeChart(one, two), opts, rulership);
     }
     const zd::tDavison d =
         zd::CalcDavison(opts.Input, partnerInput, unknown, zd::GlyphSet(opts.Settings.LowGlyphs).glDeg);
@@ -364,14 +355,16 @@ int RunChart(const zd::cli::Args& argsIn) {
     zd::cli::tPartner partner;
     if (!zd::cli::TakePartnerOptions(opts.Rest, partner, error)) return zd::cli::Bad(error);
     // Derived charts: the chart options give the event (target) moment, the chart file the natal chart.
-    std::string derived, natalAaf, combine;
+    std::string derived, natalAaf, combine, returnKind;
     zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
     for (size_t i = 0; i < opts.Rest.size(); ++i) {
         const std::string& a = opts.Rest[i];
-        if ((a == "--derived" || a == "--natal-aaf" || a == "--rulership" || a == "--combine") &&
+        if ((a == "--derived" || a == "--natal-aaf" || a == "--rulership" || a == "--combine" ||
+             a == "--return") &&
             i + 1 >= opts.Rest.size())
             return zd::cli::Bad("missing value for " + a);
         if (a == "--derived") derived = opts.Rest[++i];
+        else if (a == "--return") returnKind = opts.Rest[++i];
         else if (a == "--natal-aaf") natalAaf = opts.Rest[++i];
         else if (a == "--rulership") {
             const std::string& v = opts.Rest[++i];
@@ -392,16 +385,22 @@ int RunChart(const zd::cli::Args& argsIn) {
             return zd::cli::Bad(
                 "bad --combine: needs a partner chart (--partner-aaf FILE or --partner-date, "
                 "--partner-time, --partner-zone, --partner-lon, --partner-lat)");
-        if (!derived.empty() || !natalAaf.empty())
-            return zd::cli::Bad("bad --combine: cannot be given with --derived or --natal-aaf");
+        if (!derived.empty() || !natalAaf.empty() || !returnKind.empty())
+            return zd::cli::Bad("bad --combine: cannot be given with --derived, --return or --natal-aaf");
         const int rc = RunCombined(opts, partner.Input, combine == "davison", rulership);
         zd::CloseEphemeris();
         return rc;
     }
     zd::tDerivedInput din;
     zd::tChartResult natal;
-    if (!derived.empty() || !natalAaf.empty()) {
-        if (derived == "pr") din.CalcWhat = zd::cwProgressed;
+    if (!derived.empty() || !natalAaf.empty() || !returnKind.empty()) {
+        if (!returnKind.empty() && !derived.empty())
+            return zd::cli::Bad("bad --return: cannot be given with --derived");
+        if (returnKind == "solar") din.CalcWhat = zd::cwSolarReturn;
+        else if (returnKind == "lunar") din.CalcWhat = zd::cwLunarReturn;
+        else if (!returnKind.empty())
+            return zd::cli::Bad("bad --return: '" + returnKind + "' (expected solar or lunar)");
+        else if (derived == "pr") din.CalcWhat = zd::cwProgressed;
         else if (derived == "trpr") din.CalcWhat = zd::cwTrPr;
         else if (derived == "dir") din.CalcWhat = zd::cwDirected;
         else return zd::cli::Bad("bad --derived: '" + derived + "' (expected pr, trpr or dir)");
@@ -428,10 +427,12 @@ int RunChart(const zd::cli::Args& argsIn) {
 ZD_CLI_COMMAND(
     "chart",
     "compute a chart: --date D.M.Y[j|g] [--time H:MM[:SS]] --zone Z --lon 8e33 --lat 47n22 "
-    "[--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] [--extended] [--json [--rulership "
+    "[--hsys P|K|R|C|O|E|W|D|N|B|T|M|X|V|H|U|Y|F|S|I|L|Q] [--sidereal [--ayanamsa N|NAME]] "
+    "[--lilith mean|osc] [--extended] [--json [--rulership "
     "classical|modern]] "
     "[--ephe DIR] [--lang CODE] "
-    "[--derived pr|trpr|dir --natal-aaf FILE] [--combine composite|davison --partner-aaf FILE | "
+    "[--derived pr|trpr|dir --natal-aaf FILE] [--return solar|lunar --natal-aaf FILE (the first return on or "
+    "after the date, cast for the place given)] [--combine composite|davison --partner-aaf FILE | "
     "--partner-date D.M.Y --partner-time H:MM --partner-zone Z --partner-lon 8e33 --partner-lat 47n22]; "
     "or --aaf FILE in place of date, time, zone and place; "
     "batches as JSON Lines (one object per chart): --aaf FILE --each (every chart of a file), "

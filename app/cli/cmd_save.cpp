@@ -113,7 +113,7 @@ int RunSave(const zd::cli::Args& args) {
 ZD_CLI_COMMAND(
     "save",
     "compute a chart and write it as a chart file: --aaf FILE --date D.M.Y[j|g] [--time H:MM[:SS]] "
-    "--zone Z --lon 8e33 --lat 47n22 [--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] "
+    "--zone Z --lon 8e33 --lat 47n22 [--hsys LETTER] [--sidereal [--ayanamsa N|NAME]] [--lilith mean|osc] "
     "[--name TEXT] [--place TEXT] [--country TEXT] [--kind m|f|e|o|ko] [--dst 0|1|2|3] [--force]; "
     "--zone is the offset in effect, --dst how much of it is daylight saving; texts are UTF-8; "
     "a file of several charts is replaced only with --force",

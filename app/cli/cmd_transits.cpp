@@ -10,6 +10,7 @@
 #include "app/cli/chartsource.h"
 #include "app/cli/cli.h"
 #include "core/chartcalc.h"
+#include "core/dirs.h"
 #include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
@@ -119,7 +120,7 @@ int RunTransits(const zd::cli::Args& argsIn) {
     long calls = 0;
     if (birth == zd::body::SabianSymbols) {
         zd::tSabians sab;
-        if (const zd::tStatus st = sab.Load(zd::cli::ExeDir() + "/" + zd::SabianFileName("")); !st)
+        if (const zd::tStatus st = sab.Load(zd::ProgramDirs().ProgramDir + zd::SabianFileName("")); !st)
             return Bad("cannot read the Sabian symbols: " + st.Message);
         lines = zd::WriteSabianList(chart.Planets, chart.ChartData.TimeUnknown, sab);
         caption = "(1) " + zd::Text("Sabian Symbols");

@@ -14,6 +14,7 @@
 #include "app/cli/cli.h"
 #include "app/cli/drawapp.h"
 #include "core/chartcalc.h"
+#include "core/dirs.h"
 #include "core/ephemeris.h"
 #include "core/lang.h"
 #include "geo/acg.h"
@@ -108,7 +109,7 @@ int RunGlobe(const zd::cli::Args& args) {
     zd::CloseEphemeris();
 
     auto app = zd::cli::MakeGuiApp(true);
-    const std::string imgDir = zd::cli::ExeDir() + "/img/";
+    const std::string imgDir = zd::ProgramDirs().ProgramDir + "img/";
     model.Arrows[0] = {true, {r.Lon, r.Lat}};
     model.CameraAt = hasViewLon ? zd::tGeoPoint{viewLon, viewLat} : zd::tGeoPoint{r.Lon, r.Lat};
     if (model.CameraAt.Lat > 89.9) model.CameraAt.Lat = 89.9;

@@ -64,9 +64,7 @@ zd::tPrintPage PageOf(const zd::cli::tChartOptions& opts, const zd::tChartResult
     s.Lat = zd::FormatGeo(r.Lat, false, "\xC2\xB0");
     s.Lon = zd::FormatGeo(r.Lon, true, "\xC2\xB0");
     page.Data = zd::ChartDataBlock(s);
-    const std::vector<std::string> zodiac = zd::CommaTextToList(zd::Text("rgZodiacMode.Items"));
-    const size_t z = opts.Settings.Sidereal ? 1 : 0;
-    if (z < zodiac.size()) page.ZodiacMode = zodiac[z];
+    page.ZodiacMode = zd::ZodiacCaption(r.Sidereal, r.Ayanamsa);
     if (!r.Moment.TimeUnknown) page.HouseSystem = zd::HouseSystemName(r.HouseSysUsed);
     page.PrintedOn = QDate::currentDate().toString("dd.MM.yyyy").toStdString();
     page.ShowDignity = dignity;
@@ -85,8 +83,9 @@ int RunWheel(const zd::cli::Args& argsIn) {
     zd::cli::tPartner partner;
     if (!zd::cli::TakePartnerOptions(opts.Rest, partner, error)) return Bad(error);
 
-    std::string png, pdf, svg, paper, name, view = "wheel", aspects, harmonics, selectName;
-    bool print = false, minors = false, bw = false, overlay = false;
+    std::string png, pdf, svg, paper, name, view = "wheel", aspects, harmonics, selectName, returnKind,
+                                            natalAaf;
+    bool print = false, minors = false, bw = false, overlay = false, allLots = false;
     zd::tRulerSystem rulership = zd::tRulerSystem::Classical;
     const zd::cli::Args& rest = opts.Rest;
     for (size_t i = 0; i < rest.size(); ++i) {
@@ -120,6 +119,13 @@ int RunWheel(const zd::cli::Args& argsIn) {
             std::string v;
             if (!value(v) || !zd::cli::ParseRulership(v, rulership))
                 return Bad("rulership: expected classical or modern");
+        } else if (a == "--return") {
+            if (!value(returnKind) || (returnKind != "solar" && returnKind != "lunar"))
+                return Bad("return: expected solar or lunar");
+        } else if (a == "--natal-aaf") {
+            if (!value(natalAaf)) return Bad("natal-aaf: file name missing");
+        } else if (a == "--all-lots") {
+            allLots = true;
         } else if (a == "--print") {
             print = true;
         } else if (a == "--minors") {
@@ -175,7 +181,26 @@ int RunWheel(const zd::cli::Args& argsIn) {
     }
     if (!zd::IsValidUtf8(name)) return Bad("--name", "not valid UTF-8 text");
 
-    const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings);
+    // A return chart: the natal chart of the file is its second ring.
+    zd::tDerivedInput din;
+    zd::tChartResult natal;
+    std::string natalName;
+    if (!returnKind.empty() || !natalAaf.empty()) {
+        if (returnKind.empty()) return Bad("natal-aaf: only with --return solar|lunar");
+        if (natalAaf.empty()) return Bad("missing --natal-aaf (chart file of the natal chart)");
+        if (overlay) return Bad("return: cannot be given with --overlay");
+        zd::cli::tChartSource source;
+        if (const int status = zd::cli::ReadChartSource("--natal-aaf", natalAaf, source)) return status;
+        natal = zd::ComputeChart(source.Birth, opts.Settings);
+        if (natal.BadField != zd::tInputField::none)
+            return Bad("bad --natal-aaf: " + std::string(zd::InputFieldName(natal.BadField)) +
+                       " of the chart file");
+        natalName = source.Slot.Person;
+        din.CalcWhat = returnKind == "solar" ? zd::cwSolarReturn : zd::cwLunarReturn;
+        din.Natal = source.Birth;
+        din.NatalList = &natal.Planets;
+    }
+    const zd::tChartResult r = zd::ComputeChart(opts.Input, opts.Settings, din);
     if (r.BadField != zd::tInputField::none) return Bad(std::string("bad ") + zd::InputFieldName(r.BadField));
 
     zd::tChartResult second;
@@ -203,7 +228,8 @@ int RunWheel(const zd::cli::Args& argsIn) {
     ws.BlackWhite = bw;
     ws.LowGlyphs = opts.Settings.LowGlyphs;
     ws.PlanetPhaseShort = zd::CommaTextToList(zd::Text("PlanetPhaseShort"));
-    ws.MCString = zd::Text("MCString");
+    ws.MCString = zd::Text(r.HouseSysUsed == 'E' || zd::AnglesApartFromCusps(r.HouseSysUsed) ? "MCStringE"
+                                                                                             : "MCString");
     ws.HouseSystem = r.HouseSysUsed;  // Porphyry where Placidus or Koch have no solution
 
     zd::tSlotDrawing in;
@@ -216,6 +242,17 @@ int RunWheel(const zd::cli::Args& argsIn) {
     in.Selection = sel;
     in.Name = !name.empty() ? name : opts.Input.Date + (opts.Input.Time.empty() ? "" : " " + opts.Input.Time);
     in.HouseSysUsed = r.HouseSysUsed;
+    if (r.Sidereal) in.ZodiacCaption = zd::ZodiacCaption(true, r.Ayanamsa);
+    in.Lots = &r.Lots;
+    in.AllLots = allLots;
+    if (r.Derived.Return != zd::tReturnKind::none) {
+        in.SynList = &natal.Planets;
+        in.IsSyn = true;
+        in.SynColor = zd::kColSynastry;
+        in.SynUnknown = natal.Moment.TimeUnknown;
+        in.SynName = natalName;
+        if (name.empty()) in.Name = zd::ReturnChartName(r.Derived.Return, r.Moment.iyear, natalName);
+    }
     if (overlay) {
         // The partner's bodies as the second ring in the synastry colour.
         in.SynList = &second.Planets;
@@ -284,5 +321,7 @@ ZD_CLI_COMMAND(
     "[--rulership classical|modern] [--aspects \"w r,y u,e,t o\"] [--harmonics 5,7,9] [--minors] [--select "
     "NAME] [--bw] "
     "[--overlay --partner-aaf FILE | --partner-date D.M.Y --partner-time H:MM --partner-zone Z "
-    "--partner-lon 8e33 --partner-lat 47n22]",
+    "--partner-lon 8e33 --partner-lat 47n22] [--return solar|lunar --natal-aaf FILE (the return on or after "
+    "the "
+    "date, natal chart as the second ring)] [--all-lots]",
     RunWheel);

@@ -1,5 +1,7 @@
 #include "app/cli/chartopts.h"
 #include "app/cli/cli.h"
+#include "core/dirs.h"
+#include "core/version.h"
 
 #include <unistd.h>
 
@@ -15,14 +17,6 @@ namespace {
 
 constexpr const char* kDrawingProgram = "zodiarch-cli-draw";
 
-// The folder of the running program (from /proc, so it does not depend on the working folder).
-std::string OwnPath() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    return std::string(buf, static_cast<size_t>(n));
-}
-
 std::string BaseName(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -36,15 +30,12 @@ std::map<std::string, Command>& Registry() {
 }
 
 bool IsDrawingProgram() {
-    static const bool drawing = BaseName(OwnPath()) == kDrawingProgram;
+    static const bool drawing = BaseName(OwnExecutable()) == kDrawingProgram;
     return drawing;
 }
 
-std::string DrawingProgramPath() {
-    const std::string self = OwnPath();
-    if (self.empty()) return {};
-    return self.substr(0, self.rfind('/') + 1) + kDrawingProgram;
-}
+// Beside this program in a program directory, in libexec/zodiarch/ when installed.
+std::string DrawingProgramPath() { return ProgramDirs().HelperDir + kDrawingProgram; }
 
 // Replaces this process by the drawing program with the given arguments; returns errno when
 // that fails.
@@ -77,7 +68,8 @@ int RunInDrawingProgram(const std::string& command, const Args& args) {
 static void Usage(std::ostream& out) {
     out << "usage: zodiarch-cli <command> [options]\n\ncommands:\n";
     for (const auto& [name, cmd] : zd::cli::Registry()) out << "  " << name << "  " << cmd.summary << "\n";
-    out << "\nexit status: 0 done, 2 bad input (one line on standard error names the option or field),\n"
+    out << "\n--version prints the version; zodiarch-cli <command> --help shows one command.\n"
+           "\nexit status: 0 done, 2 bad input (one line on standard error names the option or field),\n"
            "1 the work could not be done (a file could not be written, a search found nothing)\n";
 }
 
@@ -90,6 +82,10 @@ int main(int argc, char** argv) {
     // The drawing program knows every command, so the usage comes from there.
     const std::string name = argc < 2 ? std::string() : argv[1];
     const bool help = name == "--help" || name == "-h" || name == "help";
+    if (name == "--version") {
+        std::cout << "zodiarch-cli " << ZD_VERSION << " (build " << ZD_BUILD_TEXT << ")\n";
+        return 0;
+    }
     if (!drawing && (argc < 2 || help)) {
         const std::string exe = zd::cli::DrawingProgramPath();
         if (!exe.empty() && access(exe.c_str(), X_OK) == 0)

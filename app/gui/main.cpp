@@ -1,29 +1,58 @@
 // Program entry of the desktop program.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
-#include "app/gui/mainwindow.h"
-#ifdef HAVE_ZODIARCH_RENDER
+#include "app/gui/window/mainwindow.h"
+#include "core/dirs.h"
+#include "core/version.h"
 #include "render/glyphs.h"
-#endif
+
+namespace {
+
+void Usage() {
+    std::printf(
+        "usage: zodiarch [-nobrowser] [FILE]\n"
+        "Starts the desktop program with the chart of the present moment in slot One.\n\n"
+        "  FILE         a chart file (.aaf) to load into slot One; a file of several charts or\n"
+        "               a chart list (.qck) opens the group dialog\n"
+        "  -nobrowser   start without the tutorial page\n"
+        "  --version    print the version and exit\n"
+        "  --help       print this text and exit\n");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // A save beyond a file-size limit (ulimit -f) fails with a message instead of killing the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QElapsedTimer clock;
     clock.start();
+    // Answered before any window system is touched, so they work without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("zodiarch %s (build %s)\n", ZD_VERSION, ZD_BUILD_TEXT);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            Usage();
+            return 0;
+        }
+    }
     // The program's own fonts are registered before any window exists.
     QApplication app(argc, argv);
     app.setApplicationName("Zodiarch?");
-    QString dir = QCoreApplication::applicationDirPath() + "/";
+    // The desktop entry and icon the window system shows for this program.
+    QGuiApplication::setDesktopFileName("zodiarch");
+    const QString dir = QString::fromStdString(zd::ProgramDirs().ProgramDir);
+    app.setWindowIcon(QIcon::fromTheme("zodiarch", QIcon(dir + "icons/zodiarch.svg")));
     zd::RegisterProgramFonts(dir);
-#ifdef HAVE_ZODIARCH_RENDER
     zd::LoadRenderFonts();  // the fonts of the wheel's glyph layer
-#endif
 
     zd::tStartOptions opt;
     QStringList args = app.arguments().mid(1);

@@ -21,7 +21,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/gui/atlasdialog.h"
+#include "app/gui/dialogs/atlasdialog.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/qtstr.h"

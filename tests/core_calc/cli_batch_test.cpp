@@ -134,7 +134,7 @@ TEST_F(CliBatch, RefusedCombinationsGiveOneLineAndStatus2) {
         "chart --each " + std::string(kChartA),       "chart --stdin " + std::string(kChartA) + " < " + file,
         "chart --stdin --aaf " + file + " < " + file, "chart --aaf " + file + " --each --combine composite",
         "chart --aaf " + empty + " --each",           "chart --aaf " + dir_ + "/missing.aaf --each",
-        "chart --stdin --hsys Q < " + file,
+        "chart --stdin --hsys Z < " + file,
     };
     for (const std::string& c : cases) {
         const zd::tCliRun r = zd::RunZodiarchCli(c);

@@ -35,7 +35,7 @@ TEST_F(CliChart, BadInputGivesOneLineNamingTheFieldAndStatus2) {
     } cases[] = {
         {"--date 1.13.2000 --time 12:00 --zone +1 --lon 8e33 --lat 47n22", "date"},
         {"--date 1.1.2000 --time 12:00 --zone +1 --lon 181e00 --lat 47n22", "lon"},
-        {"--date 1.1.2000 --time 12:00 --zone +1 --lon 8e33 --lat 47n22 --hsys X", "hsys"},
+        {"--date 1.1.2000 --time 12:00 --zone +1 --lon 8e33 --lat 47n22 --hsys G", "hsys"},
         {"--date 1.1.2000 --time 12:61 --zone +1 --lon 8e33 --lat 47n22", "time"},
         {"--date 1.1.2000 --time 12:00 --zone abc --lon 8e33 --lat 47n22", "zone"},
         {"--date 1.1.2000 --time 12:00 --zone +1 --lon 8e33", "lat"},

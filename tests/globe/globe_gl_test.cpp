@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-#include "app/gui/geoform.h"
+#include "app/gui/widgets/geoform.h"
 #include "core/catalogue.h"
 #include "core/format.h"
 #include "core/lang.h"

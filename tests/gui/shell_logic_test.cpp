@@ -4,13 +4,12 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/gui/messages.h"
-#include "app/gui/modemenus.h"
-#include "app/gui/panelogic.h"
-#include "model/settings.h"
+#include "app/gui/window/messages.h"
 #include "core/catalogue.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "model/modemenus.h"
+#include "model/panelogic.h"
 #include "model/settings.h"
 
 namespace zd {

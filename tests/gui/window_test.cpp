@@ -25,9 +25,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "app/gui/mainwindow.h"
-#include "app/gui/prefspage.h"
-#include "app/gui/wheelpage.h"
+#include "app/gui/pages/prefspage.h"
+#include "app/gui/pages/wheelpage.h"
+#include "app/gui/window/mainwindow.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"

@@ -10,8 +10,8 @@
 
 #include <cstdlib>
 
-#include "app/gui/mainwindow.h"
-#include "app/gui/wheelpage.h"
+#include "app/gui/pages/wheelpage.h"
+#include "app/gui/window/mainwindow.h"
 #include "core/composite.h"
 #include "core/ephemeris.h"
 #include "core/format.h"

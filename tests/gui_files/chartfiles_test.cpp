@@ -24,10 +24,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/gui/atlasdialog.h"
-#include "app/gui/groupdialog.h"
-#include "app/gui/mainwindow.h"
-#include "app/gui/prefspage.h"
+#include "app/gui/dialogs/atlasdialog.h"
+#include "app/gui/dialogs/groupdialog.h"
+#include "app/gui/pages/prefspage.h"
+#include "app/gui/window/mainwindow.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"

@@ -17,9 +17,9 @@
 #include <deque>
 #include <memory>
 
-#include "app/gui/groupdialog.h"
-#include "app/gui/mainwindow.h"
-#include "app/gui/searchpages.h"
+#include "app/gui/dialogs/groupdialog.h"
+#include "app/gui/pages/searchpages.h"
+#include "app/gui/window/mainwindow.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
 #include "core/lang.h"

@@ -13,9 +13,9 @@
 
 #include <cmath>
 
-#include "app/gui/geopage.h"
-#include "app/gui/mainwindow.h"
-#include "app/gui/prefspage.h"
+#include "app/gui/pages/geopage.h"
+#include "app/gui/pages/prefspage.h"
+#include "app/gui/window/mainwindow.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/qtstr.h"

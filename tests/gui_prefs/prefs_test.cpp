@@ -22,10 +22,10 @@
 #include <cstring>
 #include <map>
 
-#include "app/gui/mainwindow.h"
-#include "app/gui/prefsfile.h"
-#include "app/gui/prefspage.h"
-#include "app/gui/searchpages.h"
+#include "app/gui/pages/prefspage.h"
+#include "app/gui/pages/searchpages.h"
+#include "app/gui/window/mainwindow.h"
+#include "app/gui/window/prefsfile.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/qtstr.h"
@@ -567,13 +567,33 @@ TEST_F(Prefs, WithoutRoomBelowTheProgramTheUserConfigurationIsUsed) {
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     Start();
     const QString path = w->PrefsPath();
-    EXPECT_EQ(path, config.path() + "/zodiarch/settings/zodiarch.ini");
+    EXPECT_EQ(path, config.path() + "/Zodiarch/zodiarch.ini");
     EXPECT_TRUE(QFile::exists(path));  // the shipped default, copied there
     EXPECT_TRUE(msg.Shown.empty());
     p->rgSkin->SetItemIndex(1);
     p->SavePreferences->click();
     Start();
     EXPECT_EQ(p->rgSkin->ItemIndex(), 1);
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(Prefs, TheUsersSettingsOfAnOlderVersionAreTakenOver) {
+    QFile blocker(root + "settings");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    // Where older versions kept the user's copy.
+    const QString old = config.path() + "/zodiarch/settings/zodiarch.ini";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(old).absolutePath()));
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Program Skins]\r\nSkin=2\r\n");
+    f.close();
+    Start();
+    EXPECT_EQ(w->PrefsPath(), config.path() + "/Zodiarch/zodiarch.ini");
+    EXPECT_EQ(p->rgSkin->ItemIndex(), 2);
+    EXPECT_TRUE(QFile::exists(old));  // left as it was
     qunsetenv("XDG_CONFIG_HOME");
 }
 

@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "analysis/chartsearch.h"
-#include "app/gui/mainwindow.h"
-#include "app/gui/searchpages.h"
+#include "app/gui/pages/searchpages.h"
+#include "app/gui/window/mainwindow.h"
 #include "core/lang.h"
 #include "render/analyzechart.h"
 #include "render/qtstr.h"

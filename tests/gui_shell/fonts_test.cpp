@@ -6,7 +6,7 @@
 #include <QFontDatabase>
 #include <QTemporaryDir>
 
-#include "app/gui/mainwindow.h"
+#include "app/gui/window/mainwindow.h"
 #include "tests/support/gui_app.h"
 
 namespace zd {

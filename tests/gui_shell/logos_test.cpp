@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/gui/mainwindow.h"
-#include "app/gui/prefspage.h"
+#include "app/gui/pages/prefspage.h"
+#include "app/gui/window/mainwindow.h"
 #include "tests/gui_shell/shots.h"
 #include "tests/support/gui_app.h"
 

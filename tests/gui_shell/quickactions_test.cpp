@@ -12,11 +12,11 @@
 
 #include <functional>
 
-#include "app/gui/mainwindow.h"
-#include "app/gui/prefsfile.h"
-#include "app/gui/prefspage.h"
-#include "app/gui/quickactions.h"
-#include "app/gui/shortcutsdialog.h"
+#include "app/gui/dialogs/shortcutsdialog.h"
+#include "app/gui/pages/prefspage.h"
+#include "app/gui/window/mainwindow.h"
+#include "app/gui/window/prefsfile.h"
+#include "app/gui/window/quickactions.h"
 #include "core/lang.h"
 #include "render/qtstr.h"
 #include "tests/gui_shell/shots.h"

@@ -12,12 +12,12 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "app/gui/atlasdialog.h"
-#include "app/gui/mainwindow.h"
-#include "app/gui/prefspage.h"
-#include "app/gui/shortcutsdialog.h"
-#include "app/gui/touchkeyboard.h"
-#include "app/gui/wheelpage.h"
+#include "app/gui/dialogs/atlasdialog.h"
+#include "app/gui/dialogs/shortcutsdialog.h"
+#include "app/gui/pages/prefspage.h"
+#include "app/gui/pages/wheelpage.h"
+#include "app/gui/widgets/touchkeyboard.h"
+#include "app/gui/window/mainwindow.h"
 #include "tests/gui_shell/shots.h"
 #include "tests/support/gui_app.h"
 

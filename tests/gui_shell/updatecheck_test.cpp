@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/gui/mainwindow.h"
-#include "app/gui/updatecheck.h"
+#include "app/gui/window/mainwindow.h"
+#include "app/gui/window/updatecheck.h"
 #include "core/lang.h"
 #include "render/qtstr.h"
 #include "tests/support/gui_app.h"

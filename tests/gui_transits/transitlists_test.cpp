@@ -13,8 +13,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
-#include "app/gui/mainwindow.h"
-#include "app/gui/wheelpage.h"
+#include "app/gui/pages/wheelpage.h"
+#include "app/gui/window/mainwindow.h"
 #include "core/chartcalc.h"
 #include "core/ephemeris.h"
 #include "core/format.h"

@@ -12,83 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "app/gui/atlaslink.h"
-#include "app/gui/geopage.h"
-#include "app/gui/pagemodule.h"
-#include "app/gui/wheelpage.h"
-#include "app/gui/wheeltools.h"
+#include "app/gui/pages/geopage.h"
+#include "app/gui/pages/pagemodule.h"
+#include "app/gui/pages/wheelpage.h"
+#include "app/gui/pages/wheeltools.h"
+#include "app/gui/widgets/atlaslink.h"
 #include "core/format.h"
 #include "model/controller.h"
 #include "render/surface.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/gui_app.h"
 
 namespace zd {
 namespace {
-
-// A host that computes the workspace's slot One when asked and notes every request.
-class tFakeHost : public TPageHost {
-public:
-    tWorkspace Ws;
-    tChartController Ctl{Ws};
-    tScriptedMessages Msg;
-    TPageModule* Page = nullptr;
-    std::vector<std::string> Requests;
-
-    tWorkspace& Workspace() override { return Ws; }
-    tMessages& Messages() override { return Msg; }
-    tSlotInput SlotFields(int slot) const override { return Ws.Slots[slot].Input; }
-    int ActiveInputSlot() const override { return 0; }
-    std::string ChartDir() const override { return "/tmp/"; }
-    std::string LanguageSuffix() const override { return ""; }
-    bool TabletMode() const override { return false; }
-    bool TouchHintsOn() const override { return false; }
-
-    void ShowInputPage(int slot) override { Note("ShowInputPage", slot); }
-    void ShowWheelPage(int slot) override { Note("ShowWheelPage", slot); }
-    void ComputeAgain(int slot) override {
-        Note("ComputeAgain", slot);
-        Compute();
-    }
-    void SetSlotMoment(int slot, const std::string& date, const std::string& time) override {
-        Note("SetSlotMoment", slot, date + " " + time);
-        Ws.Slots[slot].Input.Date = date;
-        Ws.Slots[slot].Input.Time = time;
-        Compute();
-    }
-    void RelocateSlot(int slot, const std::string&, const std::string&, const std::string&) override {
-        Note("RelocateSlot", slot);
-    }
-    void LeaveCycleMode() override { Note("LeaveCycleMode", 0); }
-    void ChooseModes(int birth, int transit, int midpoint) override {
-        Note("ChooseModes", 0,
-             std::to_string(birth) + " " + std::to_string(transit) + " " + std::to_string(midpoint));
-    }
-    void ShowOverlaySwitches(int, bool) override {}
-    void ToggleOverlay(int slot) override { Note("ToggleOverlay", slot); }
-    void ToggleTouchHints() override { Note("ToggleTouchHints", 0); }
-    void OpenAtlas(tAtlasCaller) override { Note("OpenAtlas", 0); }
-
-    void Compute() {
-        Ctl.SettleSelection(tOneTwoCo::one);
-        ASSERT_TRUE(Ctl.Compute(tOneTwoCo::one).Computed);
-        if (Page) Page->Update(tOneTwoCo::one);
-    }
-
-private:
-    void Note(const char* what, int slot, const std::string& more = "") {
-        Requests.push_back(std::string(what) + " " + std::to_string(slot) + (more.empty() ? "" : " " + more));
-    }
-};
-
-void FillBirth(tSlotInput& in) {
-    in.Person = "Test";
-    in.Date = FormatDate(1990, 6, 15);
-    in.Time = "14:30";
-    in.TZ = "+2";
-    const std::string deg = GlyphSet(false).glDeg;
-    in.Lon = "8" + deg + "33 E";
-    in.Lat = "47" + deg + "22 N";
-}
 
 class PageHost : public ::testing::Test {
 protected:
@@ -103,7 +39,7 @@ protected:
         space->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         v->addWidget(space, 1);
         page = new TWheelPage(host, 0, frame.get(), space);
-        host.Page = page;
+        host.Pages.push_back(page);
         frame->show();
         QApplication::processEvents();
     }

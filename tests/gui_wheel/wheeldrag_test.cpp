@@ -9,9 +9,9 @@
 
 #include <cmath>
 
-#include "app/gui/mainwindow.h"
-#include "app/gui/slotpanel.h"
-#include "app/gui/wheelpage.h"
+#include "app/gui/pages/slotpanel.h"
+#include "app/gui/pages/wheelpage.h"
+#include "app/gui/window/mainwindow.h"
 #include "core/catalogue.h"
 #include "core/format.h"
 #include "render/surface.h"

@@ -21,13 +21,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/gui/mainwindow.h"
-#include "app/gui/modemenus.h"
-#include "app/gui/prefspage.h"
-#include "app/gui/wheelpage.h"
+#include "app/gui/pages/prefspage.h"
+#include "app/gui/pages/wheelpage.h"
+#include "app/gui/window/mainwindow.h"
 #include "core/catalogue.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "model/modemenus.h"
 #include "render/surface.h"
 #include "tests/support/gui_app.h"
 

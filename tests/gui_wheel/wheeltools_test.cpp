@@ -19,11 +19,11 @@
 #include <cstring>
 #include <regex>
 
-#include "app/gui/atlaslink.h"
-#include "app/gui/mainwindow.h"
-#include "app/gui/slotpanel.h"
-#include "app/gui/wheelpage.h"
-#include "app/gui/wheeltools.h"
+#include "app/gui/pages/slotpanel.h"
+#include "app/gui/pages/wheelpage.h"
+#include "app/gui/pages/wheeltools.h"
+#include "app/gui/widgets/atlaslink.h"
+#include "app/gui/window/mainwindow.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/printpage.h"

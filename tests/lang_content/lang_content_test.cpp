@@ -283,7 +283,7 @@ std::set<std::string> KeysUsedInSources() {
     std::set<std::string> keys;
     const std::regex call(
         R"re(\b(?:Text|Tx)\(\s*(?:QStringLiteral\(|QString\(|u8)?"((?:[^"\\]|\\.)*)"\s*\)?\s*\))re");
-    for (const char* dir : {"core", "render", "files", "atlas", "analysis", "geo", "app"}) {
+    for (const char* dir : {"core", "model", "render", "files", "atlas", "analysis", "geo", "globe", "app"}) {
         fs::path root = kRepo / dir;
         if (!fs::exists(root)) continue;
         for (const auto& e : fs::recursive_directory_iterator(root)) {

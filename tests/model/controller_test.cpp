@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/format.h"
+#include "model/combined.h"
 #include "model/controller.h"
 
 namespace zd {
@@ -170,6 +171,11 @@ TEST_F(Controller, CompositeFollowsItsTwoChartsUntilItIsFrozen) {
     EXPECT_DOUBLE_EQ(ws.Slots[2].Data.JD, ws.Slots[0].Data.JD) << "chart One's moment";
     EXPECT_NEAR(out.Davison.JD, (ws.Slots[0].Data.JD + ws.Slots[1].Data.JD) / 2, 1e-6);
     EXPECT_EQ(ws.SynListComp, ws.Slots[1].Planets.get());
+    // The command line's composite is the same chart, with the same sect rule.
+    const tChartResult cli = CompositeChart(*ws.Slots[0].Chart, *ws.Slots[1].Chart);
+    EXPECT_DOUBLE_EQ(cli.Planets[0].PlanetPos, co[0].PlanetPos);
+    EXPECT_EQ(cli.Night, ws.Slots[2].Night);
+    EXPECT_EQ(cli.Night, CompositeNight(co, ws.Slots[2].TimeUnknown));
 
     // Frozen: chart Two changes, the composite and its Davison data stay.
     const double sun = co[0].PlanetPos;

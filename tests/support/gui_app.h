@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "app/gui/mainwindow.h"
+#include "app/gui/window/mainwindow.h"
 #include "tests/support/test_settings.h"
 
 namespace zd {

@@ -12,10 +12,10 @@
 
 #include <cstdio>
 
-#include "app/gui/mainwindow.h"
-#include "app/gui/messages.h"
-#include "app/gui/slotpanel.h"
-#include "app/gui/wheelpage.h"
+#include "app/gui/pages/slotpanel.h"
+#include "app/gui/pages/wheelpage.h"
+#include "app/gui/window/mainwindow.h"
+#include "app/gui/window/messages.h"
 
 using namespace zd;
 
