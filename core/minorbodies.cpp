@@ -184,7 +184,6 @@ struct Ephemeris {
     std::string loadedFrom;
     std::string error;
     std::vector<Series> series;
-    size_t coefCount = 0;
     std::vector<double> coef;
 };
 
@@ -224,46 +223,51 @@ bool IsLittleEndian() {
     return first == 1;
 }
 
-// Reads exactly n bytes (a short read is continued); false at the end of the file or an error.
-bool ReadExactly(std::FILE* f, void* to, size_t n) {
-    size_t got = 0;
-    while (got < n) {
-        const size_t r = std::fread(static_cast<unsigned char*>(to) + got, 1, n - got, f);
-        if (r == 0) return false;
-        got += r;
+// The whole file in one read (a short read is continued); false when it cannot be opened or read.
+bool ReadWholeBinaryFile(const std::string& path, std::vector<unsigned char>& buf) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        buf.resize(static_cast<size_t>(size));
+        size_t got = 0;
+        while (got < buf.size()) {
+            const size_t n = std::fread(buf.data() + got, 1, buf.size() - got, f);
+            if (n == 0) break;
+            got += n;
+        }
+        ok = got == buf.size() && !std::ferror(f);
     }
-    return true;
+    std::fclose(f);
+    return ok;
 }
 
-// Opens <dir>/minorbodies.bin and reads its table of series into e (e.coef stays empty): the
-// file is checked against the table (name, sizes, its length) without reading the coefficients.
-// Returns the open file positioned at the first coefficient, or null with e.error set.
-std::FILE* OpenAndReadTable(const std::string& dir, Ephemeris& e) {
+// Reads <dir>/minorbodies.bin into e; returns false with e.error set when it is unusable.
+bool LoadEphemeris(const std::string& dir, Ephemeris& e) {
     e = Ephemeris();
     e.loadedFrom = dir;
     const std::string path = dir + "/minorbodies.bin";
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    // One read of the whole file (it is small, and read at every start of a chart).
+    std::vector<unsigned char> buf;
+    if (!ReadWholeBinaryFile(path, buf)) {
         e.error = "minor-body ephemeris file not found: " + path;
-        return nullptr;
+        return false;
     }
-    auto fail = [&](const std::string& why) -> std::FILE* {
-        e.error = why + path;
-        e.series.clear();
-        std::fclose(f);
-        return nullptr;
-    };
     const size_t headerSize = 12, entrySize = 28;
-    unsigned char header[headerSize];
-    if (!ReadExactly(f, header, headerSize) || std::memcmp(header, "ZDMINOR1", 8) != 0)
-        return fail("not a minor-body ephemeris file: ");
-    const uint32_t count = GetU32(header + 8);
-    if (count > 64) return fail("damaged minor-body ephemeris file: ");
-    std::vector<unsigned char> table(count * entrySize);
-    if (!ReadExactly(f, table.data(), table.size())) return fail("damaged minor-body ephemeris file: ");
+    if (buf.size() < headerSize || std::memcmp(buf.data(), "ZDMINOR1", 8) != 0) {
+        e.error = "not a minor-body ephemeris file: " + path;
+        return false;
+    }
+    const uint32_t count = GetU32(&buf[8]);
+    if (count > 64 || buf.size() < headerSize + count * entrySize) {
+        e.error = "damaged minor-body ephemeris file: " + path;
+        return false;
+    }
     size_t total = 0;
     for (uint32_t b = 0; b < count; ++b) {
-        const unsigned char* p = &table[b * entrySize];
+        const unsigned char* p = &buf[headerSize + b * entrySize];
         Series s;
         s.ipl = static_cast<int>(GetU32(p));
         s.numCoef = static_cast<int>(GetU32(p + 4));
@@ -271,38 +275,24 @@ std::FILE* OpenAndReadTable(const std::string& dir, Ephemeris& e) {
         s.start = GetF64(p + 12);
         s.interval = GetF64(p + 20);
         if (s.numCoef < 2 || s.numCoef > 64 || s.numIntervals < 1 || s.numIntervals > 1000000 ||
-            !(s.interval > 0) || !std::isfinite(s.start))
-            return fail("damaged minor-body ephemeris file: ");
+            !(s.interval > 0) || !std::isfinite(s.start)) {
+            e.error = "damaged minor-body ephemeris file: " + path;
+            return false;
+        }
         s.offset = total;
         total += static_cast<size_t>(s.numIntervals) * 3 * s.numCoef;
         e.series.push_back(s);
     }
-    // The coefficients fill the rest of the file exactly.
-    const long coefStart = static_cast<long>(headerSize + count * entrySize);
-    if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) != static_cast<long>(coefStart + total * 8) ||
-        std::fseek(f, coefStart, SEEK_SET) != 0)
-        return fail("damaged minor-body ephemeris file: ");
-    e.coefCount = total;
-    return f;
-}
-
-// Reads <dir>/minorbodies.bin into e; returns false with e.error set when it is unusable.
-bool LoadEphemeris(const std::string& dir, Ephemeris& e) {
-    std::FILE* f = OpenAndReadTable(dir, e);
-    if (!f) return false;
-    e.coef.resize(e.coefCount);
-    const bool ok = ReadExactly(f, e.coef.data(), e.coefCount * 8);
-    std::fclose(f);
-    if (!ok) {
-        e.error = "damaged minor-body ephemeris file: " + dir + "/minorbodies.bin";
+    const size_t coefStart = headerSize + count * entrySize;
+    if (buf.size() != coefStart + total * 8) {
+        e.error = "damaged minor-body ephemeris file: " + path;
         e.series.clear();
-        e.coef.clear();
         return false;
     }
-    if (!IsLittleEndian()) {
-        unsigned char* bytes = reinterpret_cast<unsigned char*>(e.coef.data());
-        for (size_t i = 0; i < e.coefCount; ++i) e.coef[i] = GetF64(bytes + i * 8);
-    }
+    e.coef.resize(total);
+    if (IsLittleEndian()) std::memcpy(e.coef.data(), &buf[coefStart], total * 8);
+    else
+        for (size_t i = 0; i < total; ++i) e.coef[i] = GetF64(&buf[coefStart + i * 8]);
     return true;
 }
 
@@ -494,14 +484,8 @@ int32_t ApparentFromBarycentric(double tjd_ut, int32_t iflag, BarycentricFn fn, 
 bool IsOwnMinorBody(int ipl) { return ipl == 17066 || ipl == 18405 || ipl == 60000 || ipl == 100377; }
 
 bool MinorBodyDataPresent(const std::string& dir) {
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (dir == gDataDir && !gEphemeris.loadedFrom.empty()) return gEphemeris.error.empty();
-    }
     Ephemeris e;
-    std::FILE* f = OpenAndReadTable(dir, e);
-    if (f) std::fclose(f);
-    return f != nullptr;
+    return LoadEphemeris(dir, e);
 }
 
 void SetMinorBodyDataDir(const std::string& dir) {
