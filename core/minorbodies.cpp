@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -185,8 +184,7 @@ struct Ephemeris {
     std::string loadedFrom;
     std::string error;
     std::vector<Series> series;
-    size_t coefCount = 0;
-    std::unique_ptr<double[]> coef;  // coefCount values
+    std::vector<double> coef;
 };
 
 std::mutex gMutex;
@@ -225,46 +223,51 @@ bool IsLittleEndian() {
     return first == 1;
 }
 
-// Reads exactly n bytes (a short read is continued); false at the end of the file or an error.
-bool ReadExactly(std::FILE* f, void* to, size_t n) {
-    size_t got = 0;
-    while (got < n) {
-        const size_t r = std::fread(static_cast<unsigned char*>(to) + got, 1, n - got, f);
-        if (r == 0) return false;
-        got += r;
+// The whole file in one read (a short read is continued); false when it cannot be opened or read.
+bool ReadWholeBinaryFile(const std::string& path, std::vector<unsigned char>& buf) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        buf.resize(static_cast<size_t>(size));
+        size_t got = 0;
+        while (got < buf.size()) {
+            const size_t n = std::fread(buf.data() + got, 1, buf.size() - got, f);
+            if (n == 0) break;
+            got += n;
+        }
+        ok = got == buf.size() && !std::ferror(f);
     }
-    return true;
+    std::fclose(f);
+    return ok;
 }
 
-// Opens <dir>/minorbodies.bin and reads its table of series into e (e.coef stays empty): the
-// file is checked against the table (name, sizes, its length) without reading the coefficients.
-// Returns the open file positioned at the first coefficient, or null with e.error set.
-std::FILE* OpenAndReadTable(const std::string& dir, Ephemeris& e) {
+// Reads <dir>/minorbodies.bin into e; returns false with e.error set when it is unusable.
+bool LoadEphemeris(const std::string& dir, Ephemeris& e) {
     e = Ephemeris();
     e.loadedFrom = dir;
     const std::string path = dir + "/minorbodies.bin";
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    // One read of the whole file (it is small, and read at every start of a chart).
+    std::vector<unsigned char> buf;
+    if (!ReadWholeBinaryFile(path, buf)) {
         e.error = "minor-body ephemeris file not found: " + path;
-        return nullptr;
+        return false;
     }
-    auto fail = [&](const std::string& why) -> std::FILE* {
-        e.error = why + path;
-        e.series.clear();
-        std::fclose(f);
-        return nullptr;
-    };
     const size_t headerSize = 12, entrySize = 28;
-    unsigned char header[headerSize];
-    if (!ReadExactly(f, header, headerSize) || std::memcmp(header, "ZDMINOR1", 8) != 0)
-        return fail("not a minor-body ephemeris file: ");
-    const uint32_t count = GetU32(header + 8);
-    if (count > 64) return fail("damaged minor-body ephemeris file: ");
-    std::vector<unsigned char> table(count * entrySize);
-    if (!ReadExactly(f, table.data(), table.size())) return fail("damaged minor-body ephemeris file: ");
+    if (buf.size() < headerSize || std::memcmp(buf.data(), "ZDMINOR1", 8) != 0) {
+        e.error = "not a minor-body ephemeris file: " + path;
+        return false;
+    }
+    const uint32_t count = GetU32(&buf[8]);
+    if (count > 64 || buf.size() < headerSize + count * entrySize) {
+        e.error = "damaged minor-body ephemeris file: " + path;
+        return false;
+    }
     size_t total = 0;
     for (uint32_t b = 0; b < count; ++b) {
-        const unsigned char* p = &table[b * entrySize];
+        const unsigned char* p = &buf[headerSize + b * entrySize];
         Series s;
         s.ipl = static_cast<int>(GetU32(p));
         s.numCoef = static_cast<int>(GetU32(p + 4));
@@ -272,38 +275,24 @@ std::FILE* OpenAndReadTable(const std::string& dir, Ephemeris& e) {
         s.start = GetF64(p + 12);
         s.interval = GetF64(p + 20);
         if (s.numCoef < 2 || s.numCoef > 64 || s.numIntervals < 1 || s.numIntervals > 1000000 ||
-            !(s.interval > 0) || !std::isfinite(s.start))
-            return fail("damaged minor-body ephemeris file: ");
+            !(s.interval > 0) || !std::isfinite(s.start)) {
+            e.error = "damaged minor-body ephemeris file: " + path;
+            return false;
+        }
         s.offset = total;
         total += static_cast<size_t>(s.numIntervals) * 3 * s.numCoef;
         e.series.push_back(s);
     }
-    // The coefficients fill the rest of the file exactly.
-    const long coefStart = static_cast<long>(headerSize + count * entrySize);
-    if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) != static_cast<long>(coefStart + total * 8) ||
-        std::fseek(f, coefStart, SEEK_SET) != 0)
-        return fail("damaged minor-body ephemeris file: ");
-    e.coefCount = total;
-    return f;
-}
-
-// Reads <dir>/minorbodies.bin into e; returns false with e.error set when it is unusable.
-bool LoadEphemeris(const std::string& dir, Ephemeris& e) {
-    std::FILE* f = OpenAndReadTable(dir, e);
-    if (!f) return false;
-    e.coef.reset(new double[e.coefCount]);
-    const bool ok = ReadExactly(f, e.coef.get(), e.coefCount * 8);
-    std::fclose(f);
-    if (!ok) {
-        e.error = "damaged minor-body ephemeris file: " + dir + "/minorbodies.bin";
+    const size_t coefStart = headerSize + count * entrySize;
+    if (buf.size() != coefStart + total * 8) {
+        e.error = "damaged minor-body ephemeris file: " + path;
         e.series.clear();
-        e.coef.reset();
         return false;
     }
-    if (!IsLittleEndian()) {
-        unsigned char* bytes = reinterpret_cast<unsigned char*>(e.coef.get());
-        for (size_t i = 0; i < e.coefCount; ++i) e.coef[i] = GetF64(bytes + i * 8);
-    }
+    e.coef.resize(total);
+    if (IsLittleEndian()) std::memcpy(e.coef.data(), &buf[coefStart], total * 8);
+    else
+        for (size_t i = 0; i < total; ++i) e.coef[i] = GetF64(&buf[coefStart + i * 8]);
     return true;
 }
 
@@ -354,53 +343,27 @@ bool SeriesState(const void* ctx, double tjd_tt, double* x6, char* serr) {
 
 }  // namespace
 
-namespace {
+namespace minorbodies {
 
-// A body's apparent place on the true equator of date (or the J2000 equator), the part of the
-// computation that does not depend on the coordinates asked for: the ecliptic and the
-// equatorial place of one moment come from the same state.
-struct tApparentState {
-    double tjdUt = 0, tjd = 0;
-    Vec3 pos, vel;
-    double eps = 0;  // true (or, without nutation, mean) obliquity of date, radians
-};
-
-// The last place computed (under gMutex): its body (0 for none), flags less the coordinate
-// flags, and state.
-struct tLastPlace {
-    int ipl = 0;
-    int32_t flags = 0;
-    tApparentState st;
-} gLastPlace;
-
-// The flags as the library reports them back: its own file ephemeris, no nutation with J2000 or
-// sidereal positions, no aberration or deflection with true positions.
-int32_t ReturnFlags(int32_t iflag) {
+int32_t ApparentFromBarycentric(double tjd_ut, int32_t iflag, BarycentricFn fn, const void* ctx, double* xx,
+                                char* serr) {
+    for (int i = 0; i < 6; ++i) xx[i] = 0;
+    if (iflag & (SEFLG_TOPOCTR | SEFLG_HELCTR | SEFLG_BARYCTR)) {
+        SetError(serr, "own minor-body ephemeris: only geocentric places are available");
+        return -1;
+    }
+    // The flags as the library reports them back: its own file ephemeris, no nutation with
+    // J2000 or sidereal positions, no aberration or deflection with true positions.
     int32_t ret = (iflag & ~(SEFLG_JPLEPH | SEFLG_MOSEPH)) | SEFLG_SWIEPH;
     if (ret & (SEFLG_J2000 | SEFLG_SIDEREAL)) ret |= SEFLG_NONUT;
     if (ret & SEFLG_TRUEPOS) ret |= SEFLG_NOGDEFL | SEFLG_NOABERR;
-    return ret;
-}
-
-// The flags that only choose the coordinates of a place already computed.
-constexpr int32_t kCoordinateFlags = SEFLG_EQUATORIAL | SEFLG_XYZ | SEFLG_RADIANS;
-
-// Fills st for tjd_ut and the flags (the coordinate flags EQUATORIAL, XYZ and RADIANS aside).
-// Returns false with a message in serr.
-bool ApparentState(double tjd_ut, int32_t iflag, minorbodies::BarycentricFn fn, const void* ctx,
-                   tApparentState& st, char* serr) {
-    if (iflag & (SEFLG_TOPOCTR | SEFLG_HELCTR | SEFLG_BARYCTR)) {
-        SetError(serr, "own minor-body ephemeris: only geocentric places are available");
-        return false;
-    }
-    const int32_t ret = ReturnFlags(iflag);
     const bool speed = (iflag & (SEFLG_SPEED | SEFLG_SPEED3)) != 0;
 
     char err[256] = "";
     const double tjd = tjd_ut + swe_deltat_ex(tjd_ut, SEFLG_SWIEPH, err);
     double earth[6], sun[6], body[6];
-    if (!fn(ctx, tjd, body, serr)) return false;
-    if (!EarthAndSun(tjd, earth, sun, serr)) return false;
+    if (!fn(ctx, tjd, body, serr)) return -1;
+    if (!EarthAndSun(tjd, earth, sun, serr)) return -1;
     const Vec3 pe{earth[0], earth[1], earth[2]}, ve{earth[3], earth[4], earth[5]};
     const Vec3 ps{sun[0], sun[1], sun[2]}, vs{sun[3], sun[4], sun[5]};
 
@@ -409,7 +372,7 @@ bool ApparentState(double tjd_ut, int32_t iflag, minorbodies::BarycentricFn fn, 
     if (!(ret & SEFLG_TRUEPOS)) {
         for (int iter = 0; iter < 3; ++iter) {
             lt = Norm(Vec3{body[0], body[1], body[2]} - pe) / kLightAuPerDay;
-            if (!fn(ctx, tjd - lt, body, serr)) return false;
+            if (!fn(ctx, tjd - lt, body, serr)) return -1;
         }
     }
     const Vec3 pb{body[0], body[1], body[2]}, vb{body[3], body[4], body[5]};
@@ -442,8 +405,13 @@ bool ApparentState(double tjd_ut, int32_t iflag, minorbodies::BarycentricFn fn, 
     }
 
     Vec3 pos = g, vel = vg;
-    double eps = kObliquityJ2000 * kRadPerArcsec;
-    if (!(ret & SEFLG_J2000)) {
+    const bool equatorial = (iflag & SEFLG_EQUATORIAL) != 0;
+    if (ret & SEFLG_J2000) {
+        if (!equatorial) {
+            pos = EquatorToEcliptic(pos, kObliquityJ2000 * kRadPerArcsec);
+            vel = EquatorToEcliptic(vel, kObliquityJ2000 * kRadPerArcsec);
+        }
+    } else {
         // Precession to the mean equator of date; its rate from the matrix a day apart.
         const double t = (tjd - 2451545.0) / 36525.0;
         const Mat3 p = Precession(t);
@@ -457,14 +425,14 @@ bool ApparentState(double tjd_ut, int32_t iflag, minorbodies::BarycentricFn fn, 
         double nut[6];
         if (swe_calc(tjd, SE_ECL_NUT, 0, nut, err) < 0) {
             SetError(serr, err);
-            return false;
+            return -1;
         }
-        eps = nut[1] / kDegPerRad;  // mean obliquity
+        double eps = nut[1] / kDegPerRad;  // mean obliquity
         if (!(ret & SEFLG_NONUT)) {
             double nut1[6];
             if (swe_calc(tjd - kRateStep, SE_ECL_NUT, 0, nut1, err) < 0) {
                 SetError(serr, err);
-                return false;
+                return -1;
             }
             // N = R1(-eps_true) R3(-dpsi) R1(eps_mean)
             auto nutate = [](Vec3 v, const double* n) {
@@ -477,28 +445,12 @@ bool ApparentState(double tjd_ut, int32_t iflag, minorbodies::BarycentricFn fn, 
             pos = now;
             eps = nut[0] / kDegPerRad;  // true obliquity
         }
+        if (!equatorial) {
+            pos = EquatorToEcliptic(pos, eps);
+            vel = EquatorToEcliptic(vel, eps);
+        }
     }
-    st.tjdUt = tjd_ut;
-    st.tjd = tjd;
-    st.pos = pos;
-    st.vel = vel;
-    st.eps = eps;
-    return true;
-}
 
-// The place of state st in the coordinates the flags ask for (as swe_calc_ut gives them).
-int32_t PlaceFromState(const tApparentState& st, int32_t iflag, double* xx, char* serr) {
-    for (int i = 0; i < 6; ++i) xx[i] = 0;
-    const int32_t ret = ReturnFlags(iflag);
-    const double tjd_ut = st.tjdUt, tjd = st.tjd;
-    const bool speed = (iflag & (SEFLG_SPEED | SEFLG_SPEED3)) != 0;
-    const bool equatorial = (iflag & SEFLG_EQUATORIAL) != 0;
-    Vec3 pos = st.pos, vel = st.vel;
-    if (!equatorial) {
-        pos = EquatorToEcliptic(pos, st.eps);
-        vel = EquatorToEcliptic(vel, st.eps);
-    }
-    char err[256] = "";
     double out[6];
     if (iflag & SEFLG_XYZ) {
         out[0] = pos.x, out[1] = pos.y, out[2] = pos.z, out[3] = vel.x, out[4] = vel.y, out[5] = vel.z;
@@ -527,33 +479,13 @@ int32_t PlaceFromState(const tApparentState& st, int32_t iflag, double* xx, char
     return ret;
 }
 
-}  // namespace
-
-namespace minorbodies {
-
-int32_t ApparentFromBarycentric(double tjd_ut, int32_t iflag, BarycentricFn fn, const void* ctx, double* xx,
-                                char* serr) {
-    tApparentState st;
-    if (!ApparentState(tjd_ut, iflag, fn, ctx, st, serr)) {
-        for (int i = 0; i < 6; ++i) xx[i] = 0;
-        return -1;
-    }
-    return PlaceFromState(st, iflag, xx, serr);
-}
-
 }  // namespace minorbodies
 
 bool IsOwnMinorBody(int ipl) { return ipl == 17066 || ipl == 18405 || ipl == 60000 || ipl == 100377; }
 
 bool MinorBodyDataPresent(const std::string& dir) {
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (dir == gDataDir && !gEphemeris.loadedFrom.empty()) return gEphemeris.error.empty();
-    }
     Ephemeris e;
-    std::FILE* f = OpenAndReadTable(dir, e);
-    if (f) std::fclose(f);
-    return f != nullptr;
+    return LoadEphemeris(dir, e);
 }
 
 void SetMinorBodyDataDir(const std::string& dir) {
@@ -561,7 +493,6 @@ void SetMinorBodyDataDir(const std::string& dir) {
     if (dir == gDataDir) return;
     gDataDir = dir;
     gEphemeris = Ephemeris();  // read on the next call
-    gLastPlace.ipl = 0;
 }
 
 int MinorBodyCalcUt(double tjd_ut, int ipl, int32_t iflag, double* xx, char* serr) {
@@ -580,20 +511,10 @@ int MinorBodyCalcUt(double tjd_ut, int ipl, int32_t iflag, double* xx, char* ser
         SetError(serr, gEphemeris.error.c_str());
         return -1;
     }
-    // A chart asks for the ecliptic and then the equatorial place of the same moment: the
-    // second comes from the state of the first.
-    tLastPlace& last = gLastPlace;
-    const int32_t key = iflag & ~kCoordinateFlags;
-    if (last.ipl == ipl && last.flags == key && last.st.tjdUt == tjd_ut)
-        return PlaceFromState(last.st, iflag, xx, serr);
     for (const Series& s : gEphemeris.series) {
         if (s.ipl != ipl) continue;
-        SeriesSource src{&s, gEphemeris.coef.get()};
-        last.ipl = 0;
-        if (!ApparentState(tjd_ut, iflag, SeriesState, &src, last.st, serr)) return -1;
-        last.ipl = ipl;
-        last.flags = key;
-        return PlaceFromState(last.st, iflag, xx, serr);
+        SeriesSource src{&s, gEphemeris.coef.data()};
+        return minorbodies::ApparentFromBarycentric(tjd_ut, iflag, SeriesState, &src, xx, serr);
     }
     if (serr)
         std::snprintf(serr, 256, "%s (%d) missing from the minor-body ephemeris file", BodyLabel(ipl), ipl);

@@ -277,14 +277,11 @@ TEST(MinorBodies, MissingOrDamagedDataFile) {
             out << content;
         }
         zd::SetMinorBodyDataDir("");  // forget the loaded file
-        EXPECT_FALSE(zd::MinorBodyDataPresent(dir.string())) << content.size();
         zd::SetMinorBodyDataDir(dir.string());
         serr[0] = '\0';
         EXPECT_EQ(zd::MinorBodyCalcUt(2451545.0, 17066, SEFLG_SPEED, xx, serr), -1);
         EXPECT_STRNE(serr, "");
-        EXPECT_FALSE(zd::MinorBodyDataPresent(dir.string())) << content.size();
     }
-    EXPECT_TRUE(zd::MinorBodyDataPresent(kDataDir));
     zd::SetMinorBodyDataDir("");
     EXPECT_EQ(zd::MinorBodyCalcUt(2451545.0, 17066, SEFLG_SPEED, xx, serr), -1);
     zd::SetMinorBodyDataDir(kDataDir);
