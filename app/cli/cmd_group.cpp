@@ -273,7 +273,7 @@ ZD_CLI_COMMAND(
     "chart groups: create|add --zgp FILE CHART.aaf...; list --zgp FILE; "
     "import --from FILE.aaf|FILE.qck [--into DIR] [--zgp FILE] (default: a new folder named after the "
     "file in the data folder; each chart written as a save writes it, with its positions "
-    "[--hsys P|K|R|C|O|E] [--sidereal] [--lilith mean|osc] [--ephe DIR], or as it is with --no-positions); "
+    "[--hsys LETTER] [--sidereal [--ayanamsa N|NAME]] [--lilith mean|osc] [--ephe DIR], or as it is with --no-positions); "
     "export --zgp FILE --to FILE.aaf|FILE.qck; "
     "[--data DIR] (entries inside it are stored relative to it; default the group file's folder) "
     "[--force] (replace an existing group or export file) [--json] [--lang CODE]; "

@@ -190,7 +190,7 @@ ZD_CLI_COMMAND("search",
                "sign codes ar .. pi, houses 1 .. 12, case ignored; aspects conjunction, opposition, "
                "square, trine, sextile, quincunx, semisquare, sesquiquadrate, quintile, biquintile, "
                "septile, novile (orbs of the aspect settings unless --orb); a file without stored "
-               "positions is computed from its birth data ([--hsys P|K|R|C|O|E] [--sidereal] "
+               "positions is computed from its birth data ([--hsys LETTER] [--sidereal [--ayanamsa N|NAME]] "
                "[--lilith mean|osc] [--ephe DIR]) and kept in the position cache of the user's cache "
                "folder; --stored-only reads stored positions only, --no-cache leaves the cache alone; "
                "[--json]; files that cannot be used are listed with the reason",

@@ -279,7 +279,7 @@ TEST_F(ComputedTest, CommandLineSearchesAspectsAndCountsComputedCharts) {
                          "--aspect So,Mo,trine --orb 40",
                          "--aspect So,Mo,trine --body Ve",
                          "--body So --sign ar --orb 3",
-                         "--body So --sign ar --hsys Q"};
+                         "--body So --sign ar --hsys Z"};
     for (const char* b : bad) {
         r = zd::RunZodiarchCli("search --dir " + Root() + " " + b);
         EXPECT_EQ(r.status, 2) << b;

@@ -27,11 +27,14 @@ TEST_F(CliAspects, ChartJsonCarriesTheAspectsPatternsAndStars) {
     EXPECT_NE(r.out.find("{\"kind\":\"tSquare\",\"bodies\":[1,6,7]"), std::string::npos);
     EXPECT_NE(r.out.find("\"fixedStars\":[{\"name\":\"Aldebaran\",\"nomenclature\":\"alTau\""),
               std::string::npos);
-    // Nothing ticked: an empty list, no fixed stars without --stars.
-    const zd::tCliRun none = zd::RunZodiarchCli(base_);
+    // Without --aspects the window's starting groups; "none" ticks nothing; no stars without --stars.
+    const zd::tCliRun plain = zd::RunZodiarchCli(base_);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_NE(plain.out.find("{\"a\":0,\"b\":6,\"angle\":\"trine\""), std::string::npos);
+    EXPECT_EQ(plain.out.find("fixedStars"), std::string::npos);
+    const zd::tCliRun none = zd::RunZodiarchCli(base_ + " --aspects none");
     ASSERT_EQ(none.status, 0) << none.err;
     EXPECT_NE(none.out.find("\"aspects\":[],\"patterns\":[]"), std::string::npos);
-    EXPECT_EQ(none.out.find("fixedStars"), std::string::npos);
 }
 
 TEST_F(CliAspects, PartnerWithoutCombineGivesTheAspectsBetweenTheCharts) {

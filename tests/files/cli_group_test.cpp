@@ -197,7 +197,7 @@ TEST_F(CliGroup, ImportsRunningTogetherKeepEveryChart) {
     std::sort(expected.begin(), expected.end());
     Spit(dir + "a.aaf", a);
     Spit(dir + "b.aaf", b);
-    const std::string cli = std::string(ZD_BIN_DIR) + "/zodiarch-cli group import --into ";
+    const std::string cli = std::string(ZD_BIN_DIR) + "/zodiarch-cli group import --no-positions --into ";
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
         const std::string into = dir + "r" + std::to_string(round);

@@ -256,6 +256,8 @@ TEST_F(ChartFiles, SaveWithRelocationOnWritesTheBirthPlace) {
     QTest::mouseClick(list, Qt::LeftButton);
     QAbstractItemView* view = list->view();
     ASSERT_TRUE(view->isVisible()) << "the list did not open";
+    // An open list takes no release for a double-click interval (a user's click comes later).
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(list->model()->index(0, 0)).center());
     EXPECT_EQ(w->One->place_reloc->text(), "Tokyo");

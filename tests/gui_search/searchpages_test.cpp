@@ -188,7 +188,7 @@ TEST_F(SearchPages, TheDiagramIsCopiedAndPrinted) {
     EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32),
               AnalyzeChartImage(p->Drawing(), Qt::white).convertToFormat(QImage::Format_RGB32));
     ASSERT_EQ(msg.Shown.size(), 1u);
-    EXPECT_EQ(msg.Shown[0].Text, Text("TheDiagram") + " " + Text("copied"));
+    EXPECT_EQ(msg.Shown[0].Text, Text("DiagramCopied"));
 
     if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "no poppler-utils";
     const QString printed = dir.filePath("diagram.pdf");

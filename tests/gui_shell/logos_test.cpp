@@ -42,7 +42,7 @@ protected:
         w->RightArea->setCurrentWidget(w->PagePrefs);
         QRadioButton* b = w->Prefs->rgSkin->findChild<QRadioButton*>(QString("rgSkin_%1").arg(item));
         ASSERT_NE(b, nullptr) << item;
-        QTest::mouseClick(b, Qt::LeftButton);
+        ClickIndicator(b);
         ASSERT_EQ(w->Prefs->rgSkin->ItemIndex(), item);
     }
     QImage LogoImage() const { return w->Logo->icon().pixmap(w->Logo->iconSize()).toImage(); }

@@ -128,11 +128,11 @@ TEST_F(Tablet, OffInDesktopModeAndOnNarrowScreensNarrower) {
     EXPECT_TRUE(HintShows(w->One->date));
     // Switched on in the preferences, the next tap shows it; switched off, it goes.
     w->RightArea->setCurrentWidget(w->PagePrefs);
-    QTest::mouseClick(w->Prefs->rgTablet->findChild<QRadioButton*>("rgTablet_0"), Qt::LeftButton);
+    ClickIndicator(w->Prefs->rgTablet->findChild<QRadioButton*>("rgTablet_0"));
     Tap(w->One->person);
     EXPECT_TRUE(w->Keyboard->isVisible());
     EXPECT_FALSE(HintShows(w->One->date));  // no hover hints on a tablet
-    QTest::mouseClick(w->Prefs->rgTablet->findChild<QRadioButton*>("rgTablet_1"), Qt::LeftButton);
+    ClickIndicator(w->Prefs->rgTablet->findChild<QRadioButton*>("rgTablet_1"));
     EXPECT_FALSE(w->Keyboard->isVisible());
     EXPECT_TRUE(HintShows(w->One->date));
 }
@@ -208,8 +208,7 @@ TEST_F(Tablet, TouchHintButtonsSwitchHintModeForAllThreePages) {
     }
     auto tablet = [&](bool yes) {
         w->RightArea->setCurrentWidget(w->PagePrefs);
-        QTest::mouseClick(w->Prefs->rgTablet->findChild<QRadioButton*>(yes ? "rgTablet_0" : "rgTablet_1"),
-                          Qt::LeftButton);
+        ClickIndicator(w->Prefs->rgTablet->findChild<QRadioButton*>(yes ? "rgTablet_0" : "rgTablet_1"));
         w->RightArea->setCurrentWidget(w->PageWheelOne);
         QApplication::processEvents();
     };

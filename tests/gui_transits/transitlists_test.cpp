@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressDialog>
@@ -363,8 +364,10 @@ TEST_F(TransitLists, CancellingTheProgressStopsTheRun) {
 }
 
 TEST_F(TransitLists, MidpointListAndSelectedMidpointOnTheWheel) {
-    // A plain computation shows the midpoint list of the birth point.
+    // A plain computation shows the midpoint list of the birth point; no aspect chords share the
+    // axis colour.
     Menus(body::Moon, body::Saturn);
+    for (QCheckBox* b : w->WheelPages[0]->AspectBoxes) b->setChecked(false);
     auto midpointPixels = [&] {
         const QImage img = w->WheelPages[0]->Image();
         int n = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -40,6 +41,7 @@ protected:
         v->addWidget(space, 1);
         page = new TWheelPage(host, 0, frame.get(), space);
         host.Pages.push_back(page);
+        for (QCheckBox* b : page->AspectBoxes) b->setChecked(false);  // the plain wheel
         frame->show();
         QApplication::processEvents();
     }

@@ -70,6 +70,12 @@ protected:
         w = ShowWindowOnWheelOne(&msg);
         page = w->WheelPages[0];
         ASSERT_NE(page, nullptr);
+        // A new chart starts with the major groups; the tests start from the plain wheel.
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(page->AspectBoxes[i]->isChecked(), i != 1) << i;
+            if (i != 1) Click(page->AspectBoxes[i]);
+        }
+        ASSERT_FALSE(page->Switches().AnyChecked());
     }
     void TearDown() override { Shot(""); }
     // Pictures of the window for looking at the page: ZD_WHEEL_SHOTS=<folder>.

@@ -14,10 +14,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/gui/pages/slotpanel.h"
 #include "app/gui/pages/wheelpage.h"
@@ -106,7 +111,14 @@ TEST_F(WheelTools, PrintingToAPdfPrinterGivesThePrintPage) {
     const std::string a = ShellOutput("pdftotext " + printed.toStdString() + " -");
     const std::string b = ShellOutput("pdftotext " + ownFile.toStdString() + " -");
     EXPECT_FALSE(a.empty());
-    EXPECT_EQ(a, b);
+    // The same words; pdftotext may group glyphs placed a hair apart in another order.
+    auto words = [](const std::string& text) {
+        std::istringstream in(text);
+        std::vector<std::string> all{std::istream_iterator<std::string>(in), {}};
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    EXPECT_EQ(words(a), words(b));
     EXPECT_NE(a.find(w->One->person->text().toStdString()), std::string::npos) << a;
     EXPECT_EQ(msg.Count(tMsgType::Error), 0);
 
@@ -125,7 +137,7 @@ TEST_F(WheelTools, CopyPutsThePictureOnTheClipboard) {
     const QImage img = QApplication::clipboard()->image();
     EXPECT_EQ(img.size(), QSize(kCopyPageW, kCopyPageH));
     ASSERT_EQ(msg.Shown.size(), 1u);
-    EXPECT_EQ(msg.Shown[0].Text, Text("TheChart") + " " + Text("copied"));
+    EXPECT_EQ(msg.Shown[0].Text, Text("ChartCopied"));
     // The wheel of the copy is the print wheel: ink in the wheel's square.
     int ink = 0;
     for (int y = 130; y < 1886; y += 8)

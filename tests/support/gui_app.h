@@ -2,6 +2,7 @@
 // that reads the built program's data and the tests' own settings file.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,12 @@ inline bool ClickThroughWindow(QWidget* control, Qt::MouseButton button = Qt::Le
     if (hit != control && !control->isAncestorOf(hit)) return false;
     QTest::mouseClick(top->windowHandle(), button, {}, at);
     return true;
+}
+
+// Clicks a check box or radio button on its indicator, where it answers however wide its row is.
+inline void ClickIndicator(QAbstractButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+    QApplication::processEvents();
 }
 
 }  // namespace zd
