@@ -473,6 +473,19 @@ std::string DecodeAafField(const std::string& bytes) {
 
 std::vector<std::string> SplitAafLines(const std::string& bytes) {
     std::vector<std::string> lines;
+    // Counted first, so that the list is allocated once and not grown past twice its need.
+    {
+        size_t count = 1;
+        bool lastEmpty = false;
+        for (size_t i = 0, n = bytes.size(); i < n; ++i) {
+            if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+            const bool empty = i == 0 || bytes[i - 1] == '\r' || bytes[i - 1] == '\n';
+            if (bytes[i] == '\n' && i > 0 && bytes[i - 1] == '\r') continue;  // one line end
+            if (!(empty && lastEmpty)) ++count;
+            lastEmpty = empty;
+        }
+        lines.reserve(count);
+    }
     size_t b = 0, n = bytes.size();
     while (b < n) {
         size_t e = bytes.find_first_of("\r\n", b);

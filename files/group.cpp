@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -185,14 +186,18 @@ struct tPlacement {
     bool Present = false;  // the file was there already with these bytes
     std::string Error;     // the reason when nothing could be written
 };
+// The n-th name for a wanted file name: the name itself, then "name (2).aaf" and on.
+std::string NumberedPath(const std::string& folder, const std::string& wanted, int n) {
+    return WithSlash(folder) +
+           (n <= 1 ? wanted : wanted.substr(0, wanted.size() - 4) + " (" + std::to_string(n) + ").aaf");
+}
+
 tPlacement PlaceChart(const std::string& folder, const std::string& wanted, const std::string& bytes,
                       std::map<std::string, int>& nextNumber) {
-    const std::string stem = wanted.substr(0, wanted.size() - 4);
     int& next = nextNumber[wanted];
     if (next < 1) next = 1;
     for (int tries = 0; tries < 10000; ++tries, ++next) {
-        const std::string name = next == 1 ? wanted : stem + " (" + std::to_string(next) + ").aaf";
-        const std::string path = WithSlash(folder) + name;
+        const std::string path = NumberedPath(folder, wanted, next);
         struct stat st;
         if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
             const tResult<bool> written = WriteNewFile(path, bytes, false);
@@ -505,9 +510,42 @@ tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImpor
     // Leftovers of a killed import go once, not at every file written.
     RemoveSaveLeftovers(result.Folder);
     std::map<std::string, int> nextNumber;
-    for (const tRecord& r : records) {
-        const std::string content = JoinAafLines(positions ? SavedChartLines(r.Lines, *positions) : r.Lines);
-        const tPlacement at = PlaceChart(result.Folder, r.FileName, content, nextNumber);
+    // A few hundred charts at a time go to the disk together (one flush for all of them): each
+    // whose next name is free is written with its batch; the others, and one whose name another
+    // writer took meanwhile, are placed one by one.
+    constexpr size_t kBatch = 256;
+    std::vector<tPlacement> placed(records.size());
+    for (size_t from = 0; from < records.size(); from += kBatch) {
+        const size_t to = std::min(records.size(), from + kBatch);
+        std::vector<tNewFile> batch;
+        std::vector<size_t> owner;
+        std::set<std::string> chosen;
+        for (size_t k = from; k < to; ++k) {
+            const tRecord& r = records[k];
+            std::string content = JoinAafLines(positions ? SavedChartLines(r.Lines, *positions) : r.Lines);
+            int& next = nextNumber[r.FileName];
+            if (next < 1) next = 1;
+            const std::string path = NumberedPath(result.Folder, r.FileName, next);
+            struct stat st;
+            if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT && chosen.insert(path).second) {
+                ++next;
+                batch.push_back({path, std::move(content)});
+                owner.push_back(k);
+            } else {
+                placed[k] = PlaceChart(result.Folder, r.FileName, content, nextNumber);
+            }
+        }
+        const std::vector<tResult<bool>> written = WriteNewFiles(batch);
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const size_t k = owner[i];
+            if (!written[i]) placed[k] = {{}, false, written[i].Message()};
+            else if (written[i].Value()) placed[k] = {batch[i].Name, false, {}};
+            else placed[k] = PlaceChart(result.Folder, records[k].FileName, batch[i].Bytes, nextNumber);
+        }
+    }
+    for (size_t k = 0; k < records.size(); ++k) {
+        const tRecord& r = records[k];
+        const tPlacement& at = placed[k];
         if (at.Path.empty()) {
             result.Skipped.push_back({r.Where, at.Error});
             if (result.Failed++ == 0) result.FirstFailure = at.Error;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -30,6 +31,15 @@ public:
     }
     tFd(const tFd&) = delete;
     tFd& operator=(const tFd&) = delete;
+    tFd(tFd&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    tFd& operator=(tFd&& o) noexcept {
+        if (this != &o) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = o.fd_;
+            o.fd_ = -1;
+        }
+        return *this;
+    }
     int get() const { return fd_; }
     // Closes now and reports the result (a failed close can be a failed write).
     int Close() {
@@ -114,6 +124,62 @@ bool MayWriteInPlace(const std::string& file) {
     return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
 }
 
+// Creates a temporary file for dir/base exclusively and locks it; lock is a second descriptor
+// of the same open file, which keeps the lock after fd is closed. Returns 0 or an errno value.
+int OpenLockedTemp(const std::string& dir, const std::string& base, mode_t mode, std::string& temp, tFd& fd,
+                   tFd& lock) {
+    int rawFd = -1;
+    for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
+        temp = dir + "/" + base + kSaveTempMark + RandomSuffix();
+        rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (rawFd < 0 && errno != EEXIST) return errno;
+    }
+    if (rawFd < 0) return EEXIST;
+    fd = tFd(rawFd);
+    ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    lock = tFd(::dup(fd.get()));
+    return 0;
+}
+
+// Writes all of bytes, every write checked: a short write is continued, an error ends it.
+// Returns 0 or an errno value.
+int WriteAll(int fd, const std::string& temp, const std::string& bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = Step(tSaveStep::write, temp);
+        if (n == 0) n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// Gives the finished temp its name only when the name is free: an atomic rename that refuses
+// to replace, or where the file system has none, a hard link (which never replaces either).
+// The temp is gone afterwards either way. Returns 0, EEXIST when the name was taken, or errno.
+int RenameIfFree(const std::string& temp, const std::string& target) {
+    if (Step(tSaveStep::rename, temp) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return err;
+    }
+    int r = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (r != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+        r = ::link(temp.c_str(), target.c_str());
+        if (r == 0) ::unlink(temp.c_str());
+    }
+    if (r == 0) return 0;
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return err;
+}
+
 enum class tFinish { replace, createOnly };
 
 // The common part of WriteFileAtomic and WriteNewFile. old: the stat of the file replaced (null
@@ -131,18 +197,8 @@ tStatus WriteViaTemp(const std::string& fileName, const std::string& target, con
     // until it has its final name.
     const mode_t mode = old ? (old->st_mode & 0777) : 0666;
     std::string temp;
-    int rawFd = -1;
-    for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        temp = dir + "/" + base + kSaveTempMark + RandomSuffix();
-        rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (rawFd < 0 && errno != EEXIST) return fail(SystemError(errno));
-    }
-    if (rawFd < 0) return fail(SystemError(EEXIST));
-    tFd fd(rawFd);
-    ::flock(fd.get(), LOCK_EX | LOCK_NB);
-    // The lock belongs to the open file, which this second descriptor keeps open after the
-    // written one is closed.
-    tFd lock(::dup(fd.get()));
+    tFd fd, lock;
+    if (const int err = OpenLockedTemp(dir, base, mode, temp, fd, lock)) return fail(SystemError(err));
     auto failTemp = [&](int err) {
         ::unlink(temp.c_str());
         return fail(SystemError(err));
@@ -158,44 +214,20 @@ tStatus WriteViaTemp(const std::string& fileName, const std::string& target, con
         if (::fchmod(fd.get(), old->st_mode & 07777) != 0) return failTemp(errno);
     }
 
-    // Every write checked: a short write is continued, an error ends the save.
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = Step(tSaveStep::write, temp);
-        if (n == 0) n = ::write(fd.get(), p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return failTemp(errno);
-        }
-        if (n == 0) return failTemp(EIO);
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    if (const int err = WriteAll(fd.get(), temp, bytes)) return failTemp(err);
     // On the disk before the rename; a file system that cannot sync reports it here too.
     if (Step(tSaveStep::fsync, temp) != 0 || ::fsync(fd.get()) != 0) return failTemp(errno);
     // A failed close can be a failed write (network file systems report there).
     if (Step(tSaveStep::close, temp) != 0) return failTemp(errno);
     if (fd.Close() != 0) return failTemp(errno);
-    if (Step(tSaveStep::rename, temp) != 0) return failTemp(errno);
     if (finish == tFinish::replace) {
+        if (Step(tSaveStep::rename, temp) != 0) return failTemp(errno);
         if (::rename(temp.c_str(), target.c_str()) != 0) return failTemp(errno);
     } else {
-        // The name only when it is free: an atomic rename that refuses to replace, or where the
-        // file system has none, a hard link (which never replaces either).
-        int r = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-        if (r != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
-            r = ::link(temp.c_str(), target.c_str());
-            if (r == 0) ::unlink(temp.c_str());
-        }
-        if (r != 0) {
-            const int err = errno;
-            ::unlink(temp.c_str());
-            if (err == EEXIST) {
-                taken = true;
-                return tStatus::Ok();
-            }
-            return fail(SystemError(err));
+        if (const int err = RenameIfFree(temp, target)) {
+            if (err != EEXIST) return fail(SystemError(err));
+            taken = true;
+            return tStatus::Ok();
         }
     }
     lock.Close();  // the file has its name: no save takes it for a leftover now
@@ -295,6 +327,64 @@ tResult<bool> WriteNewFile(const std::string& fileName, const std::string& bytes
         !st)
         return st;
     return !taken;
+}
+
+std::vector<tResult<bool>> WriteNewFiles(const std::vector<tNewFile>& files) {
+    std::vector<tResult<bool>> out(files.size(), tResult<bool>(false));
+    struct tStaged {
+        size_t Index;
+        std::string Temp;
+        tFd Lock;
+    };
+    std::vector<tStaged> staged;
+    staged.reserve(files.size());
+    auto fail = [&](size_t i, int err) {
+        out[i] = tStatus::Error(tStatusCode::writeFailed,
+                                files[i].Name + ": " + SystemError(err) + ". " + Text("ErrNotSaved"));
+    };
+    // Each file complete in its locked temporary file, closed and checked.
+    std::vector<std::string> folders;
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::string dir, base;
+        SplitPath(files[i].Name, dir, base);
+        if (base.empty()) {
+            fail(i, EISDIR);
+            continue;
+        }
+        tStaged st{i, {}, tFd()};
+        tFd fd;
+        if (const int err = OpenLockedTemp(dir, base, 0666, st.Temp, fd, st.Lock)) {
+            fail(i, err);
+            continue;
+        }
+        int err = WriteAll(fd.get(), st.Temp, files[i].Bytes);
+        if (!err && (Step(tSaveStep::close, st.Temp) != 0 || fd.Close() != 0)) err = errno;
+        if (err) {
+            ::unlink(st.Temp.c_str());
+            fail(i, err);
+            continue;
+        }
+        if (std::find(folders.begin(), folders.end(), dir) == folders.end()) folders.push_back(dir);
+        staged.push_back(std::move(st));
+    }
+    // All of them on the disk with one flush of each file system, before any takes its name.
+    int syncErr = 0;
+    for (const std::string& dir : folders) {
+        tFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (Step(tSaveStep::fsync, dir) != 0 || dirFd.get() < 0 || ::syncfs(dirFd.get()) != 0) syncErr = errno;
+    }
+    for (tStaged& st : staged) {
+        if (syncErr) {
+            ::unlink(st.Temp.c_str());
+            fail(st.Index, syncErr);
+            continue;
+        }
+        const int err = RenameIfFree(st.Temp, files[st.Index].Name);
+        if (err == 0) out[st.Index] = true;
+        else if (err != EEXIST) fail(st.Index, err);
+        st.Lock.Close();
+    }
+    return out;
 }
 
 void SyncFolder(const std::string& dir) {

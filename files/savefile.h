@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/status.h"
 
@@ -53,6 +54,15 @@ tStatus WriteFileAtomic(const std::string& fileName, const std::string& bytes);
 // looked for (see RemoveSaveLeftovers). Without syncFolder the caller flushes the folder itself
 // (SyncFolder) once after writing many files into it.
 tResult<bool> WriteNewFile(const std::string& fileName, const std::string& bytes, bool syncFolder = true);
+// Writes many new files as WriteNewFile does, with one flush of the file system for all of
+// them instead of one per file: each is written completely to its locked temporary file, all
+// are flushed, then each takes its name only when it is free. Per file, in order: true when
+// written, false when its name was taken (nothing written), or the error. The caller flushes
+// the folders (SyncFolder). Holds a descriptor per file: callers pass a few hundred at a time.
+struct tNewFile {
+    std::string Name, Bytes;
+};
+std::vector<tResult<bool>> WriteNewFiles(const std::vector<tNewFile>& files);
 // Flushes a folder's entries (new names, renames) to the disk; best effort.
 void SyncFolder(const std::string& dir);
 

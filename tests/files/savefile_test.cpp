@@ -334,6 +334,42 @@ TEST_F(FilesTest, ANewFileNeverReplacesOne) {
     EXPECT_EQ(Entries(dir), (QStringList{"a.aaf", "b.aaf"}));
 }
 
+// Many new files: all written and closed, one flush, then the names; a taken name is left alone
+// and a failed flush names none of them.
+TEST_F(FilesTest, NewFilesInOneBatchAreFlushedOnceBeforeAnyTakesItsName) {
+    using zd::tSaveStep;
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::string dir = tmp.path().toStdString();
+    Spit(dir + "/b.aaf", "there already");
+    const std::vector<zd::tNewFile> files = {{dir + "/a.aaf", "A"}, {dir + "/b.aaf", "B"}, {dir + "/c.aaf", "C"}};
+    std::vector<tSaveStep> steps;
+    zd::SetSaveStepHook([&](tSaveStep step, const std::string&) {
+        if (steps.empty() || steps.back() != step) steps.push_back(step);
+        return 0;
+    });
+    std::vector<zd::tResult<bool>> r = zd::WriteNewFiles(files);
+    zd::SetSaveStepHook({});
+    ASSERT_EQ(r.size(), 3u);
+    for (const auto& one : r) ASSERT_TRUE(one.IsOk()) << one.Message();
+    EXPECT_EQ(std::vector<bool>({r[0].Value(), r[1].Value(), r[2].Value()}), std::vector<bool>({true, false, true}));
+    EXPECT_EQ(steps, (std::vector<tSaveStep>{tSaveStep::write, tSaveStep::close, tSaveStep::write, tSaveStep::close,
+                                             tSaveStep::write, tSaveStep::close, tSaveStep::fsync, tSaveStep::rename}));
+    EXPECT_EQ(Slurp(dir + "/a.aaf"), "A");
+    EXPECT_EQ(Slurp(dir + "/b.aaf"), "there already");
+    EXPECT_EQ(Slurp(dir + "/c.aaf"), "C");
+    EXPECT_EQ(Entries(dir), (QStringList{"a.aaf", "b.aaf", "c.aaf"}));
+
+    zd::SetSaveStepHook([&](tSaveStep step, const std::string&) { return step == tSaveStep::fsync ? EIO : 0; });
+    r = zd::WriteNewFiles({{dir + "/d.aaf", "D"}, {dir + "/e.aaf", "E"}});
+    zd::SetSaveStepHook({});
+    for (const auto& one : r) {
+        ASSERT_FALSE(one.IsOk());
+        EXPECT_NE(one.Message().find(std::strerror(EIO)), std::string::npos) << one.Message();
+    }
+    EXPECT_EQ(Entries(dir), (QStringList{"a.aaf", "b.aaf", "c.aaf"}));
+}
+
 // Saving over a file this user could not write in place is refused, although the folder is
 // writable and a rename would get round it; so is a save that could not keep the file's owner.
 // The super-user may write any file: the saves run as "nobody" then.
