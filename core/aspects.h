@@ -32,6 +32,7 @@ struct tMinorDisplay {
     bool Quaoar = true;
     bool Lilith = true;
     bool Sedna = true;
+    bool AllLots = false;  // every lot on the wheel, not only Fortune
 };
 
 // One slot's aspect switches: the four aspect boxes, the three harmonic boxes and "M".

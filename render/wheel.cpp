@@ -747,11 +747,17 @@ void tWheelDrawer::PlaceAxisLabels(QPainter& p, const tSlotDrawing& in, const tP
     double mc = cusps[10];
     for (const tPlanet& b : own)
         if (b.PlanetNo == body::MC && b.Valid) mc = b.MCPos;
-    const double ac = cusps[1];
+    // Where the cusps leave the angles apart (Whole Sign ...) the labels stand on the horizon
+    // and the meridian and name the true AC and MC.
+    const bool apart = AnglesApartFromCusps(s_.HouseSystem);
+    double ac = cusps[1];
+    if (apart)
+        for (const tPlanet& b : own)
+            if (b.PlanetNo == body::AC && b.Valid) ac = AscendantOf(b);
     const std::pair<std::string, double> axes[4] = {
         {"AC", ac},
         {"DC", ac + 180.0},
-        {s_.MCString.empty() ? std::string("MC") : s_.MCString, mc},
+        {apart || s_.MCString.empty() ? std::string("MC") : s_.MCString, mc},
         {"IC", mc + 180.0}};
     const QFont nameFont = TextFont(m.ScaleFont + 1, true);
     const QFont valueFont = TextFont(m.ScaleFont);

@@ -23,6 +23,7 @@
 #include <map>
 
 #include "app/gui/pages/prefspage.h"
+#include "app/gui/pages/wheelpage.h"
 #include "app/gui/pages/searchpages.h"
 #include "app/gui/window/mainwindow.h"
 #include "app/gui/window/prefsfile.h"
@@ -30,6 +31,7 @@
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/qtstr.h"
+#include "render/wheel.h"
 #include "tests/support/gui_app.h"
 
 namespace zd {
@@ -371,6 +373,20 @@ TEST_F(Prefs, WholeSignAndLahiriReachTheChartTheListsAndTheSettingsFile) {
     EXPECT_EQ(r.Ayanamsa, 1);
     EXPECT_NEAR(std::fmod(r.hcusps[1], 30.0), 0, 1e-9);
     EXPECT_NE(w->reNatal[0]->toPlainText(), listBefore);
+    // The rows of cusps 1 and 10 are named as houses; the heading names the zodiac and the houses.
+    auto* rows = w->findChild<QLabel*>("LabelPlanetsOne");
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->text().split('\n').value(20), Tx("1. House"));
+    EXPECT_EQ(rows->text().split('\n').value(23), Tx("MCStringE"));
+    auto* head = w->findChild<QLabel*>("LabelHead");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(S(head->text()), Text("LabelHead") + " (" + ZodiacCaption(true, 1) + ", " + HouseSystemName('W') + ")");
+    // All lots on the wheel, not only Fortune: a box among the bodies shown in the graphics.
+    const QImage fortuneOnly = w->WheelPages[0]->Image();
+    ClickIndicator(p->cgShowMinors->Box(6));
+    ASSERT_TRUE(p->cgShowMinors->Checked(6));
+    QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+    EXPECT_NE(w->WheelPages[0]->Image(), fortuneOnly);
     // The lots list of the data page shows chart One's lots.
     auto* lots = w->findChild<QWidget*>("reLots");
     ASSERT_TRUE(lots);
@@ -380,6 +396,7 @@ TEST_F(Prefs, WholeSignAndLahiriReachTheChartTheListsAndTheSettingsFile) {
     const QByteArray saved = ReadSettings();
     EXPECT_TRUE(saved.contains("House System=" + QByteArray::number(wholeSign))) << saved.toStdString();
     EXPECT_TRUE(saved.contains("Ayanamsa=1")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("AllLots=1")) << saved.toStdString();
 }
 
 // Every caption, hint and title the window shows, by widget and role.

@@ -161,7 +161,7 @@ TEST(LanguageFiles, ListsHaveTheCountsOfTheirMenus) {
         {"rgLilith.Items", 2},
         {"rgRulership.Items", 2},
         {"RulerSwitch.Items", 2},
-        {"cgShowMinors.Items", 6},
+        {"cgShowMinors.Items", 7},
         {"cgShowAspectsToMinors.Items", 1},
         {"LookForUpdates.Items", 1},
         {"LowGlyphs.Items", 1},

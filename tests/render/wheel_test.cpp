@@ -253,6 +253,30 @@ TEST_F(Wheel, UnknownTimeRotatesAriesToTheLeft) {
     EXPECT_FALSE(pic.Labels[0][21].Placed);
 }
 
+TEST_F(Wheel, WholeSignLabelsStandOnTheTrueAscendantAndMC) {
+    // Whole Sign: cusp 1 at the sign's start (90), the ascendant at 100, the MC at 10; a quadrant
+    // system with the same angles on its cusps labels them at the same places.
+    auto draw = [](double cusp1, char hsys) {
+        static tPlanetList list;
+        list = MakeList({{body::Sun, 10}}, cusp1);
+        list[kIdxAC].Valid = list[kIdxMC].Valid = true;
+        list[kIdxAC].ACPos = 100;
+        list[kIdxMC].MCPos = 10;
+        tSlotDrawing in;
+        in.PlanetList = &list;
+        in.GlyphsIntoBitmap = true;
+        tWheelSettings s = DefaultWheelSettings();
+        s.HouseSystem = hsys;
+        tSlotPicture pic;
+        DrawSlot(in, s, pic);
+        return pic;
+    };
+    const tSlotPicture sign = draw(90, 'W'), quadrant = draw(100, 'P');
+    EXPECT_EQ(sign.WheelOffset, 100);
+    ASSERT_EQ(sign.Layout.AxisLabels.size(), 4u);
+    EXPECT_EQ(sign.Layout.AxisLabels, quadrant.Layout.AxisLabels);
+}
+
 TEST_F(Wheel, SignSegmentColours) {
     const tPlanetList list = MakeList({{body::Sun, 10}, {body::Moon, 200}}, 0);
     const tWheelMetrics& m = ScreenMetrics();

@@ -456,6 +456,7 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
         ws.HouseSystem = in.HouseSysUsed;
         if (chart.Sidereal) in.ZodiacCaption = ZodiacCaption(true, chart.Ayanamsa);
         in.Lots = &chart.Lots;
+        in.AllLots = ws.Minors.AllLots;
     }
 
     return true;

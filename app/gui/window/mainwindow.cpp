@@ -1,6 +1,4 @@
 #include "app/gui/window/mainwindow.h"
-#include <QPainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -20,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTimer>
 #include <QUrl>
@@ -46,6 +45,7 @@
 #include "files/chartfile.h"
 #include "model/panelogic.h"
 #include "render/qtstr.h"
+#include "render/wheel.h"
 
 namespace zd {
 namespace {
@@ -675,13 +675,11 @@ QWidget* TMainWindow::BuildDataPage() {
     auto* leftHead = new QLabel(Tx("LabelHead"), page);
     leftHead->setObjectName("LabelHead");
     leftHead->setStyleSheet("font-weight: bold;");
+    leftHead->setWordWrap(true);
     leftCol->addWidget(leftHead);
     LeftBox = new QTabWidget(page);
     LeftBox->setObjectName("LeftBox");
-    QStringList rowLabels;
-    for (const std::string& l : CommaTextToList(Text("LabelPlanets.Lines"))) rowLabels << Q(l);
-    QStringList compLabels;
-    for (const std::string& l : CommaTextToList(Text("LabelPlanetsComp.Lines"))) compLabels << Q(l);
+    const QStringList rowLabels = PositionRowLabels(false), compLabels = PositionRowLabels(true);
     QFont mono(MonoFamily());
     mono.setPointSize(9);
     auto natalTab = [&](int slot, const QString& paneName, const QString& tabName) {
@@ -692,9 +690,7 @@ QWidget* TMainWindow::BuildDataPage() {
         th->setSpacing(0);
         auto* labels = new QLabel(tab);
         labels->setObjectName(QString("LabelPlanets") + kSlotSuffix[slot < 0 ? 0 : slot]);
-        QStringList rows = slot == 2 ? compLabels : rowLabels;
-        if (rows.size() > 23) rows[23] = MCString;
-        labels->setText(rows.join('\n'));
+        labels->setText((slot == 2 ? compLabels : rowLabels).join('\n'));
         labels->setFont(mono);
         labels->setAlignment(Qt::AlignTop | Qt::AlignLeft);
         labels->setContentsMargins(2, 5, 2, 0);
@@ -728,6 +724,8 @@ QWidget* TMainWindow::BuildDataPage() {
     LeftBox->addTab(lots, Tx("LotsTitle"));
     RegisterPage(lots);
     LeftBox->setFixedWidth(300);
+    leftHead->setFixedWidth(300);
+    connect(LeftBox, &QTabWidget::currentChanged, this, [this] { UpdatePositionsHead(); });
     leftCol->addWidget(LeftBox, 1);
     h->addLayout(leftCol);
 
@@ -1241,8 +1239,9 @@ void TMainWindow::CalcSlot(tOneTwoCo slot, QObject* Sender, bool NatalOnly, bool
     const bool derivedChart = r.Computed && Ws.Slots[s].Chart->Derived.Computed;
 
     if (r.Computed) {
-        // 16. The positions-and-houses list.
+        // 16. The positions-and-houses list, its heading naming the zodiac and the houses.
         for (const std::string& l : Ws.Slots[s].Chart->Lines) LineOut(reNatal[s], tOutStyle::Courier, Q(l));
+        UpdatePositionsHead();
         QTextCursor c(reNatal[s]->document());
         c.setPosition(0);
         reNatal[s]->setTextCursor(c);
@@ -1519,6 +1518,20 @@ void TMainWindow::LoadHoroscope(const QString& file) {
     RightArea->setCurrentWidget(two ? PageWheelTwo : PageWheelOne);
     p->SetModified(false);
     RightBox->setTabVisible(RightBox->indexOf(tabText[2]), false);
+}
+
+// The heading of the positions lists: the zodiac (with the ayanamsa) and the house system of
+// the chart in the tab shown, plain over the tabs without one.
+void TMainWindow::UpdatePositionsHead() {
+    auto* head = findChild<QLabel*>("LabelHead");
+    if (!head || !LeftBox) return;
+    std::string text = Text("LabelHead");
+    const int tab = LeftBox->currentIndex();
+    if (tab >= 0 && tab < 3 && Ws.Slots[tab].Chart && !Ws.Slots[tab].Chart->Planets.empty()) {
+        const tChartResult& c = *Ws.Slots[tab].Chart;
+        text += " (" + ZodiacCaption(c.Sidereal, c.Ayanamsa) + ", " + HouseSystemName(c.HouseSysUsed) + ")";
+    }
+    head->setText(Q(text));
 }
 
 }  // namespace zd

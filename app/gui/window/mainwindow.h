@@ -368,6 +368,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void UpdatePositionsHead();
+    // The row names beside a positions list (of the combined chart: composite).
+    QStringList PositionRowLabels(bool composite) const;
     void BuildTopPanel();
     void BuildLeftPanel();
     void BuildRightPanel();

@@ -302,9 +302,10 @@ void TMainWindow::LoadPrefsClick(QObject* Sender) {
     for (int i = 0; i < 5; ++i)
         orbFields[i]->setText(QString::number(readInt("Orbs", orbKeys[i], orbDefaults[i], 1, 15)));
 
-    const char* minorKeys[6] = {"Pholus", "Centaurs", "Ceres", "Quaoar", "Lilith", "Sedna"};
-    const bool minorDefaults[6] = {false, false, true, true, true, false};
-    for (int i = 0; i < 6; ++i)
+    // The seventh item, all lots on the wheel, came later: off in a file without it.
+    const char* minorKeys[7] = {"Pholus", "Centaurs", "Ceres", "Quaoar", "Lilith", "Sedna", "AllLots"};
+    const bool minorDefaults[7] = {false, false, true, true, true, false, false};
+    for (int i = 0; i < 7; ++i)
         p->cgShowMinors->SetChecked(i, readFlag("Show Minors", minorKeys[i], minorDefaults[i]));
 
     OpenGL = readFlag("OpenGL", "Enabled", true);
@@ -383,8 +384,8 @@ bool TMainWindow::button_saveprefsClick() {
     doc.Set("Orbs", "3", S(p->se3->text().trimmed()));
     doc.Set("Orbs", "Q", S(p->seQ->text().trimmed()));
     doc.Set("Orbs", "H", S(p->seH->text().trimmed()));
-    const char* minorKeys[6] = {"Pholus", "Centaurs", "Ceres", "Quaoar", "Lilith", "Sedna"};
-    for (int i = 0; i < 6; ++i) doc.Set("Show Minors", minorKeys[i], flag(p->cgShowMinors->Checked(i)));
+    const char* minorKeys[7] = {"Pholus", "Centaurs", "Ceres", "Quaoar", "Lilith", "Sedna", "AllLots"};
+    for (int i = 0; i < 7; ++i) doc.Set("Show Minors", minorKeys[i], flag(p->cgShowMinors->Checked(i)));
     doc.Set("Updates", "Verify", flag(p->LookForUpdates->Checked(0)));
     QString error;
     if (!WriteFileAtomically(path, QByteArray::fromStdString(doc.Text()), &error)) {
@@ -429,21 +430,20 @@ void TMainWindow::def_combo_hsysChange() {
     SetAngleLabels(S(MCString), S(ICString));
     // The body menus and the positions lists' row headers show the MC label.
     if (combo_Birthplanet && combo_Birthplanet->count() > 0) RefillMenusKeepingChoice();
-    for (int s = 0; s < 3; ++s) {
-        if (!LabelPlanets[s]) continue;
-        QStringList rows;
-        for (const std::string& l :
-             CommaTextToList(Text(s == 2 ? "LabelPlanetsComp.Lines" : "LabelPlanets.Lines")))
-            rows << Q(l);
-        if (rows.size() > 23) rows[23] = MCString;
-        LabelPlanets[s]->setText(rows.join('\n'));
-    }
-    if (auto* now = tabNow ? tabNow->findChild<QLabel*>() : nullptr) {
-        QStringList rows;
-        for (const std::string& l : CommaTextToList(Text("LabelPlanets.Lines"))) rows << Q(l);
-        if (rows.size() > 23) rows[23] = MCString;
-        now->setText(rows.join('\n'));
-    }
+    for (int s = 0; s < 3; ++s)
+        if (LabelPlanets[s]) LabelPlanets[s]->setText(PositionRowLabels(s == 2).join('\n'));
+    if (auto* now = tabNow ? tabNow->findChild<QLabel*>() : nullptr)
+        now->setText(PositionRowLabels(false).join('\n'));
+}
+
+QStringList TMainWindow::PositionRowLabels(bool composite) const {
+    QStringList rows;
+    for (const std::string& l : CommaTextToList(Text(composite ? "LabelPlanetsComp.Lines" : "LabelPlanets.Lines")))
+        rows << Q(l);
+    // The rows of cusps 1 and 10: named as houses where those cusps are not the AC and the MC.
+    if (rows.size() > 23) rows[23] = MCString;
+    if (rows.size() > 20 && AnglesApartFromCusps(HouseSysLetter(Ws.HouseSys))) rows[20] = Tx("1. House");
+    return rows;
 }
 
 void TMainWindow::rgSkinClick() {
@@ -544,6 +544,7 @@ tMinorDisplay TMainWindow::PrefMinors() const {
     m.Quaoar = g->Checked(3);
     m.Lilith = g->Checked(4);
     m.Sedna = g->Checked(5);
+    m.AllLots = g->Checked(6);
     return m;
 }
 

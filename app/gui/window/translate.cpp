@@ -386,7 +386,7 @@ void TMainWindow::TranslateWithCare() {
     if (Analyze) Analyze->Retranslate();
     LeftBox->setTabText(LeftBox->indexOf(tabNatal[2]), Tx("tabComp"));
     LeftBox->setTabText(LeftBox->indexOf(tabNow), Tx("tabNow"));
-    if (auto* head = findChild<QLabel*>("LabelHead")) head->setText(Tx("LabelHead"));
+    UpdatePositionsHead();
     // 5. Direction letters of the coordinates.
     ReloadDirectionTexts();
     // 7. The menus in the new language with their selections; the angle labels with them.
