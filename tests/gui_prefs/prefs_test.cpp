@@ -361,11 +361,13 @@ TEST_F(Prefs, WholeSignAndLahiriReachTheChartTheListsAndTheSettingsFile) {
     ASSERT_EQ(p->def_combo_hsys->count(), kHouseSysCount);
     EXPECT_EQ(p->def_combo_hsys->itemText(5), Q(CommaTextToList(Text("def_combo_hsys.Items")).at(5)));
     const int wholeSign = HouseSysIndex('W');
-    p->def_combo_hsys->setCurrentIndex(wholeSign);
+    w->RightArea->setCurrentWidget(w->PagePrefs);
+    QApplication::processEvents();
+    ASSERT_TRUE(ChooseInCombo(p->def_combo_hsys, wholeSign));
     EXPECT_FALSE(p->def_combo_ayanamsa->isEnabled()) << "tropical: no ayanamsa to choose";
-    p->rgZodiacMode->Button(1)->click();
+    ClickIndicator(p->rgZodiacMode->Button(1));
     EXPECT_TRUE(p->def_combo_ayanamsa->isEnabled());
-    p->def_combo_ayanamsa->setCurrentIndex(1);
+    ASSERT_TRUE(ChooseInCombo(p->def_combo_ayanamsa, 1));
     QTest::mouseClick(w->One->button_now, Qt::LeftButton);
     const tChartResult& r = *w->Ws.Slots[0].Chart;
     EXPECT_EQ(r.HouseSysUsed, 'W');

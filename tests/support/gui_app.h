@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
@@ -90,6 +92,21 @@ inline bool ClickThroughWindow(QWidget* control, Qt::MouseButton button = Qt::Le
     if (hit != control && !control->isAncestorOf(hit)) return false;
     QTest::mouseClick(top->windowHandle(), button, {}, at);
     return true;
+}
+
+// Chooses item index of a combo box as a user does: a click opens its list, a click on the item
+// (after the double-click interval in which an open list takes no release) closes it on it.
+inline bool ChooseInCombo(QComboBox* box, int index) {
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* view = box->view();
+    if (!view->isVisible()) return false;
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const QModelIndex item = box->model()->index(index, box->modelColumn(), box->rootModelIndex());
+    view->scrollTo(item);
+    QApplication::processEvents();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+    QApplication::processEvents();
+    return box->currentIndex() == index;
 }
 
 // Clicks a check box or radio button on its indicator, where it answers however wide its row is.
