@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-core fonts-symbola
   tzdata python3
   desktop-file-utils appstream shared-mime-info man-db
+  dpkg-dev  # the Debian package: cpack -G DEB runs dpkg-shlibdeps
 )
 # The atlas builder fetches its pinned sources with npm; a machine that already has node and npm
 # (from any source) keeps them, otherwise Debian's packages are installed.
