@@ -1,6 +1,7 @@
 #include "files/aaf.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -117,9 +118,14 @@ public:
     explicit tTokenStream(const std::vector<std::string>& lines) {
         if (lines.size() == 1 && lines[0].empty()) {
             s_ = "{{";
-            lines_.push_back({1, 1, true});
+            lines_.push_back({1, 0, true});
             return;
         }
+        // Allocated once: a file of many short lines must not take twice its size for growing.
+        size_t total = 0;
+        for (const std::string& l : lines) total += l.size() + 3;
+        s_.reserve(total);
+        lines_.reserve(lines.size());
         for (size_t i = 0; i < lines.size(); ++i) {
             if (i > 0) s_ += ',';
             const std::string& l = lines[i];
@@ -128,7 +134,7 @@ public:
                 return c == ',' || c == '{' || (c >= 1 && c <= 32);
             });
             if (wrap) s_ += '{';
-            lines_.push_back({s_.size(), s_.size() + l.size(), wrap});
+            lines_.push_back({s_.size(), static_cast<std::uint32_t>(l.size()), wrap});
             s_ += l;
             if (wrap) s_ += '{';
         }
@@ -185,25 +191,27 @@ public:
         size_t li = it == lines_.begin() ? 0 : static_cast<size_t>(it - lines_.begin()) - 1;
         const tLine& first = lines_[li];
         std::string text;
-        if (p_ + 1 < first.end) text = s_.substr(p_ + 1, first.end - p_ - 1);
+        if (p_ + 1 < first.end()) text = s_.substr(p_ + 1, first.end() - p_ - 1);
         out.push_back(CutAtHash(text));
         size_t j = li + 1;
         for (; j < lines_.size(); ++j) {
             const tLine& l = lines_[j];
-            if (l.end > l.begin && s_[l.begin] == '#') break;
+            if (l.end() > l.begin && s_[l.begin] == '#') break;
             // A comment is kept up to a limit far above any written by hand; the rest is passed over.
-            if (out.size() < kMaxCommentLines) out.push_back(CutAtHash(s_.substr(l.begin, l.end - l.begin)));
+            if (out.size() < kMaxCommentLines) out.push_back(CutAtHash(s_.substr(l.begin, l.end() - l.begin)));
         }
         const tLine& last = lines_[j - 1];
-        p_ = last.wrapped ? last.end + 1 : last.end;
+        p_ = last.wrapped ? last.end() + 1 : last.end();
         if (p_ >= s_.size()) p_ = s_.size();
         return out;
     }
 
 private:
     struct tLine {
-        size_t begin, end;  // content [begin, end) within s_
+        size_t begin;          // content [begin, end()) within s_
+        std::uint32_t length;  // a line is far shorter than 4 GB (files are read up to 64 MB)
         bool wrapped;
+        size_t end() const { return begin + length; }
     };
     static std::string CutAtHash(const std::string& s) {
         size_t h = s.find('#');
@@ -553,10 +561,29 @@ std::string FormatAafZone(const std::string& zoneText, int dstState) {
 
 // ---- reader -----------------------------------------------------------------------------------
 
+namespace {
+int ReadChartTokens(tTokenStream& ts, tSlotInput& slot, std::vector<std::string>* messages,
+                    const std::string& degSep);
+}  // namespace
+
 int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::string>* messages,
             const std::string& degSep) {
     ExtractEvents(lines, slot);
     tTokenStream ts(lines);
+    return ReadChartTokens(ts, slot, messages, degSep);
+}
+
+int ReadAAF(std::vector<std::string>&& lines, tSlotInput& slot, std::vector<std::string>* messages,
+            const std::string& degSep) {
+    ExtractEvents(lines, slot);
+    tTokenStream ts(lines);
+    std::vector<std::string>().swap(lines);  // read from the token stream's copy only
+    return ReadChartTokens(ts, slot, messages, degSep);
+}
+
+namespace {
+int ReadChartTokens(tTokenStream& ts, tSlotInput& slot, std::vector<std::string>* messages,
+                    const std::string& degSep) {
     tReader rd{ts, messages, degSep};
 
     std::string tok = ts.Next(tTokenStream::kGeneral);
@@ -647,8 +674,10 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
                 slot.Comment.push_back(Text("Category") + ": " +
                                        DecodeAafField(ts.Next(tTokenStream::kLine)));
             } else if (Contains(tok, "COM")) {
+                // Many comment records hold no more than the limit of one either.
                 for (std::string& l : ts.ReadCommentLines())
-                    slot.Comment.push_back(DecodeAafField(std::move(l)));
+                    if (slot.Comment.size() < tTokenStream::kMaxCommentLines)
+                        slot.Comment.push_back(DecodeAafField(std::move(l)));
             } else if (Contains(tok, "VIA")) {
                 slot.Via = DecodeAafField(ts.Next(tTokenStream::kLine));
             } else if (Contains(tok, "SRC")) {
@@ -686,6 +715,7 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
     }
     return kAafOk;
 }
+}  // namespace
 
 // ---- writer -----------------------------------------------------------------------------------
 

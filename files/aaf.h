@@ -36,6 +36,10 @@ constexpr size_t kAafFieldBytes = 255;
 // values in every case.
 int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::string>* messages = nullptr,
             const std::string& degSep = GlyphSet(false).glDeg);
+// The same, taking the lines: they are let go as soon as the reader has its own copy, so that a
+// large file is not held twice.
+int ReadAAF(std::vector<std::string>&& lines, tSlotInput& slot, std::vector<std::string>* messages = nullptr,
+            const std::string& degSep = GlyphSet(false).glDeg);
 
 // Appends the records of the slot to lines: a main chart ("#A93" ... positions, relocation
 // places, events) or, with eventRecord, an event record ("#SUB1_EV" ... without positions,

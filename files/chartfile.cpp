@@ -72,7 +72,7 @@ tLoadResult LoadHoroscope(const std::string& fileName, tSlotInput& slot, const s
     }
     r.Loaded = true;
     const size_t before = r.Errors.size();
-    r.ReadCode = ReadAAF(lines, slot, &r.Errors, degSep);
+    r.ReadCode = ReadAAF(std::move(lines), slot, &r.Errors, degSep);
     // A latitude or longitude given as "*" was set to 0 by the reader.
     const std::string coordinateMissing = Text("Err04") + " " + Text("Err04a");
     for (size_t i = before; i < r.Errors.size(); ++i)

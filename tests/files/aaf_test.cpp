@@ -451,6 +451,15 @@ TEST_F(FilesTest, ReaderRecordsAndComments) {
     EXPECT_EQ(s.Source, 0);
     EXPECT_EQ(Read({"#A93:X,*,m,1.1.2000g,12:00,P,C", "#B93:*,47n22,8e33,1e00,0", "#SRC:2r,x"}).Source, 8);
 
+    // A comment is kept up to 10,000 lines, in one record or in many.
+    for (bool records : {false, true}) {
+        std::vector<std::string> lines = {"#A93:X,*,m,1.1.2000g,12:00,P,C", "#B93:*,47n22,8e33,1e00,0"};
+        for (int i = 0; i < 10005; ++i) lines.push_back((records || i == 0 ? "#COM:" : "") + std::to_string(i));
+        s = Read(lines);
+        ASSERT_EQ(s.Comment.size(), 10000u) << records;
+        EXPECT_EQ(s.Comment.back(), "9999");
+    }
+
     // A missing coordinate reads as 0 with a message.
     std::vector<std::string> msg;
     s = Read({"#A93:X,*,m,1.1.2000g,12:00,P,C", "#B93:*,*,8e33,1e00,0"}, zd::kAafOk, &msg);
