@@ -82,20 +82,7 @@ const tAspectRow& RowOf(tSearchAspect a) { return kAspectRows[static_cast<int>(a
 
 double SearchAspectAngle(tSearchAspect a) { return RowOf(a).Angle; }
 
-double SearchAspectOrb(tSearchAspect a, const tOrbs& orbs) {
-    switch (RowOf(a).OrbClass) {
-        case '4':
-            return orbs.se4;
-        case '8':
-            return orbs.se8;
-        case '3':
-            return orbs.se3;
-        case 'Q':
-            return orbs.seQ;
-        default:
-            return orbs.seH;
-    }
-}
+double SearchAspectOrb(tSearchAspect a, const tOrbs& orbs) { return OrbOf(orbs, RowOf(a).OrbClass); }
 
 const char* SearchAspectName(tSearchAspect a) { return RowOf(a).Name; }
 

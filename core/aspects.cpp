@@ -121,8 +121,6 @@ bool IsAspectBody(int no, bool timeUnknown, bool showMinors, const tMinorDisplay
     return IsAspectPair(no, no, timeUnknown, showMinors, minors);
 }
 
-namespace {
-
 int OrbOf(const tOrbs& orbs, char c) {
     switch (c) {
         case '4':
@@ -137,6 +135,8 @@ int OrbOf(const tOrbs& orbs, char c) {
             return orbs.seH;
     }
 }
+
+namespace {
 
 // The kinds a test can find, by the family of the test.
 std::vector<tAspectKind> KindsOfTest(int t) {

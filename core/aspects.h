@@ -23,6 +23,8 @@ struct tOrbs {
     int seQ = 4;   // sextiles and quincunxes
     int seH = 2;   // harmonic series 5, 7, 9
 };
+// The orb of an orb class: '4', '8', '3', 'Q', anything else the harmonic series' one.
+int OrbOf(const tOrbs& orbs, char orbClass);
 
 // "Minor planets to be displayed in graphics", items in their order.
 struct tMinorDisplay {

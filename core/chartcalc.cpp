@@ -664,12 +664,6 @@ int32_t CalcFlags(const tCalcSettings& settings) {
 
 namespace {
 
-// Signed difference a - b of two longitudes, -180 < d <= 180.
-double AngleBetween(double a, double b) {
-    double d = ReduceMod(a - b, 360.0);
-    return d > 180.0 ? d - 360.0 : d;
-}
-
 // A return chart: finds the return on or after the slot's moment (its date from 0:00 when the
 // time is unknown) and makes it the chart's moment, shown in the slot's zone. False with
 // res.BadField set when the natal chart cannot be read.
@@ -831,7 +825,7 @@ tChartResult ComputeChart(const tChartInput& in, const tCalcSettings& settings,
     if (run.directed) {
         const tPlanet& nac = (*run.natal)[kIdxAC];
         if (nac.ACPos >= 0) ac.ACPos = ReduceMod(nac.ACPos + run.arc, 360.0);
-    } else if (std::fabs(AngleBetween(res.ascmc[0], res.hcusps[1])) > 1e-9) {
+    } else if (std::fabs(LongitudeDiff(res.ascmc[0], res.hcusps[1])) > 1e-9) {
         ac.ACPos = res.ascmc[0];
     }
     if (!run.directed && !run.progressed && !run.trpr && !run.timeUnknown)

@@ -9,14 +9,6 @@ namespace zd {
 
 namespace {
 
-// Signed difference x - g on the shorter arc, -180 .. 180.
-double Wrapped(double x, double g) {
-    double d = std::fmod(x - g, 360.0);
-    if (d > 180.0) d -= 360.0;
-    if (d <= -180.0) d += 360.0;
-    return d;
-}
-
 // A target is reached when the plain difference is within 0.2 degrees.
 constexpr double kMatch = 0.2;
 // Steps a search may take at most, and those of the ascendant's correction (a day and more).
@@ -69,12 +61,12 @@ bool TrackBody(const tDragRequest& rq, int code, double t, double* x) {
 double Bisect(const tDragRequest& rq, tTrack track, int code, double g, double a, double b) {
     double xa;
     if (!track(rq, code, a, &xa)) return b;
-    double da = Wrapped(xa, g);
+    double da = LongitudeDiff(xa, g);
     for (int i = 0; i < 60 && std::fabs(b - a) > 1e-7; ++i) {
         const double m = 0.5 * (a + b);
         double xm;
         if (!track(rq, code, m, &xm)) break;
-        const double dm = Wrapped(xm, g);
+        const double dm = LongitudeDiff(xm, g);
         if ((dm < 0) == (da < 0) && dm != 0) {
             a = m;
             da = dm;
@@ -94,13 +86,13 @@ bool Crossed(double dPrev, double d) {
 // reached without the target being passed (a station inside it) keeps the step's moment.
 bool StepTo(const tDragRequest& rq, tTrack track, int code, double g, double h, double x0, long maxSteps,
             double* t, long* steps) {
-    double tPrev = *t, dPrev = Wrapped(x0, g);
+    double tPrev = *t, dPrev = LongitudeDiff(x0, g);
     for (long n = 1; n <= maxSteps; ++n) {
         ++*steps;
         const double tn = tPrev + h;
         double x;
         if (!track(rq, code, tn, &x)) return false;
-        const double d = Wrapped(x, g);
+        const double d = LongitudeDiff(x, g);
         if (Crossed(dPrev, d)) {
             *t = Bisect(rq, track, code, g, tPrev, tn);
             return true;
@@ -114,7 +106,7 @@ bool StepTo(const tDragRequest& rq, tTrack track, int code, double g, double h, 
                 const double tb = ta + h;
                 double xb;
                 if (!track(rq, code, tb, &xb)) break;
-                const double db = Wrapped(xb, g);
+                const double db = LongitudeDiff(xb, g);
                 if (Crossed(da, db)) {
                     *t = Bisect(rq, track, code, g, ta, tb);
                     break;

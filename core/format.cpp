@@ -842,6 +842,13 @@ double ParsePosCodeOrNone(const std::string& text) {
 // ---------------------------------------------------------------------------------------------
 
 // fmod is x - Trunc(x / N) * N computed exactly (keeps the sign of x).
+double LongitudeDiff(double a, double b) {
+    double d = std::fmod(a - b, 360.0);
+    if (d > 180.0) d -= 360.0;
+    if (d <= -180.0) d += 360.0;
+    return d;
+}
+
 double ReduceMod(double x, double n) {
     if (!std::isfinite(x)) return 0;
     double r = std::fmod(x, n);

@@ -222,6 +222,9 @@ double ParsePosCodeOrNone(const std::string& text);
 // x reduced modulo n (n > 0) into [0, n), also for negative x; a non-finite x gives 0.
 double ReduceMod(double x, double n);
 
+// The signed difference a - b of two longitudes on the shorter arc, in (-180, 180].
+double LongitudeDiff(double a, double b);
+
 // Midpoint of two longitudes on the shorter arc.
 double MidLongitude(double a, double b);
 // Tropical year in days: one progressed day per year of life.

@@ -5,21 +5,10 @@
 
 #include "core/catalogue.h"
 #include "core/ephemeris.h"
+#include "core/format.h"
 #include "core/lang.h"
 
 namespace zd {
-
-namespace {
-
-// Signed difference a - b of two longitudes, -180 < d <= 180.
-double AngleDiff(double a, double b) {
-    double d = std::fmod(a - b, 360.0);
-    if (d > 180.0) d -= 360.0;
-    if (d <= -180.0) d += 360.0;
-    return d;
-}
-
-}  // namespace
 
 int ReturnBody(tReturnKind kind) { return kind == tReturnKind::lunar ? body::Moon : body::Sun; }
 
@@ -61,7 +50,7 @@ tResult<double> FindReturn(tReturnKind kind, double natalLon, double startJD, in
     // speed of either light stays within a fifth of its mean), so they converge on this return.
     for (int i = 0; i < 30; ++i) {
         if (!at(t)) return failed();
-        const double d = AngleDiff(xx[0], natalLon);
+        const double d = LongitudeDiff(xx[0], natalLon);
         const double speed = xx[3] > 0.1 * mean ? xx[3] : mean;
         t -= d / speed;
         if (std::fabs(d) < 1e-9) break;

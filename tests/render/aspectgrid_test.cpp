@@ -81,8 +81,11 @@ TEST(AspectGrid, TriangleAndSquareCellsShowTheirAspects) {
     g = Paint(in);
     ASSERT_TRUE(g.Square);
     EXPECT_EQ(g.Cells.size(), 2u * 3u);
-    for (const auto& c : g.Cells)
-        if (c.Aspect >= 0) EXPECT_EQ(partner[c.First].PlanetNo, g.Set.Aspects[c.Aspect].BodyA);
+    for (const auto& c : g.Cells) {
+        if (c.Aspect >= 0) {
+            EXPECT_EQ(partner[c.First].PlanetNo, g.Set.Aspects[c.Aspect].BodyA);
+        }
+    }
     EXPECT_FALSE(GridCellAt(g, QPoint(-5, -5)).has_value());
 }
 
