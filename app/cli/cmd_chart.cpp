@@ -14,6 +14,7 @@
 #include "core/lang.h"
 #include "files/aaf.h"
 #include "files/savefile.h"
+#include "model/combined.h"
 
 namespace {
 
@@ -125,20 +126,8 @@ int RunCombined(const zd::cli::tChartOptions& opts, const zd::tChartInput& partn
     }
     const bool unknown = one.Moment.TimeUnknown || two.Moment.TimeUnknown;
     if (!davison) {
-        // The composite on chart One's moment and place.
-        zd::tComposite c = zd::CompositeList(one.Planets, two.Planets);
-        zd::tChartResult r = one;
-        r.Planets = c.Planets;
-        std::copy(std::begin(c.hcusps), std::end(c.hcusps), r.hcusps);
-        r.ChartData.TimeUnknown = unknown;
-        r.Lines = zd::CompositeListLines(r.Planets, c.hcusps, unknown);
-        // The composite has no house positions of its own: its sect follows the Sun's side of
-        // the ascendant, as on the composite wheel.
-        double sun = 0, ac = 0;
-        const bool known = zd::HolderPosition(zd::body::Sun, r.Planets, sun) &&
-                           zd::HolderPosition(zd::body::AC, r.Planets, ac);
-        r.Night = zd::IsNightChart(sun, ac, unknown || !known);
-        PrintChart(r, opts, rulership);
+        // The composite on chart One's moment and place, as the window's combined slot makes it.
+        PrintChart(zd::CompositeChart(one, two), opts, rulership);
         return 0;
     }
     const zd::tDavison d =

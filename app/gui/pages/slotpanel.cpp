@@ -306,13 +306,13 @@ void TSlotPanel::SetRelocOn(bool on) { (on ? relocon : relocoff)->setChecked(tru
 
 void TSlotPanel::SetModified(bool m) {
     modified_ = m;
-    button_save->setVisible(modified_ && calcWhat_ == 0);
-    LabelSave->setVisible(modified_ && calcWhat_ == 0);
-    button_saveevent->setVisible(calcWhat_ == 0);
+    button_save->setVisible(modified_ && calcWhat_ == tDerivedMode::radix);
+    LabelSave->setVisible(modified_ && calcWhat_ == tDerivedMode::radix);
+    button_saveevent->setVisible(calcWhat_ == tDerivedMode::radix);
     if (m) emit Edited();
 }
 
-void TSlotPanel::SetCalcWhat(int calcWhat) {
+void TSlotPanel::SetCalcWhat(tDerivedMode calcWhat) {
     calcWhat_ = calcWhat;
     SetModified(modified_);
 }

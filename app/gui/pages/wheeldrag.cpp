@@ -81,8 +81,8 @@ void TWheelPage::BodyDropped(int tag, QPoint globalPos) {
     rq.Ascendant = cd.TimeUnknown ? 0.0 : wheelAC;
     rq.Chart = cd;
     rq.BaseJD = Ws().Slots[base].Data.JD;
-    rq.Settings = tCalcSettings{Ws().HouseSys, Ws().Settings.ZodiacMode == 1, lil, Ws().Settings.LowGlyphs,
-                                Ws().Settings.EphDir};
+    rq.Settings = tCalcSettings{Ws().Settings.HouseSystem, Ws().Settings.ZodiacMode == 1, lil,
+                                Ws().Settings.LowGlyphs, Ws().Settings.EphDir};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const tDragResult r = SearchDragMoment(rq);
     QApplication::restoreOverrideCursor();

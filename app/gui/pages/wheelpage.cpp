@@ -14,6 +14,7 @@
 #include "app/gui/pages/wheeltools.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "model/combined.h"
 #include "model/modemenus.h"
 #include "render/glyphs.h"
 #include "render/qtstr.h"
@@ -136,7 +137,7 @@ tWheelSettings TWheelPage::Settings() const {
     }
     s.LowGlyphs = ws.Settings.LowGlyphs;
     static const char kHouse[] = "PKRCOE";
-    s.HouseSystem = kHouse[std::clamp(ws.HouseSys, 0, 5)];
+    s.HouseSystem = kHouse[std::clamp(ws.Settings.HouseSystem, 0, 5)];
     s.MCString = ws.Prefs.MCString;
     if (!ws.Prefs.PlanetPhaseShort.empty()) s.PlanetPhaseShort = ws.Prefs.PlanetPhaseShort;
     return s;
@@ -359,11 +360,11 @@ void TWheelPage::SetControlsAbove(bool above) {
 bool TWheelPage::IsSynOn() const {
     switch (Slot) {
         case 0:
-            return Ws().Slots[0].HasSyn != 0;
+            return Ws().Slots[0].Overlay != tOverlay::none;
         case 1:
-            return Ws().Slots[1].HasSyn != 0;
+            return Ws().Slots[1].Overlay != tOverlay::none;
         default:
-            return Ws().Slots[2].HasSyn != 0;
+            return Ws().Slots[2].Overlay != tOverlay::none;
     }
 }
 
@@ -374,8 +375,8 @@ const tPlanetList* TWheelPage::PartnerList() const {
         case 1:
             return Ws().Slots[0].Planets.get();
         default:
-            if (Ws().Slots[2].HasSyn == 1) return Ws().Slots[0].Planets.get();
-            if (Ws().Slots[2].HasSyn == 2) return Ws().Slots[1].Planets.get();
+            if (Ws().Slots[2].Overlay == tOverlay::chartOne) return Ws().Slots[0].Planets.get();
+            if (Ws().Slots[2].Overlay == tOverlay::chartTwo) return Ws().Slots[1].Planets.get();
             return nullptr;
     }
 }
@@ -409,18 +410,12 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
     in.TimeUnknown = unknown[Slot];
     if (Slot == 0) in.SynUnknown = Ws().Slots[1].TimeUnknown;
     else if (Slot == 1) in.SynUnknown = Ws().Slots[0].TimeUnknown;
-    else in.SynUnknown = Ws().Slots[2].HasSyn == 2 ? Ws().Slots[1].TimeUnknown : Ws().Slots[0].TimeUnknown;
+    else
+        in.SynUnknown = Ws().Slots[2].Overlay == tOverlay::chartTwo ? Ws().Slots[1].TimeUnknown
+                                                                    : Ws().Slots[0].TimeUnknown;
     in.Switches = Switches();
     in.RulerSystem = RulerItems[1]->isChecked() ? tRulerSystem::Modern : tRulerSystem::Classical;
-    if (Slot == 2) {
-        // The combined chart has no house positions of its own: its sect follows the Sun's
-        // side of the ascendant.
-        double sun = 0, ac = 0;
-        const bool known = HolderPosition(body::Sun, *own, sun) && HolderPosition(body::AC, *own, ac);
-        in.Night = IsNightChart(sun, ac, in.TimeUnknown || !known);
-    } else {
-        in.Night = Ws().Slots[Slot].Night;
-    }
+    in.Night = Slot == 2 ? CompositeNight(*own, in.TimeUnknown) : Ws().Slots[Slot].Night;
     in.Selection.SelPlanet = Ws().Slots[Slot].SelPlanet;
     in.Selection.SelPlanetSet = ui_.Sel.SelPlanetSet;
     // The slot's selected midpoint: the axis with its corner texts, and the mark.
@@ -435,8 +430,8 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
     };
     if (Slot == 2) {
         in.Name = Text("Composite");
-        if (Ws().Slots[2].HasSyn == 1 || Ws().Slots[2].HasSyn == 2)
-            in.SynName = h_.SlotFields(Ws().Slots[2].HasSyn == 1 ? 0 : 1).Person;
+        if (Ws().Slots[2].Overlay != tOverlay::none)
+            in.SynName = h_.SlotFields(Ws().Slots[2].Overlay == tOverlay::chartOne ? 0 : 1).Person;
     } else {
         in.Name = nameOf(Slot);
         in.SynName = h_.SlotFields(Slot == 0 ? 1 : 0).Person;

@@ -177,9 +177,7 @@ void TMainWindow::LoadPrefsClick(QObject* Sender) {
 
     // Directories.
     {
-        tIniFile ini;
-        ini.Parse(doc.Text());
-        tStartSettings dirs = ReadStartSettings(ini, S(CurrDir));
+        tStartSettings dirs = ReadStartSettings(doc, S(CurrDir));
         Ws.Settings.DataDir = S(UsableDataDir(Q(dirs.DataDir)));
         Ws.Settings.HelpDir = dirs.HelpDir;
         Ws.Settings.ImgDir = dirs.ImgDir;
@@ -406,9 +404,9 @@ void TMainWindow::updateweightsum() {
 }
 
 void TMainWindow::def_combo_hsysChange() {
-    Ws.HouseSys = std::max(0, Prefs->def_combo_hsys->currentIndex());
+    Ws.Settings.HouseSystem = std::max(0, Prefs->def_combo_hsys->currentIndex());
     // Equal houses have no true MC and IC: cusps 10 and 4 carry house names.
-    bool equal = Ws.HouseSys == 5;
+    bool equal = Ws.Settings.HouseSystem == 5;
     MCString = Tx(equal ? "MCStringE" : "MCString");
     ICString = Tx(equal ? "ICStringE" : "ICString");
     MCStringH = Tx(equal ? "MCStringE" : "MCStringH");
@@ -494,7 +492,6 @@ void TMainWindow::PrefsToSettings() {
     }
     Ws.Settings.Place = S(p->def_place->text());
     Ws.Settings.Country = S(p->def_country->text());
-    Ws.Settings.HouseSystem = Ws.HouseSys;
     Ws.Settings.LowGlyphs = p->LowGlyphs->Checked(0);
     if (p->rgLanguage->ItemIndex() >= 0)
         Ws.Settings.LanguageCode = S(LanList.value(p->rgLanguage->ItemIndex()));
@@ -502,7 +499,7 @@ void TMainWindow::PrefsToSettings() {
     Ws.Settings.Lilith = std::max(0, p->rgLilith->ItemIndex());
     Ws.Settings.Rulership = std::max(0, p->rgRulership->ItemIndex());
     Ws.Settings.OpenGL = OpenGL;
-    Ws.Settings.Tablet = p->rgTablet->ItemIndex() < 0 ? 1 : p->rgTablet->ItemIndex();
+    Ws.Settings.Tablet = p->rgTablet->ItemIndex() == 0;
     Ws.Settings.LookForUpdates = p->LookForUpdates->Checked(0);
     PrefsToWorkspace();
 }

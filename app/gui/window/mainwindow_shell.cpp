@@ -87,8 +87,7 @@ void TMainWindow::rgTabletClick() {
         Keyboard->FitScreen(screen.width());
         qApp->installEventFilter(new tTouchWatch(this));
     }
-    const int item = Prefs ? Prefs->rgTablet->ItemIndex() : Ws.Settings.Tablet;
-    Keyboard->fTouchMode = item == 0;
+    Keyboard->fTouchMode = Prefs ? Prefs->rgTablet->ItemIndex() == 0 : Ws.Settings.Tablet;
     if (!Keyboard->fTouchMode) {
         Keyboard->hide();
         // Leaving tablet mode hides the touch-hint buttons, so their mode ends with it: a
@@ -180,7 +179,7 @@ void TMainWindow::btnClick(int n) {
     TopPanel->update();
     Ws.ShortOutput = r.sb;
     if (r.a == akNatal) {
-        RefreshAll(btn[n]);
+        RefreshAll(true);
         if (r.m == -1) RightArea->setCurrentWidget(PageData);
     } else {
         ListCalcClick(btn[n]);
