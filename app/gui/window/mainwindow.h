@@ -120,25 +120,27 @@ public:
     tMinorDisplay PrefMinors() const;
     bool PrefBlackWhite() const;
     int PrefRulership() const;
-    void PrefsToSettings();  // mirrors the page into Ws.Settings and Ws.HouseSys (and Ws.Prefs)
+    void PrefsToSettings();  // mirrors the page into Ws.Settings (and Ws.Prefs)
     // Mirrors what the drawings read (the page's colour mode, orbs, minor bodies, zodiac mode
     // and default place, and the language's texts) into Ws.Prefs.
     void PrefsToWorkspace();
+    void PrefsPageToWorkspace();  // the page's part of PrefsToWorkspace
 
     // ---- Chart state: the workspace (slots, settings) ---------------------------------------
     tWorkspace Ws;
     tChartController Ctl{Ws};  // computes the workspace's slots
 
     // ---- Chart computation ---------------------------------------------------------------
-    // The slot of the active input page; CalcSlot computes a given slot and shows it.
-    void CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool SynOnly, int CompSyn);
-    void CalcSlot(tOneTwoCo slot, QObject* Sender, bool NatalOnly, bool ReCalc, bool SynOnly, int CompSyn);
-    void RefreshAll(QObject* Sender);
+    // A request for the slot of the active input page; CalcSlot runs a request and shows it
+    // (clicked: asked for by a button, so a Sabian list brings the Data page forward).
+    tComputeRequest Request(tOneTwoCo slot, tComputeScope scope, bool again) const;
+    void CalcAll(tComputeScope scope, bool again, bool clicked);
+    void CalcSlot(const tComputeRequest& rq, bool clicked);
+    void RefreshAll(bool clicked);
     void RefreshSyn();
     void ListCalcClick(QObject* Sender);
     void OneCalcClick(QObject* Sender);
     void TwoCalcClick(QObject* Sender);
-    void CompCalcClick(QObject* Sender);
     void MarkMovedOne();
     void MarkMovedTwo();
 
@@ -163,11 +165,6 @@ public:
     void SetRightOne(const QString& name);
     void SetRightTwo(const QString& name);
     void SetRightComp(const QString& name);
-    void ListHeading(QLabel* title, QLabel* subtitle, const QString& titleText, const QString& subtitleText,
-                     QWidget* further, bool visible);
-    void LockClick(int slot);
-    void CopyClick(int slot);
-    void reLeftBoxMouseDown(TTextPane* sender);
     void reNowMouseDown();
     void FillNowPane();
 
@@ -180,8 +177,7 @@ public:
     void CalcTransitList(tOneTwoCo slot);
     void WriteSabianList(tOneTwoCo slot);
     void WriteMidpointList(tOneTwoCo slot);
-    void CalcSelectedMidpoint(tOneTwoCo slot);
-    void CalcComposite(int compSyn);
+    void ShowComposite(const tCompositeOutcome& out, tOverlay overlay);
     void TurnGlobeTo(tOneTwoCo slot, double lon, double lat);
     void ClearACG();
 
@@ -200,14 +196,12 @@ public:
     void DerivedModeClick(tOneTwoCo pressed, QObject* Sender);
 
     // ---- Composite, Davison and synastry (mainwindow_composite.cpp) ---------------------------
-    void comp_button_gen1Click();
-    void comp_button_gen2Click();
     void LoadDavison(tOneTwoCo slot);  // the Davison data into slot one or two
     void SynButtonOneClick();
     void SynButtonTwoClick();
     void SynButtonCompOneClick();
     void SynButtonCompTwoClick();
-    void RefreshMultipleLabels(int slot);  // after an overlay switch, with SelPlanet 200
+    void RefreshMultipleLabels(int slot);  // after an overlay switch, with several bodies selected
 
     // ---- Chart files, stored relocation places and events (mainwindow_files.cpp) ------------
     // Asks for a chart file name: save = false with the directory to open in, save = true with
@@ -290,6 +284,7 @@ public:
     QTabWidget *InBox = nullptr, *RightArea = nullptr, *LeftBox = nullptr, *RightBox = nullptr;
     TSlotPanel *One = nullptr, *Two = nullptr;
     QWidget *PageOne = nullptr, *PageTwo = nullptr, *PageComp = nullptr, *PageIncSearch = nullptr;
+    class TCompPage* CompPage = nullptr;  // the "Composite" input page (comppage.h)
     QLineEdit *comp_date = nullptr, *comp_time = nullptr, *comp_lon = nullptr, *comp_lat = nullptr,
               *comp_tz = nullptr;
     QPushButton *comp_button_radix = nullptr, *comp_button_list = nullptr;
@@ -300,6 +295,7 @@ public:
     QLabel *LabelBirthPlanetCombo = nullptr, *LabelTransitCombo = nullptr, *LabelMidpointCombo = nullptr;
     QPushButton* button_mundane = nullptr;
     QPushButton* Logo = nullptr;
+    class TDataPage* DataPage = nullptr;  // the "Data" page (datapage.h); the members below are its
     std::array<TTextPane*, 3> reNatal{};  // reNatalOne, reNatalTwo, reComp
     TTextPane* reNow = nullptr;
     std::array<QWidget*, 3> tabNatal{};  // tabNatalOne, tabNatalTwo, tabComp
@@ -318,12 +314,13 @@ public:
     QPushButton *ClearButtonTwo = nullptr, *SynButtonOne = nullptr, *SynButtonTwo = nullptr;
     QToolButton* LockButtonComp = nullptr;
     QPushButton *SynButtonCompOne = nullptr, *SynButtonCompTwo = nullptr;
-    QTextBrowser* Tutorial = nullptr;
+    class TTutorialPage* TutorialPage = nullptr;  // the "Tutorial" page (tutorialpage.h)
     // Collections of chart files (mainwindow_search.cpp, searchpages.cpp).
     class TIncSearchPage* IncSearch = nullptr;
     class TPositionSearchPage* PositionSearch = nullptr;
     class TAnalyzePage* Analyze = nullptr;
     QTabWidget* SearchTabs = nullptr;
+    class TSearchModule* Search = nullptr;  // the three pages as one module (searchmodule.h)
     void BuildSearchPages();
     // Loads a chart file found by a search into slot One or Two (after asking about unsaved changes).
     void LoadFoundChart(const QString& file, bool two);
@@ -338,6 +335,7 @@ public:
     int ActiveInputSlot() const override;
     std::string ChartDir() const override;
     std::string LanguageSuffix() const override;
+    std::string TutorialSuffix() const override { return S(LanTutSuffix); }
     bool TouchHintsOn() const override { return TouchHintMode; }
     void ShowInputPage(int slot) override;
     void ShowWheelPage(int slot) override;
@@ -351,6 +349,9 @@ public:
     void ToggleOverlay(int slot) override;
     void ToggleTouchHints() override { TouchHintsClick(); }
     void OpenAtlas(tAtlasCaller caller) override { button_atlasClick(caller); }
+    void ComputeSlot(int slot, bool withList) override;
+    void LoadDavisonInto(int slot) override { LoadDavison(slot == 1 ? tOneTwoCo::two : tOneTwoCo::one); }
+    void LoadChartFile(const std::string& file, int slot) override { LoadFoundChart(Q(file), slot == 1); }
 
     tMessages& Msg() { return *messages_; }
     TSlotPanel* Panel(tOneTwoCo slot) { return slot == tOneTwoCo::two ? Two : One; }
@@ -374,14 +375,17 @@ private:
     QWidget* BuildDataPage();
     QWidget* BuildWheelPage(int slot);
     QWidget* BuildCompPage();
-    void BuildDavisonControls(QWidget* page, QGridLayout* g, int row);
     void BuildCompSynButtons(QWidget* page, QHBoxLayout* bar);
     QWidget* EmptyPage(const char* name, const char* captionKey);
     void FillMenus();
     void RefillMenusKeepingChoice();  // FillMenus with the three body menus' selections kept
     void PrepareSlotTwo();
     void NowInto(tOneTwoCo slot);
-    void CalcError(tOneTwoCo slot, const std::string& key, bool* error);
+    void CalcError(tOneTwoCo slot, const std::string& key);
+    // The form of a slot read into the workspace (fields checked as when left, tabs opened).
+    void ReadSlotForm(tOneTwoCo slot);
+    // What a computation did to one slot: panes, lists, wheel, pages.
+    void ShowSlotRun(const tSlotRun& run, const tCompositeOutcome& composite, tOverlay overlay, bool clicked);
     // One warning per folder: an ephemeris folder that does not exist or holds no ephemeris
     // file, and a minor-body folder without its data; the computation goes on without them.
     void CheckEphemerisDirs(const std::string& epheDir);
