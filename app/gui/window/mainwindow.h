@@ -238,7 +238,21 @@ public:
     QTabWidget* SearchTabs = nullptr;
     class TSearchModule* Search = nullptr;  // the three pages as one module (searchmodule.h)
 
-    // ---- The pages' host (pagemodule.h) --------------------------------------------------------
+    tMessages& Msg() { return *messages_; }
+
+signals:
+    void FirstPainted();
+    // A group was chosen in the group dialog: 0 name search, 1 search page, 2 analysis page.
+    void GroupsSelected(int page);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // ---- The pages' host (pagemodule.h): pages reach it through TPageHost only -------------
     tWorkspace& Workspace() override { return Ws; }
     tMessages& Messages() override { return *messages_; }
     tSlotInput SlotFields(int slot) const override;
@@ -263,20 +277,6 @@ public:
     void LoadDavisonInto(int slot) override { LoadDavison(slot == 1 ? tOneTwoCo::two : tOneTwoCo::one); }
     void LoadChartFile(const std::string& file, int slot) override { LoadFoundChart(Q(file), slot == 1); }
 
-    tMessages& Msg() { return *messages_; }
-
-signals:
-    void FirstPainted();
-    // A group was chosen in the group dialog: 0 name search, 1 search page, 2 analysis page.
-    void GroupsSelected(int page);
-
-protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* obj, QEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-
-private:
     // ---- The window's own steps and state: called and read only by the window itself ----
     bool InitGlyphs = true;
     QString ICString;
