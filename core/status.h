@@ -40,8 +40,12 @@ struct [[nodiscard]] tStatus {
 template <class T>
 class [[nodiscard]] tResult {
 public:
-    tResult(T value) : value_(std::move(value)) {}           // NOLINT: a value converts to a result
-    tResult(tStatus status) : status_(std::move(status)) {}  // NOLINT: so does a failure
+    tResult(T value) : value_(std::move(value)) {}  // NOLINT: a value converts to a result
+    // A failure converts to a result too. A result without a value is never ok: an ok status
+    // given here (a caller's slip) becomes a failure, so that Status() and IsOk() always agree.
+    tResult(tStatus status) : status_(std::move(status)) {  // NOLINT
+        if (status_.IsOk()) status_ = tStatus::Error(tStatusCode::failed, "no result");
+    }
     bool IsOk() const { return value_.has_value(); }
     explicit operator bool() const { return IsOk(); }
     const T& Value() const& { return *value_; }

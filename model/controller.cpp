@@ -11,7 +11,7 @@ namespace zd {
 
 tCalcSettings tChartController::CalcSettings() const {
     tCalcSettings cs;
-    cs.HouseSys = ws_.HouseSys;
+    cs.HouseSys = ws_.Settings.HouseSystem;
     cs.Sidereal = ws_.Settings.ZodiacMode == 1;
     cs.LilithOsculating = ws_.LilithOsculating();
     cs.LowGlyphs = ws_.Settings.LowGlyphs;
@@ -22,14 +22,15 @@ tCalcSettings tChartController::CalcSettings() const {
 
 void tChartController::SettleSelection(tOneTwoCo slot) {
     tSlotState& st = ws_.Slot(slot);
-    if (st.SelByClick && st.LastSelPlanet == st.SelPlanet && st.SelPlanet != 200) st.SelPlanet = 0;
+    if (st.SelByClick && st.LastSelPlanet == st.SelPlanet && st.SelPlanet != kSelMultiple) st.SelPlanet = 0;
     st.SelByClick = false;
     st.LastSelPlanet = st.SelPlanet;
 }
 
 void tChartController::KeepOneDerived(tOneTwoCo slot) {
     if (slot == tOneTwoCo::co) return;
-    if (ws_.Slot(slot).CalcWhat >= 1) ws_.Slot(Partner(slot)).CalcWhat = 0;
+    if (ws_.Slot(slot).CalcWhat != tDerivedMode::radix)
+        ws_.Slot(Partner(slot)).CalcWhat = tDerivedMode::radix;
 }
 
 tComputeOutcome tChartController::Compute(tOneTwoCo slot) {
@@ -44,7 +45,7 @@ tComputeOutcome tChartController::Compute(tOneTwoCo slot) {
     st.Planets.reset();
 
     tDerivedInput derived;
-    derived.CalcWhat = st.CalcWhat;
+    derived.CalcWhat = static_cast<int>(st.CalcWhat);
     derived.Natal = BirthInputOf(partner.Input);
     derived.NatalList = partner.Planets.get();
 
@@ -61,7 +62,7 @@ tComputeOutcome tChartController::Compute(tOneTwoCo slot) {
     }
     out.Computed = true;
     if (r.Derived.Err13) {
-        st.CalcWhat = 0;
+        st.CalcWhat = tDerivedMode::radix;
         out.DerivedRefused = true;
     } else {
         // A derived chart is named after its kind and date; back on the radix such a name
@@ -69,7 +70,7 @@ tComputeOutcome tChartController::Compute(tOneTwoCo slot) {
         const std::string named =
             IsReturnMode(st.CalcWhat) && r.Derived.Computed
                 ? ReturnChartName(r.Derived.Return, r.Moment.iyear, partner.Input.Person)
-                : DerivedPersonText(st.CalcWhat, st.Input.Person, st.Input.Date);
+                : DerivedPersonText(static_cast<int>(st.CalcWhat), st.Input.Person, st.Input.Date);
         out.Renamed = named != st.Input.Person;
         st.Input.Person = named;
     }
@@ -89,7 +90,130 @@ tComputeOutcome tChartController::Compute(tOneTwoCo slot) {
     return out;
 }
 
-tCompositeOutcome tChartController::ComputeComposite(int compSyn) {
+tSlotRun tChartController::RunSlot(tOneTwoCo slot, tComputeScope scope, bool again) {
+    tSlotRun run;
+    run.Slot = slot;
+    run.Scope = scope;
+    run.Again = again;
+    tSlotState& st = ws_.Slot(slot);
+    const bool overlayOnly = scope == tComputeScope::overlayOnly;
+    st.LockKept = st.Locked;
+    SettleSelection(slot);
+    if (slot != tOneTwoCo::co) st.Planets.reset();
+    if (!overlayOnly && !st.Locked) {
+        run.ClearList = true;
+        st.SabiansActive = -2;
+    }
+    KeepOneDerived(slot);
+    if (slot != tOneTwoCo::co) {
+        run.Chart = Compute(slot);
+        run.Failed = !run.Chart.Status;
+    }
+    return run;
+}
+
+void tChartController::CheckSlotModes(tSlotRun& run, tModeMenus& menus) {
+    tSlotState& st = ws_.Slot(run.Slot);
+    const bool natalOnly = run.Scope != tComputeScope::chartAndList;
+    const bool overlayOnly = run.Scope == tComputeScope::overlayOnly;
+    const tModeCheck mc = CheckModeMenus(menus, natalOnly, ws_.LilithOsculating());
+    run.Menus = menus;
+    if (mc.MidpointCode < 0) {
+        st.MidpointString.clear();
+        st.Midpoint = tMidpoint{};
+    }
+    if (!mc.ErrorKey.empty()) {
+        run.MenuErrorKey = mc.ErrorKey;
+        run.Failed = true;
+    }
+    run.BirthCode = BirthMenuCode(menus.Birth, ws_.LilithOsculating());
+    const bool sabians = run.BirthCode == body::SabianSymbols;
+    const bool derived = run.Chart.Computed && st.Chart->Derived.Computed;
+    if (run.Chart.Computed) {
+        NoteListModes(run.Slot, run.BirthCode, TransitMenuCode(menus.Transit));
+        run.Midpoints = (natalOnly && !overlayOnly) || (derived && !sabians && !run.Failed);
+        if (mc.MidpointCode >= 0 && !run.Again) SelectMidpoint(run.Slot, menus);
+    }
+    if (run.Slot == tOneTwoCo::co && !ws_.Slots[1].Planets) {
+        run.NeedsTwo = true;
+        run.Failed = true;
+    } else if (sabians) {
+        run.FollowUp = tFollowUp::sabians;
+    } else if (!natalOnly && !run.Failed && !derived) {
+        run.FollowUp = tFollowUp::transits;
+    }
+}
+
+void tChartController::SelectMidpoint(tOneTwoCo slot, const tModeMenus& menus) {
+    tSlotState& st = ws_.Slot(slot);
+    if (!st.Planets) return;
+    const bool lil = ws_.LilithOsculating();
+    st.Midpoint = CalcSelectedMidpoint(slot, *st.Planets, BirthMenuCode(menus.Birth, lil),
+                                       MidpointMenuCode(menus.Midpoint, lil));
+    st.MidpointString = st.Midpoint.mpString;
+}
+
+void tChartController::SelectCompositeMidpoint(const tCompositeOutcome& out, const tModeMenus& menus) {
+    if (!out.Done) return;
+    tSlotState& co = ws_.Slot(tOneTwoCo::co);
+    // A frozen composite's drawing loses its midpoint axis.
+    if (!out.Frozen && MidpointMenuCode(menus.Midpoint, ws_.LilithOsculating()) >= 0) {
+        SelectMidpoint(tOneTwoCo::co, menus);
+    } else {
+        co.Midpoint = tMidpoint{};
+        co.MidpointString.clear();
+    }
+}
+
+tComputeReply tChartController::Run(const tComputeRequest& rq) {
+    tComputeReply reply;
+    tModeMenus menus = rq.Menus;
+    auto noteStatus = [&](const tSlotRun& run) {
+        if (!reply.Status) return;
+        if (!run.Chart.Status) reply.Status = run.Chart.Status;
+        else if (!run.MenuErrorKey.empty())
+            reply.Status = tStatus::Error(tStatusCode::badInput, "mode menus", run.MenuErrorKey);
+        else if (run.NeedsTwo)
+            reply.Status =
+                tStatus::Error(tStatusCode::badInput, "the combined chart needs chart Two", "Err12");
+    };
+    if (rq.Slot == tOneTwoCo::co) {
+        tSlotRun co = RunSlot(tOneTwoCo::co, rq.Scope, rq.Again);
+        if (ws_.Slots[1].Planets) {
+            // The combined chart takes chart One's moment and place: chart One is made afresh
+            // from its fields (as an overlay run), then the composite of One and Two.
+            // Chart One's check of the menus is shown first; the combined slot's own check
+            // starts again from the menus as asked.
+            tModeMenus oneMenus = rq.Menus;
+            tSlotRun one = RunSlot(tOneTwoCo::one, tComputeScope::overlayOnly, true);
+            CheckSlotModes(one, oneMenus);
+            noteStatus(one);
+            reply.Runs.push_back(one);
+            reply.Composite = ComputeComposite(rq.Overlay);
+            SelectCompositeMidpoint(reply.Composite, oneMenus);
+            co.CompositeFirst = true;
+            co.Midpoints = ws_.Slots[2].Planets && rq.Scope == tComputeScope::chart;
+        }
+        const bool midpoints = co.Midpoints;
+        CheckSlotModes(co, menus);
+        co.Midpoints = midpoints;
+        noteStatus(co);
+        reply.Runs.push_back(co);
+        return reply;
+    }
+    tSlotRun run = RunSlot(rq.Slot, rq.Scope, rq.Again);
+    CheckSlotModes(run, menus);
+    if (!rq.Again) {
+        reply.Composite = ComputeComposite(rq.Overlay);
+        SelectCompositeMidpoint(reply.Composite, menus);
+        run.CompositeAfter = reply.Composite.Done;
+    }
+    noteStatus(run);
+    reply.Runs.push_back(run);
+    return reply;
+}
+
+tCompositeOutcome tChartController::ComputeComposite(tOverlay overlay) {
     tCompositeOutcome out;
     const tSlotState& one = ws_.Slots[0];
     const tSlotState& two = ws_.Slots[1];
@@ -111,11 +235,16 @@ tCompositeOutcome tChartController::ComputeComposite(int compSyn) {
         co.Data.TimeUnknown = co.TimeUnknown;
         out.Davison = CalcDavison(BirthInputOf(one.Input), BirthInputOf(two.Input), co.TimeUnknown,
                                   GlyphSet(ws_.Settings.LowGlyphs).glDeg);
+        ws_.DavisonMade = true;
+        ws_.Davison = out.Davison;
+        ws_.DavisonNames = {one.Input.Person, two.Input.Person};
     } else {
         CompositeCusps(*co.Planets, ws_.CompCusps.data());
     }
     co.Night = CompositeNight(*co.Planets, co.TimeUnknown);
-    ws_.SynListComp = compSyn == 1 ? one.Planets.get() : compSyn == 2 ? two.Planets.get() : nullptr;
+    ws_.SynListComp = overlay == tOverlay::chartOne   ? one.Planets.get()
+                      : overlay == tOverlay::chartTwo ? two.Planets.get()
+                                                      : nullptr;
     out.Done = true;
     return out;
 }

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/chartcalc.h"
 #include "core/composite.h"
 #include "core/status.h"
 #include "core/transits.h"
+#include "model/modemenus.h"
 #include "model/workspace.h"
 
 namespace zd {
@@ -34,9 +36,61 @@ struct tComputeOutcome {
     tEclipsePoint Eclipse;    // a solar eclipse at the chart's moment
 };
 
+// How much a computation makes of its slot.
+enum class tComputeScope {
+    chart,         // the chart (a natal chart with its midpoint list)
+    chartAndList,  // the chart and its list: the time search, or the Sabian symbols
+    overlayOnly,   // the chart again for the overlay on the partner's wheel: the list pane stays
+};
+
+// One request of the window or of a page: which slot, how much, with which mode menus.
+struct tComputeRequest {
+    tOneTwoCo Slot = tOneTwoCo::one;
+    tComputeScope Scope = tComputeScope::chart;
+    // Made again for what is shown (an overlay switch, a preference): the combined chart does
+    // not follow and the selected midpoint is not made again.
+    bool Again = false;
+    tOverlay Overlay = tOverlay::none;  // of the combined chart's wheel
+    tModeMenus Menus;                   // the mode menus' items as they stand
+};
+
+// The list a computed slot shows in its list pane after the chart.
+enum class tFollowUp { none, sabians, transits };
+
+// What Run did to one slot, in the order the window shows it.
+struct tSlotRun {
+    tOneTwoCo Slot = tOneTwoCo::one;
+    tComputeScope Scope = tComputeScope::chart;
+    bool Again = false;
+    bool ClearList = false;       // the list pane loses its content (not locked, not an overlay run)
+    tComputeOutcome Chart;        // a personal slot's computation (Status: its error)
+    bool CompositeFirst = false;  // the combined slot: the composite was made before its lists
+    tModeMenus Menus;             // the mode menus after their check
+    std::string MenuErrorKey;     // the check's message ("" none)
+    bool Midpoints = false;       // the midpoint list goes into the list pane
+    bool NeedsTwo = false;        // the combined chart was asked for without chart Two ("Err12")
+    tFollowUp FollowUp = tFollowUp::none;
+    bool CompositeAfter = false;  // the combined chart followed (made after the slot's lists)
+    bool Failed = false;          // a computation or a menu check failed
+    int BirthCode = -1;           // the birth point's code after the check
+};
+
+// What a request did: the slots it touched, in order, and the composite when one was made.
+struct tComputeReply {
+    std::vector<tSlotRun> Runs;
+    tCompositeOutcome Composite;
+    tStatus Status;  // the first failure (its key is the message's language key)
+};
+
 class tChartController {
 public:
     explicit tChartController(tWorkspace& ws) : ws_(ws) {}
+
+    // A computation as a button asks for it: the selection rule, the one-derived-chart rule, the
+    // chart (the combined slot: chart One afresh, then the composite of One and Two), the mode
+    // menus' check, and which lists follow; a personal slot's combined chart follows it unless
+    // the request is made Again. The window shows what the reply names.
+    tComputeReply Run(const tComputeRequest& rq);
 
     // The calculation settings of the workspace (house system, zodiac, Lilith, glyphs, ephemeris).
     tCalcSettings CalcSettings() const;
@@ -54,9 +108,9 @@ public:
     // and the derived chart's name. The combined slot is computed by the composite functions.
     tComputeOutcome Compute(tOneTwoCo slot);
     // The composite of slots One and Two into the combined slot (moment and place are chart One's),
-    // the Davison data of their fields, and the chart overlaid on its wheel: compSyn 1 chart One,
-    // 2 chart Two, else none. A frozen composite keeps its list and its Davison data.
-    tCompositeOutcome ComputeComposite(int compSyn);
+    // the Davison data of their fields, and the chart overlaid on its wheel. A frozen composite
+    // keeps its list and its Davison data.
+    tCompositeOutcome ComputeComposite(tOverlay overlay);
 
     // Notes the mode menus' codes (after their check) in the summary of a computed slot: the
     // moving body of its list and whether the birth point is a progressed one.
@@ -77,6 +131,14 @@ public:
     }
 
 private:
+    // The first steps of a slot's computation (its chart for a personal slot).
+    tSlotRun RunSlot(tOneTwoCo slot, tComputeScope scope, bool again);
+    // The mode menus' check after a slot's chart, and the lists that follow it.
+    void CheckSlotModes(tSlotRun& run, tModeMenus& menus);
+    // The midpoint of the birth point and the midpoint menu's partner, as the wheel marks it.
+    void SelectMidpoint(tOneTwoCo slot, const tModeMenus& menus);
+    void SelectCompositeMidpoint(const tCompositeOutcome& out, const tModeMenus& menus);
+
     tWorkspace& ws_;
     tChartResult compChart_;  // the combined slot's chart of the last request
 };

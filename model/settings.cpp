@@ -11,15 +11,9 @@
 #include "core/lang.h"
 
 namespace zd {
-namespace {
 
-std::string Key(const std::string& section, const std::string& key) {
-    return AsciiLower(TrimBlanks(section)) + "\n" + AsciiLower(TrimBlanks(key));
-}
-
-}  // namespace
-
-bool tIniFile::Load(const std::string& path) {
+bool tIniDocument::Load(const std::string& path) {
+    lines_.clear();
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream ss;
@@ -28,35 +22,83 @@ bool tIniFile::Load(const std::string& path) {
     return true;
 }
 
-void tIniFile::Parse(const std::string& textIn) {
-    std::string text = textIn;
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    std::istringstream in(text);
-    std::string line, section;
-    while (std::getline(in, line)) {
-        std::string t = TrimBlanks(line);
-        if (t.empty() || t[0] == ';') continue;
-        if (t.front() == '[' && t.back() == ']') {
-            section = t.substr(1, t.size() - 2);
-            continue;
+void tIniDocument::Parse(const std::string& bytesIn) {
+    lines_.clear();
+    std::string bytes = bytesIn;
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
+    std::string section;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t end = bytes.find('\n', pos);
+        if (end == std::string::npos) end = bytes.size();
+        std::string raw = bytes.substr(pos, end - pos);
+        pos = end + 1;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        tLine l;
+        l.Raw = raw;
+        std::string t = TrimBlanks(raw);
+        if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
+            section = AsciiLower(TrimBlanks(t.substr(1, t.size() - 2)));
+            l.IsSection = true;
+        } else if (!t.empty() && t[0] != ';') {
+            size_t eq = t.find('=');
+            if (eq != std::string::npos) l.Key = AsciiLower(TrimBlanks(t.substr(0, eq)));
         }
-        size_t eq = t.find('=');
-        if (eq == std::string::npos) continue;
-        std::string k = Key(section, t.substr(0, eq));
-        if (!values_.count(k)) values_[k] = t.substr(eq + 1);  // the first occurrence wins
+        l.Section = section;
+        lines_.push_back(std::move(l));
     }
 }
 
-bool tIniFile::Has(const std::string& section, const std::string& key) const {
-    return values_.count(Key(section, key)) > 0;
+int tIniDocument::Find(const std::string& section, const std::string& key) const {
+    const std::string s = AsciiLower(section), k = AsciiLower(key);
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (!lines_[i].IsSection && !lines_[i].Key.empty() && lines_[i].Section == s && lines_[i].Key == k)
+            return static_cast<int>(i);
+    return -1;
 }
 
-std::string tIniFile::Get(const std::string& section, const std::string& key, const std::string& def) const {
-    auto it = values_.find(Key(section, key));
-    return it == values_.end() ? def : it->second;
+bool tIniDocument::Has(const std::string& section, const std::string& key) const {
+    return Find(section, key) >= 0;
 }
 
-int tIniFile::GetInt(const std::string& section, const std::string& key, int def) const {
+std::string tIniDocument::Get(const std::string& section, const std::string& key,
+                              const std::string& def) const {
+    int i = Find(section, key);
+    if (i < 0) return def;
+    const std::string& raw = lines_[i].Raw;
+    return TrimBlanks(raw.substr(raw.find('=') + 1));
+}
+
+void tIniDocument::Set(const std::string& section, const std::string& key, const std::string& value) {
+    const std::string line = key + "=" + value;
+    int i = Find(section, key);
+    if (i >= 0) {
+        lines_[i].Raw = line;
+        return;
+    }
+    const std::string s = AsciiLower(section);
+    tLine l{line, s, AsciiLower(key), false};
+    // After the last key line of the section, or as a new section at the end.
+    int last = -1;
+    for (size_t j = 0; j < lines_.size(); ++j)
+        if (lines_[j].Section == s && (lines_[j].IsSection || !lines_[j].Key.empty()))
+            last = static_cast<int>(j);
+    if (last >= 0) {
+        lines_.insert(lines_.begin() + last + 1, l);
+        return;
+    }
+    if (!lines_.empty() && !TrimBlanks(lines_.back().Raw).empty()) lines_.push_back({"", "", "", false});
+    lines_.push_back({"[" + section + "]", s, "", true});
+    lines_.push_back(l);
+}
+
+std::string tIniDocument::Text() const {
+    std::string out;
+    for (const tLine& l : lines_) out += l.Raw + "\r\n";
+    return out;
+}
+
+int tIniDocument::GetInt(const std::string& section, const std::string& key, int def) const {
     std::string v = TrimBlanks(Get(section, key));
     if (v.empty()) return def;
     try {
@@ -68,6 +110,16 @@ int tIniFile::GetInt(const std::string& section, const std::string& key, int def
     }
 }
 
+std::string PlaceTextForFile(const std::string& utf8) {
+    if (utf8.size() <= 255) return utf8;
+    size_t n = 255;
+    // Do not cut inside a multi-byte character: step back over continuation bytes.
+    while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+    return utf8.substr(0, n);
+}
+
+std::string PlaceTextFromFile(const std::string& raw) { return IsValidUtf8(raw) ? raw : Cp1252ToUtf8(raw); }
+
 std::string ResolveDir(const std::string& value, const std::string& programDir) {
     std::string v = TrimBlanks(value);
     std::replace(v.begin(), v.end(), '\\', '/');
@@ -76,7 +128,7 @@ std::string ResolveDir(const std::string& value, const std::string& programDir) 
     return dir;
 }
 
-tStartSettings ReadStartSettings(const tIniFile& ini, const std::string& programDir) {
+tStartSettings ReadStartSettings(const tIniDocument& ini, const std::string& programDir) {
     tStartSettings s;
     auto dir = [&](const char* key, const char* def) {
         return ResolveDir(ini.Has("Directories", key) ? ini.Get("Directories", key) : def, programDir);
@@ -101,10 +153,8 @@ tStartSettings ReadStartSettings(const tIniFile& ini, const std::string& program
         s.LatMin = ini.GetInt(loc, "Lat Min", 0);
         s.LatSec = ini.GetInt(loc, "Lat Sec", 0);
         s.LatSouth = ini.Get(loc, "Lat NS", "1") != "0";
-        // Place texts are UTF-8; older files hold them in the Windows code page.
-        auto text = [](const std::string& v) { return IsValidUtf8(v) ? v : Cp1252ToUtf8(v); };
-        s.Place = text(ini.Get(loc, "Place"));
-        s.Country = text(ini.Get(loc, "Country"));
+        s.Place = PlaceTextFromFile(ini.Get(loc, "Place"));
+        s.Country = PlaceTextFromFile(ini.Get(loc, "Country"));
     }
     s.HouseSystem = std::clamp(ini.GetInt("House Settings", "House System", 0), 0, kHouseSysCount - 1);
     s.LowGlyphs = ini.Get("Glyphs", "Asian", "0") == "1";
@@ -114,7 +164,7 @@ tStartSettings ReadStartSettings(const tIniFile& ini, const std::string& program
     s.Lilith = ini.GetInt("Lilith", "CalcMode", 0);
     s.Rulership = ini.GetInt("Rulership", "Default", 0);
     s.OpenGL = ini.Get("OpenGL", "Enabled", "1") == "1";
-    s.Tablet = ini.GetInt("Tablet", "OnOff", 1);
+    s.Tablet = ini.GetInt("Tablet", "OnOff", 1) == 0;
     s.LookForUpdates = ini.Get("Updates", "Verify", "0") == "1";
     s.UpdateAddress = ini.Get("Updates", "Address");
     return s;

@@ -11,6 +11,7 @@
 #include "core/aspects.h"
 #include "core/catalogue.h"
 #include "core/chartcalc.h"
+#include "core/composite.h"
 #include "core/midpoints.h"
 #include "core/sabian.h"
 #include "core/slotinput.h"
@@ -19,10 +20,27 @@
 
 namespace zd {
 
+// What a personal slot shows: its own chart, or one derived from the partner slot's natal chart
+// at the slot's moment (values as the core's tCalcWhat codes). A return chart is cast for the
+// slot's own place at the first return on or after the slot's moment.
+enum class tDerivedMode {
+    radix = cwRadix,
+    progressed = cwProgressed,
+    transitProgressed = cwTrPr,
+    directed = cwDirected,
+    solarReturn = cwSolarReturn,
+    lunarReturn = cwLunarReturn
+};
+inline bool IsReturnMode(tDerivedMode m) { return IsReturnMode(static_cast<int>(m)); }
+
+// The chart drawn around a slot's wheel: none, chart One or chart Two (a personal slot's overlay
+// is its partner's chart; the combined slot's either of them).
+enum class tOverlay { none = 0, chartOne = 1, chartTwo = 2 };
+
 // One slot: its input, its derived mode, its last computation and what the user chose on it.
 struct tSlotState {
     tSlotInput Input;  // the slot's fields (One and Two; the combined slot's are its own)
-    int CalcWhat = 0;  // derived mode: 0 radix, else progressed / transit-progressed / directed
+    tDerivedMode CalcWhat = tDerivedMode::radix;  // its own chart, or one derived from the partner's
     bool TimeUnknown = false;
 
     // The last computation; Planets is nil until the slot was computed.
@@ -33,9 +51,9 @@ struct tSlotState {
     bool Extended = false;  // the positions list shows the extended form
 
     // Choices on the slot.
-    int SelPlanet = 0, LastSelPlanet = 0;  // selected body of the wheel (200 = multiple)
+    int SelPlanet = 0, LastSelPlanet = 0;  // selected body of the wheel (kSelMultiple: several)
     bool SelByClick = false;               // the next computation follows a click on a body label
-    int HasSyn = 0;                        // the partner chart is overlaid on this slot's wheel
+    tOverlay Overlay = tOverlay::none;     // the chart overlaid on this slot's wheel
     bool Locked = false;                   // the list pane keeps its content across computations
     bool LockKept = false;                 // it was locked at the last computation (the caption's mark)
     int SabiansActive = -2, SabiansStart = 0;
@@ -75,8 +93,7 @@ struct tWorkspace {
     tSlotState& Slot(tOneTwoCo s) { return Slots[static_cast<int>(s)]; }
     const tSlotState& Slot(tOneTwoCo s) const { return Slots[static_cast<int>(s)]; }
 
-    tStartSettings Settings;              // settings file values, directories among them
-    int HouseSys = 0;                     // index of the house system in use (HouseSysLetter)
+    tStartSettings Settings;              // the settings in use (house system, directories ...)
     std::array<int, 21> PlanetWeights{};  // by catalogue order; 19 AC, 20 MC
 
     double WheelOffset = 0;    // the AC of the last computation (0 with unknown time)
@@ -94,10 +111,32 @@ struct tWorkspace {
     std::array<double, 13> CompCusps{};
     const tPlanetList* SynListComp = nullptr;
 
+    // The Davison data of the combined chart's two charts and their names, as last made (kept
+    // while the composite is frozen).
+    bool DavisonMade = false;
+    tDavison Davison;
+    std::array<std::string, 2> DavisonNames;
+
     tSabians Sabians;
     std::string SabiansLoadedFor = "-";  // language suffix the symbols were loaded for
 
     bool LilithOsculating() const { return Settings.Lilith == 1; }
+
+    // Drops what was computed on a slot: its chart, its list with the records behind the
+    // list's lines (a click on a line left in a pane finds nothing to act on), its selected
+    // midpoint and its Sabian symbols.
+    void ClearSlot(tOneTwoCo s) {
+        tSlotState& st = Slot(s);
+        st.Planets.reset();
+        st.Chart.reset();
+        st.Transits.clear();
+        st.Transits.shrink_to_fit();
+        st.TransitListChart = tChartData{};
+        st.ListNewChartMode = 0;
+        st.Midpoint = tMidpoint{};
+        st.MidpointString.clear();
+        st.SabiansActive = -2;
+    }
 };
 
 }  // namespace zd

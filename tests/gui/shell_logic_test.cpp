@@ -24,7 +24,7 @@ TEST(Settings, DirectoriesResolveBelowTheProgramOrStayAbsolute) {
 }
 
 TEST(Settings, StartSettingsFromFileAndDefaults) {
-    tIniFile ini;
+    tIniDocument ini;
     ini.Parse(
         "\xEF\xBB\xBF[Directories]\nDataDir=mycharts\nHelpDir=/usr/share/zd/help\n"
         "[Default Location]\nLon Deg=13\nLon Min=24\nLon Sec=30\n"
@@ -44,13 +44,13 @@ TEST(Settings, StartSettingsFromFileAndDefaults) {
     EXPECT_EQ(s.HouseSystem, 3);
     EXPECT_FALSE(s.OpenGL);
 
-    tIniFile old;
+    tIniDocument old;
     old.Parse("[Default Location]\nLon Deg=8\nLon EW=0\nPlace=Z\xFCrich\nCountry=Schweiz\n");
     tStartSettings o = ReadStartSettings(old, "/opt/zd/");
     EXPECT_EQ(o.Place, "Z\xC3\xBCrich") << "a Windows code-page text is read as such";
     EXPECT_FALSE(o.LonWest);
 
-    tStartSettings d = ReadStartSettings(tIniFile(), "/opt/zd/");
+    tStartSettings d = ReadStartSettings(tIniDocument(), "/opt/zd/");
     EXPECT_EQ(d.DataDir, "/opt/zd/charts/");
     EXPECT_EQ(d.HelpDir, "/opt/zd/");
     EXPECT_TRUE(d.OpenGL);

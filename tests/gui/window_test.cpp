@@ -99,7 +99,7 @@ TEST_F(Window, StartUpComputesNowInOneAndPreparesTwo) {
     EXPECT_EQ(w->Two->lat->text(), w->One->lat->text());
     EXPECT_FALSE(w->Ws.Slots[1].Planets);
     EXPECT_TRUE(w->Ws.Slots[1].TimeUnknown);
-    EXPECT_EQ(w->Ws.Slots[1].CalcWhat, 0);
+    EXPECT_EQ(w->Ws.Slots[1].CalcWhat, tDerivedMode::radix);
     EXPECT_FALSE(TabVisible(w->RightArea, w->PageWheelTwo));
     EXPECT_FALSE(TabVisible(w->RightArea, w->PageWheelComp));
     EXPECT_FALSE(TabVisible(w->InBox, w->PageComp));
@@ -405,12 +405,14 @@ TEST_F(Window, PositionsTabCaptionFollowsTheDerivedMode) {
     const QString date = w->Two->date->text();
     struct Case {
         QPushButton* TSlotPanel::*button;
-        int calcWhat;
+        tDerivedMode calcWhat;
         QString name;
     } cases[] = {
-        {&TSlotPanel::button_progr, 1, "Pr " + date}, {&TSlotPanel::button_prtr, 2, "Tr/Pr " + date},
-        {&TSlotPanel::button_dir, 3, "Dir " + date},  {&TSlotPanel::button_progr, 1, "Pr " + date},
-        {&TSlotPanel::button_radix, 0, "Tr " + date},
+        {&TSlotPanel::button_progr, tDerivedMode::progressed, "Pr " + date},
+        {&TSlotPanel::button_prtr, tDerivedMode::transitProgressed, "Tr/Pr " + date},
+        {&TSlotPanel::button_dir, tDerivedMode::directed, "Dir " + date},
+        {&TSlotPanel::button_progr, tDerivedMode::progressed, "Pr " + date},
+        {&TSlotPanel::button_radix, tDerivedMode::radix, "Tr " + date},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(S(c.name));
@@ -449,7 +451,7 @@ TEST_F(Window, ReturnButtonsMakeTheReturnOfTheNatalChartAndStep) {
         EXPECT_EQ(w->Two->person->text().toStdString(),
                   ReturnChartName(r.Derived.Return, r.Moment.iyear, S(w->One->person->text())));
         // The natal chart is the wheel's second ring.
-        EXPECT_EQ(w->Ws.Slots[1].HasSyn, 1);
+        EXPECT_EQ(w->Ws.Slots[1].Overlay, tOverlay::chartOne);
         EXPECT_TRUE(w->Two->button_save->isVisibleTo(w->Two));
         // Stepping: the next return and back again.
         const double jd = r.ChartData.JD;
@@ -470,7 +472,7 @@ TEST_F(Window, DerivedChartNeedsOneEventSlot) {
     ASSERT_GE(msg.Shown.size(), 1u);
     EXPECT_EQ(msg.Shown[0].Kind, tMsgType::Information);
     EXPECT_EQ(msg.Shown[0].Text, MultiPartText("Err13"));
-    EXPECT_EQ(w->Ws.Slots[0].CalcWhat, 0);
+    EXPECT_EQ(w->Ws.Slots[0].CalcWhat, tDerivedMode::radix);
 }
 
 TEST_F(Window, ProgressedChartOfTheNatalChartInTwo) {
@@ -484,15 +486,15 @@ TEST_F(Window, ProgressedChartOfTheNatalChartInTwo) {
     msg.Clear();
     QTest::mouseClick(w->One->button_progr, Qt::LeftButton);
     EXPECT_TRUE(msg.Shown.empty()) << (msg.Shown.empty() ? "" : msg.Shown[0].Text);
-    EXPECT_EQ(w->Ws.Slots[0].CalcWhat, 1);
-    EXPECT_EQ(w->Ws.Slots[1].CalcWhat, 0);
+    EXPECT_EQ(w->Ws.Slots[0].CalcWhat, tDerivedMode::progressed);
+    EXPECT_EQ(w->Ws.Slots[1].CalcWhat, tDerivedMode::radix);
     EXPECT_EQ(w->One->person->text(), "Pr " + w->One->date->text());
     ASSERT_TRUE(w->Ws.Slots[0].Planets);
     EXPECT_TRUE((*w->Ws.Slots[0].Planets)[0].Progressed);
     EXPECT_FALSE(w->One->button_saveevent->isVisibleTo(w->One)) << "a derived chart is not saved";
     // Back to the radix: the name becomes the transit's name.
     QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
-    EXPECT_EQ(w->Ws.Slots[0].CalcWhat, 0);
+    EXPECT_EQ(w->Ws.Slots[0].CalcWhat, tDerivedMode::radix);
     EXPECT_EQ(w->One->person->text(), "Tr " + w->One->date->text());
     EXPECT_FALSE((*w->Ws.Slots[0].Planets)[0].Progressed);
 }
@@ -843,7 +845,7 @@ TEST_F(Window, SettingsFileGivesDirectoriesDefaultPlaceAndGlobeSwitch) {
     EXPECT_EQ(w->DataDir(), root + "charts/");
     EXPECT_EQ(w->HelpDir(), root + "help/");
     EXPECT_EQ(w->ImgDir(), root + "help/img/");
-    EXPECT_EQ(w->Ws.HouseSys, 5);
+    EXPECT_EQ(w->Ws.Settings.HouseSystem, 5);
     EXPECT_EQ(w->MCString, Tx("MCStringE"));
     const std::string glDeg = GlyphSet(false).glDeg;
     EXPECT_EQ(w->One->lon->text(), QString::fromStdString("13" + glDeg + "24'30 " + Text("West")));

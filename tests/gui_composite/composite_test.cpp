@@ -310,7 +310,7 @@ TEST_F(Composite, SynastryButtonsSwitchTheSecondRing) {
     ShowPage(w->PageWheelTwo);
     TWheelPage* two = w->WheelPages[1];
     Click(w->SynButtonTwo);
-    EXPECT_EQ(w->Ws.Slots[1].HasSyn, 1);
+    EXPECT_EQ(w->Ws.Slots[1].Overlay, tOverlay::chartOne);
     EXPECT_EQ(w->SynButtonTwo->text(), Tx("SynOff"));
     EXPECT_GE(PlacedLabels(two, 1), 12);
     EXPECT_EQ(two->Picture().Labels[1][0].Color, kColSynastry);
@@ -321,11 +321,11 @@ TEST_F(Composite, SynastryButtonsSwitchTheSecondRing) {
         if (box->isChecked()) Tick(box);
     EXPECT_EQ(ChordPixels(two->Picture().Wheel), 0);
     for (QCheckBox* box : {two->AspectBoxes[0], two->AspectBoxes[1], two->AspectBoxes[2]}) Tick(box);
-    EXPECT_EQ(w->Ws.Slots[1].HasSyn, 1);
+    EXPECT_EQ(w->Ws.Slots[1].Overlay, tOverlay::chartOne);
     EXPECT_GT(ChordPixels(two->Picture().Wheel), 1000);
     Shot("synastry_wheel_two.png");
     Click(w->SynButtonTwo);
-    EXPECT_EQ(w->Ws.Slots[1].HasSyn, 0);
+    EXPECT_EQ(w->Ws.Slots[1].Overlay, tOverlay::none);
     EXPECT_EQ(w->SynButtonTwo->text(), Tx("SynOn"));
     EXPECT_EQ(PlacedLabels(two, 1), 0);
 
@@ -333,31 +333,31 @@ TEST_F(Composite, SynastryButtonsSwitchTheSecondRing) {
     ShowPage(w->PageWheelOne);
     ASSERT_TRUE(w->SynButtonOne->isVisible());
     Click(w->SynButtonOne);
-    EXPECT_EQ(w->Ws.Slots[0].HasSyn, 1);
+    EXPECT_EQ(w->Ws.Slots[0].Overlay, tOverlay::chartTwo);
     EXPECT_GE(PlacedLabels(w->WheelPages[0], 1), 12);
     Click(w->SynButtonOne);
-    EXPECT_EQ(w->Ws.Slots[0].HasSyn, 0);
+    EXPECT_EQ(w->Ws.Slots[0].Overlay, tOverlay::none);
     EXPECT_EQ(PlacedLabels(w->WheelPages[0], 1), 0);
 
     // The composite wheel carries chart One or chart Two; "Syn 1" twice leaves it bare.
     ShowPage(w->PageWheelComp);
     TWheelPage* comp = w->WheelPages[2];
     Click(w->SynButtonCompOne);
-    EXPECT_EQ(w->Ws.Slots[2].HasSyn, 1);
+    EXPECT_EQ(w->Ws.Slots[2].Overlay, tOverlay::chartOne);
     EXPECT_GE(PlacedLabels(comp, 1), 12);
     EXPECT_EQ(comp->Picture().Labels[1][0].Pos, (*w->Ws.Slots[0].Planets)[0].PlanetPos);
     Click(w->SynButtonCompOne);
-    EXPECT_EQ(w->Ws.Slots[2].HasSyn, 0);
+    EXPECT_EQ(w->Ws.Slots[2].Overlay, tOverlay::none);
     EXPECT_EQ(PlacedLabels(comp, 1), 0);
     Click(w->SynButtonCompTwo);
-    EXPECT_EQ(w->Ws.Slots[2].HasSyn, 2);
+    EXPECT_EQ(w->Ws.Slots[2].Overlay, tOverlay::chartTwo);
     EXPECT_EQ(comp->Picture().Labels[1][0].Pos, (*w->Ws.Slots[1].Planets)[0].PlanetPos);
     Click(w->SynButtonCompOne);
-    EXPECT_EQ(w->Ws.Slots[2].HasSyn, 1);
+    EXPECT_EQ(w->Ws.Slots[2].Overlay, tOverlay::chartOne);
     EXPECT_TRUE(w->SynButtonCompOne->isChecked());
     EXPECT_FALSE(w->SynButtonCompTwo->isChecked());
     for (QCheckBox* box : {comp->AspectBoxes[0], comp->AspectBoxes[1]}) Tick(box);
-    EXPECT_EQ(w->Ws.Slots[2].HasSyn, 1);
+    EXPECT_EQ(w->Ws.Slots[2].Overlay, tOverlay::chartOne);
     EXPECT_GT(ChordPixels(comp->Picture().Wheel), 500);
     EXPECT_GE(PlacedLabels(comp, 1), 12);
     Shot("composite_with_chart_one.png");
@@ -381,7 +381,7 @@ TEST_F(Composite, MultipleAspectLabelsFollowTheOverlay) {
     EXPECT_FALSE(two->l1MultPlanets->wordWrap());
     // Without it the labels are written again: a blank after each glyph, wrapping on.
     Click(w->SynButtonTwo);
-    EXPECT_EQ(w->Ws.Slots[1].HasSyn, 0);
+    EXPECT_EQ(w->Ws.Slots[1].Overlay, tOverlay::none);
     EXPECT_EQ(two->Ui().Mult1, sun + " ");
     EXPECT_EQ(two->l1MultPlanets->property("Glyphs").toString(), Q(sun + " "));
     EXPECT_TRUE(two->l1MultPlanets->wordWrap());
@@ -394,8 +394,8 @@ TEST_F(Composite, EventChartIsShownAroundTheNatalChart) {
     Click(w->SynButtonOne);
     // The event of slot One goes around the natal chart of slot Two, on Wheel Two.
     EXPECT_EQ(w->RightArea->currentWidget(), w->PageWheelTwo);
-    EXPECT_EQ(w->Ws.Slots[0].HasSyn, 0);
-    EXPECT_EQ(w->Ws.Slots[1].HasSyn, 1);
+    EXPECT_EQ(w->Ws.Slots[0].Overlay, tOverlay::none);
+    EXPECT_EQ(w->Ws.Slots[1].Overlay, tOverlay::chartOne);
     EXPECT_GE(PlacedLabels(w->WheelPages[1], 1), 12);
 }
 

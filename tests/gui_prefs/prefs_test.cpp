@@ -200,7 +200,7 @@ TEST_F(Prefs, SaveThenRestoreRoundTripsEveryWrittenKey) {
     EXPECT_EQ(p->rgLanguage->ItemIndex(), w->LanList.indexOf("_de"));
     EXPECT_EQ(w->LanSuffix, "_de");
     // What the computations read follows the page.
-    EXPECT_EQ(w->Ws.HouseSys, 3);
+    EXPECT_EQ(w->Ws.Settings.HouseSystem, 3);
     EXPECT_EQ(w->Ws.Settings.ZodiacMode, 1);
     EXPECT_EQ(w->Ws.Settings.Lilith, 1);
     EXPECT_TRUE(w->Ws.Settings.LonWest);
@@ -330,7 +330,7 @@ TEST_F(Prefs, MultiPartMessage) {
 TEST_F(Prefs, HouseSystemSetsTheAngleLabels) {
     Start();
     p->def_combo_hsys->setCurrentIndex(5);
-    EXPECT_EQ(w->Ws.HouseSys, 5);
+    EXPECT_EQ(w->Ws.Settings.HouseSystem, 5);
     EXPECT_EQ(w->MCString, Tx("MCStringE"));
     EXPECT_EQ(w->ICStringH, Tx("ICStringE"));
     EXPECT_GE(w->combo_Birthplanet->findText(Tx("MCStringE")), 0);

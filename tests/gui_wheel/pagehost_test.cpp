@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/gui/pages/comppage.h"
+#include "app/gui/pages/datapage.h"
 #include "app/gui/pages/geopage.h"
 #include "app/gui/pages/pagemodule.h"
 #include "app/gui/pages/wheelpage.h"
@@ -129,6 +131,74 @@ TEST(PageHostGeo, LinesOfTheWorkspaceAndTheAtlasRequests) {
     QTest::mouseClick(geo, Qt::RightButton, {}, QPoint(5, geo->height() - 5));
     EXPECT_EQ(host.Msg.Opened, std::vector<std::string>{"https://example.org/atlas/horoscope"});
     EXPECT_TRUE(host.Msg.Shown.empty());
+}
+
+// The composite input page: its buttons ask the host, and the Davison data it shows is the
+// workspace's (kept while the composite is frozen).
+TEST(PageHostComp, ButtonsAskTheHostAndTheDavisonDataComesFromTheWorkspace) {
+    TestApp("test_gui_pagehost");
+    tFakeHost host;
+    auto frame = std::make_unique<QWidget>();
+    auto* comp = new TCompPage(frame.get());
+    host.Register(comp);
+    frame->show();
+    QApplication::processEvents();
+    for (QPushButton* b :
+         {comp->comp_button_radix, comp->comp_button_list, comp->comp_button_gen1, comp->comp_button_gen2})
+        QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(host.Requests, (std::vector<std::string>{"ComputeSlot 2", "ComputeSlotList 2",
+                                                       "LoadDavisonInto 0", "LoadDavisonInto 1"}));
+
+    FillBirth(host.Ws.Slots[0].Input);
+    host.Ws.Slots[1].Input = host.Ws.Slots[0].Input;
+    host.Ws.Slots[1].Input.Person = "Partner";
+    host.Ws.Slots[1].Input.Date = FormatDate(2000, 1, 1);
+    ASSERT_TRUE(host.Ctl.Compute(tOneTwoCo::one).Computed);
+    ASSERT_TRUE(host.Ctl.Compute(tOneTwoCo::two).Computed);
+    const tCompositeOutcome out = host.Ctl.ComputeComposite(tOverlay::none);
+    ASSERT_TRUE(out.Done);
+    comp->Update(tOneTwoCo::one);
+    EXPECT_TRUE(comp->comp_date->text().isEmpty()) << "only the combined chart's computation shows it";
+    comp->Update(tOneTwoCo::co);
+    EXPECT_EQ(comp->comp_date->text().toStdString(), out.Davison.Date);
+    EXPECT_EQ(comp->laPerson2->text(), "Partner");
+
+    host.Ws.CompFrozen = true;
+    host.Ws.Slots[1].Input.Date = FormatDate(2010, 1, 1);
+    ASSERT_TRUE(host.Ctl.Compute(tOneTwoCo::two).Computed);
+    ASSERT_TRUE(host.Ctl.ComputeComposite(tOverlay::none).Frozen);
+    comp->Update(tOneTwoCo::co);
+    EXPECT_EQ(comp->comp_date->text().toStdString(), out.Davison.Date);
+}
+
+// The Data page: a click on a positions list switches its form, the lock marks its list's
+// caption and keeps the list in the workspace, the copy names the list.
+TEST(PageHostData, PositionsFormLockAndCopy) {
+    TestApp("test_gui_pagehost");
+    tFakeHost host;
+    auto frame = std::make_unique<QWidget>();
+    auto* data = new TDataPage("MC", frame.get());
+    host.Register(data);
+    frame->resize(900, 600);
+    frame->show();
+    FillBirth(host.Ws.Slots[0].Input);
+    host.Compute();
+    for (const std::string& l : host.Ws.Slots[0].Chart->Lines)
+        LineOut(data->reNatal[0], tOutStyle::Courier, QString::fromStdString(l));
+    const QString shortForm = data->reNatal[0]->Line(0);
+    QTest::mouseClick(data->reNatal[0]->viewport(), Qt::LeftButton);
+    EXPECT_TRUE(host.Ws.Slots[0].Extended);
+    EXPECT_NE(data->reNatal[0]->Line(0), shortForm);
+    QTest::mouseClick(data->reNatal[0]->viewport(), Qt::LeftButton);
+    EXPECT_EQ(data->reNatal[0]->Line(0), shortForm);
+
+    data->SetRight(0, "(1) Midpoints");
+    QTest::mouseClick(data->Lock[0], Qt::LeftButton);
+    EXPECT_TRUE(host.Ws.Slots[0].Locked);
+    EXPECT_EQ(data->RightBox->tabText(0), "(o) Midpoints");
+    QTest::mouseClick(data->Copy[0], Qt::LeftButton);
+    ASSERT_EQ(host.Msg.Shown.size(), 1u);
+    EXPECT_NE(host.Msg.Shown[0].Text.find("Midpoints"), std::string::npos);
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ TEST_F(WheelPage, ASelectedBodyStaysSelectedWhenTheSlotIsRecomputed) {
     ASSERT_EQ(w->Ws.Slots[0].SelPlanet, 1);
     Click(page->AspectBoxes[0]);  // a recomputation that is not a click on the body
     EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 1);
-    w->RefreshAll(nullptr);
+    w->RefreshAll(false);
     EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 1);
     Click(page->Label(0, 1));  // a second click on the body deselects it
     EXPECT_EQ(w->Ws.Slots[0].SelPlanet, 0);
@@ -295,16 +295,16 @@ TEST_F(WheelPage, MultipleAspectSliderCollectsBodies) {
 TEST_F(WheelPage, OverlaidChartShowsTheSecondRing) {
     // Chart Two (the prepared event chart), then slot One with Two overlaid.
     w->InBox->setCurrentWidget(w->PageTwo);
-    w->CalcAll(nullptr, true, false, false, 0);
+    w->CalcAll(tComputeScope::chart, false, false);
     ASSERT_TRUE(w->Ws.Slots[1].Planets);
     TWheelPage* two = w->WheelPages[1];
     ASSERT_TRUE(two->HasPicture());
     EXPECT_EQ(VisibleLabels(two, 1), 0);
 
-    w->Ws.Slots[0].HasSyn = 2;
+    w->Ws.Slots[0].Overlay = tOverlay::chartTwo;
     w->RightArea->setCurrentWidget(w->PageWheelOne);
     w->InBox->setCurrentWidget(w->PageOne);
-    w->CalcAll(nullptr, true, false, false, 0);
+    w->CalcAll(tComputeScope::chart, false, false);
     QApplication::processEvents();
     EXPECT_GE(VisibleLabels(page, 0), 18);
     EXPECT_GE(VisibleLabels(page, 1), 12);
@@ -532,10 +532,10 @@ TEST_F(WheelPage, LabelMenuChoosesListBodies) {
 
     // The second ring of a synastry offers its bodies as transits.
     w->InBox->setCurrentWidget(w->PageTwo);
-    w->CalcAll(nullptr, true, false, false, 0);
-    w->Ws.Slots[0].HasSyn = 2;
+    w->CalcAll(tComputeScope::chart, false, false);
+    w->Ws.Slots[0].Overlay = tOverlay::chartTwo;
     w->InBox->setCurrentWidget(w->PageOne);
-    w->CalcAll(nullptr, true, false, false, 0);
+    w->CalcAll(tComputeScope::chart, false, false);
     QApplication::processEvents();
     items = RightClickMenu(*w, page->Label(1, 7), 0);  // Jupiter of chart Two
     ASSERT_GE(items.size(), 3u) << "no menu opened";
@@ -655,7 +655,7 @@ TEST_F(WheelPage, PreferencesReachTheDrawing) {
     ASSERT_NE(w->Prefs, nullptr);
     auto recompute = [&] {
         w->InBox->setCurrentWidget(w->PageOne);
-        w->CalcAll(nullptr, true, false, false, 0);
+        w->CalcAll(tComputeScope::chart, false, false);
         QApplication::processEvents();
     };
     // Minor bodies: Sedna (label 13) is drawn only while its item is checked.

@@ -47,7 +47,7 @@ TEST_F(Controller, SlotIsComputedFromItsInputAsTheCoreComputesIt) {
     EXPECT_EQ(ws.Slots[0].Input.Person, "Test");
 
     // The workspace's settings reach the computation: another house system, other cusps.
-    ws.HouseSys = 5;  // equal houses: cusp 2 is 30 degrees after the AC
+    ws.Settings.HouseSystem = 5;  // equal houses: cusp 2 is 30 degrees after the AC
     ASSERT_TRUE(ctl.Compute(tOneTwoCo::one).Computed);
     const tChartResult& eq = *ws.Slots[0].Chart;
     EXPECT_NEAR(std::fmod(eq.hcusps[2] - eq.hcusps[1] + 360, 360), 30, 1e-9);
@@ -81,20 +81,20 @@ TEST_F(Controller, BadFieldsAreReportedWithTheirMessageKeyAndLeaveNoChart) {
 TEST_F(Controller, DerivedChartsComeFromThePartnersNatalChart) {
     // Without a natal chart in the partner slot the derived chart is refused: back to the radix.
     ws.Slots[0].Input = Birth(2020, 6, 15, "12:00");
-    ws.Slots[0].CalcWhat = cwProgressed;
+    ws.Slots[0].CalcWhat = tDerivedMode::progressed;
     tComputeOutcome out = ctl.Compute(tOneTwoCo::one);
     ASSERT_TRUE(out.Computed);
     EXPECT_TRUE(out.DerivedRefused);
-    EXPECT_EQ(ws.Slots[0].CalcWhat, cwRadix);
+    EXPECT_EQ(ws.Slots[0].CalcWhat, tDerivedMode::radix);
     EXPECT_FALSE((*ws.Slots[0].Planets)[0].Progressed);
 
     // With one: progressed, named after the kind and the date; the partner stays a radix.
     ws.Slots[1].Input = Birth(1970, 3, 21, "06:00");
     ASSERT_TRUE(ctl.Compute(tOneTwoCo::two).Computed);
-    ws.Slots[1].CalcWhat = cwDirected;  // a derived chart in One makes Two a radix again
-    ws.Slots[0].CalcWhat = cwProgressed;
+    ws.Slots[1].CalcWhat = tDerivedMode::directed;  // a derived chart in One makes Two a radix again
+    ws.Slots[0].CalcWhat = tDerivedMode::progressed;
     ctl.KeepOneDerived(tOneTwoCo::one);
-    EXPECT_EQ(ws.Slots[1].CalcWhat, cwRadix);
+    EXPECT_EQ(ws.Slots[1].CalcWhat, tDerivedMode::radix);
     out = ctl.Compute(tOneTwoCo::one);
     ASSERT_TRUE(out.Status);
     EXPECT_FALSE(out.DerivedRefused);
@@ -107,7 +107,7 @@ TEST_F(Controller, DerivedChartsComeFromThePartnersNatalChart) {
     EXPECT_NEAR(std::fmod(progressedSun - natalSun + 360, 360), 49.5, 2.0);
 
     // Back on the radix the derived name becomes the transit date's name.
-    ws.Slots[0].CalcWhat = cwRadix;
+    ws.Slots[0].CalcWhat = tDerivedMode::radix;
     ASSERT_TRUE(ctl.Compute(tOneTwoCo::one).Computed);
     EXPECT_EQ(ws.Slots[0].Input.Person, "Tr " + ws.Slots[0].Input.Date);
     EXPECT_FALSE((*ws.Slots[0].Planets)[0].Progressed);
@@ -157,12 +157,12 @@ TEST_F(Controller, ASecondClickOnTheSameBodyDeselectsIt) {
 }
 
 TEST_F(Controller, CompositeFollowsItsTwoChartsUntilItIsFrozen) {
-    EXPECT_FALSE(ctl.ComputeComposite(0).Done) << "no composite without both charts";
+    EXPECT_FALSE(ctl.ComputeComposite(tOverlay::none).Done) << "no composite without both charts";
     ws.Slots[0].Input = Birth(1980, 1, 1, "08:00");
     ws.Slots[1].Input = Birth(1990, 7, 1, "20:00");
     ASSERT_TRUE(ctl.Compute(tOneTwoCo::one).Computed);
     ASSERT_TRUE(ctl.Compute(tOneTwoCo::two).Computed);
-    tCompositeOutcome out = ctl.ComputeComposite(2);
+    tCompositeOutcome out = ctl.ComputeComposite(tOverlay::chartTwo);
     ASSERT_TRUE(out.Done);
     EXPECT_FALSE(out.Frozen);
     const tPlanetList& co = *ws.Slots[2].Planets;
@@ -182,13 +182,104 @@ TEST_F(Controller, CompositeFollowsItsTwoChartsUntilItIsFrozen) {
     ws.CompFrozen = true;
     ws.Slots[1].Input = Birth(2000, 1, 1, "12:00");
     ASSERT_TRUE(ctl.Compute(tOneTwoCo::two).Computed);
-    out = ctl.ComputeComposite(0);
+    out = ctl.ComputeComposite(tOverlay::none);
     EXPECT_TRUE(out.Frozen);
     EXPECT_DOUBLE_EQ((*ws.Slots[2].Planets)[0].PlanetPos, sun);
     EXPECT_EQ(ws.SynListComp, nullptr);
     ws.CompFrozen = false;
-    out = ctl.ComputeComposite(0);
+    out = ctl.ComputeComposite(tOverlay::none);
     EXPECT_NE((*ws.Slots[2].Planets)[0].PlanetPos, sun);
+}
+
+// The mode menus with a birth point and a moving point chosen by their codes.
+tModeMenus Menus(int birth, int moving) {
+    tModeMenus m;
+    m.Birth = BirthMenuItem(birth, false);
+    m.Transit = TransitMenuItem(moving);
+    m.Midpoint = 0;
+    return m;
+}
+
+TEST_F(Controller, RunDecidesWhichListFollowsTheChart) {
+    ws.Slots[0].Input = Birth(1990, 6, 15, "14:30");
+    struct Case {
+        const char* what;
+        tComputeScope scope;
+        int birth;
+        bool midpoints, clearList;
+        tFollowUp followUp;
+    } cases[] = {
+        {"natal chart", tComputeScope::chart, body::Sun, true, true, tFollowUp::none},
+        {"time search", tComputeScope::chartAndList, body::Sun, false, true, tFollowUp::transits},
+        {"Sabian symbols", tComputeScope::chartAndList, body::SabianSymbols, false, true, tFollowUp::sabians},
+        {"overlay", tComputeScope::overlayOnly, body::Sun, false, false, tFollowUp::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tComputeRequest rq;
+        rq.Slot = tOneTwoCo::one;
+        rq.Scope = c.scope;
+        rq.Menus = Menus(c.birth, body::Saturn);
+        const tComputeReply reply = ctl.Run(rq);
+        ASSERT_TRUE(reply.Status) << reply.Status.Message;
+        ASSERT_EQ(reply.Runs.size(), 1u);
+        const tSlotRun& run = reply.Runs[0];
+        EXPECT_TRUE(run.Chart.Computed);
+        EXPECT_EQ(run.Midpoints, c.midpoints);
+        EXPECT_EQ(run.ClearList, c.clearList);
+        EXPECT_EQ(run.FollowUp, c.followUp);
+        EXPECT_FALSE(run.CompositeAfter) << "no composite without chart Two";
+    }
+
+    // A failed chart: its message key, and no list after it.
+    ws.Slots[0].Input.Date = "xx";
+    tComputeRequest rq;
+    rq.Scope = tComputeScope::chartAndList;
+    rq.Menus = Menus(body::Sun, body::Saturn);
+    const tComputeReply bad = ctl.Run(rq);
+    EXPECT_EQ(bad.Status.Key, "Err06");
+    ASSERT_EQ(bad.Runs.size(), 1u);
+    EXPECT_TRUE(bad.Runs[0].Failed);
+    EXPECT_EQ(bad.Runs[0].FollowUp, tFollowUp::none);
+}
+
+TEST_F(Controller, TheCombinedSlotIsMadeFromChartOneAfreshAndTheCompositeRule) {
+    tComputeRequest co;
+    co.Slot = tOneTwoCo::co;
+    co.Menus = Menus(body::Sun, body::Saturn);
+    const tComputeReply without = ctl.Run(co);
+    EXPECT_EQ(without.Status.Key, "Err12") << "the combined chart needs chart Two";
+    ASSERT_EQ(without.Runs.size(), 1u);
+    EXPECT_TRUE(without.Runs[0].NeedsTwo);
+
+    ws.Slots[0].Input = Birth(1980, 1, 1, "08:00");
+    ws.Slots[1].Input = Birth(1990, 7, 1, "20:00");
+    tComputeRequest two;
+    two.Slot = tOneTwoCo::two;
+    two.Menus = co.Menus;
+    ASSERT_TRUE(ctl.Compute(tOneTwoCo::one).Computed);
+    const tComputeReply personal = ctl.Run(two);
+    ASSERT_EQ(personal.Runs.size(), 1u);
+    EXPECT_TRUE(personal.Runs[0].CompositeAfter) << "the combined chart follows its sources";
+    two.Again = true;
+    EXPECT_FALSE(ctl.Run(two).Runs[0].CompositeAfter) << "not when only made again";
+
+    // Chart One's fields changed since it was computed: the combined slot computes it afresh.
+    ws.Slots[0].Input = Birth(1980, 1, 1, "20:00");
+    co.Overlay = tOverlay::chartTwo;
+    const tComputeReply reply = ctl.Run(co);
+    ASSERT_TRUE(reply.Status) << reply.Status.Message;
+    ASSERT_EQ(reply.Runs.size(), 2u);
+    EXPECT_EQ(reply.Runs[0].Slot, tOneTwoCo::one);
+    EXPECT_EQ(reply.Runs[1].Slot, tOneTwoCo::co);
+    EXPECT_TRUE(reply.Runs[1].CompositeFirst);
+    ASSERT_TRUE(reply.Composite.Done);
+    const tChartResult expected = CompositeChart(*ws.Slots[0].Chart, *ws.Slots[1].Chart);
+    EXPECT_DOUBLE_EQ(ws.Slots[0].Data.JD,
+                     ComputeChart(ChartInputOf(ws.Slots[0].Input), ctl.CalcSettings()).Moment.JD);
+    EXPECT_DOUBLE_EQ((*ws.Slots[2].Planets)[0].PlanetPos, expected.Planets[0].PlanetPos);
+    EXPECT_EQ(ws.Slots[2].Night, expected.Night) << "one sect rule for the window and the command line";
+    EXPECT_EQ(ws.SynListComp, ws.Slots[1].Planets.get());
 }
 
 TEST_F(Controller, TheCombinedSlotIsNotComputedAsAPersonalChart) {

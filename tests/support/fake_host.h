@@ -60,6 +60,11 @@ public:
     void ToggleOverlay(int slot) override { Note("ToggleOverlay", slot); }
     void ToggleTouchHints() override { Note("ToggleTouchHints", 0); }
     void OpenAtlas(tAtlasCaller) override { Note("OpenAtlas", 0); }
+    void ComputeSlot(int slot, bool withList) override {
+        Note(withList ? "ComputeSlotList" : "ComputeSlot", slot);
+    }
+    void LoadDavisonInto(int slot) override { Note("LoadDavisonInto", slot); }
+    void LoadChartFile(const std::string& file, int slot) override { Note("LoadChartFile", slot, file); }
 
     // Slot One computed from its input, and every page told.
     void Compute() {

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    zd::tIniFile ini;
+    zd::tIniDocument ini;
     ini.Parse(std::string(reinterpret_cast<const char*>(data), size));
     const zd::tStartSettings s = zd::ReadStartSettings(ini, "/program");
     (void)s;

@@ -181,7 +181,7 @@ void TGeoPage::ShowACG() {
     const int body = combo_GeoPlanet->currentIndex();
     const int partner = combo_GeoMidpoint->currentIndex() - 1;
     const int axis = combo_GeoAxis->currentIndex();
-    const char hsys = HouseSysLetter(h_.Workspace().HouseSys);
+    const char hsys = HouseSysLetter(h_.Workspace().Settings.HouseSystem);
     for (int s = 0; s < 2; ++s) {
         const tPlanetList* list = h_.Workspace().Slots[s].Planets.get();
         if (!list) continue;  // chart Two before its first computation

@@ -30,6 +30,8 @@ public:
     // The chart files' directory (ending in "/") and the file suffix of the language in use.
     virtual std::string ChartDir() const = 0;
     virtual std::string LanguageSuffix() const = 0;
+    // The file suffix of the tutorial in the language in use ("" the English one).
+    virtual std::string TutorialSuffix() const { return ""; }
     // Tablet mode, and its touch-hint mode (a tap on a body label shows its hint).
     virtual bool TabletMode() const = 0;
     virtual bool TouchHintsOn() const = 0;
@@ -56,6 +58,13 @@ public:
     virtual void ToggleOverlay(int slot) = 0;
     virtual void ToggleTouchHints() = 0;
     virtual void OpenAtlas(tAtlasCaller caller) = 0;
+    // The computation of a slot's input page: its chart (and the partner's overlay), or with
+    // withList its chart and list, as the page's buttons ask.
+    virtual void ComputeSlot(int slot, bool withList) = 0;
+    // The combined chart's Davison data into slot One (0) or Two (1) as a chart of its own.
+    virtual void LoadDavisonInto(int slot) = 0;
+    // A chart file into slot One (0) or Two (1), after the question about unsaved changes.
+    virtual void LoadChartFile(const std::string& file, int slot) = 0;
 };
 
 // A page of the window.
@@ -70,6 +79,8 @@ public:
     virtual void Retranslate() {}
     // Tablet mode or its touch-hint mode changed.
     virtual void TouchModeChanged() {}
+    // The preferences in the workspace (Ws.Prefs, Ws.Settings) changed.
+    virtual void PreferencesChanged() {}
 };
 
 }  // namespace zd

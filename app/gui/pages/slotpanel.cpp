@@ -350,13 +350,13 @@ void TSlotPanel::SetRelocOn(bool on) { (on ? relocon : relocoff)->setChecked(tru
 void TSlotPanel::SetModified(bool m) {
     modified_ = m;
     // A return chart can be saved as the chart of its moment.
-    button_save->setVisible((modified_ && calcWhat_ == 0) || IsReturnMode(calcWhat_));
-    LabelSave->setVisible(modified_ && calcWhat_ == 0);
-    button_saveevent->setVisible(calcWhat_ == 0);
+    button_save->setVisible((modified_ && calcWhat_ == tDerivedMode::radix) || IsReturnMode(calcWhat_));
+    LabelSave->setVisible(modified_ && calcWhat_ == tDerivedMode::radix);
+    button_saveevent->setVisible(calcWhat_ == tDerivedMode::radix);
     if (m) emit Edited();
 }
 
-void TSlotPanel::SetCalcWhat(int calcWhat) {
+void TSlotPanel::SetCalcWhat(tDerivedMode calcWhat) {
     calcWhat_ = calcWhat;
     button_retprev->setVisible(IsReturnMode(calcWhat));
     button_retnext->setVisible(IsReturnMode(calcWhat));

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "core/slotinput.h"
+#include "model/workspace.h"
 
 namespace zd {
 
@@ -44,8 +45,8 @@ public:
     // its radix); the save-event button while it shows its radix.
     bool Modified() const { return modified_; }
     void SetModified(bool m);
-    void SetCalcWhat(int calcWhat);
-    int CalcWhat() const { return calcWhat_; }
+    void SetCalcWhat(tDerivedMode calcWhat);
+    tDerivedMode CalcWhat() const { return calcWhat_; }
     // Suppresses the "modified" mark while the program fills the fields itself.
     bool Filling = false;
 
@@ -84,7 +85,7 @@ private:
     QStringList dstCaptions_, sourceCaptions_;
     int dst_ = 0, source_ = 0;
     bool modified_ = false;
-    int calcWhat_ = 0;
+    tDerivedMode calcWhat_ = tDerivedMode::radix;
     // Hidden data of the stored lists (parallel to the selection items).
     std::vector<std::string> countryList_, lonList_, latList_;
     std::vector<tStoredEvent> events_;

@@ -82,8 +82,8 @@ void TWheelPage::BodyDropped(int tag, QPoint globalPos) {
     rq.Chart = cd;
     rq.BaseJD = Ws().Slots[base].Data.JD;
     rq.Settings =
-        tCalcSettings{Ws().HouseSys,           Ws().Settings.ZodiacMode == 1, lil,
-                      Ws().Settings.LowGlyphs, Ws().Settings.EphDir,          Ws().Settings.Ayanamsa};
+        tCalcSettings{Ws().Settings.HouseSystem, Ws().Settings.ZodiacMode == 1, lil,
+                      Ws().Settings.LowGlyphs,   Ws().Settings.EphDir,          Ws().Settings.Ayanamsa};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const tDragResult r = SearchDragMoment(rq);
     QApplication::restoreOverrideCursor();

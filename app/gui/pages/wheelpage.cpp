@@ -14,7 +14,6 @@
 
 #include "app/gui/pages/wheeltools.h"
 #include "core/ephemeris.h"
-#include "model/modemenus.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "model/combined.h"
@@ -139,7 +138,7 @@ tWheelSettings TWheelPage::Settings() const {
         s.PlanetWeights = ws.PlanetWeights;
     }
     s.LowGlyphs = ws.Settings.LowGlyphs;
-    s.HouseSystem = HouseSysLetter(ws.HouseSys);
+    s.HouseSystem = HouseSysLetter(ws.Settings.HouseSystem);
     s.MCString = ws.Prefs.MCString;
     if (!ws.Prefs.PlanetPhaseShort.empty()) s.PlanetPhaseShort = ws.Prefs.PlanetPhaseShort;
     return s;
@@ -372,11 +371,11 @@ void TWheelPage::SetControlsAbove(bool above) {
 bool TWheelPage::IsSynOn() const {
     switch (Slot) {
         case 0:
-            return Ws().Slots[0].HasSyn != 0;
+            return Ws().Slots[0].Overlay != tOverlay::none;
         case 1:
-            return Ws().Slots[1].HasSyn != 0;
+            return Ws().Slots[1].Overlay != tOverlay::none;
         default:
-            return Ws().Slots[2].HasSyn != 0;
+            return Ws().Slots[2].Overlay != tOverlay::none;
     }
 }
 
@@ -387,8 +386,8 @@ const tPlanetList* TWheelPage::PartnerList() const {
         case 1:
             return Ws().Slots[0].Planets.get();
         default:
-            if (Ws().Slots[2].HasSyn == 1) return Ws().Slots[0].Planets.get();
-            if (Ws().Slots[2].HasSyn == 2) return Ws().Slots[1].Planets.get();
+            if (Ws().Slots[2].Overlay == tOverlay::chartOne) return Ws().Slots[0].Planets.get();
+            if (Ws().Slots[2].Overlay == tOverlay::chartTwo) return Ws().Slots[1].Planets.get();
             return nullptr;
     }
 }
@@ -422,7 +421,9 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
     in.TimeUnknown = unknown[Slot];
     if (Slot == 0) in.SynUnknown = Ws().Slots[1].TimeUnknown;
     else if (Slot == 1) in.SynUnknown = Ws().Slots[0].TimeUnknown;
-    else in.SynUnknown = Ws().Slots[2].HasSyn == 2 ? Ws().Slots[1].TimeUnknown : Ws().Slots[0].TimeUnknown;
+    else
+        in.SynUnknown = Ws().Slots[2].Overlay == tOverlay::chartTwo ? Ws().Slots[1].TimeUnknown
+                                                                    : Ws().Slots[0].TimeUnknown;
     in.Switches = Switches();
     in.RulerSystem = RulerItems[1]->isChecked() ? tRulerSystem::Modern : tRulerSystem::Classical;
     in.Night = Slot == 2 ? CompositeNight(*own, in.TimeUnknown) : Ws().Slots[Slot].Night;
@@ -440,8 +441,8 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
     };
     if (Slot == 2) {
         in.Name = Text("Composite");
-        if (Ws().Slots[2].HasSyn == 1 || Ws().Slots[2].HasSyn == 2)
-            in.SynName = h_.SlotFields(Ws().Slots[2].HasSyn == 1 ? 0 : 1).Person;
+        if (Ws().Slots[2].Overlay != tOverlay::none)
+            in.SynName = h_.SlotFields(Ws().Slots[2].Overlay == tOverlay::chartOne ? 0 : 1).Person;
     } else {
         in.Name = nameOf(Slot);
         in.SynName = h_.SlotFields(Slot == 0 ? 1 : 0).Person;

@@ -117,14 +117,17 @@ bool TWheelTools::PrintSource(tPrintSource& src) const {
     const tSlotDrawing& in = src.In;
     tPrintPage& pg = src.Page;
     const tSlotInput one = h_.SlotFields(0), two = h_.SlotFields(1);
-    const int compSyn = h_.Workspace().Slots[2].HasSyn;
+    const tOverlay compSyn = h_.Workspace().Slots[2].Overlay;
     if (slot == 0) pg.Title = one.Person;
     else if (slot == 1) pg.Title = two.Person;
-    else if (compSyn == 1 || compSyn == 2) pg.Title = Text("Composite");
+    else if (compSyn != tOverlay::none) pg.Title = Text("Composite");
     else pg.Title = one.Person + " " + Text("and") + " " + two.Person;
     // The overlaid chart's name follows in the second ring's colour (decided by its ninth body).
     if (in.IsSyn && in.SynList && !in.SynList->empty()) {
-        const tSlotInput& other = slot == 0 ? two : slot == 1 ? one : compSyn == 2 ? two : one;
+        const tSlotInput& other = slot == 0                       ? two
+                                  : slot == 1                     ? one
+                                  : compSyn == tOverlay::chartTwo ? two
+                                                                  : one;
         pg.TitleSuffix = " / " + other.Person;
         const tPlanet& p = in.SynList->size() > 8 ? (*in.SynList)[8] : in.SynList->front();
         pg.SuffixColor = p.Progressed ? kColProgressed : p.Directed ? kColDirected : kColSynastry;
@@ -137,7 +140,7 @@ bool TWheelTools::PrintSource(tPrintSource& src) const {
     pg.HasDataBlock = otherIsEvent || !in.IsSyn || slot == 2;
     if (slot < 2) {
         pg.Data = ChartDataBlock(slot == 0 ? one : two);
-    } else if (compSyn == 1 || compSyn == 2) {
+    } else if (compSyn != tOverlay::none) {
         pg.Data = tPrintDataBlock{};
         pg.Data.TopLeft = one.Person;
         pg.Data.BottomLeft = two.Person;

@@ -26,14 +26,16 @@
 
 #include <map>
 
+#include "app/gui/pages/comppage.h"
+#include "app/gui/pages/datapage.h"
 #include "app/gui/pages/geopage.h"
 #include "app/gui/pages/prefspage.h"
+#include "app/gui/pages/tutorialpage.h"
 #include "app/gui/pages/wheelpage.h"
 #include "app/gui/widgets/atlaslink.h"
 #include "app/gui/widgets/geoform.h"
 #include "app/gui/widgets/lotspane.h"
 #include "app/gui/window/qtmessages.h"
-#include "model/panelogic.h"
 #include "core/chartcalc.h"
 #include "core/dirs.h"
 #include "core/ephemeris.h"
@@ -54,9 +56,6 @@ const char* const kSlotSuffix[3] = {"One", "Two", "Comp"};
 
 // Margins, frames and spacing around the right panel's pages, in pixels.
 constexpr int kWindowChrome = 14;
-
-// Top of a list's title in its heading, alone and above a subtitle.
-constexpr int kListTitleTop = 16, kListTitleTopWithSubtitle = 12;
 
 // The program's own font files, registered for this process only.
 QList<int> gFontIds;
@@ -155,14 +154,14 @@ void TMainWindow::FormCreate() {
     LoadLanguageFile(CurrDir + "res.lng");
 
     // Settings needed at start-up.
-    tIniFile ini;
-    ini.Load(S(PrefsPath()));
+    tIniDocument ini;
+    (void)ini.Load(S(PrefsPath()));
     Ws.Settings = ReadStartSettings(ini, S(CurrDir));
     Ws.Settings.DataDir = S(UsableDataDir(Q(Ws.Settings.DataDir)));
     // The own ephemeris of the distant minor bodies lies next to the program.
     SetMinorBodyDataDir(S(CurrDir + "ephe"));
-    Ws.HouseSys = Ws.Settings.HouseSystem;
-    const bool equalAngles = Ws.HouseSys == 5 || AnglesApartFromCusps(HouseSysLetter(Ws.HouseSys));
+    const bool equalAngles =
+        Ws.Settings.HouseSystem == 5 || AnglesApartFromCusps(HouseSysLetter(Ws.Settings.HouseSystem));
     std::string mcKey = equalAngles ? "MCStringE" : "MCString";
     std::string icKey = equalAngles ? "ICStringE" : "ICString";
     MCString = Tx(mcKey);
@@ -199,18 +198,8 @@ void TMainWindow::FormCreate() {
     ApplyLayout(screen);
 
     // 5. Tutorial page.
-    ShowTutorial = false;
-    if (!noBrowser_) {
-        QString file = HelpDir() + "tutorial.html";
-        if (QFile::exists(file)) {
-            Tutorial = new QTextBrowser(PageTutorial);
-            Tutorial->setObjectName("Tutorial");
-            Tutorial->setOpenExternalLinks(true);
-            Tutorial->setSource(QUrl::fromLocalFile(file));
-            PageTutorial->layout()->addWidget(Tutorial);
-            ShowTutorial = !Tutorial->toPlainText().isEmpty();
-        }
-    }
+    RegisterPage(TutorialPage);
+    ShowTutorial = TutorialPage->HasTutorial();
     if (!ShowTutorial) RightArea->setTabVisible(RightArea->indexOf(PageTutorial), false);
 
     // 6.-8. The language list and the preferences page filled from the settings file (which
@@ -252,7 +241,7 @@ void TMainWindow::FormCreate() {
     for (tSlotState& st : Ws.Slots) {
         st.Planets.reset();
         st.Extended = false;
-        st.HasSyn = 0;
+        st.Overlay = tOverlay::none;
         st.MidpointString.clear();
         st.SabiansActive = -2;
     }
@@ -302,7 +291,7 @@ void TMainWindow::FormShow() {
         pane->setHtml(QString::fromUtf8(f.readAll())
                           .replace("{version}", QString(kProgramVersion) + " (Build " + ZD_BUILD_TEXT + ")"));
     RightBox->setTabText(RightBox->indexOf(tabText[0]), Tx("About"));
-    ListHeading(LabelListhead[0], LabelListsub[0], "Zodiarch", "", nullptr, false);
+    DataPage->ListHeading(0, "Zodiarch", "");
     RightBox->setTabVisible(RightBox->indexOf(tabText[1]), false);
     RightBox->setTabVisible(RightBox->indexOf(tabText[2]), false);
     RightBox->setCurrentWidget(tabText[0]);
@@ -325,8 +314,8 @@ void TMainWindow::PrepareSlotTwo() {
         Q(FormatGeoDMS(Ws.Settings.LatDeg, Ws.Settings.LatMin, Ws.Settings.LatSec,
                        GlyphSet(Ws.Settings.LowGlyphs).glDeg, Ws.Settings.LatSouth ? dirSouth : dirNorth)));
     Two->Filling = false;
-    Ws.Slots[1].CalcWhat = 0;
-    Two->SetCalcWhat(0);
+    Ws.Slots[1].CalcWhat = tDerivedMode::radix;
+    Two->SetCalcWhat(tDerivedMode::radix);
     Two->SetModified(false);
     InBox->setTabVisible(InBox->indexOf(PageComp), false);
     LeftBox->setTabText(LeftBox->indexOf(tabNatal[1]), "");
@@ -543,7 +532,7 @@ void TMainWindow::BuildLeftPanel() {
                         ShowInputPage(s);
                         p->date->setText(Q(ReturnStepDate(*Ws.Slots[s].Chart, next)));
                         p->time->clear();
-                        RefreshAll(nullptr);
+                        RefreshAll(false);
                     });
         connect(p->relocoff, &QToolButton::clicked, this, [this, p] { button_relocoffClick(p); });
         connect(p->relocon, &QToolButton::clicked, this, [this, p] { button_reloconClick(p); });
@@ -553,41 +542,24 @@ void TMainWindow::BuildLeftPanel() {
 }
 
 QWidget* TMainWindow::BuildCompPage() {
-    auto* page = new QWidget(InBox);
-    page->setObjectName("Comp");
-    auto* g = new QGridLayout(page);
-    g->setContentsMargins(4, 4, 4, 4);
-    auto edit = [&](const char* name) {
-        auto* e = new QLineEdit(page);
-        e->setObjectName(name);
-        e->setReadOnly(true);
-        return e;
-    };
-    comp_date = edit("comp_date");
-    comp_time = edit("comp_time");
-    comp_tz = edit("comp_tz");
-    comp_lon = edit("comp_lon");
-    comp_lat = edit("comp_lat");
-    int r = 0;
-    for (auto [key, w] : {std::pair<const char*, QLineEdit*>{"LabelDate", comp_date},
-                          {"LabelTime", comp_time},
-                          {"LabelTZ", comp_tz},
-                          {"LabelLon", comp_lon},
-                          {"LabelLat", comp_lat}}) {
-        g->addWidget(new QLabel(Tx(key), page), r, 0);
-        g->addWidget(w, r, 1);
-        ++r;
-    }
-    comp_button_radix = new QPushButton(Tx("LabelRadix"), page);
-    comp_button_radix->setObjectName("comp_button_radix");
-    comp_button_list = new QPushButton(Tx("LabelList"), page);
-    comp_button_list->setObjectName("comp_button_list");
-    g->addWidget(comp_button_radix, r, 0);
-    g->addWidget(comp_button_list, r, 1);
-    BuildDavisonControls(page, g, r + 1);
-    connect(comp_button_radix, &QPushButton::clicked, this, [this] { CompCalcClick(comp_button_radix); });
-    connect(comp_button_list, &QPushButton::clicked, this, [this] { ListCalcClick(comp_button_list); });
-    return page;
+    CompPage = new TCompPage(InBox);
+    RegisterPage(CompPage);
+    comp_date = CompPage->comp_date;
+    comp_time = CompPage->comp_time;
+    comp_tz = CompPage->comp_tz;
+    comp_lon = CompPage->comp_lon;
+    comp_lat = CompPage->comp_lat;
+    comp_button_radix = CompPage->comp_button_radix;
+    comp_button_list = CompPage->comp_button_list;
+    comp_button_gen1 = CompPage->comp_button_gen1;
+    comp_button_gen2 = CompPage->comp_button_gen2;
+    laPerson1 = CompPage->laPerson1;
+    laPerson2 = CompPage->laPerson2;
+    CompLabelGen1 = CompPage->CompLabelGen1;
+    CompLabelGen2 = CompPage->CompLabelGen2;
+    HelpOnComposites = CompPage->HelpOnComposites;
+    HelpOnDavison = CompPage->HelpOnDavison;
+    return CompPage;
 }
 
 QWidget* TMainWindow::EmptyPage(const char* name, const char* captionKey) {
@@ -656,143 +628,38 @@ void TMainWindow::BuildRightPanel() {
     RightArea->addTab(PageGeo, Tx("Geo"));
     PageSearch = EmptyPage("Search", "Search");
     PagePrefs = EmptyPage("Preferences", "Prefs");
-    PageTutorial = EmptyPage("TutorialPage", "Tutorial");
+    TutorialPage = new TTutorialPage(!noBrowser_, RightArea);
+    PageTutorial = TutorialPage;
+    RightArea->addTab(PageTutorial, Tx("Tutorial"));
     // Right click on the input and geography frames.
     new TPersonMouseDown(*this, {PageOne, PageTwo, PageComp, PageGeo}, this);
     connect(RightArea, &QTabWidget::currentChanged, this, &TMainWindow::RightAreaChange);
 }
 
 QWidget* TMainWindow::BuildDataPage() {
-    auto* page = new QWidget(RightArea);
-    page->setObjectName("Data");
-    auto* h = new QHBoxLayout(page);
-    h->setContentsMargins(2, 2, 2, 2);
-    h->setSpacing(4);
-
-    // Left box: the positions-and-houses lists.
-    auto* leftCol = new QVBoxLayout;
-    leftCol->setSpacing(2);
-    auto* leftHead = new QLabel(Tx("LabelHead"), page);
-    leftHead->setObjectName("LabelHead");
-    leftHead->setStyleSheet("font-weight: bold;");
-    leftHead->setWordWrap(true);
-    leftCol->addWidget(leftHead);
-    LeftBox = new QTabWidget(page);
-    LeftBox->setObjectName("LeftBox");
-    const QStringList rowLabels = PositionRowLabels(false), compLabels = PositionRowLabels(true);
-    QFont mono(MonoFamily());
-    mono.setPointSize(9);
-    auto natalTab = [&](int slot, const QString& paneName, const QString& tabName) {
-        auto* tab = new QWidget(LeftBox);
-        tab->setObjectName(tabName);
-        auto* th = new QHBoxLayout(tab);
-        th->setContentsMargins(0, 0, 0, 0);
-        th->setSpacing(0);
-        auto* labels = new QLabel(tab);
-        labels->setObjectName(QString("LabelPlanets") + kSlotSuffix[slot < 0 ? 0 : slot]);
-        labels->setText((slot == 2 ? compLabels : rowLabels).join('\n'));
-        labels->setFont(mono);
-        labels->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        labels->setContentsMargins(2, 5, 2, 0);
-        auto* pane = new TTextPane(tab);
-        pane->setObjectName(paneName);
-        pane->setFrameShape(QFrame::NoFrame);
-        pane->document()->setDocumentMargin(4);
-        th->addWidget(labels);
-        th->addWidget(pane, 1);
-        if (slot >= 0) LabelPlanets[slot] = labels;
-        return std::pair<QWidget*, TTextPane*>(tab, pane);
-    };
-    const char* paneNames[3] = {"reNatalOne", "reNatalTwo", "reComp"};
-    const char* tabNames[3] = {"tabNatalOne", "tabNatalTwo", "tabComp"};
-    const char* tabKeys[3] = {"One", "Two", "tabComp"};
-    for (int s = 0; s < 3; ++s) {
-        auto [tab, pane] = natalTab(s, paneNames[s], tabNames[s]);
-        tabNatal[s] = tab;
-        reNatal[s] = pane;
-        LeftBox->addTab(tab, Tx(tabKeys[s]));
-        connect(pane, &TTextPane::MouseDown, this, [this](TTextPane* p) { reLeftBoxMouseDown(p); });
-    }
-    {
-        auto [tab, pane] = natalTab(-1, "reNow", "tabNow");
-        tabNow = tab;
-        reNow = pane;
-        LeftBox->addTab(tab, Tx("tabNow"));
-        connect(pane, &TTextPane::MouseDown, this, [this] { reNowMouseDown(); });
-    }
-    auto* lots = new TLotsPane(LeftBox);
-    LeftBox->addTab(lots, Tx("LotsTitle"));
-    RegisterPage(lots);
-    LeftBox->setFixedWidth(300);
-    leftHead->setFixedWidth(300);
-    connect(LeftBox, &QTabWidget::currentChanged, this, [this] { UpdatePositionsHead(); });
-    leftCol->addWidget(LeftBox, 1);
-    h->addLayout(leftCol);
-
-    // Right box: the long lists of the slots.
-    RightBox = new QTabWidget(page);
-    RightBox->setObjectName("RightBox");
-    for (int s = 0; s < 3; ++s) {
-        auto* tab = new QWidget(RightBox);
-        tab->setObjectName(QString("tabText") + kSlotSuffix[s]);
-        auto* tv = new QVBoxLayout(tab);
-        tv->setContentsMargins(2, 2, 2, 2);
-        tv->setSpacing(2);
-        auto* row = new QHBoxLayout;
-        // The list's title and subtitle: the title stands 16 pixels from the top alone and
-        // moves up to 12 when a subtitle goes below it (ListHeading).
-        auto* head = new QWidget(tab);
-        head->setObjectName(QString("ListHead") + kSlotSuffix[s]);
-        auto* titles = new QVBoxLayout(head);
-        titles->setContentsMargins(0, kListTitleTop, 0, 0);
-        titles->setSpacing(0);
-        LabelListhead[s] = new QLabel(head);
-        LabelListhead[s]->setObjectName(QString("LabelListhead") + kSlotSuffix[s]);
-        LabelListhead[s]->setStyleSheet("font-weight: bold;");
-        LabelListsub[s] = new QLabel(head);
-        LabelListsub[s]->setObjectName(QString("LabelListsub") + kSlotSuffix[s]);
-        LabelListsub[s]->hide();
-        // Long titles are cut at the pane's width rather than widening the window.
-        for (QLabel* l : {LabelListhead[s], LabelListsub[s]}) {
-            l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            l->setMinimumWidth(0);
-        }
-        titles->addWidget(LabelListhead[s]);
-        titles->addWidget(LabelListsub[s]);
-        titles->addStretch();
-        LabelListhead[s]->setText("Xy");
-        LabelListsub[s]->setText("Xy");
-        head->setFixedHeight(kListTitleTopWithSubtitle + LabelListhead[s]->sizeHint().height() +
-                             LabelListsub[s]->sizeHint().height() + 1);
-        LabelListhead[s]->clear();
-        LabelListsub[s]->clear();
-        row->addWidget(head, 1);
-        Lock[s] = new QToolButton(tab);
-        Lock[s]->setObjectName(QString("Lock") + kSlotSuffix[s]);
-        Lock[s]->setText(Tx("LockButton"));
-        Lock[s]->setToolTip(Tx("LockButton.Hint"));
-        Lock[s]->setCheckable(true);
-        Copy[s] = new QToolButton(tab);
-        Copy[s]->setObjectName(QString("Copy") + kSlotSuffix[s]);
-        Copy[s]->setText(Tx("CopyButton"));
-        Copy[s]->setToolTip(Tx("CopyButton.Hint"));
-        row->addWidget(Lock[s]);
-        row->addWidget(Copy[s]);
-        tv->addLayout(row);
-        reText[s] = new TTextPane(tab);
-        reText[s]->setObjectName(QString("reText") + kSlotSuffix[s]);
-        reText[s]->setLineWrapMode(QTextEdit::WidgetWidth);
-        tv->addWidget(reText[s], 1);
-        tabText[s] = tab;
-        RightBox->addTab(tab, Q(SlotMark(s)));
-        connect(Lock[s], &QToolButton::toggled, this, [this, s](bool on) { Ws.Slots[s].Locked = on; });
-        connect(Lock[s], &QToolButton::clicked, this, [this, s] { LockClick(s); });
-        connect(Copy[s], &QToolButton::clicked, this, [this, s] { CopyClick(s); });
-        connect(reText[s], &TTextPane::MouseDown, this,
+    DataPage = new TDataPage(MCString, RightArea);
+    RegisterPage(DataPage);
+    RegisterPage(DataPage->Lots);
+    LeftBox = DataPage->LeftBox;
+    RightBox = DataPage->RightBox;
+    reNatal = DataPage->reNatal;
+    reNow = DataPage->reNow;
+    tabNatal = DataPage->tabNatal;
+    tabNow = DataPage->tabNow;
+    LabelPlanets = DataPage->LabelPlanets;
+    reText = DataPage->reText;
+    tabText = DataPage->tabText;
+    Lock = DataPage->Lock;
+    Copy = DataPage->Copy;
+    LabelListhead = DataPage->LabelListhead;
+    LabelListsub = DataPage->LabelListsub;
+    // The present moment's pane and the clicks on list lines are the window's.
+    connect(reNow, &TTextPane::MouseDown, this, [this] { reNowMouseDown(); });
+    for (TTextPane* pane : reText)
+        connect(pane, &TTextPane::MouseDown, this,
                 [this](TTextPane* p, Qt::MouseButton b, QPoint pos) { reTextMouseDown(p, b, pos); });
-    }
-    h->addWidget(RightBox, 1);
-    return page;
+    connect(LeftBox, &QTabWidget::currentChanged, this, [this] { UpdatePositionsHead(); });
+    return DataPage;
 }
 
 QWidget* TMainWindow::BuildWheelPage(int slot) {
@@ -951,55 +818,10 @@ void TMainWindow::button_mundaneClick() {
 // Text panes
 // =============================================================================================
 
-void TMainWindow::SetRight(int slot, const QString& name) {
-    int i = RightBox->indexOf(tabText[slot]);
-    RightBox->setTabText(i, name);
-    if (slot > 0) RightBox->setTabVisible(i, true);
-    RightBox->setCurrentIndex(i);
-}
-
+void TMainWindow::SetRight(int slot, const QString& name) { DataPage->SetRight(slot, name); }
 void TMainWindow::SetRightOne(const QString& name) { SetRight(0, name); }
 void TMainWindow::SetRightTwo(const QString& name) { SetRight(1, name); }
 void TMainWindow::SetRightComp(const QString& name) { SetRight(2, name); }
-
-void TMainWindow::ListHeading(QLabel* title, QLabel* subtitle, const QString& titleText,
-                              const QString& subtitleText, QWidget* further, bool visible) {
-    title->setText(titleText);
-    subtitle->setText(subtitleText);
-    const bool withSubtitle = !subtitleText.isEmpty();
-    // The title moves up to make room for the subtitle below it.
-    if (QLayout* l = title->parentWidget() ? title->parentWidget()->layout() : nullptr) {
-        QMargins m = l->contentsMargins();
-        m.setTop(withSubtitle ? kListTitleTopWithSubtitle : kListTitleTop);
-        l->setContentsMargins(m);
-    }
-    subtitle->setVisible(withSubtitle);
-    if (further) further->setVisible(visible);
-}
-
-void TMainWindow::LockClick(int slot) {
-    int i = RightBox->indexOf(tabText[slot]);
-    static const char marks[3] = {'1', '2', 'C'};
-    std::string caption =
-        LockMarkCaption(S(RightBox->tabText(i)), Ws.Slots[slot].Locked, Ws.Slots[slot].LockKept, marks[slot]);
-    RightBox->setTabText(i, Q(caption));
-}
-
-void TMainWindow::CopyClick(int slot) {
-    reText[slot]->selectAll();
-    reText[slot]->copy();
-    Msg().Information(CopiedMessage(S(RightBox->tabText(RightBox->indexOf(tabText[slot])))));
-}
-
-void TMainWindow::reLeftBoxMouseDown(TTextPane* sender) {
-    int slot = sender == reNatal[0] ? 0 : sender == reNatal[1] ? 1 : 2;
-    const tPlanetList* list = Ws.Slots[slot].Planets.get();
-    if (!list || list->size() < static_cast<size_t>(kBodyCount)) return;
-    Ws.Slots[slot].Extended = !Ws.Slots[slot].Extended;
-    QStringList lines;
-    for (const std::string& l : BodyLines(*list, Ws.Slots[slot].Extended)) lines << Q(l);
-    ReplaceLeadingLines(sender, lines);
-}
 
 void TMainWindow::reNowMouseDown() {
     if (StdListNow.size() < kBodyCount) return;
@@ -1080,10 +902,9 @@ bool TMainWindow::CheckField(QWidget* field) {
 // Chart computation
 // =============================================================================================
 
-void TMainWindow::CalcError(tOneTwoCo slot, const std::string& key, bool* error) {
-    *error = true;
+void TMainWindow::CalcError(tOneTwoCo slot, const std::string& key) {
     int s = Idx(slot);
-    ListHeading(LabelListhead[s], LabelListsub[s], Tx("MSG_CAP_ERROR"), "", nullptr, false);
+    DataPage->ListHeading(s, Tx("MSG_CAP_ERROR"), "");
     reText[s]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Msg().Error(Text(key));
 }
@@ -1101,178 +922,152 @@ void TMainWindow::CheckEphemerisDirs(const std::string& epheDir) {
     }
 }
 
-void TMainWindow::CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool SynOnly, int CompSyn) {
+tComputeRequest TMainWindow::Request(tOneTwoCo slot, tComputeScope scope, bool again) const {
+    tComputeRequest rq;
+    rq.Slot = slot;
+    rq.Scope = scope;
+    rq.Again = again;
+    rq.Overlay = Ws.Slots[2].Overlay;
+    rq.Menus = {combo_Birthplanet->currentIndex(), combo_transits->currentIndex(),
+                combo_midpoint->currentIndex(), Ws.CycleMode};
+    return rq;
+}
+
+void TMainWindow::CalcAll(tComputeScope scope, bool again, bool clicked) {
     // The active input page decides which slot is computed.
     if (InBox->currentWidget() == PageIncSearch) InBox->setCurrentWidget(PageOne);
     const QWidget* page = InBox->currentWidget();
     const tOneTwoCo slot = page == PageTwo    ? tOneTwoCo::two
                            : page == PageComp ? tOneTwoCo::co
                                               : tOneTwoCo::one;
-    CalcSlot(slot, Sender, NatalOnly, ReCalc, SynOnly, CompSyn);
+    CalcSlot(Request(slot, scope, again), clicked);
 }
 
-void TMainWindow::CalcSlot(tOneTwoCo slot, QObject* Sender, bool NatalOnly, bool ReCalc, bool SynOnly,
-                           int CompSyn) {
-    bool error = false;
-    // 1. The touch keyboard goes; the ephemeris folders are checked once.
+void TMainWindow::CalcSlot(const tComputeRequest& rq, bool clicked) {
     DeactivateTouchKeyboard();
     CheckEphemerisDirs(Ws.Settings.EphDir.empty() ? std::string(ZD_SWE_EPHE_DIR) : Ws.Settings.EphDir);
+    // The combined chart is made with chart One afresh from its fields.
+    if (rq.Slot == tOneTwoCo::co && Ws.Slots[1].Planets) ReadSlotForm(tOneTwoCo::one);
+    ReadSlotForm(rq.Slot);
+    const tComputeReply reply = Ctl.Run(rq);
+    for (const tSlotRun& run : reply.Runs) ShowSlotRun(run, reply.Composite, rq.Overlay, clicked);
+}
 
-    // 2. The slot's tab of the positions lists.
+void TMainWindow::ReadSlotForm(tOneTwoCo slot) {
+    const int s = Idx(slot);
+    TSlotPanel* panel = slot == tOneTwoCo::two ? Two : One;
+    TSlotPanel* partner = slot == tOneTwoCo::two ? One : Two;
+    Ws.RunIsEvent = panel->IsEvent();
+    if (slot == tOneTwoCo::co) return;
+    // The slot's tab of the positions lists; slot Two opens the pages that depend on it.
     if (slot == tOneTwoCo::two) {
         int t = LeftBox->indexOf(tabNatal[1]);
         LeftBox->setTabText(t, Two->person->text());
         LeftBox->setTabVisible(t, true);
         LeftBox->setCurrentIndex(t);
-        if (Ws.Slots[0].CalcWhat == 0) SynButtonOne->show();
-    } else if (slot == tOneTwoCo::one) {
-        LeftBox->setTabText(LeftBox->indexOf(tabNatal[0]), One->person->text());
-        if (One->person->text() != Tx("Now")) LeftBox->setTabVisible(LeftBox->indexOf(tabNow), true);
-    }
-    const int s = Idx(slot);
-    TSlotPanel* panel = slot == tOneTwoCo::two ? Two : One;
-    TSlotPanel* partner = slot == tOneTwoCo::two ? One : Two;
-    Ws.RunIsEvent = panel->IsEvent();
-
-    // 3. Slot two opens the pages that depend on it.
-    if (slot == tOneTwoCo::two) {
+        if (Ws.Slots[0].CalcWhat == tDerivedMode::radix) SynButtonOne->show();
         RightArea->setTabVisible(RightArea->indexOf(PageWheelTwo), true);
         RightArea->setTabVisible(RightArea->indexOf(PageWheelComp), true);
         InBox->setTabVisible(InBox->indexOf(PageComp), true);
-    }
-    Ws.Slots[s].LockKept = Ws.Slots[s].Locked;
-
-    // 4. A second click on the same wheel body deselects it; any other recomputation (an aspect
-    // box, a preference, time stepping) keeps the selection.
-    Ctl.SettleSelection(slot);
-
-    // 5. Fresh lists and panes (the composite's list is the composite computation's own).
-    if (slot != tOneTwoCo::co) Ws.Slots[s].Planets.reset();
-    reNatal[s]->Clear();
-    if (!SynOnly && !Ws.Slots[s].Locked) {
-        reText[s]->Clear();
-        reText[s]->viewport()->setCursor(Qt::ArrowCursor);
-        reText[s]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        Ws.Slots[s].SabiansActive = -2;
-    }
-
-    // 6. At most one slot shows a derived chart.
-    Ctl.KeepOneDerived(slot);
-
-    tModeMenus menus{combo_Birthplanet->currentIndex(), combo_transits->currentIndex(),
-                     combo_midpoint->currentIndex(), Ws.CycleMode};
-    tComputeOutcome r;
-    bool compositeDone = false;
-    if (slot == tOneTwoCo::co) {
-        // The combined chart takes chart One's moment and place: chart One is computed afresh
-        // from its fields, then the composite of One and Two.
-        if (Ws.Slots[1].Planets) {
-            CalcSlot(tOneTwoCo::one, nullptr, true, true, true, CompSyn);
-            InBox->setCurrentWidget(PageComp);
-            CalcComposite(CompSyn);
-            compositeDone = true;
-            if (Ws.Slots[s].Planets && NatalOnly && !SynOnly) WriteMidpointList(slot);
-        }
-    } else {
-        // 7. Place and time: the fields are checked as when the user leaves them.
-        if (slot == tOneTwoCo::two && Two->person->text() == "???") {
+        if (Two->person->text() == "???") {
             Two->Filling = true;
             Two->person->setText(Tx("Two"));
             Two->Filling = false;
             LeftBox->setTabText(LeftBox->indexOf(tabNatal[1]), Tx("Two"));
         }
-        for (QWidget* f : {static_cast<QWidget*>(panel->date), static_cast<QWidget*>(panel->time),
-                           static_cast<QWidget*>(panel->tz), static_cast<QWidget*>(panel->lon),
-                           static_cast<QWidget*>(panel->lat)})
-            CheckField(f);
-        if (panel->RelocOn()) {
-            CheckField(panel->lon_reloc);
-            CheckField(panel->lat_reloc);
-        }
-        // 8. A name ending in "|" stands for the slot's own name.
-        if (panel->person->text().endsWith('|') && Ws.Slots[s].CalcWhat == 0) {
-            QString n = Tx(slot == tOneTwoCo::one ? "One" : "Two");
-            panel->Filling = true;
-            panel->person->setText(n);
-            panel->Filling = false;
-            LeftBox->setTabText(LeftBox->indexOf(tabNatal[s]), n);
-        }
-        // 9.-17. The chart from the slot's fields (a derived chart from the partner's natal chart).
-        Ws.Slots[s].Input = panel->ToInput();
-        Ws.Slot(tChartController::Partner(slot)).Input = partner->ToInput();
-        r = Ctl.Compute(slot);
-        if (!r.Status) {
-            CalcError(slot, r.Status.Key, &error);
-        } else {
-            if (r.DerivedRefused) Msg().Information(MultiPartText("Err13"));
-            if (r.Renamed) {
-                panel->Filling = true;
-                panel->person->setText(Q(Ws.Slots[s].Input.Person));
-                panel->Filling = false;
-            }
-            panel->SetCalcWhat(Ws.Slots[s].CalcWhat);
-            // The positions tab is captioned with the name the chart now has (a derived chart
-            // is renamed after its kind above).
-            LeftBox->setTabText(LeftBox->indexOf(tabNatal[s]), panel->person->text());
-            // 10. The globe turns to the chart's place.
-            if (!SynOnly && OpenGL) {
-                TurnGlobeTo(slot, r.Lon, r.Lat);
-                ClearACG();
-            }
-            // 15. A solar eclipse at the chart's moment: the page turns to its central point.
-            if (!SynOnly && r.Eclipse.Found) GeoPage->GoTo(r.Eclipse.Lon, r.Eclipse.Lat);
-        }
+    } else {
+        LeftBox->setTabText(LeftBox->indexOf(tabNatal[0]), One->person->text());
+        if (One->person->text() != Tx("Now")) LeftBox->setTabVisible(LeftBox->indexOf(tabNow), true);
     }
+    // Place and time: the fields are checked as when the user leaves them.
+    for (QWidget* f : {static_cast<QWidget*>(panel->date), static_cast<QWidget*>(panel->time),
+                       static_cast<QWidget*>(panel->tz), static_cast<QWidget*>(panel->lon),
+                       static_cast<QWidget*>(panel->lat)})
+        CheckField(f);
+    if (panel->RelocOn()) {
+        CheckField(panel->lon_reloc);
+        CheckField(panel->lat_reloc);
+    }
+    // A name ending in "|" stands for the slot's own name.
+    if (panel->person->text().endsWith('|') && Ws.Slots[s].CalcWhat == tDerivedMode::radix) {
+        QString n = Tx(slot == tOneTwoCo::one ? "One" : "Two");
+        panel->Filling = true;
+        panel->person->setText(n);
+        panel->Filling = false;
+        LeftBox->setTabText(LeftBox->indexOf(tabNatal[s]), n);
+    }
+    Ws.Slots[s].Input = panel->ToInput();
+    Ws.Slot(tChartController::Partner(slot)).Input = partner->ToInput();
+}
 
-    // 13. The mode menus.
-    tModeCheck mc = CheckModeMenus(menus, NatalOnly, LilithOsculating());
-    combo_Birthplanet->setCurrentIndex(menus.Birth);
-    combo_transits->setCurrentIndex(menus.Transit);
-    combo_midpoint->setCurrentIndex(menus.Midpoint);
-    if (mc.MidpointCode < 0) {
-        Ws.Slots[s].MidpointString.clear();
-        Ws.Slots[s].Midpoint = tMidpoint{};
+void TMainWindow::ShowSlotRun(const tSlotRun& run, const tCompositeOutcome& composite, tOverlay overlay,
+                              bool clicked) {
+    const tOneTwoCo slot = run.Slot;
+    const int s = Idx(slot);
+    TSlotPanel* panel = slot == tOneTwoCo::two ? Two : One;
+    reNatal[s]->Clear();
+    if (run.ClearList) {
+        reText[s]->Clear();
+        reText[s]->viewport()->setCursor(Qt::ArrowCursor);
+        reText[s]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
-    if (!mc.ErrorKey.empty()) CalcError(slot, mc.ErrorKey, &error);
-    int birthCode = BirthMenuCode(menus.Birth, LilithOsculating());
-    int transitCode = TransitMenuCode(menus.Transit);
-    const bool derivedChart = r.Computed && Ws.Slots[s].Chart->Derived.Computed;
+    if (run.CompositeFirst) {
+        InBox->setCurrentWidget(PageComp);
+        ShowComposite(composite, overlay);
+        if (run.Midpoints) WriteMidpointList(slot);
+    }
+    const tComputeOutcome& r = run.Chart;
+    if (!r.Status) {
+        CalcError(slot, r.Status.Key);
+    } else if (r.Computed) {
+        if (r.DerivedRefused) Msg().Information(MultiPartText("Err13"));
+        if (r.Renamed) {
+            panel->Filling = true;
+            panel->person->setText(Q(Ws.Slots[s].Input.Person));
+            panel->Filling = false;
+        }
+        panel->SetCalcWhat(Ws.Slots[s].CalcWhat);
+        // The positions tab is captioned with the name the chart now has.
+        LeftBox->setTabText(LeftBox->indexOf(tabNatal[s]), panel->person->text());
+        // The globe turns to the chart's place; a solar eclipse at the chart's moment turns the
+        // page to its central point.
+        if (run.Scope != tComputeScope::overlayOnly && OpenGL) {
+            TurnGlobeTo(slot, r.Lon, r.Lat);
+            ClearACG();
+        }
+        if (run.Scope != tComputeScope::overlayOnly && r.Eclipse.Found)
+            GeoPage->GoTo(r.Eclipse.Lon, r.Eclipse.Lat);
+    }
+    combo_Birthplanet->setCurrentIndex(run.Menus.Birth);
+    combo_transits->setCurrentIndex(run.Menus.Transit);
+    combo_midpoint->setCurrentIndex(run.Menus.Midpoint);
+    if (!run.MenuErrorKey.empty()) CalcError(slot, run.MenuErrorKey);
 
     if (r.Computed) {
-        // 16. The positions-and-houses list, its heading naming the zodiac and the houses.
+        // The positions-and-houses list, its heading naming the zodiac and the houses.
         for (const std::string& l : Ws.Slots[s].Chart->Lines) LineOut(reNatal[s], tOutStyle::Courier, Q(l));
         UpdatePositionsHead();
         QTextCursor c(reNatal[s]->document());
         c.setPosition(0);
         reNatal[s]->setTextCursor(c);
         reNatal[s]->viewport()->setCursor(Qt::PointingHandCursor);
-        Ctl.NoteListModes(slot, birthCode, transitCode);
-        // 18. Midpoints.
-        if ((NatalOnly && !SynOnly) || (derivedChart && birthCode != body::SabianSymbols && !error))
-            WriteMidpointList(slot);
-        if (mc.MidpointCode >= 0 && !ReCalc) CalcSelectedMidpoint(slot);
-        // 19. The wheel.
+        if (run.Midpoints) WriteMidpointList(slot);
         DrawWheelPage(slot);
     }
-
-    // 21. Follow-up lists.
-    if (slot == tOneTwoCo::co && !Ws.Slots[1].Planets) {
+    if (run.NeedsTwo) {
         Msg().Error(Text("Err12"));
-        error = true;
         InBox->setTabVisible(InBox->indexOf(PageTwo), true);
         InBox->setCurrentWidget(PageTwo);
-    } else if (birthCode == body::SabianSymbols) {
+    } else if (run.FollowUp == tFollowUp::sabians) {
         WriteSabianList(slot);
-    } else if (!NatalOnly && !error && !derivedChart) {
+    } else if (run.FollowUp == tFollowUp::transits) {
         CalcTransitList(slot);
     }
-    // 23. The combined chart follows its two sources.
-    if (!ReCalc && !compositeDone) CalcComposite(CompSyn);
+    if (run.CompositeAfter) ShowComposite(composite, overlay);
 
-    // 24. Pages.
-    if (error) SetRight(s, Q(SlotMark(s)));
+    if (run.Failed) SetRight(s, Q(SlotMark(s)));
     LeftBox->setCurrentWidget(tabNatal[s]);
-    if (birthCode == body::SabianSymbols && Sender) {
+    if (run.BirthCode == body::SabianSymbols && clicked) {
         RightArea->setCurrentWidget(PageData);
     } else if (RightArea->currentWidget() != PageData) {
         QWidget* wheels[3] = {PageWheelOne, PageWheelTwo, PageWheelComp};
@@ -1281,20 +1076,20 @@ void TMainWindow::CalcSlot(tOneTwoCo slot, QObject* Sender, bool NatalOnly, bool
     if (ControlPanel8x6->isVisible() || ControlPanel10x6->isVisible()) TopPanel->hide();
 }
 
-void TMainWindow::RefreshAll(QObject* Sender) {
-    CalcAll(Sender, true, false, false, Ws.Slots[2].HasSyn);
+void TMainWindow::RefreshAll(bool clicked) {
+    CalcAll(tComputeScope::chart, false, clicked);
     RefreshSyn();
 }
 
 void TMainWindow::RefreshSyn() {
     // The partner chart overlaid on the wheel of the active slot follows it.
     QWidget* page = InBox->currentWidget();
-    if (page == PageOne && Ws.Slots[1].HasSyn && Ws.Slots[1].Planets) {
-        CalcSlot(tOneTwoCo::two, nullptr, true, false, true, Ws.Slots[2].HasSyn);
+    if (page == PageOne && Ws.Slots[1].Overlay != tOverlay::none && Ws.Slots[1].Planets) {
+        CalcSlot(Request(tOneTwoCo::two, tComputeScope::overlayOnly, false), false);
         InBox->setCurrentWidget(PageOne);
         RightArea->setCurrentWidget(PageWheelOne);
-    } else if (page == PageTwo && Ws.Slots[0].HasSyn && Ws.Slots[0].Planets) {
-        CalcSlot(tOneTwoCo::one, nullptr, true, false, true, Ws.Slots[2].HasSyn);
+    } else if (page == PageTwo && Ws.Slots[0].Overlay != tOverlay::none && Ws.Slots[0].Planets) {
+        CalcSlot(Request(tOneTwoCo::one, tComputeScope::overlayOnly, false), false);
         InBox->setCurrentWidget(PageTwo);
         RightArea->setCurrentWidget(PageWheelTwo);
     }
@@ -1304,7 +1099,7 @@ void TMainWindow::ListCalcClick(QObject* Sender) {
     if (Sender == One->button_list) InBox->setCurrentWidget(PageOne);
     else if (Sender == Two->button_list) InBox->setCurrentWidget(PageTwo);
     else if (Sender == comp_button_list) InBox->setCurrentWidget(PageComp);
-    CalcAll(Sender, false, false, false, Ws.Slots[2].HasSyn);
+    CalcAll(tComputeScope::chartAndList, false, Sender != nullptr);
     RefreshSyn();
 }
 
@@ -1312,9 +1107,14 @@ void TMainWindow::OneCalcClick(QObject* Sender) { DerivedModeClick(tOneTwoCo::on
 
 void TMainWindow::TwoCalcClick(QObject* Sender) { DerivedModeClick(tOneTwoCo::two, Sender); }
 
-void TMainWindow::CompCalcClick(QObject* Sender) {
-    InBox->setCurrentWidget(PageComp);
-    RefreshAll(Sender);
+void TMainWindow::ComputeSlot(int slot, bool withList) {
+    ShowInputPage(slot);
+    if (!withList) {
+        RefreshAll(true);
+        return;
+    }
+    CalcAll(tComputeScope::chartAndList, false, true);
+    RefreshSyn();
 }
 
 void TMainWindow::MarkMovedOne() {
@@ -1389,13 +1189,13 @@ void TMainWindow::NowInto(tOneTwoCo slot) {
         StdListNow.clear();
         ExtdListNow.clear();
     }
-    (slot == tOneTwoCo::one ? Ws.Slots[0].CalcWhat : Ws.Slots[1].CalcWhat) = 0;
-    p->SetCalcWhat(0);
+    (slot == tOneTwoCo::one ? Ws.Slots[0].CalcWhat : Ws.Slots[1].CalcWhat) = tDerivedMode::radix;
+    p->SetCalcWhat(tDerivedMode::radix);
     p->SetModified(false);
     // 6. Back to the birth place, which recomputes the charts.
     p->SetRelocOn(false);
     InBox->setCurrentWidget(slot == tOneTwoCo::one ? PageOne : PageTwo);
-    RefreshAll(nullptr);
+    RefreshAll(false);
     // 7. The Now pane keeps this list.
     if (slot == tOneTwoCo::one) FillNowPane();
     // 8.
@@ -1436,32 +1236,23 @@ void TMainWindow::ClearButtonTwoClick() {
     Two->FromInput(cleared);
     Two->Filling = false;
     // 3. No overlays; slot one comes forward.
-    Ws.Slots[0].HasSyn = Ws.Slots[1].HasSyn = Ws.Slots[2].HasSyn = 0;
+    for (tSlotState& st : Ws.Slots) st.Overlay = tOverlay::none;
     InBox->setCurrentWidget(PageOne);
     LeftBox->setCurrentWidget(tabNatal[0]);
     RightArea->setCurrentWidget(PageWheelOne);
-    Ws.Slots[1].CalcWhat = 0;
-    Two->SetCalcWhat(0);
+    Ws.Slots[1].CalcWhat = tDerivedMode::radix;
+    Two->SetCalcWhat(tDerivedMode::radix);
     Two->SetModified(false);
     // 5. A derived chart in slot one loses its event: slot one shows the present moment.
-    if (Ws.Slots[0].CalcWhat > 0) NowInto(tOneTwoCo::one);
+    if (Ws.Slots[0].CalcWhat != tDerivedMode::radix) NowInto(tOneTwoCo::one);
     // 6. Back to the birth place; the charts of slot one are recomputed.
     Two->SetRelocOn(false);
-    RefreshAll(nullptr);
+    RefreshAll(false);
     // 7. Everything built on chart two goes, the records behind the lines of its lists too:
     // a click on a line left in a pane finds no list to act on.
-    Ws.Slots[1].Planets.reset();
-    Ws.Slots[2].Planets.reset();
-    for (int s : {1, 2}) {
-        Ws.Slots[s].Transits.clear();
-        Ws.Slots[s].Transits.shrink_to_fit();
-        Ws.Slots[s].TransitListChart = tChartData{};
-        Ws.Slots[s].Chart.reset();
-        Ws.Slots[s].ListNewChartMode = 0;
-        Ws.Slots[s].Midpoint = tMidpoint{};
-        Ws.Slots[s].MidpointString.clear();
-        Ws.Slots[s].SabiansActive = -2;
-        reText[s]->viewport()->setCursor(Qt::ArrowCursor);
+    for (tOneTwoCo s : {tOneTwoCo::two, tOneTwoCo::co}) {
+        Ws.ClearSlot(s);
+        reText[Idx(s)]->viewport()->setCursor(Qt::ArrowCursor);
     }
     reNatal[1]->Clear();
     reNatal[2]->Clear();
@@ -1506,14 +1297,14 @@ void TMainWindow::LoadHoroscope(const QString& file) {
     tLoadResult r = zd::LoadHoroscope(name, in, GlyphSet(Ws.Settings.LowGlyphs).glDeg);
     for (const std::string& e : r.Errors) Msg().Error(e);
     if (!r.Loaded) return;
-    (two ? Ws.Slots[1].CalcWhat : Ws.Slots[0].CalcWhat) = 0;
-    p->SetCalcWhat(0);
+    (two ? Ws.Slots[1].CalcWhat : Ws.Slots[0].CalcWhat) = tDerivedMode::radix;
+    p->SetCalcWhat(tDerivedMode::radix);
     p->Filling = true;
     p->FromInput(in);
     p->Filling = false;
     // Back to the birth place, which recomputes the charts.
     p->SetRelocOn(false);
-    RefreshAll(nullptr);
+    RefreshAll(false);
     p->RefreshListLabels();
     RightArea->setCurrentWidget(two ? PageWheelTwo : PageWheelOne);
     p->SetModified(false);

@@ -68,12 +68,6 @@ public:
     explicit TMainWindow(const tStartOptions& options = {});
     ~TMainWindow() override;
 
-    // ---- Life cycle --------------------------------------------------------------------
-    void FormCreate();
-    void FormShow();
-    bool FormClose();  // true: may close
-    void FormDestroy();
-
     // ---- Directories (each ending in "/") ----------------------------------------------
     QString CurrDir;  // the program directory
     // The directories of the settings (Ws.Settings), the data folder as it could be made.
@@ -86,10 +80,10 @@ public:
     // ---- Start-up state ----------------------------------------------------------------
     bool TouchHintMode = false;
     bool ShowTutorial = false, OpenGL = false, DSTisActive = false;
-    bool NewAnalysis = true, InitGlyphs = true, InitLanguage = true;
+    bool NewAnalysis = true, InitLanguage = true;
     int TimeDiff = 0;
     tLayout Layout = tLayout::Full;
-    QString InboxHeadline, WheelHeadline, MCString, ICString;
+    QString InboxHeadline, WheelHeadline, MCString;
     QStringList PlanetPhaseShort, StdListNow, ExtdListNow;
 
     // ---- Preferences and languages (prefspage.cpp, mainwindow_prefs.cpp, translate.cpp) ----
@@ -97,16 +91,9 @@ public:
     QStringList LanList, LanTutList, LanSabList;    // code and file suffixes per language item
     QString LanSuffix, LanTutSuffix, LanSabSuffix;  // of the language in use ("" for English)
     QString MCStringH, ICStringH;
-    void BuildPrefsPage();
     void BuildLanguageList();
     void LoadPrefsClick(QObject* Sender);
-    bool button_saveprefsClick();
-    void updateweightsum();
     void def_combo_hsysChange();
-    void rgSkinClick();
-    // The logo of the top panel: the picture file, or the name in text when it cannot be read.
-    void ShowLogo(const QString& file);
-    void LowGlyphsChange();
     void rgLanguageClick();
     void TranslateWithCare();
     void ShowTextMessage(const std::string& key, int count, tMsgType kind);
@@ -120,169 +107,95 @@ public:
     tMinorDisplay PrefMinors() const;
     bool PrefBlackWhite() const;
     int PrefRulership() const;
-    void PrefsToSettings();  // mirrors the page into Ws.Settings and Ws.HouseSys (and Ws.Prefs)
     // Mirrors what the drawings read (the page's colour mode, orbs, minor bodies, zodiac mode
     // and default place, and the language's texts) into Ws.Prefs.
     void PrefsToWorkspace();
+    void updateweightsum();
+    void PrefsToSettings();  // mirrors the page into Ws.Settings (and Ws.Prefs)
 
     // ---- Chart state: the workspace (slots, settings) ---------------------------------------
     tWorkspace Ws;
     tChartController Ctl{Ws};  // computes the workspace's slots
 
     // ---- Chart computation ---------------------------------------------------------------
-    // The slot of the active input page; CalcSlot computes a given slot and shows it.
-    void CalcAll(QObject* Sender, bool NatalOnly, bool ReCalc, bool SynOnly, int CompSyn);
-    void CalcSlot(tOneTwoCo slot, QObject* Sender, bool NatalOnly, bool ReCalc, bool SynOnly, int CompSyn);
-    void RefreshAll(QObject* Sender);
-    void RefreshSyn();
-    void ListCalcClick(QObject* Sender);
+    // A request for the slot of the active input page; CalcSlot runs a request and shows it
+    // (clicked: asked for by a button, so a Sabian list brings the Data page forward).
+    tComputeRequest Request(tOneTwoCo slot, tComputeScope scope, bool again) const;
+    void CalcAll(tComputeScope scope, bool again, bool clicked);
+    void RefreshAll(bool clicked);
     void OneCalcClick(QObject* Sender);
-    void TwoCalcClick(QObject* Sender);
-    void CompCalcClick(QObject* Sender);
     void MarkMovedOne();
-    void MarkMovedTwo();
 
     // ---- Now and Clear -------------------------------------------------------------------
     void one_button_nowClick();
-    void two_button_nowClick();
-    void ClearButtonTwoClick();
-    // The unsaved-changes question; true when the caller must stop.
-    bool AskSaveChart(bool all);
 
     // ---- Window behaviour ------------------------------------------------------------------
-    void ApplyLayout(QSize screen);
-    void ToggleCommandsClick();
-    void ToggleInputPanelClick();
-    void ControlPanel8x6Click();
     void InBoxChange(bool byUser);
     void RightAreaChange();
-    void LogoClick();
-    void button_mundaneClick();
 
     // ---- Text panes --------------------------------------------------------------------------
     void SetRightOne(const QString& name);
-    void SetRightTwo(const QString& name);
-    void SetRightComp(const QString& name);
-    void ListHeading(QLabel* title, QLabel* subtitle, const QString& titleText, const QString& subtitleText,
-                     QWidget* further, bool visible);
-    void LockClick(int slot);
-    void CopyClick(int slot);
-    void reLeftBoxMouseDown(TTextPane* sender);
-    void reNowMouseDown();
-    void FillNowPane();
 
     // ---- Field checks when leaving a field ---------------------------------------------------
     // Runs the check of the field; false when it failed (message shown, field reset).
     bool CheckField(QWidget* field);
 
     // ---- Operations of later parts (hooks that do nothing yet) -------------------------------
-    void DrawWheelPage(tOneTwoCo slot);
     void CalcTransitList(tOneTwoCo slot);
     void WriteSabianList(tOneTwoCo slot);
     void WriteMidpointList(tOneTwoCo slot);
-    void CalcSelectedMidpoint(tOneTwoCo slot);
-    void CalcComposite(int compSyn);
-    void TurnGlobeTo(tOneTwoCo slot, double lon, double lat);
     void ClearACG();
 
     // ---- Geography (geopage.cpp) -------------------------------------------------------------
-    tGlobeModel Globe;                   // what the globe view draws
-    class TGeoPage* GeoPage = nullptr;   // the "Geography" page
-    bool SaveSlotChart(tOneTwoCo slot);  // the chart-file save; returns Ws.SaveResult
+    tGlobeModel Globe;                  // what the globe view draws
+    class TGeoPage* GeoPage = nullptr;  // the "Geography" page
     void LoadHoroscope(const QString& file);
 
     // ---- Time-search lists, midpoints and Sabian symbols (mainwindow_transits.cpp) ----------
     bool CalcStop = false;                   // set by the progress dialog's Cancel
     QProgressDialog* Calculating = nullptr;  // progress of the running list; nil between runs
-    void EndProgress();                      // closes the progress dialog for good
     bool LoadSabians();                      // for LanSabSuffix; false when not available
-    void reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPoint pos);
-    void DerivedModeClick(tOneTwoCo pressed, QObject* Sender);
 
     // ---- Composite, Davison and synastry (mainwindow_composite.cpp) ---------------------------
-    void comp_button_gen1Click();
-    void comp_button_gen2Click();
-    void LoadDavison(tOneTwoCo slot);  // the Davison data into slot one or two
-    void SynButtonOneClick();
-    void SynButtonTwoClick();
-    void SynButtonCompOneClick();
-    void SynButtonCompTwoClick();
-    void RefreshMultipleLabels(int slot);  // after an overlay switch, with SelPlanet 200
+    void RefreshMultipleLabels(int slot);  // after an overlay switch, with several bodies selected
 
     // ---- Chart files, stored relocation places and events (mainwindow_files.cpp) ------------
     // Asks for a chart file name: save = false with the directory to open in, save = true with
     // the proposed name. Returns the chosen name, empty when cancelled. Unset: the file dialogs.
     std::function<QString(bool save, const QString& start, const QString& filter)> AskFileName;
-    void ConnectChartFileButtons();
     tOneTwoCo ActiveSlot() const;
     void button_loadClick();
     void button_saveClick();
-    bool SaveChartFile(tOneTwoCo slot);  // sets and returns Ws.SaveResult
-    void button_saverelocClick(TSlotPanel* p);
-    void button_loadrelocClick(TSlotPanel* p);
-    void button_delrelocClick(TSlotPanel* p);
-    void button_reloconClick(TSlotPanel* p);
-    void button_relocoffClick(TSlotPanel* p);
-    void ShowRelocColours(TSlotPanel* p);
-    void button_saveeventClick(TSlotPanel* from);
-    void button_loadeventClick(TSlotPanel* from);
-    void button_deleventClick(TSlotPanel* p);
 
     // ---- Atlas dialog (mainwindow_files.cpp) -------------------------------------------------
     TAtlasDialog* atlas = nullptr;
-    // Creates the atlas dialog anew (at start-up and after a change of the language).
-    void CreateAtlasDialog();
-    void button_atlasClick(tAtlasCaller caller);
 
     // ---- Chart groups (mainwindow_groups.cpp) -------------------------------------------------
     class TGroupDialog* GroupDialog = nullptr;
     // The groups of the search page, the analysis page and the name search (entries relative to
     // DataDir where inside it), and the source texts of those pages: DataDir or "Group" + name.
-    QStringList GroupSearch, GroupAnalyze, GroupLeftbox;
-    QString SearchSource, AnalyzeSource, IncSearchSource;
+    QStringList GroupSearch, GroupLeftbox;
+    QString IncSearchSource;
     QPushButton *IncSearchGroup = nullptr, *button_selgroups = nullptr, *button_selgroups_analyze = nullptr;
-    void CreateGroupDialog();
-    // Shows the group dialog with the group (and a file of several charts ready to import);
-    // true with the new group when closed with OK.
-    bool ShowGroupDialog(QStringList& group, const QString& importFile = {});
-    QString GroupSourceText() const;  // "Group" + " " + group file name; empty for no group
-    QStringList GroupChartFiles(const QStringList& group) const;  // absolute file names
-    void button_selgroupsClick(bool analysis);
-    void IncSearchGroupClick(const QString& importFile = {});
-    void ShowGroupsOnPages(int page);
-    // A file of several charts, or a .qck list: the group dialog, ready to import it.
-    bool IsGroupFile(const QString& file) const;
-    void OpenGroupFile(const QString& file);  // the groups' files and source texts on the collection pages
 
     // ---- Quick actions (mainwindow_shell.cpp) -------------------------------------------------
     tActionList ActionList;  // played by btn0 .. btn7
     std::array<QPushButton*, kActionCount> btn{};
-    void BuildQuickActions(QBoxLayout* into);
     void LoadActions();  // from the settings file; sets the captions
-    void ShowActionCaptions();
-    bool SaveActions();  // all eight into the settings file
     void btnClick(int n);
-    void button_editshortcutsClick();
 
     // ---- Touch keyboard and tablet mode (mainwindow_shell.cpp) ---------------------------------
     TKeyboardForm* Keyboard = nullptr;  // made by the first rgTabletClick, then hidden/shown
     bool TabletMode() const override;
-    void rgTabletClick();    // tablet mode from the preference "Tablet"
-    void TouchHintsClick();  // any of the three touch-hint buttons
     // Tablet mode only: shows the keyboard for a tapped field, placed by the field's class
     // (TouchPlacementClass) or at offset from the main window's top-left corner.
     void ActivateTouchKeyboard(QWidget* field);
     void ActivateTouchKeyboardAt(QWidget* field, QPoint offset);
-    void DeactivateTouchKeyboard();
-    // The text fields of a dialog below root open the keyboard at offset when tapped.
-    void WatchTouchFields(QWidget* root, QPoint offset);
 
     // ---- Update check (mainwindow_shell.cpp) -------------------------------------------------
     TUpdateCheck* UpdateCheck = nullptr;  // the running check; null when none runs
-    void StartUpdateCheck();              // in the background; silent unless a newer build is found
 
     // ---- Widgets ---------------------------------------------------------------------------
-    QWidget* Central = nullptr;
     QFrame *TopPanel = nullptr, *LeftPanel = nullptr, *RightPanel = nullptr;
     QFrame *ControlPanel8x6 = nullptr, *ControlPanel10x6 = nullptr, *MidpointPanel = nullptr;
     QLabel *LabelInbox = nullptr, *LabelRightHead = nullptr;
@@ -297,7 +210,7 @@ public:
     QLabel *laPerson1 = nullptr, *laPerson2 = nullptr, *CompLabelGen1 = nullptr, *CompLabelGen2 = nullptr,
            *HelpOnComposites = nullptr, *HelpOnDavison = nullptr;
     QComboBox *combo_Birthplanet = nullptr, *combo_transits = nullptr, *combo_midpoint = nullptr;
-    QLabel *LabelBirthPlanetCombo = nullptr, *LabelTransitCombo = nullptr, *LabelMidpointCombo = nullptr;
+    QLabel *LabelBirthPlanetCombo = nullptr, *LabelTransitCombo = nullptr;
     QPushButton* button_mundane = nullptr;
     QPushButton* Logo = nullptr;
     std::array<TTextPane*, 3> reNatal{};  // reNatalOne, reNatalTwo, reComp
@@ -312,49 +225,20 @@ public:
     std::array<QLabel*, 3> LabelListhead{}, LabelListsub{};
     QWidget *PageData = nullptr, *PageWheelOne = nullptr, *PageWheelTwo = nullptr, *PageWheelComp = nullptr,
             *PageGeo = nullptr, *PageSearch = nullptr, *PagePrefs = nullptr, *PageTutorial = nullptr;
-    std::array<QLabel*, 3> WheelSpace{};
     std::array<class TWheelPage*, 3> WheelPages{};  // picture, labels and controls (wheelpage.cpp)
     class TGeoForm* GeoForm = nullptr;              // the globe view on the geography page (geoform.cpp)
     QPushButton *ClearButtonTwo = nullptr, *SynButtonOne = nullptr, *SynButtonTwo = nullptr;
     QToolButton* LockButtonComp = nullptr;
     QPushButton *SynButtonCompOne = nullptr, *SynButtonCompTwo = nullptr;
-    QTextBrowser* Tutorial = nullptr;
+    class TTutorialPage* TutorialPage = nullptr;  // the "Tutorial" page (tutorialpage.h)
     // Collections of chart files (mainwindow_search.cpp, searchpages.cpp).
     class TIncSearchPage* IncSearch = nullptr;
     class TPositionSearchPage* PositionSearch = nullptr;
     class TAnalyzePage* Analyze = nullptr;
     QTabWidget* SearchTabs = nullptr;
-    void BuildSearchPages();
-    // Loads a chart file found by a search into slot One or Two (after asking about unsaved changes).
-    void LoadFoundChart(const QString& file, bool two);
-
-    // ---- The pages' host (pagemodule.h) --------------------------------------------------------
-    // Registers a page: it is initialised now, then told of each drawn slot and each change of
-    // the language or of tablet mode.
-    void RegisterPage(TPageModule* page);
-    tWorkspace& Workspace() override { return Ws; }
-    tMessages& Messages() override { return *messages_; }
-    tSlotInput SlotFields(int slot) const override;
-    int ActiveInputSlot() const override;
-    std::string ChartDir() const override;
-    std::string LanguageSuffix() const override;
-    bool TouchHintsOn() const override { return TouchHintMode; }
-    void ShowInputPage(int slot) override;
-    void ShowWheelPage(int slot) override;
-    void ComputeAgain(int slot) override;
-    void SetSlotMoment(int slot, const std::string& date, const std::string& time) override;
-    void RelocateSlot(int slot, const std::string& tz, const std::string& lon,
-                      const std::string& lat) override;
-    void LeaveCycleMode() override;
-    void ChooseModes(int birth, int transit, int midpoint) override;
-    void ShowOverlaySwitches(int slot, bool wheelView) override;
-    void ToggleOverlay(int slot) override;
-    void ToggleTouchHints() override { TouchHintsClick(); }
-    void OpenAtlas(tAtlasCaller caller) override { button_atlasClick(caller); }
+    class TSearchModule* Search = nullptr;  // the three pages as one module (searchmodule.h)
 
     tMessages& Msg() { return *messages_; }
-    TSlotPanel* Panel(tOneTwoCo slot) { return slot == tOneTwoCo::two ? Two : One; }
-    bool FirstPaintDone() const { return firstPaint_; }
 
 signals:
     void FirstPainted();
@@ -371,20 +255,144 @@ private:
     void UpdatePositionsHead();
     // The row names beside a positions list (of the combined chart: composite).
     QStringList PositionRowLabels(bool composite) const;
+    // ---- The pages' host (pagemodule.h): pages reach it through TPageHost only -------------
+    tWorkspace& Workspace() override { return Ws; }
+    tMessages& Messages() override { return *messages_; }
+    tSlotInput SlotFields(int slot) const override;
+    int ActiveInputSlot() const override;
+    std::string ChartDir() const override;
+    std::string LanguageSuffix() const override;
+    std::string TutorialSuffix() const override { return S(LanTutSuffix); }
+    bool TouchHintsOn() const override { return TouchHintMode; }
+    void ShowInputPage(int slot) override;
+    void ShowWheelPage(int slot) override;
+    void ComputeAgain(int slot) override;
+    void SetSlotMoment(int slot, const std::string& date, const std::string& time) override;
+    void RelocateSlot(int slot, const std::string& tz, const std::string& lon,
+                      const std::string& lat) override;
+    void LeaveCycleMode() override;
+    void ChooseModes(int birth, int transit, int midpoint) override;
+    void ShowOverlaySwitches(int slot, bool wheelView) override;
+    void ToggleOverlay(int slot) override;
+    void ToggleTouchHints() override { TouchHintsClick(); }
+    void OpenAtlas(tAtlasCaller caller) override { button_atlasClick(caller); }
+    void ComputeSlot(int slot, bool withList) override;
+    void LoadDavisonInto(int slot) override { LoadDavison(slot == 1 ? tOneTwoCo::two : tOneTwoCo::one); }
+    void LoadChartFile(const std::string& file, int slot) override { LoadFoundChart(Q(file), slot == 1); }
+
+    // ---- The window's own steps and state: called and read only by the window itself ----
+    bool InitGlyphs = true;
+    QString ICString;
+    QStringList GroupAnalyze;
+    QString SearchSource, AnalyzeSource;
+    QLabel* LabelMidpointCombo = nullptr;
+    void FormCreate();
+    void FormShow();
+    bool FormClose();  // true: may close
+    void FormDestroy();
+    void BuildPrefsPage();
+    bool button_saveprefsClick();
+    void rgSkinClick();
+    // The logo of the top panel: the picture file, or the name in text when it cannot be read.
+    void ShowLogo(const QString& file);
+    void LowGlyphsChange();
+    void PrefsPageToWorkspace();  // the page's part of PrefsToWorkspace
+    void CalcSlot(const tComputeRequest& rq, bool clicked);
+    void RefreshSyn();
+    void ListCalcClick(QObject* Sender);
+    void TwoCalcClick(QObject* Sender);
+    void MarkMovedTwo();
+    void two_button_nowClick();
+    void ClearButtonTwoClick();
+    // The unsaved-changes question; true when the caller must stop.
+    bool AskSaveChart(bool all);
+    void ApplyLayout(QSize screen);
+    void ToggleCommandsClick();
+    void ToggleInputPanelClick();
+    void ControlPanel8x6Click();
+    void LogoClick();
+    void button_mundaneClick();
+    void SetRightTwo(const QString& name);
+    void SetRightComp(const QString& name);
+    void reNowMouseDown();
+    void FillNowPane();
+    void DrawWheelPage(tOneTwoCo slot);
+    void ShowComposite(const tCompositeOutcome& out, tOverlay overlay);
+    void TurnGlobeTo(tOneTwoCo slot, double lon, double lat);
+    bool SaveSlotChart(tOneTwoCo slot);  // the chart-file save; returns Ws.SaveResult
+    void EndProgress();                  // closes the progress dialog for good
+    void reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPoint pos);
+    void DerivedModeClick(tOneTwoCo pressed, QObject* Sender);
+    void LoadDavison(tOneTwoCo slot);  // the Davison data into slot one or two
+    void SynButtonOneClick();
+    void SynButtonTwoClick();
+    void SynButtonCompOneClick();
+    void SynButtonCompTwoClick();
+    void ConnectChartFileButtons();
+    bool SaveChartFile(tOneTwoCo slot);  // sets and returns Ws.SaveResult
+    void button_saverelocClick(TSlotPanel* p);
+    void button_loadrelocClick(TSlotPanel* p);
+    void button_delrelocClick(TSlotPanel* p);
+    void button_reloconClick(TSlotPanel* p);
+    void button_relocoffClick(TSlotPanel* p);
+    void ShowRelocColours(TSlotPanel* p);
+    void button_saveeventClick(TSlotPanel* from);
+    void button_loadeventClick(TSlotPanel* from);
+    void button_deleventClick(TSlotPanel* p);
+    // Creates the atlas dialog anew (at start-up and after a change of the language).
+    void CreateAtlasDialog();
+    void button_atlasClick(tAtlasCaller caller);
+    void CreateGroupDialog();
+    // Shows the group dialog with the group (and a file of several charts ready to import);
+    // true with the new group when closed with OK.
+    bool ShowGroupDialog(QStringList& group, const QString& importFile = {});
+    QString GroupSourceText() const;  // "Group" + " " + group file name; empty for no group
+    QStringList GroupChartFiles(const QStringList& group) const;  // absolute file names
+    void button_selgroupsClick(bool analysis);
+    void IncSearchGroupClick(const QString& importFile = {});
+    void ShowGroupsOnPages(int page);
+    // A file of several charts, or a .qck list: the group dialog, ready to import it.
+    bool IsGroupFile(const QString& file) const;
+    void OpenGroupFile(const QString& file);  // the groups' files and source texts on the collection pages
+    void BuildQuickActions(QBoxLayout* into);
+    void ShowActionCaptions();
+    bool SaveActions();  // all eight into the settings file
+    void button_editshortcutsClick();
+    void rgTabletClick();    // tablet mode from the preference "Tablet"
+    void TouchHintsClick();  // any of the three touch-hint buttons
+    void DeactivateTouchKeyboard();
+    // The text fields of a dialog below root open the keyboard at offset when tapped.
+    void WatchTouchFields(QWidget* root, QPoint offset);
+    void StartUpdateCheck();  // in the background; silent unless a newer build is found
+    QWidget* Central = nullptr;
+    class TCompPage* CompPage = nullptr;  // the "Composite" input page (comppage.h)
+    class TDataPage* DataPage = nullptr;  // the "Data" page (datapage.h); the members below are its
+    std::array<QLabel*, 3> WheelSpace{};
+    void BuildSearchPages();
+    // Loads a chart file found by a search into slot One or Two (after asking about unsaved changes).
+    void LoadFoundChart(const QString& file, bool two);
+    // Registers a page: it is initialised now, then told of each drawn slot and each change of
+    // the language or of tablet mode.
+    void RegisterPage(TPageModule* page);
+    TSlotPanel* Panel(tOneTwoCo slot) { return slot == tOneTwoCo::two ? Two : One; }
+    bool FirstPaintDone() const { return firstPaint_; }
     void BuildTopPanel();
     void BuildLeftPanel();
     void BuildRightPanel();
     QWidget* BuildDataPage();
     QWidget* BuildWheelPage(int slot);
     QWidget* BuildCompPage();
-    void BuildDavisonControls(QWidget* page, QGridLayout* g, int row);
     void BuildCompSynButtons(QWidget* page, QHBoxLayout* bar);
     QWidget* EmptyPage(const char* name, const char* captionKey);
     void FillMenus();
     void RefillMenusKeepingChoice();  // FillMenus with the three body menus' selections kept
     void PrepareSlotTwo();
     void NowInto(tOneTwoCo slot);
-    void CalcError(tOneTwoCo slot, const std::string& key, bool* error);
+    void CalcError(tOneTwoCo slot, const std::string& key);
+    // The form of a slot read into the workspace (fields checked as when left, tabs opened).
+    void ReadSlotForm(tOneTwoCo slot);
+    // What a computation did to one slot: panes, lists, wheel, pages.
+    void ShowSlotRun(const tSlotRun& run, const tCompositeOutcome& composite, tOverlay overlay, bool clicked);
     // One warning per folder: an ephemeris folder that does not exist or holds no ephemeris
     // file, and a minor-body folder without its data; the computation goes on without them.
     void CheckEphemerisDirs(const std::string& epheDir);

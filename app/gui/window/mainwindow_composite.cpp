@@ -16,36 +16,6 @@ namespace zd {
 
 // ---- Controls ----------------------------------------------------------------------------------
 
-void TMainWindow::BuildDavisonControls(QWidget* page, QGridLayout* g, int row) {
-    auto label = [&](const char* name, const QString& text, bool wrap) {
-        auto* l = new QLabel(text, page);
-        l->setObjectName(name);
-        l->setWordWrap(wrap);
-        return l;
-    };
-    HelpOnComposites = label("HelpOnComposites", Tx("HelpOnComposites"), true);
-    g->addWidget(HelpOnComposites, row, 0, 1, 2);
-    laPerson1 = label("laPerson1", QString(), false);
-    laPerson2 = label("laPerson2", QString(), false);
-    g->addWidget(laPerson1, row + 1, 0);
-    g->addWidget(laPerson2, row + 1, 1);
-    HelpOnDavison = label("HelpOnDavison", Tx("HelpOnDavison"), true);
-    g->addWidget(HelpOnDavison, row + 2, 0, 1, 2);
-    CompLabelGen1 = label("CompLabelGen1", Tx("CompLabelGen1"), true);
-    CompLabelGen2 = label("CompLabelGen2", Tx("CompLabelGen2"), true);
-    comp_button_gen1 = new QPushButton(Tx("CompButtonGen"), page);
-    comp_button_gen1->setObjectName("comp_button_gen1");
-    comp_button_gen2 = new QPushButton(Tx("CompButtonGen"), page);
-    comp_button_gen2->setObjectName("comp_button_gen2");
-    g->addWidget(CompLabelGen1, row + 3, 0);
-    g->addWidget(comp_button_gen1, row + 3, 1);
-    g->addWidget(CompLabelGen2, row + 4, 0);
-    g->addWidget(comp_button_gen2, row + 4, 1);
-    g->setRowStretch(row + 5, 1);
-    connect(comp_button_gen1, &QPushButton::clicked, this, &TMainWindow::comp_button_gen1Click);
-    connect(comp_button_gen2, &QPushButton::clicked, this, &TMainWindow::comp_button_gen2Click);
-}
-
 void TMainWindow::BuildCompSynButtons(QWidget* page, QHBoxLayout* bar) {
     SynButtonCompOne = new QPushButton(Tx("SynCompOne"), page);
     SynButtonCompOne->setObjectName("SynButtonCompOne");
@@ -61,28 +31,9 @@ void TMainWindow::BuildCompSynButtons(QWidget* page, QHBoxLayout* bar) {
 
 // ---- The composite -------------------------------------------------------------------------------
 
-void TMainWindow::CalcComposite(int compSyn) {
-    if (!Ws.Slots[0].Planets || !Ws.Slots[1].Planets) return;
-    const int c = Idx(tOneTwoCo::co);
-    Ws.Slots[0].Input = One->ToInput();
-    Ws.Slots[1].Input = Two->ToInput();
-    const tCompositeOutcome out = Ctl.ComputeComposite(compSyn);
+void TMainWindow::ShowComposite(const tCompositeOutcome& out, tOverlay overlay) {
     if (!out.Done) return;
-    const bool frozen = out.Frozen;
-    if (!frozen) {
-        // The Davison data.
-        laPerson1->setText(One->person->text());
-        laPerson2->setText(Two->person->text());
-        const tDavison& d = out.Davison;
-        if (d.BadField == tInputField::none) {
-            comp_date->setText(Q(d.Date));
-            comp_time->setText(Q(d.Time));
-            comp_tz->setText(Q(d.Zone));
-            comp_lon->setText(Q(d.LonText));
-            comp_lat->setText(Q(d.LatText));
-        }
-    }
-
+    const int c = Idx(tOneTwoCo::co);
     // The positions pane of the composite.
     reNatal[c]->Clear();
     for (const std::string& l :
@@ -95,21 +46,12 @@ void TMainWindow::CalcComposite(int compSyn) {
     LeftBox->setTabVisible(LeftBox->indexOf(tabNatal[c]), true);
 
     // The drawing, with chart One or Two around it on request.
-    SynButtonCompOne->setChecked(compSyn == 1);
-    SynButtonCompTwo->setChecked(compSyn == 2);
-    if (!frozen && MidpointMenuCode(combo_midpoint->currentIndex(), LilithOsculating()) >= 0) {
-        CalcSelectedMidpoint(tOneTwoCo::co);
-    } else {
-        Ws.Slots[c].Midpoint = tMidpoint{};
-        Ws.Slots[c].MidpointString.clear();
-    }
+    SynButtonCompOne->setChecked(overlay == tOverlay::chartOne);
+    SynButtonCompTwo->setChecked(overlay == tOverlay::chartTwo);
     DrawWheelPage(tOneTwoCo::co);
 }
 
 // ---- Davison chart into a slot ---------------------------------------------------------------
-
-void TMainWindow::comp_button_gen1Click() { LoadDavison(tOneTwoCo::one); }
-void TMainWindow::comp_button_gen2Click() { LoadDavison(tOneTwoCo::two); }
 
 void TMainWindow::LoadDavison(tOneTwoCo slot) {
     // Nothing to load before the composite page has been filled.
@@ -145,14 +87,14 @@ void TMainWindow::LoadDavison(tOneTwoCo slot) {
     DropStoredPlacesAndEvents(in);
     p->FromInput(in);
     p->Filling = false;
-    (slot == tOneTwoCo::two ? Ws.Slots[1].CalcWhat : Ws.Slots[0].CalcWhat) = 0;
-    p->SetCalcWhat(0);
+    (slot == tOneTwoCo::two ? Ws.Slots[1].CalcWhat : Ws.Slots[0].CalcWhat) = tDerivedMode::radix;
+    p->SetCalcWhat(tDerivedMode::radix);
     p->SetRelocOn(false);
     p->RefreshListLabels();
     p->SetModified(true);
     // 6. The composite keeps the two charts it was made from.
     LockButtonComp->setChecked(true);
-    RefreshAll(nullptr);
+    RefreshAll(false);
     RightArea->setCurrentWidget(slot == tOneTwoCo::two ? PageWheelTwo : PageWheelOne);
 }
 
@@ -165,43 +107,43 @@ void TMainWindow::RefreshMultipleLabels(int slot) {
 
 void TMainWindow::SynButtonOneClick() {
     // An event chart in One around the natal chart in Two is shown on Wheel Two.
-    if (One->IsEvent() && !Two->IsEvent() && !Ws.Slots[0].HasSyn) {
+    if (One->IsEvent() && !Two->IsEvent() && Ws.Slots[0].Overlay == tOverlay::none) {
         RightArea->setCurrentWidget(PageWheelTwo);
-        if (!Ws.Slots[1].HasSyn) SynButtonTwoClick();
+        if (Ws.Slots[1].Overlay == tOverlay::none) SynButtonTwoClick();
         return;
     }
-    Ws.Slots[0].HasSyn = Ws.Slots[0].HasSyn ? 0 : 1;
-    SynButtonOne->setText(Tx(Ws.Slots[0].HasSyn ? "SynOff" : "SynOn"));
+    Ws.Slots[0].Overlay = Ws.Slots[0].Overlay != tOverlay::none ? tOverlay::none : tOverlay::chartTwo;
+    SynButtonOne->setText(Tx(Ws.Slots[0].Overlay != tOverlay::none ? "SynOff" : "SynOn"));
     RefreshMultipleLabels(0);
     InBox->setCurrentWidget(PageOne);
-    CalcAll(nullptr, true, true, true, Ws.Slots[2].HasSyn);
+    CalcAll(tComputeScope::overlayOnly, true, false);
 }
 
 void TMainWindow::SynButtonTwoClick() {
-    if (Two->IsEvent() && !One->IsEvent() && !Ws.Slots[1].HasSyn) {
+    if (Two->IsEvent() && !One->IsEvent() && Ws.Slots[1].Overlay == tOverlay::none) {
         RightArea->setCurrentWidget(PageWheelOne);
-        if (!Ws.Slots[0].HasSyn) SynButtonOneClick();
+        if (Ws.Slots[0].Overlay == tOverlay::none) SynButtonOneClick();
         return;
     }
-    Ws.Slots[1].HasSyn = Ws.Slots[1].HasSyn ? 0 : 1;
-    SynButtonTwo->setText(Tx(Ws.Slots[1].HasSyn ? "SynOff" : "SynOn"));
+    Ws.Slots[1].Overlay = Ws.Slots[1].Overlay != tOverlay::none ? tOverlay::none : tOverlay::chartOne;
+    SynButtonTwo->setText(Tx(Ws.Slots[1].Overlay != tOverlay::none ? "SynOff" : "SynOn"));
     RefreshMultipleLabels(1);
     InBox->setCurrentWidget(PageTwo);
-    CalcAll(nullptr, true, true, true, Ws.Slots[2].HasSyn);
+    CalcAll(tComputeScope::overlayOnly, true, false);
 }
 
 void TMainWindow::SynButtonCompOneClick() {
-    Ws.Slots[2].HasSyn = Ws.Slots[2].HasSyn == 1 ? 0 : 1;
+    Ws.Slots[2].Overlay = Ws.Slots[2].Overlay == tOverlay::chartOne ? tOverlay::none : tOverlay::chartOne;
     RefreshMultipleLabels(2);
     InBox->setCurrentWidget(PageComp);
-    CalcAll(nullptr, true, false, true, Ws.Slots[2].HasSyn);
+    CalcAll(tComputeScope::overlayOnly, false, false);
 }
 
 void TMainWindow::SynButtonCompTwoClick() {
-    Ws.Slots[2].HasSyn = Ws.Slots[2].HasSyn == 2 ? 0 : 2;
+    Ws.Slots[2].Overlay = Ws.Slots[2].Overlay == tOverlay::chartTwo ? tOverlay::none : tOverlay::chartTwo;
     RefreshMultipleLabels(2);
     InBox->setCurrentWidget(PageComp);
-    CalcAll(nullptr, true, false, true, Ws.Slots[2].HasSyn);
+    CalcAll(tComputeScope::overlayOnly, false, false);
 }
 
 }  // namespace zd

@@ -194,16 +194,17 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
     // 7. The body list of the slot as the fields give it now.
     QWidget* before = InBox->currentWidget();
     InBox->setCurrentWidget(page);
-    RefreshAll(nullptr);
+    RefreshAll(false);
     const int s = slot == tOneTwoCo::two ? 1 : 0;
     static const tPlanetList kNoPositions;
     const tPlanetList& planets = Ws.Slots[s].Planets ? *Ws.Slots[s].Planets : kNoPositions;
     // 8.-10. Written whole or not at all; a failure loses nothing.
-    if (const tStatus st = SaveHoroscope(S(file),
-                                         IsReturnMode(Ws.Slots[s].CalcWhat) && Ws.Slots[s].Chart
-                                             ? ReturnChartInput(p->ToInput(), *Ws.Slots[s].Chart)
-                                             : p->ToInput(),
-                                         planets, Ws.HouseSys, GlyphSet(Ws.Settings.LowGlyphs).glDeg);
+    if (const tStatus st =
+            SaveHoroscope(S(file),
+                          IsReturnMode(Ws.Slots[s].CalcWhat) && Ws.Slots[s].Chart
+                              ? ReturnChartInput(p->ToInput(), *Ws.Slots[s].Chart)
+                              : p->ToInput(),
+                          planets, Ws.Settings.HouseSystem, GlyphSet(Ws.Settings.LowGlyphs).glDeg);
         !st) {
         Msg().Error(st.Message);
         if (before != page) InBox->setCurrentWidget(before);
@@ -214,7 +215,7 @@ bool TMainWindow::SaveChartFile(tOneTwoCo slot) {
     if (slot == tOneTwoCo::two) LeftBox->setTabVisible(t, true);
     Msg().Information(SavedMessage(S(file)));
     // 11. The charts once more, after the file is written.
-    RefreshAll(nullptr);
+    RefreshAll(false);
     p->SetModified(false);
     LeftBox->setTabVisible(LeftBox->indexOf(tabNow), true);
     if (before != page) InBox->setCurrentWidget(before);
@@ -252,14 +253,14 @@ void TMainWindow::button_reloconClick(TSlotPanel* p) {
     CheckField(p->lon_reloc);
     CheckField(p->lat_reloc);
     InBox->setCurrentWidget(p == Two ? PageTwo : PageOne);
-    RefreshAll(nullptr);
+    RefreshAll(false);
 }
 
 void TMainWindow::button_relocoffClick(TSlotPanel* p) {
     p->SetRelocOn(false);
     ShowRelocColours(p);
     InBox->setCurrentWidget(p == Two ? PageTwo : PageOne);
-    RefreshAll(nullptr);
+    RefreshAll(false);
 }
 
 void TMainWindow::button_saverelocClick(TSlotPanel* p) {
@@ -337,8 +338,8 @@ void TMainWindow::button_loadeventClick(TSlotPanel* from) {
     tEventLoad r = LoadEvent(from->ToInput(), dst, GlyphSet(Ws.Settings.LowGlyphs).glDeg);
     for (const std::string& e : r.Errors) Msg().Error(e);
     if (!r.Loaded) return;
-    (to == Two ? Ws.Slots[1].CalcWhat : Ws.Slots[0].CalcWhat) = 0;
-    to->SetCalcWhat(0);
+    (to == Two ? Ws.Slots[1].CalcWhat : Ws.Slots[0].CalcWhat) = tDerivedMode::radix;
+    to->SetCalcWhat(tDerivedMode::radix);
     Fill(to, dst);
     // 5.
     to->RefreshListLabels();
@@ -364,7 +365,7 @@ void TMainWindow::button_deleventClick(TSlotPanel* p) {
 static QString AtlasConfig(const TMainWindow& w) {
     const QString language = w.LanSuffix.isEmpty() ? QString("_en") : w.LanSuffix;
     return language + "|" + QString::number(w.Ws.Settings.LowGlyphs) + "|" +
-           QString::number(w.Ws.Settings.Tablet) + "|" + w.AtlasDir();
+           QString::number(w.Ws.Settings.Tablet ? 0 : 1) + "|" + w.AtlasDir();
 }
 
 void TMainWindow::CreateAtlasDialog() {
@@ -378,7 +379,7 @@ void TMainWindow::CreateAtlasDialog() {
     atlas->SetCountryList(cl);
     atlas->SetGerman(german);
     atlas->SetDegreeChar(GlyphSet(Ws.Settings.LowGlyphs).glDeg);
-    atlas->SetTabletMode(Ws.Settings.Tablet == 0);
+    atlas->SetTabletMode(Ws.Settings.Tablet);
     connect(atlas, &TAtlasDialog::TouchKeyboardWanted, this,
             [this](QWidget* field) { ActivateTouchKeyboardAt(field, QPoint(116, 410)); });
     atlas->setProperty("AtlasConfig", config);
@@ -446,7 +447,7 @@ void TMainWindow::button_atlasClick(tAtlasCaller caller) {
     p->Filling = false;
     p->SetModified(true);
     if (reloc) button_reloconClick(p);
-    else RefreshAll(nullptr);
+    else RefreshAll(false);
 }
 
 }  // namespace zd

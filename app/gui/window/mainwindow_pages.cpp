@@ -34,7 +34,7 @@ void TMainWindow::ShowWheelPage(int slot) {
 
 void TMainWindow::ComputeAgain(int slot) {
     ShowInputPage(slot);
-    CalcAll(nullptr, true, false, false, Ws.Slots[2].HasSyn);
+    CalcAll(tComputeScope::chart, false, false);
 }
 
 void TMainWindow::SetSlotMoment(int slot, const std::string& date, const std::string& time) {
@@ -46,7 +46,7 @@ void TMainWindow::SetSlotMoment(int slot, const std::string& date, const std::st
     p->time->setText(Q(time));
     if (slot == 0) MarkMovedOne();
     else MarkMovedTwo();
-    RefreshAll(nullptr);
+    RefreshAll(false);
 }
 
 void TMainWindow::RelocateSlot(int slot, const std::string& tz, const std::string& lon,
@@ -93,7 +93,12 @@ void TMainWindow::PrefsToWorkspace() {
     p.PlanetPhaseShort.clear();
     for (const QString& s : PlanetPhaseShort) p.PlanetPhaseShort.push_back(S(s));
     p.Known = Prefs != nullptr;
-    if (!Prefs) return;
+    if (Prefs) PrefsPageToWorkspace();
+    for (TPageModule* page : pages_) page->PreferencesChanged();
+}
+
+void TMainWindow::PrefsPageToWorkspace() {
+    tPreferences& p = Ws.Prefs;
     p.BlackWhite = PrefBlackWhite();
     p.Orbs = PrefOrbs();
     p.Minors = PrefMinors();

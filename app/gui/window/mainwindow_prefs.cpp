@@ -11,12 +11,12 @@
 
 #include <algorithm>
 
+#include <QSvgRenderer>
 #include "app/gui/pages/geopage.h"
 #include "app/gui/pages/prefspage.h"
 #include "app/gui/window/mainwindow.h"
 #include "app/gui/window/prefsfile.h"
 #include "core/ephemeris.h"
-#include <QSvgRenderer>
 #include "core/format.h"
 #include "core/lang.h"
 #include "core/validate.h"
@@ -181,9 +181,7 @@ void TMainWindow::LoadPrefsClick(QObject* Sender) {
 
     // Directories.
     {
-        tIniFile ini;
-        ini.Parse(doc.Text());
-        tStartSettings dirs = ReadStartSettings(ini, S(CurrDir));
+        tStartSettings dirs = ReadStartSettings(doc, S(CurrDir));
         Ws.Settings.DataDir = S(UsableDataDir(Q(dirs.DataDir)));
         Ws.Settings.HelpDir = dirs.HelpDir;
         Ws.Settings.ImgDir = dirs.ImgDir;
@@ -418,10 +416,11 @@ void TMainWindow::updateweightsum() {
 }
 
 void TMainWindow::def_combo_hsysChange() {
-    Ws.HouseSys = std::max(0, Prefs->def_combo_hsys->currentIndex());
+    Ws.Settings.HouseSystem = std::max(0, Prefs->def_combo_hsys->currentIndex());
     // Equal houses have no true MC and IC: cusps 10 and 4 carry house names; so do the systems
     // whose cusps leave the angles apart (the wheel draws the MC and IC on the meridian).
-    bool equal = Ws.HouseSys == 5 || AnglesApartFromCusps(HouseSysLetter(Ws.HouseSys));
+    bool equal =
+        Ws.Settings.HouseSystem == 5 || AnglesApartFromCusps(HouseSysLetter(Ws.Settings.HouseSystem));
     MCString = Tx(equal ? "MCStringE" : "MCString");
     ICString = Tx(equal ? "ICStringE" : "ICString");
     MCStringH = Tx(equal ? "MCStringE" : "MCStringH");
@@ -442,7 +441,7 @@ QStringList TMainWindow::PositionRowLabels(bool composite) const {
         rows << Q(l);
     // The rows of cusps 1 and 10: named as houses where those cusps are not the AC and the MC.
     if (rows.size() > 23) rows[23] = MCString;
-    if (rows.size() > 20 && AnglesApartFromCusps(HouseSysLetter(Ws.HouseSys))) rows[20] = Tx("1. House");
+    if (rows.size() > 20 && AnglesApartFromCusps(HouseSysLetter(Ws.Settings.HouseSystem))) rows[20] = Tx("1. House");
     return rows;
 }
 
@@ -506,7 +505,6 @@ void TMainWindow::PrefsToSettings() {
     }
     Ws.Settings.Place = S(p->def_place->text());
     Ws.Settings.Country = S(p->def_country->text());
-    Ws.Settings.HouseSystem = Ws.HouseSys;
     Ws.Settings.LowGlyphs = p->LowGlyphs->Checked(0);
     if (p->rgLanguage->ItemIndex() >= 0)
         Ws.Settings.LanguageCode = S(LanList.value(p->rgLanguage->ItemIndex()));
@@ -517,7 +515,7 @@ void TMainWindow::PrefsToSettings() {
     Ws.Settings.Lilith = std::max(0, p->rgLilith->ItemIndex());
     Ws.Settings.Rulership = std::max(0, p->rgRulership->ItemIndex());
     Ws.Settings.OpenGL = OpenGL;
-    Ws.Settings.Tablet = p->rgTablet->ItemIndex() < 0 ? 1 : p->rgTablet->ItemIndex();
+    Ws.Settings.Tablet = p->rgTablet->ItemIndex() == 0;
     Ws.Settings.LookForUpdates = p->LookForUpdates->Checked(0);
     PrefsToWorkspace();
 }

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
+#include <functional>
 #include "app/gui/dialogs/shortcutsdialog.h"
 #include "app/gui/pages/prefspage.h"
 #include "app/gui/pages/slotpanel.h"
@@ -19,8 +21,6 @@
 #include "app/gui/window/mainwindow.h"
 #include "app/gui/window/prefsfile.h"
 #include "app/gui/window/updatecheck.h"
-#include <algorithm>
-#include <functional>
 #include "render/qtstr.h"
 
 namespace zd {
@@ -98,8 +98,7 @@ void TMainWindow::rgTabletClick() {
             Keyboard->hide();
         });
     }
-    const int item = Prefs ? Prefs->rgTablet->ItemIndex() : Ws.Settings.Tablet;
-    Keyboard->fTouchMode = item == 0;
+    Keyboard->fTouchMode = Prefs ? Prefs->rgTablet->ItemIndex() == 0 : Ws.Settings.Tablet;
     if (!Keyboard->fTouchMode) {
         Keyboard->hide();
         // Leaving tablet mode hides the touch-hint buttons, so their mode ends with it: a
@@ -191,7 +190,7 @@ void TMainWindow::btnClick(int n) {
     TopPanel->update();
     Ws.ShortOutput = r.sb;
     if (r.a == akNatal) {
-        RefreshAll(btn[n]);
+        RefreshAll(true);
         if (r.m == -1) RightArea->setCurrentWidget(PageData);
     } else {
         ListCalcClick(btn[n]);

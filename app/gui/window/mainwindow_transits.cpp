@@ -14,6 +14,7 @@
 #include <ctime>
 #include <exception>
 
+#include "app/gui/pages/datapage.h"
 #include "app/gui/window/mainwindow.h"
 #include "core/chartcalc.h"
 #include "core/lang.h"
@@ -109,7 +110,7 @@ void TMainWindow::WriteSabianList(tOneTwoCo slot) {
     if (Ws.Slots[s].Locked) return;
     LoadSabians();
     SetRight(s, Q(SlotMark(s)) + " " + Tx("Sabian Symbols"));
-    ListHeading(LabelListhead[s], LabelListsub[s], Tx("Sabian Symbols"), "", nullptr, false);
+    DataPage->ListHeading(s, Tx("Sabian Symbols"), "");
     reText[s]->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     reText[s]->Clear();
     const tPlanetList* list = Ws.Slots[s].Planets.get();
@@ -134,24 +135,13 @@ void TMainWindow::WriteMidpointList(tOneTwoCo slot) {
     tMidpointList ml = zd::WriteMidpointList(
         slot, *list, BirthMenuCode(combo_Birthplanet->currentIndex(), LilithOsculating()));
     SetRight(s, Q(ml.TabCaption));
-    ListHeading(LabelListhead[s], LabelListsub[s], Q(ml.Title), "", nullptr, false);
+    DataPage->ListHeading(s, Q(ml.Title), "");
     reText[s]->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     reText[s]->Clear();
     for (const std::string& l : ml.Lines) LineOut(reText[s], tOutStyle::Courier, Q(l));
     QTextCursor c(reText[s]->document());
     c.setPosition(0);
     reText[s]->setTextCursor(c);
-}
-
-void TMainWindow::CalcSelectedMidpoint(tOneTwoCo slot) {
-    const int s = Idx(slot);
-    const tPlanetList* list = Ws.Slots[s].Planets.get();
-    if (!list) return;
-    const bool lil = LilithOsculating();
-    Ws.Slots[s].Midpoint =
-        zd::CalcSelectedMidpoint(slot, *list, BirthMenuCode(combo_Birthplanet->currentIndex(), lil),
-                                 MidpointMenuCode(combo_midpoint->currentIndex(), lil));
-    Ws.Slots[s].MidpointString = Ws.Slots[s].Midpoint.mpString;
 }
 
 // ---- The time-search list ---------------------------------------------------------------------
@@ -175,7 +165,7 @@ void TMainWindow::CalcTransitList(tOneTwoCo slot) {
     hooks.AskUnlock = [&](const std::string& q) {
         if (Msg().Show(tMsgType::Warning, tMsgButtons::YesNo, q) != tMsgAnswer::Yes) return false;
         Lock[s]->setChecked(false);
-        LockClick(s);
+        DataPage->LockClick(s);
         pane->Clear();
         pane->viewport()->setCursor(Qt::ArrowCursor);
         return true;
@@ -228,7 +218,7 @@ void TMainWindow::CalcTransitList(tOneTwoCo slot) {
 
     Ctl.KeepTransitRun(slot, run);
     SetRight(s, Q(run.TabCaption));
-    ListHeading(LabelListhead[s], LabelListsub[s], Q(run.Title), Q(run.Subtitle), nullptr, false);
+    DataPage->ListHeading(s, Q(run.Title), Q(run.Subtitle));
     pane->setVerticalScrollBarPolicy(run.ScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     if (run.RefusalKey.empty()) pane->viewport()->setCursor(Qt::PointingHandCursor);
     Ws.Slots[s].SabiansActive = -1;
@@ -276,7 +266,7 @@ void TMainWindow::reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPo
         auto orb = [&](const tTransit& r) {
             return TransitOrbWindow(
                 r, cd.TransitBody, cd.ProgrMode, cd.ZoneHours, cd.Lon, cd.GregFlag,
-                tCalcSettings{Ws.HouseSys, Ws.Settings.ZodiacMode == 1, LilithOsculating(),
+                tCalcSettings{Ws.Settings.HouseSystem, Ws.Settings.ZodiacMode == 1, LilithOsculating(),
                               Ws.Settings.LowGlyphs, S(EphDir()), Ws.Settings.Ayanamsa});
         };
         if (!SabianLeftClick(lines, Ws.Slots[s].SabiansActive, k, Ws.Slots[s].Transits, Ws.Sabians, orb))
@@ -346,43 +336,47 @@ void TMainWindow::reTextMouseDown(TTextPane* sender, Qt::MouseButton button, QPo
     target->FromInput(in);
     target->RefreshListLabels();
     target->Filling = false;
-    (cc.Target == tOneTwoCo::one ? Ws.Slots[0].CalcWhat : Ws.Slots[1].CalcWhat) = cc.CalcWhat;
-    target->SetCalcWhat(cc.CalcWhat);
+    (cc.Target == tOneTwoCo::one ? Ws.Slots[0].CalcWhat : Ws.Slots[1].CalcWhat) =
+        static_cast<tDerivedMode>(cc.CalcWhat);
+    target->SetCalcWhat(static_cast<tDerivedMode>(cc.CalcWhat));
     const int t = Idx(cc.Target);
     LeftBox->setTabText(LeftBox->indexOf(tabNatal[t]), target->person->text());
-    RefreshAll(nullptr);
+    RefreshAll(false);
     RightArea->setCurrentWidget(cc.Target == tOneTwoCo::one ? PageWheelOne : PageWheelTwo);
 }
 
 // ---- Derived-chart buttons ------------------------------------------------------------------------
 
 void TMainWindow::DerivedModeClick(tOneTwoCo pressed, QObject* Sender) {
-    const int tag = Sender ? Sender->property("Tag").toInt() : 0;
+    // The button's tag is its derived mode (0 the radix).
+    const int tag =
+        Sender ? std::clamp(Sender->property("Tag").toInt(), 0, static_cast<int>(cwLunarReturn)) : 0;
+    const tDerivedMode mode = static_cast<tDerivedMode>(tag);
     const bool one = pressed == tOneTwoCo::one;
     InBox->setCurrentWidget(one ? PageOne : PageTwo);
-    if (tag == 0) {
-        (one ? Ws.Slots[0].CalcWhat : Ws.Slots[1].CalcWhat) = 0;
-        Panel(pressed)->SetCalcWhat(0);
+    if (mode == tDerivedMode::radix) {
+        (one ? Ws.Slots[0].CalcWhat : Ws.Slots[1].CalcWhat) = tDerivedMode::radix;
+        Panel(pressed)->SetCalcWhat(tDerivedMode::radix);
     } else {
         const tDerivedTarget d = DerivedModeTarget(pressed, One->IsEvent(), Two->IsEvent(),
                                                    S(One->person->text()), S(Two->person->text()));
         if (d.Err13) {
             Msg().Information(MultiPartText("Err13"));
         } else {
-            (d.Slot == tOneTwoCo::one ? Ws.Slots[0].CalcWhat : Ws.Slots[1].CalcWhat) = tag;
-            Panel(d.Slot)->SetCalcWhat(tag);
+            (d.Slot == tOneTwoCo::one ? Ws.Slots[0].CalcWhat : Ws.Slots[1].CalcWhat) = mode;
+            Panel(d.Slot)->SetCalcWhat(mode);
             InBox->setCurrentWidget(d.Slot == tOneTwoCo::one ? PageOne : PageTwo);
-            if (IsReturnMode(tag)) {
+            if (IsReturnMode(mode)) {
                 // A return chart is shown on its own wheel with the natal chart as second ring.
                 const int s = Idx(d.Slot);
-                Ws.Slots[s].HasSyn = 1;
+                Ws.Slots[s].Overlay = s == 0 ? tOverlay::chartTwo : tOverlay::chartOne;
                 QPushButton* syn = s == 0 ? SynButtonOne : SynButtonTwo;
                 if (syn) syn->setText(Tx("SynOff"));
                 RightArea->setCurrentWidget(s == 0 ? PageWheelOne : PageWheelTwo);
             }
         }
     }
-    RefreshAll(Sender);
+    RefreshAll(Sender != nullptr);
 }
 
 }  // namespace zd

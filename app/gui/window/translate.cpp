@@ -376,14 +376,7 @@ void TMainWindow::TranslateWithCare() {
     InBox->setTabText(InBox->indexOf(PageOne), Tx("Person1"));
     InBox->setTabText(InBox->indexOf(PageTwo), Tx("Person2"));
     InBox->setTabText(InBox->indexOf(PageComp), Tx("Composite"));
-    if (SearchTabs) {
-        SearchTabs->setTabText(0, Tx("tabSearch"));
-        SearchTabs->setTabText(1, Tx("tabAnalyze"));
-    }
     InBox->setTabText(InBox->indexOf(PageIncSearch), Tx("IncSearch"));
-    if (IncSearch) IncSearch->Retranslate();
-    if (PositionSearch) PositionSearch->Retranslate();
-    if (Analyze) Analyze->Retranslate();
     LeftBox->setTabText(LeftBox->indexOf(tabNatal[2]), Tx("tabComp"));
     LeftBox->setTabText(LeftBox->indexOf(tabNow), Tx("tabNow"));
     UpdatePositionsHead();
@@ -407,11 +400,7 @@ void TMainWindow::TranslateWithCare() {
         p->SetCaptions(dst, src);
         p->RefreshListLabels();
     }
-    // 10. The tutorial in the new language.
-    if (ShowTutorial && Tutorial) {
-        QString file = HelpDir() + "tutorial" + LanTutSuffix + ".html";
-        if (QFile::exists(file)) Tutorial->setSource(QUrl::fromLocalFile(file));
-    }
+    // 10. The tutorial in the new language: its page's Retranslate.
     // 11. Page captions.
     const std::pair<QWidget*, const char*> pages[] = {
         {PageData, "TextArea"},       {PageWheelOne, "WheelOne"}, {PageWheelTwo, "WheelTwo"},
