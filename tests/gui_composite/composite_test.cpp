@@ -99,10 +99,7 @@ protected:
         QApplication::processEvents();
     }
     // A check box is clicked on its indicator.
-    void Tick(QCheckBox* c) {
-        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
-        QApplication::processEvents();
-    }
+    void Tick(QCheckBox* c) { ClickIndicator(c); }
     void ShowPage(QWidget* page) {
         w->RightArea->setCurrentWidget(page);
         QApplication::processEvents();

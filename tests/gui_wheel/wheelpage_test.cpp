@@ -91,10 +91,7 @@ protected:
         QApplication::processEvents();
     }
     // A check box is clicked on its indicator.
-    void Click(QCheckBox* c) {
-        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
-        QApplication::processEvents();
-    }
+    void Click(QCheckBox* c) { ClickIndicator(c); }
     int VisibleLabels(TWheelPage* p, int ring) {
         int n = 0;
         for (int i = 1; i <= 22; ++i) n += p->Label(ring, i)->isVisible() ? 1 : 0;
@@ -561,11 +558,7 @@ TEST_F(WheelPage, RulerSwitchRedrawsTheDignityTable) {
     EXPECT_GT(marked(page->Picture().Dignity, rulerColumn), 300);
     EXPECT_GT(marked(page->Picture().Dignity, degreeColumns), 1000);
 
-    auto clickItem = [&](QRadioButton* b) {
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
-        QApplication::processEvents();
-    };
-    clickItem(page->RulerItems[1]);
+    ClickIndicator(page->RulerItems[1]);
     EXPECT_TRUE(page->RulerItems[1]->isChecked());
     EXPECT_EQ(marked(page->Picture().Dignity, degreeColumns), 0);
     EXPECT_GT(marked(page->Picture().Dignity, rulerColumn), 300);
@@ -574,7 +567,7 @@ TEST_F(WheelPage, RulerSwitchRedrawsTheDignityTable) {
     EXPECT_EQ(page->Image(), ComposeSlotPicture(page->Picture(), tWheelView::Dignity));
     Shot("_modern");
 
-    clickItem(page->RulerItems[0]);
+    ClickIndicator(page->RulerItems[0]);
     EXPECT_GT(marked(page->Picture().Dignity, degreeColumns), 1000);
     Shot("_classical");
     Click(page->ShowRadix);
