@@ -944,7 +944,7 @@ TEST_F(Window, BrokenLanguageFileFallsBackToTheBuiltInTexts) {
         EXPECT_EQ(msg.Shown[0].Kind, c.kind);
         EXPECT_NE(msg.Shown[0].Text.find(S(root + "res.lng")), std::string::npos) << msg.Shown[0].Text;
         // Every text is there: captions, direction letters, and the chart computes.
-        EXPECT_EQ(w->One->button_now->text(), "Now");
+        EXPECT_EQ(w->One->button_now->text().remove(QChar('&')), "Now");  // with its mnemonic
         EXPECT_EQ(Text("East"), "E");
         EXPECT_EQ(w->One->person->text(), "Now");
         EXPECT_TRUE(w->One->lon->text().endsWith(" E")) << S(w->One->lon->text());

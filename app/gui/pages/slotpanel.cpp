@@ -259,6 +259,20 @@ TSlotPanel::TSlotPanel(const QString& pfx, QWidget* parent) : QWidget(parent), p
     button_retprev->hide();
     button_retnext->hide();
 
+    // Tab follows the panel in reading order: the file row, the fields row by row with the
+    // buttons beside them, the kind, the computations, then relocation and stored events.
+    const QList<QWidget*> order = {button_now,   button_load,   button_save,    person,        date,
+                                   button_DST,   time,          tz,             lon,           lat,
+                                   place,        button_atlas,  country,        tzname,        button_Source,
+                                   via,          comment,       male,           fem,           event,
+                                   orga,         komb,          button_radix,   button_progr,  button_prtr,
+                                   button_dir,   button_list,   button_solret,  button_lunret, button_retprev,
+                                   button_retnext, button_atlas_reloc, relocoff, relocon,      place_reloc,
+                                   country_reloc, lon_reloc,    lat_reloc,      cb_reloc,      button_savereloc,
+                                   button_delreloc, cb_event,   button_saveevent, button_loadevent,
+                                   button_delevent};
+    for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+
     // Enter (or keypad Enter, with or without Ctrl) in a field computes the chart as its button
     // does; in the comment only Ctrl+Enter does (Enter starts a new line there), and Tab leaves it.
     for (QLineEdit* e : Edits()) e->installEventFilter(this);

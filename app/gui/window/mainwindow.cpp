@@ -254,6 +254,7 @@ void TMainWindow::FormCreate() {
     ConnectChartFileButtons();
     CreateAtlasDialog();
     CreateGroupDialog();
+    BuildKeyboard();
     // Hints stay visible for five seconds.
     for (QWidget* c : findChildren<QWidget*>())
         if (!c->toolTip().isEmpty()) c->setToolTipDuration(5000);
@@ -879,6 +880,10 @@ bool TMainWindow::CheckField(QWidget* field) {
         else v = CheckIfValidText(t, hint);
     }
     if (v.Changed) {
+        // A text the user typed stays an unsaved change in its new form; a text the program put
+        // there (an empty slot Two tabbed through) is tidied without marking the chart changed.
+        auto* edit = qobject_cast<QLineEdit*>(field);
+        const bool typed = edit ? edit->isModified() : p->comment->document()->isModified();
         bool was = p->Filling;
         if (field == p->comment) {
             p->comment->setPlainText(Q(v.FieldText));
@@ -887,7 +892,7 @@ bool TMainWindow::CheckField(QWidget* field) {
             e->setText(Q(v.FieldText));
         }
         p->Filling = was;
-        if (!p->Filling) p->SetModified(true);
+        if (!p->Filling && typed) p->SetModified(true);
     }
     if (v.Accepted) return true;
     checking_ = true;

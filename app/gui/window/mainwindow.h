@@ -59,6 +59,9 @@ struct tStartOptions {
 
 enum class tLayout { Full, Medium, Compact };
 
+// What a wheel shortcut asks of the wheel page in view (or of the input page's wheel).
+enum class tWheelKey { Print, Copy, Export, Earlier, Later };
+
 // Position of a slot in the window's per-slot arrays (One, Two, Comp).
 inline int Idx(tOneTwoCo s) { return static_cast<int>(s); }
 
@@ -363,6 +366,14 @@ private:
     void DeactivateTouchKeyboard();
     // The text fields of a dialog below root open the keyboard at offset when tapped.
     void WatchTouchFields(QWidget* root, QPoint offset);
+    // ---- The keyboard (mainwindow_keys.cpp) -------------------------------------------------
+    void BuildKeyboard();  // the shortcuts of the window and the mnemonics of its main buttons
+    void WheelKey(tWheelKey key);
+    void StepPage(int delta);  // the next (+1) or previous (-1) visible page of the right area
+    // The main buttons' mnemonics: taken off before the language changes (its texts are found
+    // by their captions) and set again for the new captions.
+    void ClearMnemonics();
+    void AssignMnemonics();
     void StartUpdateCheck();  // in the background; silent unless a newer build is found
     QWidget* Central = nullptr;
     class TCompPage* CompPage = nullptr;  // the "Composite" input page (comppage.h)

@@ -292,7 +292,13 @@ void TMainWindow::rgLanguageClick() {
     const QString file = CurrDir + "res" + suffix + ".lng";
 
     // Before the texts change: remember which key made each caption, and read the coordinate
-    // fields with the direction letters of the old language.
+    // fields with the direction letters of the old language. Captions are found without their
+    // mnemonics, which the new captions get afresh.
+    ClearMnemonics();
+    struct tAgain {
+        TMainWindow* w;
+        ~tAgain() { w->AssignMnemonics(); }
+    } again{this};
     tKeyFinder finder(property(kLanguageFileProp).toString());
     for (QWidget* w : findChildren<QWidget*>()) {
         if (w == Prefs || Prefs->isAncestorOf(w)) continue;
