@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "analysis/computedpos.h"
 #include "analysis/poscache.h"
+#include "core/workers.h"
 #include "files/group.h"
 #include "files/savefile.h"
 
@@ -76,10 +76,7 @@ std::vector<std::string> ListChartFiles(const std::string& dir, std::vector<tSki
     return files;
 }
 
-unsigned ScanThreads() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : n;
-}
+unsigned ScanThreads() { return HardwareThreads(); }
 
 tScanCounts ScanCharts(const std::vector<std::string>& files, const tChartFn& fn,
                        std::vector<tSkippedFile>& skipped, const tScanOptions& options, unsigned threads,
@@ -118,7 +115,6 @@ tScanCounts ScanCharts(const std::vector<std::string>& files, const tChartFn& fn
                     continue;
                 }
                 const tStoredStatus st = ReadStoredChart(read.Value(), chart);
-                bool fromBirthData = false;
                 if (st == tStoredStatus::NoPositions && !options.StoredOnly) {
                     // The positions of the birth data: from the cache while the file is unchanged.
                     const std::string abs = options.Cache ? AbsoluteFileName(files[i]) : std::string();
@@ -136,7 +132,6 @@ tScanCounts ScanCharts(const std::vector<std::string>& files, const tChartFn& fn
                         mine.push_back({i, {files[i], tSkipReason::NoBirthData, problem}});
                         continue;
                     }
-                    fromBirthData = true;
                 } else if (st != tStoredStatus::Ok) {
                     const tSkipReason r = st == tStoredStatus::NotChart     ? tSkipReason::NotChart
                                           : st == tStoredStatus::MultiChart ? tSkipReason::MultiChart
@@ -144,7 +139,10 @@ tScanCounts ScanCharts(const std::vector<std::string>& files, const tChartFn& fn
                     mine.push_back({i, {files[i], r, {}}});
                     continue;
                 }
-                if (!fn(i, chart, worker) && fromBirthData) {
+                // A house question the chart cannot answer: the houses of a chart are computed
+                // and stored only when its birth time is known, so stored and computed positions
+                // leave out the same charts.
+                if (!fn(i, chart, worker)) {
                     mine.push_back({i, {files[i], tSkipReason::TimeUnknown, {}}});
                     continue;
                 }
@@ -154,14 +152,7 @@ tScanCounts ScanCharts(const std::vector<std::string>& files, const tChartFn& fn
         std::lock_guard<std::mutex> lock(skipMutex);
         left.insert(left.end(), std::make_move_iterator(mine.begin()), std::make_move_iterator(mine.end()));
     };
-    if (threads <= 1) {
-        work(0);
-    } else {
-        std::vector<std::thread> pool;
-        pool.reserve(threads);
-        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work, t);
-        for (std::thread& t : pool) t.join();
-    }
+    RunWorkers(threads, work);
     if (options.Cache) options.Cache->Flush();
     std::sort(left.begin(), left.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [i, s] : left) skipped.push_back(std::move(s));

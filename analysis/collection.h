@@ -71,8 +71,9 @@ struct tScanCounts {
 };
 
 // What the scan hands on for one chart: fn(file index, chart, worker 0..threads-1). fn returns
-// false when the chart has no houses and the question needs them: a chart computed from birth
-// data (whose time is then unknown) is listed as TimeUnknown; a stored chart counts as read.
+// false when the chart has no houses and the question needs them: the chart is listed as
+// TimeUnknown, whether its positions were stored or computed (houses are stored and computed
+// only for a known birth time).
 using tChartFn = std::function<bool(size_t, const tStoredChart&, unsigned)>;
 
 // Reads each file once, spread over threads workers (0: all cores), and calls fn on the worker

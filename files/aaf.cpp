@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iterator>
 #include <sstream>
+#include <string_view>
+#include <type_traits>
 
 #include "core/format.h"
 #include "core/lang.h"
@@ -104,6 +106,30 @@ int MinutesToZoneCode(int minutes) {
 
 // ---- the reader's token stream --------------------------------------------------------------
 
+// Calls line(view) for each line of the bytes as SplitAafLines splits them: at CR LF, LF or CR;
+// a line end after the last line adds no empty line; empty lines in a row count once (they
+// carry nothing a single one does not, and kept one by one a file of line ends would take many
+// times its size in memory).
+template <class F>
+void ForEachAafLine(std::string_view bytes, F&& line) {
+    size_t b = 0;
+    const size_t n = bytes.size();
+    bool any = false, lastEmpty = false;
+    while (b < n) {
+        size_t e = bytes.find_first_of("\r\n", b);
+        if (e == std::string_view::npos) {
+            line(bytes.substr(b));
+            break;
+        }
+        if (e > b || !any || !lastEmpty) {
+            line(bytes.substr(b, e - b));
+            any = true;
+            lastEmpty = e == b;
+        }
+        b = (bytes[e] == '\r' && e + 1 < n && bytes[e + 1] == '\n') ? e + 2 : e + 1;
+    }
+}
+
 // The lines joined into one text, each separated from the next by ",", lines holding ",", "{"
 // or a blank or control character wrapped in "{" on both sides. Tokens run up to a character
 // of a separator set; "#:" comments are skipped up to the next "#"; empty fields are skipped.
@@ -115,29 +141,43 @@ public:
     static constexpr const char* kLine = "{";
     static constexpr const char* kField = ",{";  // a whole field up to "," or the line end
 
-    explicit tTokenStream(const std::vector<std::string>& lines) {
-        if (lines.size() == 1 && lines[0].empty()) {
+    explicit tTokenStream(const std::vector<std::string>& lines)
+        : tTokenStream([&](auto&& line) {
+              for (const std::string& l : lines) line(std::string_view(l));
+          }) {}
+
+    // The lines given one by one as string views by each(line); each is called twice.
+    template <class Each>
+    explicit tTokenStream(
+        Each&& each, std::enable_if_t<!std::is_same_v<std::decay_t<Each>, std::vector<std::string>>, int> = 0) {
+        size_t total = 0, seen = 0;
+        bool onlyEmpty = true;
+        each([&](std::string_view l) {
+            total += l.size() + 3;
+            ++seen;
+            onlyEmpty = onlyEmpty && l.empty();
+        });
+        if (seen == 1 && onlyEmpty) {
             s_ = "{{";
-            lines_.push_back({1, 0, true});
+            lines_.push_back(1);
             return;
         }
         // Allocated once: a file of many short lines must not take twice its size for growing.
-        size_t total = 0;
-        for (const std::string& l : lines) total += l.size() + 3;
         s_.reserve(total);
-        lines_.reserve(lines.size());
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (i > 0) s_ += ',';
-            const std::string& l = lines[i];
+        lines_.reserve(seen);
+        bool first = true;
+        each([&](std::string_view l) {
+            if (!first) s_ += ',';
+            first = false;
             bool wrap = std::any_of(l.begin(), l.end(), [](char ch) {
                 unsigned char c = static_cast<unsigned char>(ch);
                 return c == ',' || c == '{' || (c >= 1 && c <= 32);
             });
             if (wrap) s_ += '{';
-            lines_.push_back({s_.size(), static_cast<std::uint32_t>(l.size()), wrap});
+            lines_.push_back(static_cast<std::uint32_t>(s_.size()));
             s_ += l;
             if (wrap) s_ += '{';
-        }
+        });
     }
 
     std::string Next(const char* seps) {
@@ -186,40 +226,39 @@ public:
         std::vector<std::string> out;
         if (end_ || lines_.empty()) return out;
         // The line holding the current position.
-        auto it = std::upper_bound(lines_.begin(), lines_.end(), p_,
-                                   [](size_t pos, const tLine& l) { return pos < l.begin; });
+        auto it = std::upper_bound(lines_.begin(), lines_.end(), p_);
         size_t li = it == lines_.begin() ? 0 : static_cast<size_t>(it - lines_.begin()) - 1;
-        const tLine& first = lines_[li];
         std::string text;
-        if (p_ + 1 < first.end()) text = s_.substr(p_ + 1, first.end() - p_ - 1);
+        if (p_ + 1 < End(li)) text = s_.substr(p_ + 1, End(li) - p_ - 1);
         out.push_back(CutAtHash(text));
         size_t j = li + 1;
         for (; j < lines_.size(); ++j) {
-            const tLine& l = lines_[j];
-            if (l.end() > l.begin && s_[l.begin] == '#') break;
+            const size_t b = lines_[j], e = End(j);
+            if (e > b && s_[b] == '#') break;
             // A comment is kept up to a limit far above any written by hand; the rest is passed over.
-            if (out.size() < kMaxCommentLines) out.push_back(CutAtHash(s_.substr(l.begin, l.end() - l.begin)));
+            if (out.size() < kMaxCommentLines) out.push_back(CutAtHash(s_.substr(b, e - b)));
         }
-        const tLine& last = lines_[j - 1];
-        p_ = last.wrapped ? last.end() + 1 : last.end();
+        p_ = Wrapped(j - 1) ? End(j - 1) + 1 : End(j - 1);
         if (p_ >= s_.size()) p_ = s_.size();
         return out;
     }
 
 private:
-    struct tLine {
-        size_t begin;          // content [begin, end()) within s_
-        std::uint32_t length;  // a line is far shorter than 4 GB (files are read up to 64 MB)
-        bool wrapped;
-        size_t end() const { return begin + length; }
-    };
+    // Where each line's content begins in s_ (four bytes a line: the text is far shorter than
+    // 4 GB, files being read up to 64 MB). A wrapped line stands right after its "{"; a line ends
+    // before the next one's separator (and the braces around either).
+    bool Wrapped(size_t i) const { return lines_[i] > 0 && s_[lines_[i] - 1] == '{'; }
+    size_t End(size_t i) const {
+        if (i + 1 == lines_.size()) return s_.size() - (Wrapped(i) ? 1 : 0);
+        return lines_[i + 1] - 1 - (Wrapped(i + 1) ? 1 : 0) - (Wrapped(i) ? 1 : 0);
+    }
     static std::string CutAtHash(const std::string& s) {
         size_t h = s.find('#');
         return h == std::string::npos ? s : s.substr(0, h);
     }
 
     std::string s_;
-    std::vector<tLine> lines_;
+    std::vector<std::uint32_t> lines_;
     size_t p_ = 0;
     bool end_ = false;
     bool fieldEnd_ = false;
@@ -329,24 +368,55 @@ struct tReader {
 // The event blocks of a file: from the first line starting with "#SUB1_EV" (after the first
 // line) each block runs up to the next line starting with "#SUB" or the end. (Only line starts
 // count, so that a comment or place text naming a tag cannot split the chart.)
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(std::string_view s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-void ExtractEvents(std::vector<std::string>& lines, tSlotInput& slot) {
-    slot.Events.clear();
-    slot.EventIndex = -1;
-    size_t at = 0;
-    while (at < lines.size() && !StartsWith(lines[at], "#SUB1_EV")) ++at;
-    if (at == 0 || at >= lines.size()) return;
-    // The events follow one another; they leave the list together, at the end (one by one from
-    // the middle of a long list would take time growing with the square of their number).
-    const size_t first = at;
-    while (at < lines.size() && StartsWith(lines[at], "#SUB1_EV")) {
-        size_t end = at + 1;
-        while (end < lines.size() && !StartsWith(lines[end], "#SUB")) ++end;
-        tStoredEvent ev;
-        ev.Lines.assign(std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(at)),
-                        std::make_move_iterator(lines.begin() + static_cast<std::ptrdiff_t>(end)));
-        at = end;
+// The stored events of a chart: the "#SUB1_EV" records that follow one another after the
+// chart's own records, each up to the next "#SUB" line. Fed the lines one by one; Begin and End
+// give the lines they took ([Begin, End), Begin == End when there are none).
+class tEventScan {
+public:
+    explicit tEventScan(tSlotInput& slot) : slot_(slot) {
+        slot.Events.clear();
+        slot.EventIndex = -1;
+    }
+    void Line(std::string_view l) {
+        const size_t at = index_++;
+        if (done_) return;
+        const bool event = StartsWith(l, "#SUB1_EV");
+        if (!inside_) {
+            if (!event) return;
+            // Events before the chart's own records are no events of it.
+            if (at == 0) {
+                done_ = true;
+                return;
+            }
+            Begin = at;
+            inside_ = true;
+        } else if (event || StartsWith(l, "#SUB")) {
+            Finish();
+            if (!event) {
+                End = at;
+                inside_ = false;
+                done_ = true;
+                return;
+            }
+        }
+        if (event) slot_.Events.emplace_back();
+        slot_.Events.back().Lines.emplace_back(l);
+    }
+    // After the last line.
+    void Close() {
+        if (!inside_) return;
+        Finish();
+        End = index_;
+        inside_ = false;
+        done_ = true;
+    }
+    size_t Begin = 0, End = 0;
+
+private:
+    void Finish() {
+        tStoredEvent& ev = slot_.Events.back();
         // The name: between the first ":" and the second "," (a trailing ",*" dropped).
         const std::string& l = ev.Lines.front();
         size_t colon = l.find(':');
@@ -358,10 +428,20 @@ void ExtractEvents(std::vector<std::string>& lines, tSlotInput& slot) {
             if (!name.empty() && name.back() == '*') name.erase(name.size() >= 2 ? name.size() - 2 : 0);
         }
         ev.Name = DecodeAafField(name);
-        slot.Events.push_back(std::move(ev));
     }
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(first),
-                lines.begin() + static_cast<std::ptrdiff_t>(at));
+    tSlotInput& slot_;
+    size_t index_ = 0;
+    bool inside_ = false, done_ = false;
+};
+
+void ExtractEvents(std::vector<std::string>& lines, tSlotInput& slot) {
+    tEventScan scan(slot);
+    for (const std::string& l : lines) scan.Line(l);
+    scan.Close();
+    // The events leave the list together (one by one from the middle of a long list would take
+    // time growing with the square of their number).
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(scan.Begin),
+                lines.begin() + static_cast<std::ptrdiff_t>(scan.End));
 }
 
 tChartKind KindOfCode(const std::string& code) {
@@ -482,30 +562,10 @@ std::string DecodeAafField(const std::string& bytes) {
 std::vector<std::string> SplitAafLines(const std::string& bytes) {
     std::vector<std::string> lines;
     // Counted first, so that the list is allocated once and not grown past twice its need.
-    {
-        size_t count = 1;
-        bool lastEmpty = false;
-        for (size_t i = 0, n = bytes.size(); i < n; ++i) {
-            if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-            const bool empty = i == 0 || bytes[i - 1] == '\r' || bytes[i - 1] == '\n';
-            if (bytes[i] == '\n' && i > 0 && bytes[i - 1] == '\r') continue;  // one line end
-            if (!(empty && lastEmpty)) ++count;
-            lastEmpty = empty;
-        }
-        lines.reserve(count);
-    }
-    size_t b = 0, n = bytes.size();
-    while (b < n) {
-        size_t e = bytes.find_first_of("\r\n", b);
-        if (e == std::string::npos) {
-            lines.push_back(bytes.substr(b));
-            break;
-        }
-        // Empty lines in a row carry nothing a single one does not; kept one by one, a file of
-        // line ends would take many times its size in memory.
-        if (e > b || lines.empty() || !lines.back().empty()) lines.push_back(bytes.substr(b, e - b));
-        b = (bytes[e] == '\r' && e + 1 < n && bytes[e + 1] == '\n') ? e + 2 : e + 1;
-    }
+    size_t count = 0;
+    ForEachAafLine(bytes, [&](std::string_view) { ++count; });
+    lines.reserve(count);
+    ForEachAafLine(bytes, [&](std::string_view l) { lines.emplace_back(l); });
     return lines;
 }
 
@@ -565,6 +625,34 @@ namespace {
 int ReadChartTokens(tTokenStream& ts, tSlotInput& slot, std::vector<std::string>* messages,
                     const std::string& degSep);
 }  // namespace
+
+int ReadAAFBytes(const std::string& bytes, tSlotInput& slot, std::vector<std::string>* messages,
+                 const std::string& degSep, const std::string& lineAfterChart) {
+    // The file's lines, with the added line after the first that holds "A93".
+    auto each = [&](auto&& line) {
+        bool added = lineAfterChart.empty();
+        ForEachAafLine(bytes, [&](std::string_view l) {
+            line(l);
+            if (!added && l.find("A93") != std::string_view::npos) {
+                added = true;
+                line(std::string_view(lineAfterChart));
+            }
+        });
+    };
+    tEventScan scan(slot);
+    each([&](std::string_view l) { scan.Line(l); });
+    scan.Close();
+    // The token stream holds the rest: the chart's records without its events.
+    auto rest = [&](auto&& line) {
+        size_t i = 0;
+        each([&](std::string_view l) {
+            if (i < scan.Begin || i >= scan.End) line(l);
+            ++i;
+        });
+    };
+    tTokenStream ts(rest);
+    return ReadChartTokens(ts, slot, messages, degSep);
+}
 
 int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::string>* messages,
             const std::string& degSep) {

@@ -40,6 +40,11 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
 // large file is not held twice.
 int ReadAAF(std::vector<std::string>&& lines, tSlotInput& slot, std::vector<std::string>* messages = nullptr,
             const std::string& degSep = GlyphSet(false).glDeg);
+// The same from the bytes of a file, without holding its lines apart: a file of many short lines
+// takes little more than twice its size. lineAfterChart, when not empty, is read as a line
+// standing after the first line that holds "A93".
+int ReadAAFBytes(const std::string& bytes, tSlotInput& slot, std::vector<std::string>* messages = nullptr,
+                 const std::string& degSep = GlyphSet(false).glDeg, const std::string& lineAfterChart = {});
 
 // Appends the records of the slot to lines: a main chart ("#A93" ... positions, relocation
 // places, events) or, with eventRecord, an event record ("#SUB1_EV" ... without positions,

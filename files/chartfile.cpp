@@ -50,29 +50,19 @@ tLoadResult LoadHoroscope(const std::string& fileName, tSlotInput& slot, const s
         r.Errors.push_back(read.Message());
         return r;
     }
-    std::vector<std::string> lines;
-    bool placeMissing = false;
-    {
-        // The bytes go as soon as they are split: a large file is held once, not twice.
-        const std::string bytes = std::move(read).Value();
-        r.Charts = ChartRecordCount(bytes);
-        lines = SplitAafLines(bytes);
-        placeMissing = bytes.find("A93") != std::string::npos && bytes.find("B93") == std::string::npos;
-    }
+    // The reader takes the bytes as they are: a large file is held once, beside the reader's
+    // own copy, and never as a list of lines.
+    const std::string bytes = std::move(read).Value();
+    r.Charts = ChartRecordCount(bytes);
     // A chart record without its place record: use 0 N, 0 E, zone 0.
+    const bool placeMissing = bytes.find("A93") != std::string::npos && bytes.find("B93") == std::string::npos;
     if (placeMissing) {
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].find("A93") != std::string::npos) {
-                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i) + 1, "B93:*,0n00,0e00,0e,0");
-                break;
-            }
-        }
         r.Errors.push_back(Text("Err04") + " " + Text("Err04c"));
         r.PlaceMissing = true;
     }
     r.Loaded = true;
     const size_t before = r.Errors.size();
-    r.ReadCode = ReadAAF(std::move(lines), slot, &r.Errors, degSep);
+    r.ReadCode = ReadAAFBytes(bytes, slot, &r.Errors, degSep, placeMissing ? "B93:*,0n00,0e00,0e,0" : "");
     // A latitude or longitude given as "*" was set to 0 by the reader.
     const std::string coordinateMissing = Text("Err04") + " " + Text("Err04a");
     for (size_t i = before; i < r.Errors.size(); ++i)

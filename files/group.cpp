@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "core/format.h"
 #include "core/lang.h"
 #include "core/version.h"
+#include "core/workers.h"
 #include "files/aaf.h"
 #include "files/chartfile.h"
 #include "files/savefile.h"
@@ -520,9 +522,18 @@ tStatus ImportCharts(const std::string& from, const std::string& intoDir, tImpor
         std::vector<tNewFile> batch;
         std::vector<size_t> owner;
         std::set<std::string> chosen;
+        // The batch's file contents first, its charts computed on every core.
+        std::vector<std::string> contents(to - from);
+        std::atomic<size_t> nextRecord{from};
+        RunWorkers(positions ? std::min<unsigned>(HardwareThreads(), static_cast<unsigned>(to - from)) : 1,
+                   [&](unsigned) {
+                       for (size_t k; (k = nextRecord.fetch_add(1)) < to;)
+                           contents[k - from] = JoinAafLines(
+                               positions ? SavedChartLines(records[k].Lines, *positions) : records[k].Lines);
+                   });
         for (size_t k = from; k < to; ++k) {
             const tRecord& r = records[k];
-            std::string content = JoinAafLines(positions ? SavedChartLines(r.Lines, *positions) : r.Lines);
+            std::string content = std::move(contents[k - from]);
             int& next = nextNumber[r.FileName];
             if (next < 1) next = 1;
             const std::string path = NumberedPath(result.Folder, r.FileName, next);

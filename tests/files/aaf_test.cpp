@@ -86,11 +86,25 @@ tSlotInput RoundTrip(const tSlotInput& in, std::vector<std::string>* written = n
     return out;
 }
 
-// Reads the given lines into a fresh slot.
+// Reads the given lines into a fresh slot. The same lines as the bytes of a file (with either
+// line end) read alike through the reader of bytes, which never holds the lines apart.
 tSlotInput Read(std::vector<std::string> lines, int expect = zd::kAafOk,
                 std::vector<std::string>* messages = nullptr) {
+    std::string bytes;
+    for (const std::string& l : lines) bytes += l + "\n";
     tSlotInput s = JunkSlot();
-    EXPECT_EQ(zd::ReadAAF(lines, s, messages), expect);
+    std::vector<std::string> said;
+    EXPECT_EQ(zd::ReadAAF(lines, s, &said), expect);
+    for (const char* end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(end[0] == '\r' ? "bytes with CR LF" : "bytes with LF");
+        tSlotInput b = JunkSlot();
+        std::vector<std::string> saidB;
+        const std::string withEnds = end[0] == '\r' ? zd::JoinAafLines(zd::SplitAafLines(bytes)) : bytes;
+        EXPECT_EQ(zd::ReadAAFBytes(withEnds, b, &saidB), expect);
+        ExpectSameInput(b, s);
+        EXPECT_EQ(saidB, said);
+    }
+    if (messages) messages->insert(messages->end(), said.begin(), said.end());
     return s;
 }
 
@@ -555,9 +569,13 @@ TEST_F(FilesTest, EventBlocksAreTakenOutOfTheLines) {
                                    "#COM:church",
                                    "#SUB1_EV:Doe, Jane,f,2.2.1990g,*,*,*",
                                    "#B93:*,47n22,8e33,1e00,0"};
+    const std::string bytes = zd::JoinAafLines(lines);
     tSlotInput s = JunkSlot();
     ASSERT_EQ(zd::ReadAAF(lines, s), zd::kAafOk);
     EXPECT_EQ(lines.size(), 3u);
+    tSlotInput fromBytes = JunkSlot();
+    ASSERT_EQ(zd::ReadAAFBytes(bytes, fromBytes), zd::kAafOk);
+    ExpectSameInput(fromBytes, s);
     ASSERT_EQ(s.Events.size(), 2u);
     EXPECT_EQ(s.Events[0].Name, "Wedding");
     EXPECT_EQ(s.Events[0].Lines.size(), 3u);

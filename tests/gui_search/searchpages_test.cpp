@@ -232,13 +232,15 @@ TEST_F(SearchPages, ALongScanShowsItsProgressAndCancelStopsIt) {
         ASSERT_NE(cancel, nullptr);
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
-    poll.start(10);
 
-    // A first full count, then a stopped one keeps it and counts again next time.
+    // A first full count, then a stopped one keeps it and counts again next time. The first
+    // count runs before Cancel is pressed for any dialog: on a busy machine it may take long
+    // enough to show its own.
     a->ScanStarted = nullptr;
     w->SearchTabs->setCurrentWidget(a);
     QTest::mouseClick(a->button_analyze, Qt::LeftButton);
     ASSERT_EQ(a->Result().Charts, 40u);
+    poll.start(10);
     a->ScanStarted = p->ScanStarted;
     a->NewAnalysis = true;
     dialogs = 0;
