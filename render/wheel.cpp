@@ -1075,7 +1075,7 @@ void tWheelDrawer::WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tP
         const int x2 = m.TextCol1 + (j + 1) * m.TextColSpace / 3 - static_cast<int>(2 * F);
         p.setPen(textColor);
         p.setBrush(Qt::NoBrush);
-        DrawTextTL(p, x, m.TextQuBase, Q(Text(qu[j]) + " " + std::to_string(out_.QualitySums[j])));
+        DrawTextTL(p, x, m.TextQuBase, Q(Text(qu[j]) + std::to_string(out_.QualitySums[j])));  // as the elements: "K32"
         const int top = std::max(quTitleBottom, m.TextQuBase - static_cast<int>(out_.QualitySums[j] * F));
         const QColor fill = bwPrint ? QColor(Qt::white) : quColor[j];
         p.setPen(QPen(m.Printing ? QColor(Qt::black) : fill, m.ThinLine));
