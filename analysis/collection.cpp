@@ -94,6 +94,7 @@ tScanCounts ScanCharts(const std::vector<std::string>& files, const tChartFn& fn
         tStoredChart chart;
         std::string records, problem;
         std::vector<std::pair<size_t, tSkippedFile>> mine;
+        size_t cacheTries = 0, cacheHits = 0;
         for (;;) {
             if (control && control->Cancelled()) break;
             const size_t from = next.fetch_add(kBatch);
@@ -102,6 +103,26 @@ tScanCounts ScanCharts(const std::vector<std::string>& files, const tChartFn& fn
             if (control) control->Done.fetch_add(to - from, std::memory_order_relaxed);
             for (size_t i = from; i < to; ++i) {
                 tFileStamp stamp;
+                // A file whose computed positions are cached for its present size and time is
+                // not read again (the cache holds only files that store no positions). Looked
+                // up before reading while that pays: a tree of files with stored positions soon
+                // stops asking the cache first.
+                const bool useCache = options.Cache && !options.StoredOnly;
+                const std::string abs = useCache ? AbsoluteFileName(files[i]) : std::string();
+                const bool firstFromCache = useCache && (cacheTries < 64 || cacheHits * 4 >= cacheTries);
+                if (firstFromCache) ++cacheTries;
+                if (firstFromCache && FileStampOf(files[i], stamp) &&
+                    options.Cache->Find(worker, abs, stamp, settingsKey, records) &&
+                    ReadStoredPositions(records, chart)) {
+                    ++cacheHits;
+                    cached.fetch_add(1, std::memory_order_relaxed);
+                    if (!fn(i, chart, worker)) {
+                        mine.push_back({i, {files[i], tSkipReason::TimeUnknown, {}}});
+                        continue;
+                    }
+                    charts.fetch_add(1, std::memory_order_relaxed);
+                    continue;
+                }
                 tResult<std::string> read = ReadWholeFile(files[i], kMaxReadBytes, &stamp);
                 if (!read) {
                     // The message names the file; keep only the reason.
@@ -116,16 +137,14 @@ tScanCounts ScanCharts(const std::vector<std::string>& files, const tChartFn& fn
                 }
                 const tStoredStatus st = ReadStoredChart(read.Value(), chart);
                 if (st == tStoredStatus::NoPositions && !options.StoredOnly) {
-                    // The positions of the birth data: from the cache while the file is unchanged.
-                    const std::string abs = options.Cache ? AbsoluteFileName(files[i]) : std::string();
-                    bool have = options.Cache &&
-                                options.Cache->Find(worker, abs, stamp, settingsKey, records) &&
-                                ReadStoredPositions(records, chart);
-                    if (have) {
+                    // The positions of the birth data: from the cache while the file is unchanged
+                    // (when not looked for above), else computed and kept for the next scan.
+                    if (useCache && !firstFromCache &&
+                        options.Cache->Find(worker, abs, stamp, settingsKey, records) &&
+                        ReadStoredPositions(records, chart)) {
                         cached.fetch_add(1, std::memory_order_relaxed);
                     } else if (ComputePositionRecords(read.Value(), options.Settings, records, problem) &&
                                ReadStoredPositions(records, chart)) {
-                        have = true;
                         computed.fetch_add(1, std::memory_order_relaxed);
                         if (options.Cache) options.Cache->Put(worker, abs, stamp, settingsKey, records);
                     } else {

@@ -246,6 +246,20 @@ bool IsSaveTempOf(const std::string& baseName, const std::string& candidate) {
     return true;
 }
 
+namespace {
+tFileStamp StampOfStat(const struct stat& st) {
+    return {static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+}  // namespace
+
+bool FileStampOf(const std::string& fileName, tFileStamp& stamp) {
+    struct stat st;
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    stamp = StampOfStat(st);
+    return true;
+}
+
 tResult<std::string> ReadWholeFile(const std::string& fileName, std::int64_t maxBytes, tFileStamp* stamp) {
     auto fail = [&](tStatusCode code, const std::string& why) {
         return tStatus::Error(code, fileName + ": " + why);
@@ -262,10 +276,7 @@ tResult<std::string> ReadWholeFile(const std::string& fileName, std::int64_t max
     if (::fstat(fd.get(), &st) != 0) return fail(tStatusCode::readFailed, SystemError(errno));
     if (!S_ISREG(st.st_mode)) return fail(tStatusCode::badInput, Text("ErrNoFile"));
     if (st.st_size > maxBytes) return fail(tStatusCode::refused, Text("ErrFileTooLarge"));
-    if (stamp) {
-        stamp->Size = static_cast<std::int64_t>(st.st_size);
-        stamp->MTimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    }
+    if (stamp) *stamp = StampOfStat(st);
     // A file may grow while it is read: never take in more than the limit.
     std::string bytes;
     bytes.reserve(static_cast<size_t>(st.st_size));

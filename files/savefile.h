@@ -33,6 +33,9 @@ struct tFileStamp {
 };
 tResult<std::string> ReadWholeFile(const std::string& fileName, std::int64_t maxBytes = kMaxReadBytes,
                                    tFileStamp* stamp = nullptr);
+// The stamp of a regular file without reading it; false for anything else or when it cannot be
+// looked at.
+bool FileStampOf(const std::string& fileName, tFileStamp& stamp);
 
 // Writes bytes as the whole new content of fileName, all or nothing. A symbolic link is
 // followed (the file it names is replaced, the link stays). The steps: the bytes into a locked
