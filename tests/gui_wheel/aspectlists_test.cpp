@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -86,14 +88,18 @@ protected:
         }
         return out;
     }
-    QStringList Expected(const tAspectSet& set) const {
+    // The rows a set gives: the bodies by name (the ascendant as "AC"), the aspect's name, the
+    // signed orb, A or S.
+    static std::string Expected(const tAspectSet& set) {
+        auto name = [](int no) { return no == body::AC ? std::string("AC") : BodyName(no); };
         QStringList out;
         for (const tAspect& a : set.Aspects)
-            out << QStringList{Q(BodyName(a.BodyA)), Tx(std::string("Aspect.") + AspectKindInfo(a.Kind).Key),
-                               Q(BodyName(a.BodyB)), Q(SignedOrbText(a.Orb)), Q(MotionText(a.Motion))}
+            out << QStringList{Q(name(a.BodyA)), Tx(std::string("Aspect.") + AspectKindInfo(a.Kind).Key),
+                               Q(name(a.BodyB)), Q(SignedOrbText(a.Orb)), Q(MotionText(a.Motion))}
                        .join('|');
-        return out;
+        return S(out.join('\n'));
     }
+    static std::string Joined(const QStringList& rows) { return S(rows.join('\n')); }
 
     tScriptedMessages msg;
     std::unique_ptr<TMainWindow> w;
@@ -106,7 +112,7 @@ TEST_F(AspectLists, AspectListIsTheWheelsSetAndFollowsItsCheckBoxes) {
     // The list is the set the chords were drawn from: each drawn aspect has its chord.
     EXPECT_EQ(drawn.Set.Chords.size(), w->WheelPages[0]->Picture().Layout.Chords.size());
     const QStringList before = Rows(pane->AspectList);
-    ASSERT_EQ(before, Expected(drawn.Set));
+    ASSERT_EQ(Joined(before), Expected(drawn.Set));
     auto count = [&](const QStringList& rows, const char* kind) {
         return static_cast<int>(rows.filter("|" + Tx(std::string("Aspect.") + kind) + "|").size());
     };
@@ -119,7 +125,7 @@ TEST_F(AspectLists, AspectListIsTheWheelsSetAndFollowsItsCheckBoxes) {
     ClickIndicator(w->WheelPages[0]->AspectBoxes[2]);
     ShowList(0);
     const QStringList after = Rows(pane->AspectList);
-    EXPECT_EQ(after, Expected(w->Ws.Slots[0].Aspects->Set));
+    EXPECT_EQ(Joined(after), Expected(w->Ws.Slots[0].Aspects->Set));
     EXPECT_EQ(count(after, "trine"), 0);
     EXPECT_EQ(count(after, "square"), count(before, "square"));
     EXPECT_EQ(after.size(), before.size() - count(before, "trine"));
@@ -128,7 +134,7 @@ TEST_F(AspectLists, AspectListIsTheWheelsSetAndFollowsItsCheckBoxes) {
     w->Prefs->rgLanguage->Button(w->LanList.indexOf("_de"))->click();
     QApplication::processEvents();
     EXPECT_EQ(pane->Lists->tabText(0), "Aspekte");
-    EXPECT_EQ(Rows(pane->AspectList), Expected(w->Ws.Slots[0].Aspects->Set));
+    EXPECT_EQ(Joined(Rows(pane->AspectList)), Expected(w->Ws.Slots[0].Aspects->Set));
     EXPECT_TRUE(Rows(pane->AspectList).join('\n').contains("Quadrat"));
     Shot("_de");
     w->Prefs->rgLanguage->Button(w->LanList.indexOf("_en"))->click();
@@ -265,6 +271,28 @@ TEST_F(AspectLists, GridViewButtonShowsTheGridAndACellSelectsItsPair) {
         EXPECT_TRUE(b->isChecked()) << S(b->objectName());
     }
     EXPECT_EQ(page->View(), tWheelView::Wheel);
+}
+
+TEST_F(AspectLists, ListsFitTheirViewsAtTheSmallestScreenInBothLanguages) {
+    // Every column of the three lists is seen whole without scrolling sideways, in English and
+    // in German, on a 1024 x 768 screen.
+    for (const char* code : {"_en", "_de"}) {
+        w->Prefs->rgLanguage->Button(w->LanList.indexOf(code))->click();
+        QApplication::processEvents();
+        for (int tab = 0; tab < 3; ++tab) {
+            ShowList(tab);
+            QTreeWidget* lists[3] = {pane->AspectList, pane->PatternList, pane->StarList};
+            QTreeWidget* list = lists[tab];
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << code << " list " << tab;
+            EXPECT_GT(list->topLevelItemCount(), 0) << code << " list " << tab;
+            Shot(QString("_%1_list%2").arg(code + 1).arg(tab));
+        }
+        ClickTab(w->RightArea, w->PagePrefs);
+        w->Prefs->findChild<QScrollArea*>("PrefsScroll")->ensureWidgetVisible(w->Prefs->gbStars);
+        QApplication::processEvents();
+        Shot(QString("_%1_prefs").arg(code + 1));
+    }
+    w->Prefs->rgLanguage->Button(w->LanList.indexOf("_en"))->click();
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ QTreeWidget* MakeList(const char* name, int columns, QWidget* parent) {
     t->setSelectionMode(QAbstractItemView::NoSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->header()->setStretchLastSection(true);
+    t->header()->setMinimumSectionSize(24);
     t->setIconSize(QSize(22, 16));
     return t;
 }
@@ -56,10 +57,16 @@ void SetNote(QLabel* note, const QString& text) {
     note->setVisible(!text.isEmpty());
 }
 
-// The body of an entry: its glyph and its name.
+// The body of an entry: its glyph and its name; the angles by their names alone.
 void PutBody(QTreeWidgetItem* item, int column, int planetNo, bool lowGlyphs) {
-    item->setIcon(column, GlyphIcon(BodyGlyph(planetNo, GlyphSet(lowGlyphs))));
-    item->setText(column, Q(BodyName(planetNo)));
+    const bool angle = planetNo == body::AC || planetNo == body::MC;
+    if (!angle) item->setIcon(column, GlyphIcon(BodyGlyph(planetNo, GlyphSet(lowGlyphs))));
+    item->setText(column, Q(planetNo == body::AC ? BodyAbbrev(planetNo) : BodyName(planetNo)));
+}
+
+// Every column as wide as its widest text (the last one takes what is left).
+void FitColumns(QTreeWidget* list) {
+    for (int c = 0; c < list->columnCount(); ++c) list->resizeColumnToContents(c);
 }
 
 std::string PlacesOf(const std::vector<int>& bodies) {
@@ -190,7 +197,7 @@ void TAspectsPane::ShowAspects() {
         items << item;
     }
     AspectList->addTopLevelItems(items);
-    for (int c = 0; c < 4; ++c) AspectList->resizeColumnToContents(c);
+    FitColumns(AspectList);
     SetNote(AspectNote, items.isEmpty() ? Tx("AspectListEmpty") : QString());
 }
 
@@ -210,8 +217,7 @@ void TAspectsPane::ShowPatterns() {
             item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
             if (!st.Highlight.empty() && p.Entries == st.Highlight) chosen = item;
         }
-        PatternList->resizeColumnToContents(0);
-        PatternList->resizeColumnToContents(1);
+        FitColumns(PatternList);
     }
     if (chosen) chosen->setSelected(true);
     SetNote(PatternNote, !st.Aspects                         ? Tx("AspectListNone")
@@ -288,7 +294,7 @@ void TAspectsPane::ShowStars() {
         }
     }
     StarList->addTopLevelItems(items);
-    for (int c = 0; c < 4; ++c) StarList->resizeColumnToContents(c);
+    FitColumns(StarList);
     QString note;
     if (!stars.Unknown.empty()) {
         std::string names;

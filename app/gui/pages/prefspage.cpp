@@ -217,6 +217,8 @@ TPrefsPage::TPrefsPage(QWidget* parent) : QWidget(parent) {
     StarListEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     StarListEdit->setTabChangesFocus(true);
     StarListEdit->setFixedHeight(7 * StarListEdit->fontMetrics().lineSpacing() + 10);
+    // The column's other groups decide its width; long names scroll.
+    StarListEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     StarOrbLabel = named(new QLabel(gbStars), "StarOrbLabel");
     StarOrb = named(new QLineEdit(gbStars), "StarOrb");
     StarOrb->setMaximumWidth(44);
