@@ -21,6 +21,7 @@
 #include "app/gui/pages/prefspage.h"
 #include "app/gui/pages/wheelpage.h"
 #include "app/gui/window/mainwindow.h"
+#include "core/fixedstars.h"
 #include "core/format.h"
 #include "core/lang.h"
 #include "render/qtstr.h"
@@ -226,6 +227,32 @@ TEST_F(AspectLists, PreferencesStarListReachesTheDataPageTheWheelAndTheFile) {
     QTest::mouseClick(p->StarsDefault, Qt::LeftButton);
     p->StarOrb->setText("1");
     QTest::mouseClick(p->SavePreferences, Qt::LeftButton);
+}
+
+TEST_F(AspectLists, SiderealChartsListTheStarsInTheirZodiac) {
+    auto regulus = [&]() -> std::string {
+        for (int i = 0; i < pane->StarList->topLevelItemCount(); ++i)
+            if (pane->StarList->topLevelItem(i)->text(0) == "Regulus")
+                return S(pane->StarList->topLevelItem(i)->text(1));
+        return "";
+    };
+    ShowList(2);
+    const tFixedStar tropical = *FixedStarAt("Regulus", w->Ws.Slots[0].Chart->ChartData.JD, 0);
+    EXPECT_EQ(regulus(), TrimBlanks(FormatZodiac(tropical.Lon)));
+
+    // Sidereal with Lahiri: the star moves back by the chart's ayanamsa.
+    ClickTab(w->RightArea, w->PagePrefs);
+    ClickIndicator(w->Prefs->rgZodiacMode->Button(1));
+    ASSERT_TRUE(ChooseInCombo(w->Prefs->def_combo_ayanamsa, 1));
+    w->InBox->setCurrentWidget(w->PageOne);
+    QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+    const tChartResult& chart = *w->Ws.Slots[0].Chart;
+    ASSERT_TRUE(chart.Sidereal);
+    ASSERT_EQ(chart.Ayanamsa, 1);
+    ShowList(2);
+    EXPECT_EQ(regulus(), TrimBlanks(FormatZodiac(tropical.Lon - chart.AyanamsaValue)));
+    ClickTab(w->RightArea, w->PagePrefs);
+    ClickIndicator(w->Prefs->rgZodiacMode->Button(0));
 }
 
 TEST_F(AspectLists, GridViewButtonShowsTheGridAndACellSelectsItsPair) {
