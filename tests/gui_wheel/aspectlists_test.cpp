@@ -210,6 +210,9 @@ TEST_F(AspectLists, PreferencesStarListReachesTheDataPageTheWheelAndTheFile) {
     EXPECT_TRUE(w->WheelPages[0]->Picture().Layout.StarMarks.empty());
     ClickIndicator(p->StarsOnWheel);
     EXPECT_EQ(w->WheelPages[0]->Picture().Layout.StarMarks.size(), 2u);
+    ClickTab(w->RightArea, w->PageWheelOne);
+    Shot("_wheel");
+    ClickTab(w->RightArea, w->PagePrefs);
 
     // Saved and read again: the same list, orb and switch.
     QTest::mouseClick(p->SavePreferences, Qt::LeftButton);
