@@ -61,6 +61,14 @@ tResult<tFixedStar> FixedStarAt(const std::string& name, double jdUt, int32_t fl
     const int32_t f = flags & ~SEFLG_SPEED;
     if (swe_fixstar2_ut(star, jdUt, f, xx, serr) < 0) {
         if (CatalogueMissing(serr)) return tStatus::Error(tStatusCode::readFailed, serr);
+        // Without its catalogue the library may only say that it cannot find the star: a star
+        // every catalogue holds tells the two apart.
+        char probe[SE_MAX_STNAME * 2 + 2] = "Aldebaran";
+        char probeErr[AS_MAXCH] = {0};
+        double px[6] = {0};
+        if (swe_fixstar2_ut(probe, jdUt, f, px, probeErr) < 0)
+            return tStatus::Error(tStatusCode::readFailed,
+                                  std::string("star catalogue sefstars.txt: ") + serr);
         return tStatus::Error(tStatusCode::notFound, "star " + name + ": " + serr);
     }
     tFixedStar s;

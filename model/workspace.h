@@ -16,6 +16,7 @@
 #include "core/sabian.h"
 #include "core/slotinput.h"
 #include "core/transits.h"
+#include "model/aspectlists.h"
 #include "model/settings.h"
 
 namespace zd {
@@ -59,6 +60,10 @@ struct tSlotState {
     int SabiansActive = -2, SabiansStart = 0;
     std::string MidpointString;
     tMidpoint Midpoint;  // the selected midpoint (wheel axis, mark)
+    // The aspects and patterns of the slot's wheel as last drawn (nil until it was drawn), and the
+    // entries of the own chart highlighted on it (a pattern chosen on the Data page).
+    std::shared_ptr<const tSlotAspects> Aspects;
+    std::vector<int> Highlight;
 
     // The slot's time-search list: one record per line, the chart it was made from and the
     // derived mode of a chart made from it by a right click.
@@ -79,6 +84,7 @@ struct tPreferences {
     std::string DefLon, DefLat;  // the default place's coordinate fields
     std::string MCString;
     std::vector<std::string> PlanetPhaseShort;
+    tStarPrefs Stars;  // the fixed stars: their list, orb and marks on the wheel
 };
 
 // The items chosen in the three mode menus (-1 while a menu is empty).
@@ -135,6 +141,8 @@ struct tWorkspace {
         st.ListNewChartMode = 0;
         st.Midpoint = tMidpoint{};
         st.MidpointString.clear();
+        st.Aspects.reset();
+        st.Highlight.clear();
         st.SabiansActive = -2;
     }
 };

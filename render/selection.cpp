@@ -107,7 +107,7 @@ tViewControls ViewControls(tWheelView view, int sliderValue, bool hasSecondChart
 
 tWheelView NextView(tWheelView v, bool left) {
     const int i = static_cast<int>(v);
-    return static_cast<tWheelView>(left ? (i + 1) % 3 : (i + 2) % 3);
+    return static_cast<tWheelView>(left ? (i + 1) % 4 : (i + 3) % 4);
 }
 
 }  // namespace zd

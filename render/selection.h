@@ -1,6 +1,6 @@
 // Selection on the wheel and the view state of a slot's wheel page, without widgets: body
 // clicks (a second click deselects, the south node selects the north node), the multiple-aspect
-// slider and its two selection labels, the check-group clicks, and the three views.
+// slider and its two selection labels, the check-group clicks, and the four views.
 #pragma once
 
 #include <string>
@@ -57,7 +57,8 @@ struct tViewControls {
     bool SecondLabels = false;
 };
 tViewControls ViewControls(tWheelView view, int sliderValue, bool hasSecondChart, bool composite);
-// Gesture steps between the views: left wheel -> aspects -> dignity -> wheel, right backwards.
+// Gesture steps between the views: left wheel -> aspects -> dignity -> grid -> wheel, right
+// backwards.
 tWheelView NextView(tWheelView v, bool left);
 
 }  // namespace zd

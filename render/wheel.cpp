@@ -451,22 +451,49 @@ tAspectRequest SlotAspectRequest(const tSlotDrawing& in, const tWheelSettings& s
 }
 
 void tWheelDrawer::WriteAllAspects(QPainter& p, const tSlotDrawing& in) {
-    const tAspectSet set = EvaluateAspects(SlotAspectRequest(in, s_));
+    out_.Aspects = EvaluateAspects(SlotAspectRequest(in, s_));
+    const tAspectSet& set = out_.Aspects;
     const tWheelMetrics& m = *m_;
     const int r = DiscRadius();
+    // A highlighted pattern: its chords come last and stand out, the others fade.
+    const bool highlight = !in.Highlight.empty() && !in.IsSyn;
+    auto lit = [&](int entry) {
+        return std::find(in.Highlight.begin(), in.Highlight.end(), entry) != in.Highlight.end();
+    };
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     // The chords of the aspect list's drawn entries, in drawing order.
-    for (const tAspectSet::tChord& c : set.Chords) {
-        const tAspectLine& l = c.Line;
-        QPen pen(ColorFromNumber(l.Color));
-        pen.setWidth(LineWidth(l.Width));
-        pen.setCapStyle(Qt::FlatCap);
-        p.setPen(pen);
-        const QLine chord(PolarPoint(m, r, RoundEven(l.FirstPos - WheelOffset)),
-                          PolarPoint(m, r, RoundEven(l.SecondPos - WheelOffset)));
-        p.drawLine(chord);
-        out_.Layout.Chords.push_back(chord);
+    for (int pass = 0; pass < (highlight ? 2 : 1); ++pass)
+        for (const tAspectSet::tChord& c : set.Chords) {
+            const tAspectLine& l = c.Line;
+            const bool inPattern = highlight && lit(l.First) && lit(l.Second);
+            if (highlight && inPattern != (pass == 1)) continue;
+            QColor color = ColorFromNumber(l.Color);
+            int width = LineWidth(l.Width);
+            if (highlight && !inPattern)
+                color = QColor::fromRgbF(0.25 * color.redF() + 0.75, 0.25 * color.greenF() + 0.75,
+                                         0.25 * color.blueF() + 0.75);
+            if (inPattern) width += 2;
+            QPen pen(color);
+            pen.setWidth(width);
+            pen.setCapStyle(Qt::FlatCap);
+            p.setPen(pen);
+            const QLine chord(PolarPoint(m, r, RoundEven(l.FirstPos - WheelOffset)),
+                              PolarPoint(m, r, RoundEven(l.SecondPos - WheelOffset)));
+            p.drawLine(chord);
+            out_.Layout.Chords.push_back(chord);
+        }
+    // A ring on the disc's rim at each body of the pattern.
+    if (highlight && RefList) {
+        p.setPen(QPen(QColor(200, 0, 160), std::max(2, m.ThinLine * 2)));
+        p.setBrush(Qt::NoBrush);
+        const int ring = std::max(4, r / 40);
+        for (int e : in.Highlight) {
+            if (e < 0 || e >= static_cast<int>(RefList->size())) continue;
+            const QPoint at = PolarPoint(m, r, RoundEven(AspectPos((*RefList)[e]) - WheelOffset));
+            p.drawEllipse(at, ring, ring);
+            out_.Layout.Highlights.push_back(at);
+        }
     }
     p.restore();
 }
@@ -696,6 +723,27 @@ void tWheelDrawer::WriteHouseCaption(QPainter& p, const tSlotDrawing& in) {
         const QString caption = Q(in.ZodiacCaption);
         DrawTextTL(p, kWheelW - 2 - TextExtent(f, caption).width(), y, caption);
     }
+}
+
+void tWheelDrawer::DrawStarMarks(QPainter& p, const std::vector<double>& lons) {
+    const tWheelMetrics& m = *m_;
+    const QColor ink = m.Printing && !ColorPrint ? QColor(Qt::black) : QColor(150, 110, 0);
+    const double rim = m.RadiusOuter - 1, tip = m.RadiusOuter - std::max(5.0, m.RadiusDiff * 0.22);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    auto at = [&](double radius, double deg) {
+        const double rad = deg * M_PI / 180.0;
+        return QPointF(m.RadiusOuter - radius * std::cos(rad), m.RadiusOuter + radius * std::sin(rad));
+    };
+    for (double lon : lons) {
+        const double th = lon - WheelOffset;
+        const QPointF wedge[3] = {at(rim, th - 1.2), at(rim, th + 1.2), at(tip, th)};
+        p.drawPolygon(wedge, 3);
+        out_.Layout.StarMarks.push_back(at(tip, th).toPoint());
+    }
+    p.restore();
 }
 
 void tWheelDrawer::DrawLots(QPainter& p, const std::vector<tLotPosition>& lots, bool all) {
@@ -1318,6 +1366,7 @@ void PaintSlot(const tSlotDrawing& in, const tWheelSettings& settings, tSlotPict
         placeBodies();
         d.queueStrips_ = false;
         if (in.Lots && !in.TimeUnknown) d.DrawLots(wp, *in.Lots, in.AllLots);
+        if (!in.StarLons.empty()) d.DrawStarMarks(wp, in.StarLons);
     }
     if (cv.Aspect) {
         QPainter& ap = *cv.Aspect;

@@ -73,6 +73,11 @@ struct tSlotDrawing {
     bool ColorPrint = false;
     // Draw the body glyphs into the wheel bitmap (pictures without body labels).
     bool GlyphsIntoBitmap = false;
+    // Entries of the own list highlighted (an aspect pattern): a ring on the aspect disc's rim
+    // at each, their chords drawn over the others, which fade. Not with a second chart.
+    std::vector<int> Highlight;
+    // Longitudes of the fixed stars marked at the outer rim of the sign ring.
+    std::vector<double> StarLons;
 };
 
 // One on-screen body label: where WriteAtDeg put it and what it shows.
@@ -112,6 +117,8 @@ struct tWheelLayout {
     QPoint Centre;                    // centre of the wheel
     int ChordRadius = 0;              // radius of the aspect disc the chords end on
     std::vector<QLine> Chords;        // the aspect chords as drawn
+    std::vector<QPoint> Highlights;   // centres of the highlight rings (tSlotDrawing::Highlight)
+    std::vector<QPoint> StarMarks;    // tips of the fixed stars' marks
     std::vector<QLine> Leaders;       // from moved glyphs to their bodies' degrees
     std::vector<QLine> Axes;          // the horizon and the meridian as drawn
     int ScaleRim = 0;                 // radius where the scale's longest ticks begin
@@ -139,6 +146,7 @@ struct tWheelLayout {
 struct tSlotPicture {
     QImage Wheel, Aspect, Dignity, Text;
     QImage Grid;             // the aspect grid (screen), GridSurfaceSize() units
+    tAspectSet Aspects;      // the aspects the chords were drawn from
     tGridLayout GridLayout;  // its cells, in the grid surface's units
     std::array<tLabelRing, 2> Labels;
     double WheelOffset = 0;
@@ -269,6 +277,8 @@ public:
     // The lots as marks on the rim of the house ring: Fortune as a circle with a cross, with all
     // the other lots too, each with the first letters of its name.
     void DrawLots(QPainter& p, const std::vector<tLotPosition>& lots, bool all);
+    // The fixed stars as small wedges pointing inwards from the outer rim of the sign ring.
+    void DrawStarMarks(QPainter& p, const std::vector<double>& lons);
     void WriteWheelFrame(QPainter& p, const tSlotDrawing& in, const double* cusps);
     void WriteTextColumn(QPainter& p, const tSlotDrawing& in, const tPlanetList& own);
     // record: the names are captions of the aspect surface (kept clear of the strips).

@@ -22,9 +22,10 @@
 #include <cstring>
 #include <map>
 
+#include "app/gui/pages/aspectspane.h"
 #include "app/gui/pages/prefspage.h"
-#include "app/gui/pages/wheelpage.h"
 #include "app/gui/pages/searchpages.h"
+#include "app/gui/pages/wheelpage.h"
 #include "app/gui/window/mainwindow.h"
 #include "app/gui/window/prefsfile.h"
 #include "core/ephemeris.h"
@@ -382,7 +383,8 @@ TEST_F(Prefs, WholeSignAndLahiriReachTheChartTheListsAndTheSettingsFile) {
     EXPECT_EQ(rows->text().split('\n').value(23), Tx("MCStringE"));
     auto* head = w->findChild<QLabel*>("LabelHead");
     ASSERT_TRUE(head);
-    EXPECT_EQ(S(head->text()), Text("LabelHead") + " (" + ZodiacCaption(true, 1) + ", " + HouseSystemName('W') + ")");
+    EXPECT_EQ(S(head->text()),
+              Text("LabelHead") + " (" + ZodiacCaption(true, 1) + ", " + HouseSystemName('W') + ")");
     // All lots on the wheel, not only Fortune: a box among the bodies shown in the graphics.
     const QImage fortuneOnly = w->WheelPages[0]->Image();
     ClickIndicator(p->cgShowMinors->Box(6));
@@ -549,6 +551,37 @@ TEST_F(Prefs, MissingEphemerisFoldersAreReportedOnceEach) {
     WriteSettings(location + "[Directories]\r\nEpheDir=" + QByteArray(ZD_SWE_EPHE_DIR) + "\r\n");
     Start();
     EXPECT_TRUE(msg.Shown.empty()) << msg.Shown.front().Text;
+}
+
+TEST_F(Prefs, MissingStarCatalogueIsOneWarningAndTheChartIsComputed) {
+    // An ephemeris folder with the planets' files but without the star catalogue.
+    ASSERT_TRUE(QDir(root).mkpath("nostars"));
+    for (const QString& f : QDir(ZD_SWE_EPHE_DIR).entryList({"*.se1"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(QString(ZD_SWE_EPHE_DIR) + "/" + f, root + "nostars/" + f)) << S(f);
+    WriteSettings(
+        "[Default Location]\r\nLon Deg=8\r\nLon Min=33\r\nLon Sec=0\r\nLon EW=0\r\n"
+        "Lat Deg=47\r\nLat Min=22\r\nLat Sec=0\r\nLat NS=0\r\n[Directories]\r\nEpheDir=" +
+        (root + "nostars").toUtf8() + "\r\n");
+    Start();
+    ASSERT_TRUE(w->Ws.Slots[0].Planets);
+    ASSERT_TRUE(msg.Shown.empty()) << msg.Shown.front().Text;
+    auto* pane = w->findChild<TAspectsPane*>("AspectsPane");
+    ASSERT_NE(pane, nullptr);
+    w->RightArea->setCurrentWidget(w->PageData);
+    w->RightBox->setCurrentWidget(pane);
+    pane->Lists->setCurrentIndex(2);
+    QApplication::processEvents();
+    ASSERT_EQ(msg.Count(tMsgType::Warning), 1);
+    EXPECT_EQ(msg.Shown[0].Text.rfind(Text("StarCatalogueMissing"), 0), 0u) << msg.Shown[0].Text;
+    EXPECT_EQ(pane->StarList->topLevelItemCount(), 0);
+    EXPECT_EQ(S(pane->StarNote->text()), Text("StarCatalogueMissing"));
+    EXPECT_GT(pane->AspectList->topLevelItemCount(), 0);
+    // Computed again: the chart and its aspects, no second warning.
+    msg.Clear();
+    w->InBox->setCurrentWidget(w->PageOne);
+    QTest::mouseClick(w->One->button_radix, Qt::LeftButton);
+    EXPECT_TRUE(msg.Shown.empty()) << msg.Shown.front().Text;
+    EXPECT_GT(pane->AspectList->topLevelItemCount(), 0);
 }
 
 TEST_F(Prefs, BrokenSettingsFilesStartWithDefaults) {

@@ -248,10 +248,15 @@ TEST_F(WheelTools, SwipesSwitchTheViews) {
     tools->GestureExecute(tWheelGesture::Left);
     EXPECT_EQ(page->View(), tWheelView::Dignity);
     tools->GestureExecute(tWheelGesture::Left);
+    EXPECT_EQ(page->View(), tWheelView::Grid);
+    EXPECT_TRUE(page->ShowGrid->isChecked());
+    tools->GestureExecute(tWheelGesture::Left);
     EXPECT_EQ(page->View(), tWheelView::Wheel);
     tools->GestureExecute(tWheelGesture::Right);
-    EXPECT_EQ(page->View(), tWheelView::Dignity);
+    EXPECT_EQ(page->View(), tWheelView::Grid);
     EXPECT_FALSE(tools->ShowMoveButtons->isVisible());
+    tools->GestureExecute(tWheelGesture::Right);
+    EXPECT_EQ(page->View(), tWheelView::Dignity);
     tools->GestureExecute(tWheelGesture::Right);
     tools->GestureExecute(tWheelGesture::Right);
     EXPECT_EQ(page->View(), tWheelView::Wheel);

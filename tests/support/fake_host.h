@@ -65,6 +65,10 @@ public:
     }
     void LoadDavisonInto(int slot) override { Note("LoadDavisonInto", slot); }
     void LoadChartFile(const std::string& file, int slot) override { Note("LoadChartFile", slot, file); }
+    void RedrawWheel(int slot) override { Note("RedrawWheel", slot); }
+    void WheelDrawn(int slot) override {
+        for (TPageModule* p : Pages) p->WheelDrawn(static_cast<tOneTwoCo>(slot));
+    }
 
     // Slot One computed from its input, and every page told.
     void Compute() {

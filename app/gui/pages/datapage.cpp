@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QVBoxLayout>
 
+#include "app/gui/pages/aspectspane.h"
 #include "app/gui/widgets/lotspane.h"
 #include "core/chartcalc.h"
 #include "core/format.h"
@@ -147,6 +148,8 @@ TDataPage::TDataPage(const QString& mcString, QWidget* parent) : QWidget(parent)
         tabText[s] = tab;
         RightBox->addTab(tab, Q(SlotMark(s)));
     }
+    Aspects = new TAspectsPane(RightBox);
+    RightBox->addTab(Aspects, Tx("AspectsTab"));
     h->addWidget(RightBox, 1);
 }
 

@@ -18,6 +18,7 @@
 namespace zd {
 
 class TLotsPane;
+class TAspectsPane;
 
 class TDataPage : public QWidget, public TPageModule {
 public:
@@ -49,6 +50,9 @@ public:
     std::array<QToolButton*, 3> Copy{};
     std::array<QLabel*, 3> LabelListhead{}, LabelListsub{};
     TLotsPane* Lots = nullptr;  // the Hermetic lots of the slots (a page of its own)
+    // The aspects, patterns and fixed stars of a slot: the last tab of the right box (a page of
+    // its own).
+    TAspectsPane* Aspects = nullptr;
 
 private:
     TPageHost* host_ = nullptr;

@@ -65,6 +65,12 @@ public:
     virtual void LoadDavisonInto(int slot) = 0;
     // A chart file into slot One (0) or Two (1), after the question about unsaved changes.
     virtual void LoadChartFile(const std::string& file, int slot) = 0;
+    // Draws a slot's wheel again from the workspace, nothing computed (after its highlight
+    // changed).
+    virtual void RedrawWheel(int slot) = 0;
+    // A slot's wheel was drawn: the aspects in the workspace (tSlotState::Aspects) are new; every
+    // page is told (WheelDrawn).
+    virtual void WheelDrawn(int slot) = 0;
 };
 
 // A page of the window.
@@ -75,6 +81,8 @@ public:
     virtual void Init(TPageHost&) {}
     // A slot was computed and drawn in the workspace.
     virtual void Update(tOneTwoCo) {}
+    // A slot's wheel was drawn: its aspects and patterns in the workspace are new.
+    virtual void WheelDrawn(tOneTwoCo) {}
     // The language changed.
     virtual void Retranslate() {}
     // Tablet mode or its touch-hint mode changed.

@@ -208,6 +208,32 @@ TPrefsPage::TPrefsPage(QWidget* parent) : QWidget(parent) {
         ++oc;
     }
 
+    // Fixed stars.
+    gbStars = named(new QGroupBox(this), "gbStars");
+    auto* sg = new QGridLayout(gbStars);
+    sg->setContentsMargins(6, 4, 6, 4);
+    sg->setVerticalSpacing(2);
+    StarListEdit = named(new QPlainTextEdit(gbStars), "StarListEdit");
+    StarListEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    StarListEdit->setTabChangesFocus(true);
+    StarListEdit->setFixedHeight(7 * StarListEdit->fontMetrics().lineSpacing() + 10);
+    // The column's other groups decide its width; long names scroll.
+    StarListEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    StarOrbLabel = named(new QLabel(gbStars), "StarOrbLabel");
+    StarOrb = named(new QLineEdit(gbStars), "StarOrb");
+    StarOrb->setMaximumWidth(44);
+    StarsOnWheel = named(new QCheckBox(gbStars), "StarsOnWheel");
+    StarsApply = named(new QPushButton(gbStars), "StarsApply");
+    StarsDefault = named(new QPushButton(gbStars), "StarsDefault");
+    StarsApply->setAutoDefault(false);
+    StarsDefault->setAutoDefault(false);
+    sg->addWidget(StarListEdit, 0, 0, 1, 4);
+    sg->addWidget(StarOrbLabel, 1, 0);
+    sg->addWidget(StarOrb, 1, 1);
+    sg->addWidget(StarsOnWheel, 1, 2, 1, 2);
+    sg->addWidget(StarsDefault, 2, 0, 1, 2);
+    sg->addWidget(StarsApply, 2, 2, 1, 2);
+
     gbShortcuts = named(new QGroupBox(this), "gbShortcuts");
     auto* sc = new QVBoxLayout(gbShortcuts);
     sc->setContentsMargins(6, 4, 6, 4);
@@ -237,7 +263,7 @@ TPrefsPage::TPrefsPage(QWidget* parent) : QWidget(parent) {
     PrefsLogo = named(new QLabel(this), "PrefsLogo");
     PrefsLogo->hide();
     column({PrefsLogo, DefLocPanel, HousePanel, WeightPanel});
-    column({rgLanguage, rgSkin, rgZodiacMode, AyanamsaPanel, rgColor, rgTablet});
+    column({rgLanguage, rgSkin, rgZodiacMode, AyanamsaPanel, rgColor, rgTablet, gbStars});
     auto* third = column({rgLilith, rgRulership, gbOrbs, cgShowMinors, LookForUpdates, lUpdateAddress,
                           LowGlyphs, gbShortcuts});
     auto* buttons = new QHBoxLayout;
@@ -309,6 +335,12 @@ void TPrefsPage::Retranslate() {
     LowGlyphs->setTitle(Tx("LowGlyphs"));
     LowGlyphs->SetItems(TxItems("LowGlyphs.Items"));
     LowGlyphs->setToolTip(Tx("LowGlyphs.Hint"));
+    gbStars->setTitle(Tx("gbStars"));
+    gbStars->setToolTip(Tx("gbStars.Hint"));
+    StarOrbLabel->setText(Tx("StarOrbLabel"));
+    StarsOnWheel->setText(Tx("StarsOnWheel"));
+    StarsApply->setText(Tx("StarsApply"));
+    StarsDefault->setText(Tx("StarsDefault"));
     gbShortcuts->setTitle(Tx("gbShortcuts"));
     button_editshortcuts->setText(Tx("button_editshortcuts"));
     SavePreferences->setText(Tx("SavePreferences"));

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
@@ -84,6 +85,14 @@ public:
     QLabel* lUpdateAddress;  // the version file's address, or that none is set
     void ShowUpdateAddress(const QString& address);
     QLineEdit *se4, *se8, *se3, *seQ, *seH;
+    // The fixed stars: the list (one catalogue name a line), the orb of their conjunctions, their
+    // marks on the wheel; the list and the orb take effect with StarsApply.
+    QGroupBox* gbStars;
+    QPlainTextEdit* StarListEdit;
+    QLabel* StarOrbLabel;
+    QLineEdit* StarOrb;
+    QCheckBox* StarsOnWheel;
+    QPushButton *StarsApply, *StarsDefault;
     QPushButton *SavePreferences, *RestorePreferences, *button_editshortcuts;
 };
 

@@ -16,8 +16,10 @@
 #include "core/ephemeris.h"
 #include "core/format.h"
 #include "core/lang.h"
+#include "model/aspectlists.h"
 #include "model/combined.h"
 #include "model/modemenus.h"
+#include "render/aspectgrid.h"
 #include "render/glyphs.h"
 #include "render/qtstr.h"
 #include "render/surface.h"
@@ -193,7 +195,8 @@ TWheelPage::TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space)
     }
     if (pageLayout) pageLayout->removeWidget(Space);
 
-    // View buttons: wheel, harmonic strips, dignities, each named by what it shows, two to a row.
+    // View buttons: wheel, harmonic strips, dignities, aspect grid, each named by what it shows,
+    // two to a row.
     auto* viewRow = new QHBoxLayout;
     viewRow->setSpacing(2);
     auto* viewGrid = new QGridLayout;
@@ -217,6 +220,7 @@ TWheelPage::TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space)
     ShowRadix = viewButton("ShowRadix", "ShowRadix", "ShowRadix.Hint", tWheelView::Wheel);
     ShowAspects = viewButton("ShowAspects", "ShowAspects", "ShowAspects.Hint", tWheelView::Aspects);
     ShowDignity = viewButton("ShowDignity", "ShowDignity", "ShowDignity.Hint", tWheelView::Dignity);
+    ShowGrid = viewButton("ShowGrid", "ShowGrid", "ShowGrid.Hint", tWheelView::Grid);
     // The touch-hint switch of tablet mode: while on, a tap on a body label shows its hint.
     TouchHints = new QToolButton(page);
     TouchHints->setObjectName("TouchHints" + sfx);
@@ -449,6 +453,11 @@ bool TWheelPage::DrawingInput(tSlotDrawing& in, tWheelSettings& ws) const {
     }
     in.Printing = false;
     in.ColorPrint = false;
+    in.Highlight = Ws().Slots[Slot].Highlight;
+    const tStarPrefs& stars = Ws().Prefs.Stars;
+    if (stars.OnWheel && Slot < 2)
+        for (const tFixedStar& s : SlotFixedStars(Ws().Slots[Slot].Chart.get(), stars).Stars)
+            in.StarLons.push_back(s.Lon);
     // The houses as computed: near the poles Placidus and Koch become Porphyry.
     ws = Settings();
     if (Slot < 2 && Ws().Slots[Slot].Chart) {
@@ -471,6 +480,10 @@ void TWheelPage::Draw() {
 
     DrawSlot(in, ws, pic_);
     drawn_ = true;
+    starsDrawn_ = Ws().Prefs.Stars;
+    // The aspects the chords were drawn from are the ones the Data page lists.
+    Ws().Slots[Slot].Aspects =
+        std::make_shared<const tSlotAspects>(MakeSlotAspects(pic_.Aspects, SlotAspectRequest(in, ws)));
     hasSecond_ = overlay;
     DrawShown(in, ws);
     Compose();
@@ -478,6 +491,7 @@ void TWheelPage::Draw() {
     const bool wheel = ui_.View == tWheelView::Wheel;
     for (int ring = 0; ring < 2; ++ring)
         for (int i = 0; i < 22; ++i) labels_[ring][i]->setVisible(wheel && pic_.Labels[ring][i].Placed);
+    h_.WheelDrawn(Slot);
 }
 
 void TWheelPage::DrawShown(const tSlotDrawing& in, const tWheelSettings& ws) {
@@ -611,6 +625,44 @@ void TWheelPage::PlanetClick(int tag) {
     if (e.Recompute) Recompute();
 }
 
+void TWheelPage::GridClick(QPoint spacePos) {
+    const QPointF at = ToPicture(spacePos) - QPointF(kViewX, 0);
+    const std::optional<tGridLayout::tCell> cell = GridCellAt(pic_.GridLayout, at.toPoint());
+    if (!cell) return;
+    const bool syn = pic_.GridLayout.Square;
+    const tPlanetList* own = Ws().Slots[Slot].Planets.get();
+    const tPlanetList* first = syn ? PartnerList() : own;
+    auto indexIn = [](const tPlanetList* list, int entry) {
+        return list && entry >= 0 && entry < static_cast<int>(list->size())
+                   ? WheelIndex((*list)[entry].PlanetNo)
+                   : 0;
+    };
+    const int a = indexIn(first, cell->First), b = indexIn(own, cell->Own);
+    if (a <= 0 || b <= 0) return;
+    // The pair as a multiple selection: the slider at "several", the two bodies chosen.
+    {
+        const QSignalBlocker block(tbShowMultipleAspects);
+        tbShowMultipleAspects->setValue(1);
+    }
+    ui_.MultipleAspects = 1;
+    ui_.Sel.SelPlanet = kSelMultiple;
+    ui_.Sel.SelPlanetSet.reset();
+    ui_.Sel.SelPlanetSet.set(a + (syn ? 100 : 0));
+    ui_.Sel.SelPlanetSet.set(b);
+    Ws().Slots[Slot].SelPlanet = kSelMultiple;
+    Ws().Slots[Slot].SelByClick = true;
+    RefreshMultipleLabels();
+    SetView(tWheelView::Wheel);
+    Recompute();
+}
+
+void TWheelPage::PreferencesChanged() {
+    const tStarPrefs& s = Ws().Prefs.Stars;
+    const bool changed = s.OnWheel != starsDrawn_.OnWheel ||
+                         (s.OnWheel && (s.Names != starsDrawn_.Names || s.Orb != starsDrawn_.Orb));
+    if (drawn_ && changed) Draw();
+}
+
 void TWheelPage::cgAHClick() {
     const tUiEffect e = AspectGroupClick();
     if (e.HideHints) QToolTip::hideText();
@@ -710,7 +762,9 @@ bool TWheelPage::eventFilter(QObject* obj, QEvent* e) {
         auto* me = static_cast<QMouseEvent*>(e);
         // A right click on the harmonic strips hides or shows the view buttons.
         if (me->button() == Qt::RightButton && ui_.View == tWheelView::Aspects)
-            for (QToolButton* b : {ShowRadix, ShowAspects, ShowDignity}) b->setVisible(b->isHidden());
+            for (QToolButton* b : {ShowRadix, ShowAspects, ShowDignity, ShowGrid})
+                b->setVisible(b->isHidden());
+        if (me->button() == Qt::LeftButton && ui_.View == tWheelView::Grid) GridClick(me->pos());
     }
     return QObject::eventFilter(obj, e);
 }

@@ -77,6 +77,8 @@ public:
         if (static_cast<int>(slot) == Slot) Draw();
     }
     void TouchModeChanged() override { ShowTouchHints(); }
+    // A change of the fixed stars' marks draws the wheel again.
+    void PreferencesChanged() override;
     TPageHost& Host() const { return h_; }
 
     // Draws the slot from the workspace (list, overlay, switches, selection, names,
@@ -101,6 +103,8 @@ public:
 
     // Handlers of the page's controls.
     void PlanetClick(int tag);
+    // A click on the aspect grid (space coordinates): the pair of its cell selected on the wheel.
+    void GridClick(QPoint spacePos);
     void cgAHClick();
     void tbShowMultipleAspectsChange(int value);
     // A body label dropped at a point of the picture, on the wheel or on another label: the
@@ -140,7 +144,7 @@ public:
     std::array<QRadioButton*, 2> RulerItems{};
     QSlider* tbShowMultipleAspects;
     QLabel *l1MultPlanets, *l2MultPlanets;
-    QToolButton *ShowRadix, *ShowAspects, *ShowDignity;
+    QToolButton *ShowRadix, *ShowAspects, *ShowDignity, *ShowGrid;
     QToolButton* TouchHints;             // tablet mode only, on the wheel view
     class TWheelTools* Tools = nullptr;  // print, copy, export and the step panel
     // Caption and visibility of the touch-hint button from the host's modes.
@@ -159,9 +163,10 @@ private:
     QImage image_;
     tSlotUi ui_;
     bool drawn_ = false;
-    double scale_ = 1.0;  // space pixels per picture unit
-    double ratio_ = 1.0;  // device pixel ratio of the last drawing
-    tSlotPicture shown_;  // the surfaces at scale_ x ratio_ (when that is not 1)
+    tStarPrefs starsDrawn_;  // the fixed stars' preferences of the last drawing
+    double scale_ = 1.0;     // space pixels per picture unit
+    double ratio_ = 1.0;     // device pixel ratio of the last drawing
+    tSlotPicture shown_;     // the surfaces at scale_ x ratio_ (when that is not 1)
     QImage shownImage_;
     double FitScale() const;
     // Draws the shown surfaces and refills the labels at the space's scale.

@@ -26,6 +26,7 @@
 
 #include <map>
 
+#include "app/gui/pages/aspectspane.h"
 #include "app/gui/pages/comppage.h"
 #include "app/gui/pages/datapage.h"
 #include "app/gui/pages/geopage.h"
@@ -641,6 +642,7 @@ QWidget* TMainWindow::BuildDataPage() {
     DataPage = new TDataPage(MCString, RightArea);
     RegisterPage(DataPage);
     RegisterPage(DataPage->Lots);
+    RegisterPage(DataPage->Aspects);
     LeftBox = DataPage->LeftBox;
     RightBox = DataPage->RightBox;
     reNatal = DataPage->reNatal;

@@ -282,6 +282,8 @@ private:
     void ComputeSlot(int slot, bool withList) override;
     void LoadDavisonInto(int slot) override { LoadDavison(slot == 1 ? tOneTwoCo::two : tOneTwoCo::one); }
     void LoadChartFile(const std::string& file, int slot) override { LoadFoundChart(Q(file), slot == 1); }
+    void RedrawWheel(int slot) override;
+    void WheelDrawn(int slot) override;
 
     // ---- The window's own steps and state: called and read only by the window itself ----
     bool InitGlyphs = true;
@@ -300,6 +302,10 @@ private:
     void ShowLogo(const QString& file);
     void LowGlyphsChange();
     void PrefsPageToWorkspace();  // the page's part of PrefsToWorkspace
+    // The fixed stars' list and orb of the page into the workspace when the catalogue knows
+    // every name and the orb is one; else one message and false.
+    bool ApplyStarPrefs();
+    void ShowStarPrefs();  // the workspace's fixed-star preferences into the page
     void CalcSlot(const tComputeRequest& rq, bool clicked);
     void RefreshSyn();
     void ListCalcClick(QObject* Sender);

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 
 #include "app/gui/pages/prefspage.h"
+#include "app/gui/pages/wheelpage.h"
 #include "app/gui/window/mainwindow.h"
 #include "render/qtstr.h"
 
@@ -85,6 +86,14 @@ void TMainWindow::ShowOverlaySwitches(int slot, bool wheelView) {
 void TMainWindow::ToggleOverlay(int slot) {
     QPushButton* syn = slot == 0 ? SynButtonOne : slot == 1 ? SynButtonTwo : nullptr;
     if (syn && syn->isVisible()) syn->click();
+}
+
+void TMainWindow::RedrawWheel(int slot) {
+    if (slot >= 0 && slot < 3 && WheelPages[slot]) WheelPages[slot]->Draw();
+}
+
+void TMainWindow::WheelDrawn(int slot) {
+    for (TPageModule* page : pages_) page->WheelDrawn(static_cast<tOneTwoCo>(slot));
 }
 
 void TMainWindow::PrefsToWorkspace() {

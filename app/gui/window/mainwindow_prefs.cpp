@@ -132,6 +132,15 @@ void TMainWindow::BuildPrefsPage() {
     for (TRadioGroup* g : {Prefs->rgColor, Prefs->rgZodiacMode})
         connect(g, &TRadioGroup::Changed, this, [this] { PrefsToWorkspace(); });
     PrefsToWorkspace();
+    connect(Prefs->StarsApply, &QPushButton::clicked, this, [this] { ApplyStarPrefs(); });
+    connect(Prefs->StarsDefault, &QPushButton::clicked, this, [this] {
+        Prefs->StarListEdit->setPlainText(Q(JoinStarList(DefaultFixedStars())).replace(';', '\n'));
+        ApplyStarPrefs();
+    });
+    connect(Prefs->StarsOnWheel, &QCheckBox::clicked, this, [this](bool on) {
+        Ws.Prefs.Stars.OnWheel = on;
+        PrefsToWorkspace();
+    });
     connect(Prefs->rgLilith, &TRadioGroup::Clicked, this, [this] {
         PrefsToSettings();
         // The Lilith entry of the body menus follows the calculation mode.
@@ -310,6 +319,8 @@ void TMainWindow::LoadPrefsClick(QObject* Sender) {
     p->LookForUpdates->SetChecked(0, readFlag("Updates", "Verify", false));
     Ws.Settings.UpdateAddress = doc.Get("Updates", "Address");
     p->ShowUpdateAddress(Q(Ws.Settings.UpdateAddress).trimmed());
+    Ws.Prefs.Stars = ReadStarPrefs(doc);
+    ShowStarPrefs();
 
     PrefsToSettings();
     if (lilithChanged) emit Prefs->rgLilith->Clicked(lilith);
@@ -385,12 +396,53 @@ bool TMainWindow::button_saveprefsClick() {
     const char* minorKeys[7] = {"Pholus", "Centaurs", "Ceres", "Quaoar", "Lilith", "Sedna", "AllLots"};
     for (int i = 0; i < 7; ++i) doc.Set("Show Minors", minorKeys[i], flag(p->cgShowMinors->Checked(i)));
     doc.Set("Updates", "Verify", flag(p->LookForUpdates->Checked(0)));
+    if (!ApplyStarPrefs()) return false;
+    WriteStarPrefs(doc, Ws.Prefs.Stars);
     QString error;
     if (!WriteFileAtomically(path, QByteArray::fromStdString(doc.Text()), &error)) {
         Msg().Error(Text("PrefsNotSaved") + "\r\n\r\n" + S(error));
         return false;
     }
     Msg().Information(Text("PrefsSaved"));
+    return true;
+}
+
+void TMainWindow::ShowStarPrefs() {
+    if (!Prefs) return;
+    const tStarPrefs& s = Ws.Prefs.Stars;
+    QStringList names;
+    for (const std::string& n : s.Names) names << Q(n);
+    Prefs->StarListEdit->setPlainText(names.join('\n'));
+    Prefs->StarOrb->setText(Q(StarOrbText(s.Orb)));
+    Prefs->StarsOnWheel->setChecked(s.OnWheel);
+}
+
+bool TMainWindow::ApplyStarPrefs() {
+    if (!Prefs) return false;
+    double orb = 0;
+    if (!ReadStarOrb(S(Prefs->StarOrb->text()), orb)) {
+        Msg().Error(Text("StarOrbInvalid"));
+        Prefs->StarOrb->setFocus();
+        return false;
+    }
+    std::vector<std::string> names;
+    for (const QString& line : Prefs->StarListEdit->toPlainText().split('\n'))
+        for (const std::string& n : SplitStarList(S(line))) names.push_back(n);
+    const tResult<std::vector<std::string>> unknown = UnknownStars(names);
+    if (!unknown) {
+        // Without the catalogue no name can be checked: the list is kept as it is.
+        Msg().Warning(Text("StarCatalogueMissing") + "\r\n\r\n" + unknown.Status().Message);
+    } else if (!unknown.Value().empty()) {
+        std::string list;
+        for (const std::string& n : unknown.Value()) list += (list.empty() ? "" : ", ") + n;
+        Msg().Error(Text("StarsInvalid") + "\r\n\r\n" + list);
+        Prefs->StarListEdit->setFocus();
+        return false;
+    }
+    Ws.Prefs.Stars.Names = names;
+    Ws.Prefs.Stars.Orb = orb;
+    Ws.Prefs.Stars.OnWheel = Prefs->StarsOnWheel->isChecked();
+    PrefsToWorkspace();
     return true;
 }
 
@@ -437,11 +489,13 @@ void TMainWindow::def_combo_hsysChange() {
 
 QStringList TMainWindow::PositionRowLabels(bool composite) const {
     QStringList rows;
-    for (const std::string& l : CommaTextToList(Text(composite ? "LabelPlanetsComp.Lines" : "LabelPlanets.Lines")))
+    for (const std::string& l :
+         CommaTextToList(Text(composite ? "LabelPlanetsComp.Lines" : "LabelPlanets.Lines")))
         rows << Q(l);
     // The rows of cusps 1 and 10: named as houses where those cusps are not the AC and the MC.
     if (rows.size() > 23) rows[23] = MCString;
-    if (rows.size() > 20 && AnglesApartFromCusps(HouseSysLetter(Ws.Settings.HouseSystem))) rows[20] = Tx("1. House");
+    if (rows.size() > 20 && AnglesApartFromCusps(HouseSysLetter(Ws.Settings.HouseSystem)))
+        rows[20] = Tx("1. House");
     return rows;
 }
 
