@@ -239,6 +239,11 @@ void TGeoForm::PlaceOn(QWidget* page) {
     show();
 }
 
+void TGeoForm::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    LayoutButtons();
+}
+
 void TGeoForm::EmbeddedPlace() {
     // Where the page keeps the globe's place ("GlobeHost"), or at the designed place.
     const QWidget* place =

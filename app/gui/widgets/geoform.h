@@ -97,6 +97,10 @@ public:
     int mx = 0, my = 0;  // the last mouse position
     int FLast = 0;       // the last pinch distance
 
+protected:
+    // The globe and its buttons follow the form's size.
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void EmbeddedPlace();
     void button_fullscreenClick();
