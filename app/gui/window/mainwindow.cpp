@@ -372,6 +372,9 @@ void TMainWindow::showEvent(QShowEvent* e) {
     if (!shown_) {
         shown_ = true;
         FormShow();
+        // Maximized once it is on the screen (asked before, the state can get lost on the way).
+        if (startMaximized_)
+            QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
         FitToScreen();
         // The frame is known once the window manager has framed the window.
         for (int ms : {0, 300, 1000}) QTimer::singleShot(ms, this, &TMainWindow::FitToScreen);
@@ -800,11 +803,10 @@ void TMainWindow::ApplyLayout(QSize screen) {
     }
     if (auto* t = TopPanel->findChild<QToolButton*>("ToggleCommandsTop"))
         t->setVisible(Layout != tLayout::Full);
-    setMaximumSize(screen);
     resize(designed.boundedTo(screen));
     if (options_.Screen.isEmpty() &&
         (screen.width() > designed.width() || screen.height() > designed.height()))
-        setWindowState(windowState() | Qt::WindowMaximized);
+        startMaximized_ = true;
     PlaceWheelControls();
     PlaceLeftPanel();
 }
@@ -821,12 +823,11 @@ void TMainWindow::PlaceWheelControls() {
 void TMainWindow::FitToScreen() {
     const QRect avail = AvailableArea();
     if (avail.isEmpty() || isFullScreen()) return;
-    // Nothing the user opens makes the window larger than that: what does not fit wraps or
-    // scrolls inside it.
+    // (Nothing the user opens makes the window larger: what does not fit wraps or scrolls
+    // inside it.) A maximized window is the window manager's to place.
+    if (isMaximized()) return;
     const QSize frame = frameGeometry().size() - size();
     const QSize most = (avail.size() - frame).expandedTo(QSize(320, 240));
-    setMaximumSize(most);
-    if (isMaximized()) return;
     if (width() > most.width() || height() > most.height()) resize(size().boundedTo(most));
     if (!options_.Screen.isEmpty()) return;
     const QRect fg = frameGeometry();

@@ -412,6 +412,7 @@ private:
     std::unique_ptr<tMessages> ownMessages_;
     tMessages* messages_ = nullptr;
     bool shown_ = false, firstPaint_ = false, destroyed_ = false, closing_ = false;
+    bool startMaximized_ = false;  // the screen is larger than the layout
     bool checking_ = false;
     std::string epheDirChecked_, minorDirChecked_;  // folders already checked (and warned about)
     QObject* prefsWatch_ = nullptr;                 // checks the preference fields when they are left
