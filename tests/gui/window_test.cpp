@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -624,7 +626,8 @@ TEST_F(Window, LayoutByScreenSize) {
     EXPECT_FALSE(w->LeftPanel->isVisible());
     EXPECT_TRUE(w->ControlPanel8x6->isVisible());
     EXPECT_FALSE(w->ControlPanel10x6->isVisible());
-    EXPECT_EQ(w->width(), 800);
+    // The whole screen's width with the window's frame.
+    EXPECT_EQ(w->frameGeometry().width(), 800);
     QTest::mouseClick(Find<QToolButton>("ControlPanel8x6_ToggleInputPanel"), Qt::LeftButton);
     EXPECT_TRUE(w->LeftPanel->isVisible());
     EXPECT_EQ(w->LeftPanel->pos().x(), 2);
@@ -652,9 +655,11 @@ QStringList CutOffControls(QWidget* top) {
         if (qobject_cast<QLineEdit*>(c) && qobject_cast<QComboBox*>(c->parentWidget())) continue;
         const QRect r(c->mapTo(top, QPoint(0, 0)), c->size());
         for (QWidget* a = c->parentWidget(); a; a = a->parentWidget()) {
-            if (qobject_cast<QAbstractScrollArea*>(a) ||
-                (a->parentWidget() && qobject_cast<QAbstractScrollArea*>(a->parentWidget())))
-                break;
+            // The window's own scrolling area counts as none: it must never need to scroll.
+            auto scrolls = [](const QWidget* x) {
+                return qobject_cast<const QAbstractScrollArea*>(x) && x->objectName() != "WindowScroll";
+            };
+            if (scrolls(a) || (a->parentWidget() && scrolls(a->parentWidget()))) break;
             const QRect ar(a->mapTo(top, QPoint(0, 0)), a->size());
             if (!ar.contains(r)) {
                 out << QString("%1 (%2,%3 %4x%5) outside %6")
@@ -680,7 +685,8 @@ QStringList CoveredButtons(QWidget* top) {
         // A button scrolled out of its scrolling area is out of reach by design.
         bool scrolledAway = false;
         for (QWidget* a = b->parentWidget(); a; a = a->parentWidget())
-            if (auto* area = qobject_cast<QAbstractScrollArea*>(a)) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(a);
+                area && area->objectName() != "WindowScroll") {
                 QWidget* view = area->viewport();
                 scrolledAway = !view->rect().contains(b->mapTo(view, b->rect().center()));
                 break;
@@ -763,6 +769,71 @@ TEST_F(Window, EveryLayoutFitsItsScreenWithNoControlCutOff) {
             }
         }
     }
+}
+
+// The window never grows past its screen, whatever the user opens: at the logical sizes of the
+// usual screens and scale factors (800x600, 1024x768, 1366x768; 1920x1080 at 1.5 and 2560x1440
+// at 2 give 1280x720, 1920x1080 at 2 gives 960x540), in both languages, on each page and with
+// the panels that used to widen it open (the step panel, "Select", the floating input panel).
+// Every shown control lies inside its parents and every button is what a click at its centre
+// reaches.
+TEST_F(Window, NothingGrowsTheWindowPastTheScreen) {
+    const QSize screens[] = {QSize(800, 600), QSize(1024, 768), QSize(1366, 768), QSize(1280, 720),
+                             QSize(960, 540)};
+    for (const QSize screen : screens)
+        for (const char* language : {"_en", "_de"}) {
+            SCOPED_TRACE(
+                QString("%1x%2 %3").arg(screen.width()).arg(screen.height()).arg(language).toStdString());
+            Start({}, screen);
+            const int item = w->LanList.indexOf(language);
+            ASSERT_GE(item, 0);
+            QTest::mouseClick(w->Prefs->rgLanguage->Button(item), Qt::LeftButton);
+            auto check = [&](const QString& state) {
+                SCOPED_TRACE(state.toStdString());
+                QApplication::processEvents();
+                const QSize outer = w->frameGeometry().size();
+                EXPECT_LE(outer.width(), screen.width());
+                EXPECT_LE(outer.height(), screen.height());
+                // The window's content fits it: its last resort, scrolling, is not needed.
+                auto* whole = Find<QScrollArea>("WindowScroll");
+                EXPECT_FALSE(whole->horizontalScrollBar()->isVisible());
+                EXPECT_FALSE(whole->verticalScrollBar()->isVisible());
+                const QStringList cut = CutOffControls(w.get());
+                EXPECT_TRUE(cut.isEmpty()) << S(cut.join("\n"));
+                const QStringList covered = CoveredButtons(w.get());
+                EXPECT_TRUE(covered.isEmpty()) << S(covered.join("\n"));
+            };
+            for (QWidget* page : {w->PageData, w->PageSearch, w->PagePrefs, w->PageWheelOne}) {
+                w->RightArea->setCurrentWidget(page);
+                check(page->objectName());
+            }
+            // The preferences' columns wrap rather than scroll sideways.
+            auto* prefs = Find<QScrollArea>("PrefsScroll");
+            w->RightArea->setCurrentWidget(w->PagePrefs);
+            QApplication::processEvents();
+            EXPECT_FALSE(prefs->horizontalScrollBar()->isVisible());
+            // The step panel opens and closes again with its button.
+            w->RightArea->setCurrentWidget(w->PageWheelOne);
+            TWheelTools* tools = w->WheelPages[0]->Tools;
+            QTest::mouseClick(tools->ShowMoveButtons, Qt::LeftButton);
+            EXPECT_TRUE(tools->MoveButtons->isVisible());
+            check("step panel open");
+            if (w->Layout != tLayout::Full) {
+                const char* select = w->Layout == tLayout::Compact ? "ControlPanel8x6_ToggleCommands"
+                                                                   : "ControlPanel10x6_ToggleCommands";
+                QTest::mouseClick(Find<QToolButton>(select), Qt::LeftButton);
+                EXPECT_TRUE(w->TopPanel->isVisible());
+                check("Select open");
+            }
+            if (w->Layout == tLayout::Compact) {
+                QTest::mouseClick(Find<QToolButton>("ControlPanel8x6_ToggleInputPanel"), Qt::LeftButton);
+                EXPECT_TRUE(w->LeftPanel->isVisible());
+                check("Select and the input panel open");
+                QTest::mouseClick(Find<QToolButton>("LeftPanelClose"), Qt::LeftButton);
+            }
+            QTest::mouseClick(tools->ShowMoveButtons, Qt::LeftButton);
+            EXPECT_FALSE(tools->MoveButtons->isVisible());
+        }
 }
 
 TEST_F(Window, InputAndRightPagesFollowEachOther) {

@@ -61,9 +61,10 @@ inline tStartOptions TestStartOptions(tMessages* messages, QSize screen = QSize(
     return o;
 }
 
-// A window shown with the wheel page of chart One in front (the start-up chart drawn on it).
+// A window shown with the wheel page of chart One in front (the start-up chart drawn on it), in
+// the full layout on a screen that leaves room for the tests that make the window larger.
 inline std::unique_ptr<TMainWindow> ShowWindowOnWheelOne(tMessages* messages) {
-    auto w = std::make_unique<TMainWindow>(TestStartOptions(messages));
+    auto w = std::make_unique<TMainWindow>(TestStartOptions(messages, QSize(1920, 1080)));
     w->show();
     QApplication::processEvents();
     w->RightArea->setCurrentWidget(w->PageWheelOne);

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLayout>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/gui/pages/aspectspane.h"
@@ -87,8 +89,16 @@ TDataPage::TDataPage(const QString& mcString, QWidget* parent) : QWidget(parent)
     }
     Lots = new TLotsPane(LeftBox);
     LeftBox->addTab(Lots, Tx("LotsTitle"));
-    LeftBox->setFixedWidth(300);
-    leftCol->addWidget(LeftBox, 1);
+    // The lists scroll where the page is lower than they are (a small screen).
+    auto* leftScroll = new QScrollArea(page);
+    leftScroll->setObjectName("LeftBoxScroll");
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setWidget(LeftBox);
+    LeftBox->setMinimumWidth(300);
+    leftScroll->setFixedWidth(300 + leftScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    leftCol->addWidget(leftScroll, 1);
     h->addLayout(leftCol);
 
     // Right box: the long lists of the slots.

@@ -1,5 +1,6 @@
 #include "app/gui/pages/geopage.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QComboBox>
@@ -22,7 +23,9 @@
 namespace zd {
 namespace {
 
-constexpr int kGlobeX = 12, kGlobeY = 12, kGlobeW = 538, kGlobeH = 508;
+constexpr int kGlobeX = 12, kGlobeY = 12, kGlobeW = 538, kGlobeH = 508, kPanelW = 230, kGap = 12;
+// The globe is never made smaller than this; the page shows what fits below it.
+constexpr int kGlobeMinW = 240;
 // Camera moves of the four buttons, in degrees around the globe's centre.
 constexpr double kMoveLon = 8, kMoveLat = 7;
 
@@ -48,8 +51,9 @@ TGeoPage::TGeoPage(TPageHost& host, tGlobeModel* model, QWidget* parent)
     host_->setGeometry(kGlobeX, kGlobeY, kGlobeW, kGlobeH);
 
     auto* panel = new QWidget(this);
+    panel_ = panel;
     panel->setObjectName("GeoControls");
-    panel->setGeometry(kGlobeX + kGlobeW + 12, kGlobeY, 230, kGlobeH);
+    panel->setGeometry(kGlobeX + kGlobeW + kGap, kGlobeY, kPanelW, kGlobeH);
     auto* v = new QVBoxLayout(panel);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
@@ -152,6 +156,19 @@ TGeoPage::TGeoPage(TPageHost& host, tGlobeModel* model, QWidget* parent)
         const int zoom = static_cast<int>(std::lround(model_->FocalLength));
         if (ZoomBar->value() != zoom) ZoomBar->setValue(zoom);
     });
+}
+
+void TGeoPage::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    // The globe keeps its designed size where the page has room for it and narrows where it
+    // has not; the controls keep the page's right edge in reach.
+    const int h = std::max(kGlobeH / 2, height() - 2 * kGlobeY);
+    const int globeW = std::clamp(width() - kGlobeX - 2 * kGap - kPanelW, kGlobeMinW, kGlobeW);
+    host_->setGeometry(kGlobeX, kGlobeY, globeW, std::min(h, kGlobeH));
+    panel_->setGeometry(kGlobeX + globeW + kGap, kGlobeY, kPanelW, h);
+    // The globe's form sits where the page keeps its place (unless it is shown full screen).
+    for (QWidget* c : findChildren<QWidget*>("GeoForm", Qt::FindDirectChildrenOnly))
+        c->setGeometry(host_->geometry());
 }
 
 void TGeoPage::FillMenus() {

@@ -55,6 +55,8 @@ public:
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
+    // The globe takes the page's room left of the controls, which keep the right edge.
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void FillMenus();
@@ -66,6 +68,7 @@ private:
     TPageHost& h_;
     tGlobeModel* model_;
     QWidget* host_;
+    QWidget* panel_;
     bool checking_ = false;
 };
 

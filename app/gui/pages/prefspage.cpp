@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/gui/widgets/flowlayout.h"
 #include "core/ephemeris.h"
 #include "core/lang.h"
 #include "render/qtstr.h"
@@ -246,17 +247,17 @@ TPrefsPage::TPrefsPage(QWidget* parent) : QWidget(parent) {
     SavePreferences->setAutoDefault(false);
     RestorePreferences->setAutoDefault(false);
 
-    // Three columns: location, houses and weights | language and switches | orbs and the rest.
+    // Three columns: location, houses and weights | language and switches | orbs and the rest;
+    // a column that does not fit beside the others goes below them.
     auto* content = new QWidget;
-    auto* cols = new QHBoxLayout(content);
+    auto* cols = new TFlowLayout(content, 8, 8);
     cols->setContentsMargins(4, 4, 4, 4);
-    cols->setSpacing(8);
     auto column = [&](std::initializer_list<QWidget*> ws) {
         auto* v = new QVBoxLayout;
         v->setSpacing(4);
         for (QWidget* w : ws) v->addWidget(w);
         v->addStretch();
-        cols->addLayout(v);
+        cols->AddLayout(v);
         return v;
     };
     // The page's picture; it stays hidden until the window loads it.
@@ -270,7 +271,6 @@ TPrefsPage::TPrefsPage(QWidget* parent) : QWidget(parent) {
     buttons->addWidget(SavePreferences);
     buttons->addWidget(RestorePreferences);
     third->addLayout(buttons);
-    cols->addStretch();
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName("PrefsScroll");

@@ -1,6 +1,7 @@
 #include "app/gui/pages/searchmodule.h"
 
 #include <QLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/lang.h"
@@ -18,13 +19,19 @@ TSearchModule::TSearchModule(QWidget* nameSearchPage, QWidget* searchPage, QObje
     inc->addWidget(NameSearch);
 
     // The right-hand search page: the position search and the analysis.
-    Tabs = new QTabWidget(searchPage);
+    // Both scroll where the page is smaller than they are (a small screen).
+    auto* scroll = new QScrollArea(searchPage);
+    scroll->setObjectName("SearchScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    Tabs = new QTabWidget;
     Tabs->setObjectName("SearchTabs");
     PositionSearch = new TPositionSearchPage(Tabs);
     Analyze = new TAnalyzePage(Tabs);
     Tabs->addTab(PositionSearch, Tx("tabSearch"));
     Tabs->addTab(Analyze, Tx("tabAnalyze"));
-    searchPage->layout()->addWidget(Tabs);
+    scroll->setWidget(Tabs);
+    searchPage->layout()->addWidget(scroll);
 
     // A folder chosen on either page is the source of both.
     connect(PositionSearch, &TPositionSearchPage::FolderChosen, this,

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QToolTip>
 
 #include <algorithm>
@@ -31,6 +33,8 @@ const char* const kSuffix[3] = {"One", "Two", "Comp"};
 
 // The control column right of the picture and the gap between them.
 constexpr int kControlColumnWidth = 126, kControlGap = 6;
+// The smallest the picture is shown at, against its designed size.
+constexpr double kMinPictureScale = 0.7;
 
 // Progressed and directed codes of a body (-1 when the lists have none): catalogue order
 // + 200 or + 300, the angles 220/221 and 320/321; the Sun has no directed form.
@@ -156,8 +160,9 @@ TWheelPage::TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space)
     setObjectName("WheelPage" + sfx);
 
     // The picture: view bitmap and text column side by side, with the labels over it; it grows
-    // with the page from its designed size.
-    Space->setMinimumSize(kPictureW, kPictureH);
+    // with the page, and shrinks a little below its designed size where the screen is small.
+    Space->setMinimumSize(static_cast<int>(kPictureW * kMinPictureScale),
+                          static_cast<int>(kPictureH * kMinPictureScale));
     Space->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     Space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     Space->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -180,17 +185,16 @@ TWheelPage::TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space)
             labels_[ring][i] = l;
         }
 
-    // The control column right of the picture.
-    auto* col = new QVBoxLayout;
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(6);
+    // The control column right of the picture (in rows that wrap when it stands above it).
+    auto* col = new TFlowLayout(nullptr, 4, 6);
+    col->SetColumn(true);
     auto* pageLayout = static_cast<QVBoxLayout*>(page->layout());
     // The page's button bar (synastry, clear, lock) heads the column.
     if (pageLayout && pageLayout->count() > 0) {
         if (QLayout* bar = pageLayout->itemAt(0)->layout()) {
             pageLayout->removeItem(bar);
             bar->setParent(nullptr);
-            col->addLayout(bar);
+            col->AddLayout(bar);
         }
     }
     if (pageLayout) pageLayout->removeWidget(Space);
@@ -232,8 +236,8 @@ TWheelPage::TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space)
     viewRow->addStretch();
     ShowRadix->setChecked(true);
     connect(views_, &QButtonGroup::idClicked, this, [this](int id) { SetView(static_cast<tWheelView>(id)); });
-    col->addLayout(viewGrid);
-    col->addLayout(viewRow);
+    col->AddLayout(viewGrid);
+    col->AddLayout(viewRow);
     Tools = new TWheelTools(h_, this, page, col);
 
     auto group = [&](const char* name, const char* hintKey) {
@@ -245,7 +249,7 @@ TWheelPage::TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space)
         v->setContentsMargins(4, 3, 4, 3);
         v->setSpacing(1);
         groupLayouts_.push_back(v);
-        col->addWidget(f);
+        col->AddWidget(f);
         return f;
     };
     auto box = [&](QFrame* g, int item, const QString& text, const std::string& glyphs) {
@@ -311,7 +315,7 @@ TWheelPage::TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space)
     MultipleAspects->hide();
     multRow->addWidget(MultipleAspects, 0, Qt::AlignTop);
     multRow->addStretch();
-    col->addLayout(multRow);
+    col->AddLayout(multRow);
 
     // Ruler system of the dignity view.
     RulerSwitch = new QFrame(page);
@@ -331,19 +335,28 @@ TWheelPage::TWheelPage(TPageHost& host, int slot, QWidget* page, QLabel* space)
         RulerItems[std::clamp(Ws().Settings.Rulership, 0, 1)]->setChecked(true);
         for (QRadioButton* r : RulerItems) connect(r, &QRadioButton::clicked, this, &TWheelPage::cgAHClick);
     }
-    col->addWidget(RulerSwitch);
-    col->addStretch(1);
+    col->AddWidget(RulerSwitch);
 
     auto* colWidget = new QWidget(page);
     colWidget->setObjectName("WheelControls" + sfx);
     colWidget->setLayout(col);
     colWidget->setFixedWidth(kControlColumnWidth);
+    // Beside the picture the column scrolls where the page is lower than the column (a small
+    // screen, the step panel open).
+    columnScroll_ = new QScrollArea(page);
+    columnScroll_->setObjectName("WheelControlsScroll" + sfx);
+    columnScroll_->setFrameShape(QFrame::NoFrame);
+    columnScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    columnScroll_->setWidgetResizable(true);
+    columnScroll_->setWidget(colWidget);
+    columnScroll_->setFixedWidth(kControlColumnWidth +
+                                 columnScroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(kControlGap);
     row->addWidget(Space, 1);
-    row->addWidget(colWidget, 0, Qt::AlignTop | Qt::AlignLeft);
+    row->addWidget(columnScroll_);
     row_ = row;
     controls_ = col;
     controlsWidget_ = colWidget;
@@ -356,18 +369,27 @@ int TWheelPage::SideBySideWidth() { return kPictureW + kControlGap + kControlCol
 void TWheelPage::SetControlsAbove(bool above) {
     if (above == above_ || !row_) return;
     above_ = above;
-    // Above the picture the controls follow each other in one row, each group's boxes side
-    // by side; right of it they stand in a column, each group's boxes one below the other.
+    // Above the picture the controls follow each other in rows that wrap at the page's width,
+    // each group's boxes side by side; right of it they stand in a column, each group's boxes
+    // one below the other.
     row_->setDirection(above ? QBoxLayout::BottomToTop : QBoxLayout::LeftToRight);
-    controls_->setDirection(above ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    controls_->setSpacing(above ? 4 : 6);
+    controls_->SetColumn(!above);
     for (QBoxLayout* g : groupLayouts_)
         g->setDirection(above ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    Tools->SetMoveButtonsInRow(above);
+    // Above the picture the strip takes the height its rows need; beside it the column scrolls.
     if (above) {
+        columnScroll_->takeWidget();
+        row_->replaceWidget(columnScroll_, controlsWidget_);
+        columnScroll_->hide();
         controlsWidget_->setMinimumWidth(0);
-        controlsWidget_->setMaximumWidth(kPictureW);
+        controlsWidget_->setMaximumWidth(QWIDGETSIZE_MAX);
+        controlsWidget_->show();
     } else {
+        row_->replaceWidget(controlsWidget_, columnScroll_);
         controlsWidget_->setFixedWidth(kControlColumnWidth);
+        columnScroll_->setWidget(controlsWidget_);
+        columnScroll_->show();
     }
     row_->invalidate();
 }
@@ -529,10 +551,11 @@ void TWheelPage::Compose() {
 }
 
 double TWheelPage::FitScale() const {
-    // The whole picture in the space, its aspect kept; never below its designed size.
+    // The whole picture in the space, its aspect kept; below its designed size only as far as
+    // small screens need (the page's minimum).
     const double s = std::min(static_cast<double>(Space->width()) / kPictureW,
                               static_cast<double>(Space->height()) / kPictureH);
-    return std::max(1.0, s);
+    return std::max(kMinPictureScale, s);
 }
 
 const QImage& TWheelPage::ShownImage() const { return ShownScaled() ? shownImage_ : image_; }

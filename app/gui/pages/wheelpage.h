@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "app/gui/pages/pagemodule.h"
+#include "app/gui/widgets/flowlayout.h"
 #include "render/selection.h"
 #include "render/wheel.h"
 
@@ -177,8 +179,9 @@ private:
     bool hasSecond_ = false;          // the last drawing placed a second ring
     bool above_ = false;              // the controls stand in a strip above the picture
     QBoxLayout* row_ = nullptr;       // picture and controls
-    QBoxLayout* controls_ = nullptr;  // the controls one after the other
+    TFlowLayout* controls_ = nullptr;  // the controls one after the other
     QWidget* controlsWidget_ = nullptr;
+    QScrollArea* columnScroll_ = nullptr;    // holds the controls beside the picture
     std::vector<QBoxLayout*> groupLayouts_;  // the check groups' own rows
     QTimer* waitALittle_ = nullptr;          // clears DragDropOngoing 500 ms after a drag starts
     qint64 dragDropSince_ = 0;

@@ -32,7 +32,7 @@ const char* const kUnitNames[4] = {"Month", "Day", "Hour", "Minute"};
 
 }  // namespace
 
-TWheelTools::TWheelTools(TPageHost& host, TWheelPage* page, QWidget* parent, QBoxLayout* column)
+TWheelTools::TWheelTools(TPageHost& host, TWheelPage* page, QWidget* parent, TFlowLayout* column)
     : QObject(page), h_(host), page_(page), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     const QString sfx = kSuffix[page->Slot];
     setObjectName("WheelTools" + sfx);
@@ -51,13 +51,13 @@ TWheelTools::TWheelTools(TPageHost& host, TWheelPage* page, QWidget* parent, QBo
     };
     PrintButton = button("PrintButton", Tx("PrintButton"), Tx("PrintButton.Hint"));
     CopyWheel = button("CopyWheel", Tx("CopyButton"), Tx("CopyWheel.Hint"));
-    column->addLayout(row);
+    column->AddLayout(row);
     row = new QHBoxLayout;
     ExportButton = button("ExportButton", Tx("ExportButton"), Tx("ExportButton.Hint"));
     connect(PrintButton, &QPushButton::clicked, this, [this] { PrintButtonClick(false); });
     connect(CopyWheel, &QPushButton::clicked, this, [this] { PrintButtonClick(true); });
     connect(ExportButton, &QPushButton::clicked, this, &TWheelTools::ExportClick);
-    column->addLayout(row);
+    column->AddLayout(row);
 
     if (page->Slot < 2) {
         ShowMoveButtons = new QToolButton(parent);
@@ -65,7 +65,7 @@ TWheelTools::TWheelTools(TPageHost& host, TWheelPage* page, QWidget* parent, QBo
         ShowMoveButtons->setText("< >");
         ShowMoveButtons->setToolTip(Tx("MoveButtons"));
         connect(ShowMoveButtons, &QToolButton::clicked, this, &TWheelTools::ShowMoveButtonsClick);
-        column->addWidget(ShowMoveButtons, 0, Qt::AlignLeft);
+        column->AddWidget(ShowMoveButtons, Qt::AlignLeft);
 
         MoveButtons = new QFrame(parent);
         MoveButtons->setObjectName("MoveButtons" + sfx);
@@ -75,13 +75,12 @@ TWheelTools::TWheelTools(TPageHost& host, TWheelPage* page, QWidget* parent, QBo
         grid->setContentsMargins(4, 3, 4, 3);
         grid->setHorizontalSpacing(2);
         grid->setVerticalSpacing(1);
-        auto* caption = new QLabel(Tx("MoveButtons"), MoveButtons);
-        caption->setWordWrap(true);
-        grid->addWidget(caption, 0, 0, 1, 3);
+        moveCaption_ = new QLabel(Tx("MoveButtons"), MoveButtons);
+        moveCaption_->setWordWrap(true);
         for (int u = 0; u < 4; ++u) {
             auto* l = new QLabel(Tx(kUnitKeys[u]), MoveButtons);
             l->setObjectName(QString("LabelMove%1%2").arg(kUnitNames[u], sfx));
-            grid->addWidget(l, u + 1, 0);
+            moveLabels_[u] = l;
             for (int k = 0; k < 2; ++k) {
                 auto* b = new QToolButton(MoveButtons);
                 b->setObjectName(QString("Move%1%2%3").arg(kUnitNames[u], k ? "More" : "Less", sfx));
@@ -89,12 +88,12 @@ TWheelTools::TWheelTools(TPageHost& host, TWheelPage* page, QWidget* parent, QBo
                 b->setAutoRepeat(false);
                 const int delta = k ? 1 : -1;
                 connect(b, &QToolButton::clicked, this, [this, u, delta] { MoveClick(u, delta); });
-                grid->addWidget(b, u + 1, k + 1);
                 Move[u][k] = b;
             }
         }
+        SetMoveButtonsInRow(false);
         MoveButtons->hide();
-        column->addWidget(MoveButtons);
+        column->AddWidget(MoveButtons);
     }
 
     // Swipes on the page switch the views (touch screens).
@@ -250,7 +249,25 @@ void TWheelTools::ExportClick() {
 }
 
 void TWheelTools::ShowMoveButtonsClick() {
-    if (MoveButtons) MoveButtons->show();
+    if (MoveButtons) MoveButtons->setVisible(MoveButtons->isHidden());
+}
+
+void TWheelTools::SetMoveButtonsInRow(bool row) {
+    if (!MoveButtons) return;
+    auto* grid = static_cast<QGridLayout*>(MoveButtons->layout());
+    // In a row the caption stays in the hint; in the column it heads the units.
+    grid->removeWidget(moveCaption_);
+    moveCaption_->setVisible(!row);
+    if (!row) grid->addWidget(moveCaption_, 0, 0, 1, 3);
+    for (int u = 0; u < 4; ++u) {
+        const int r = row ? 0 : u + 1, c = row ? 3 * u : 0;
+        grid->removeWidget(moveLabels_[u]);
+        grid->addWidget(moveLabels_[u], r, c);
+        for (int k = 0; k < 2; ++k) {
+            grid->removeWidget(Move[u][k]);
+            grid->addWidget(Move[u][k], r, c + k + 1);
+        }
+    }
 }
 
 void TWheelTools::MoveClick(int unit, int delta) {

@@ -5,6 +5,7 @@
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QLabel>
 #include <QObject>
 #include <QPrinter>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "app/gui/pages/pagemodule.h"
+#include "app/gui/widgets/flowlayout.h"
 #include "render/printpage.h"
 #include "render/wheel.h"
 
@@ -27,8 +29,8 @@ enum class tWheelGesture { Left, Right, Down, Up };
 class TWheelTools : public QObject {
     Q_OBJECT
 public:
-    // Adds the buttons and the step panel to the page's control column (column).
-    TWheelTools(TPageHost& host, TWheelPage* page, QWidget* parent, QBoxLayout* column);
+    // Adds the buttons and the step panel to the page's controls (column).
+    TWheelTools(TPageHost& host, TWheelPage* page, QWidget* parent, TFlowLayout* column);
 
     // Visibility by view: print, copy, export and "< >" only with the wheel; the step panel is
     // hidden at every view switch.
@@ -40,7 +42,11 @@ public:
     // Handlers.
     void PrintButtonClick(bool copying);
     void ExportClick();
+    // Opens the step panel, or closes it when it is open.
     void ShowMoveButtonsClick();
+    // The step panel's units one below the other (beside the picture) or side by side in one
+    // row (in the strip above it), so that it adds a row's height at most.
+    void SetMoveButtonsInRow(bool row);
     // unit 0 month, 1 day, 2 hour, 3 minute; delta -1 or +1.
     void MoveClick(int unit, int delta);
     void GestureExecute(tWheelGesture g);
@@ -65,6 +71,8 @@ private:
     TWheelPage* page_;
     std::unique_ptr<QPrinter> printer_;
     bool printing_ = false;
+    QLabel* moveCaption_ = nullptr;
+    std::array<QLabel*, 4> moveLabels_{};
 };
 
 }  // namespace zd

@@ -235,8 +235,21 @@ void TGeoForm::PlaceOn(QWidget* page) {
         if (!parent()) delete this;
     });
     setParent(page);
-    setGeometry(kEmbeddedLeft, kEmbeddedTop, kEmbeddedWidth, kEmbeddedHeight);
+    EmbeddedPlace();
     show();
+}
+
+void TGeoForm::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    LayoutButtons();
+}
+
+void TGeoForm::EmbeddedPlace() {
+    // Where the page keeps the globe's place ("GlobeHost"), or at the designed place.
+    const QWidget* place =
+        Home ? Home->findChild<QWidget*>("GlobeHost", Qt::FindDirectChildrenOnly) : nullptr;
+    setGeometry(place ? place->geometry()
+                      : QRect(kEmbeddedLeft, kEmbeddedTop, kEmbeddedWidth, kEmbeddedHeight));
 }
 
 void TGeoForm::LayoutButtons() {
@@ -264,7 +277,7 @@ void TGeoForm::button_fullscreenClick() {
     } else {
         setParent(Home);
         setWindowFlags(Qt::Widget);
-        setGeometry(kEmbeddedLeft, kEmbeddedTop, kEmbeddedWidth, kEmbeddedHeight);
+        EmbeddedPlace();
         FullScreen = false;
         button_fullscreen->setText(Tx("Fullscreen"));
         show();

@@ -74,7 +74,8 @@ public:
     // is no globe instead of it.
     TGeoForm(tGlobeModel& model, const QString& imgDir, bool enabled, QWidget* parent);
 
-    // Embeds the form at (12, 12), 538 × 508, in a page (its home when full screen ends).
+    // Embeds the form in a page (its home when full screen ends), over the page's child
+    // "GlobeHost" (at (12, 12), 538 × 508 in a page without one).
     void PlaceOn(QWidget* page);
 
     // True when the globe is drawn (enabled and OpenGL available).
@@ -96,7 +97,12 @@ public:
     int mx = 0, my = 0;  // the last mouse position
     int FLast = 0;       // the last pinch distance
 
+protected:
+    // The globe and its buttons follow the form's size.
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    void EmbeddedPlace();
     void button_fullscreenClick();
     void Zoom(double step);
     void MouseDown(QMouseEvent* e);

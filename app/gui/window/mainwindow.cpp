@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <map>
 
@@ -34,6 +35,7 @@
 #include "app/gui/pages/tutorialpage.h"
 #include "app/gui/pages/wheelpage.h"
 #include "app/gui/widgets/atlaslink.h"
+#include "app/gui/widgets/flowlayout.h"
 #include "app/gui/widgets/geoform.h"
 #include "app/gui/widgets/lotspane.h"
 #include "app/gui/window/qtmessages.h"
@@ -60,6 +62,32 @@ constexpr int kWindowChrome = 14;
 
 // The program's own font files, registered for this process only.
 QList<int> gFontIds;
+
+// The window's content in its scrolling area: as large as the area, never below the content's
+// minimum. (The content's rows that wrap would otherwise have the area size it by their widest
+// preference.)
+class TContentHolder : public QWidget {
+public:
+    explicit TContentHolder(QWidget* content) : content_(content) { content->setParent(this); }
+    QSize minimumSizeHint() const override { return content_->minimumSizeHint(); }
+    QSize sizeHint() const override { return content_->minimumSizeHint(); }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            content_->setGeometry(rect());
+        }
+        return QWidget::event(e);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        content_->setGeometry(rect());
+    }
+
+private:
+    QWidget* content_;
+};
 
 }  // namespace
 
@@ -173,9 +201,16 @@ void TMainWindow::FormCreate() {
     PrefsToWorkspace();
 
     setWindowTitle("Zodiarch");
-    Central = new QWidget(this);
+    // On a screen smaller than the smallest layout (a high scale factor on a small screen) the
+    // window scrolls rather than reaching past the screen; elsewhere it never needs to.
+    auto* windowScroll = new QScrollArea(this);
+    windowScroll->setObjectName("WindowScroll");
+    windowScroll->setFrameShape(QFrame::NoFrame);
+    windowScroll->setWidgetResizable(true);
+    Central = new QWidget;
     Central->setObjectName("Central");
-    setCentralWidget(Central);
+    windowScroll->setWidget(new TContentHolder(Central));
+    setCentralWidget(windowScroll);
     BuildTopPanel();
     BuildLeftPanel();
     BuildRightPanel();
@@ -191,10 +226,8 @@ void TMainWindow::FormCreate() {
     v->addWidget(TopPanel);
     v->addLayout(body, 1);
 
-    // 3. Layout by screen size.
-    QSize screen = options_.Screen;
-    if (screen.isEmpty() && QGuiApplication::primaryScreen())
-        screen = QGuiApplication::primaryScreen()->size();
+    // 3. Layout by the logical size the screen leaves for windows (panels and docks taken off).
+    QSize screen = AvailableArea().size();
     if (screen.isEmpty()) screen = QSize(1280, 800);
     ApplyLayout(screen);
 
@@ -341,6 +374,14 @@ void TMainWindow::showEvent(QShowEvent* e) {
     if (!shown_) {
         shown_ = true;
         FormShow();
+        // Maximized once it is on the screen (asked before, the state can get lost on the way).
+        if (startMaximized_)
+            QTimer::singleShot(0, this, [this] { setWindowState(windowState() | Qt::WindowMaximized); });
+        FitToScreen();
+        // The frame is known once the window manager has framed the window.
+        for (int ms : {0, 300, 1000}) QTimer::singleShot(ms, this, &TMainWindow::FitToScreen);
+        if (QWindow* win = windowHandle())
+            connect(win, &QWindow::screenChanged, this, &TMainWindow::FitToScreen);
     }
 }
 
@@ -351,6 +392,7 @@ void TMainWindow::closeEvent(QCloseEvent* e) {
 
 void TMainWindow::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
+    PlaceWheelControls();
     PlaceLeftPanel();
 }
 
@@ -432,15 +474,21 @@ void TMainWindow::BuildTopPanel() {
     combo_transits->setToolTip(Tx("combo_Transits.Hint"));
     combo_midpoint->setToolTip(Tx("combo_midpoint.Hint"));
 
-    h->addWidget(LabelBirthPlanetCombo);
-    h->addWidget(combo_Birthplanet);
-    h->addWidget(LabelTransitCombo);
-    h->addWidget(combo_transits);
-    h->addWidget(MidpointPanel);
-    h->addWidget(button_mundane);
-    h->addStretch();
-    h->addWidget(Logo);
-    h->addWidget(toggleTop);
+    // The menus with their captions wrap into a second row where the window is narrow.
+    auto* menus = new TFlowLayout(nullptr, 6, 2);
+    for (auto [label, combo] : {std::pair<QLabel*, QComboBox*>{LabelBirthPlanetCombo, combo_Birthplanet},
+                                {LabelTransitCombo, combo_transits}}) {
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(6);
+        pair->addWidget(label);
+        pair->addWidget(combo);
+        menus->AddLayout(pair);
+    }
+    menus->AddWidget(MidpointPanel);
+    menus->AddWidget(button_mundane);
+    h->addLayout(menus, 1);
+    h->addWidget(Logo, 0, Qt::AlignTop);
+    h->addWidget(toggleTop, 0, Qt::AlignTop);
     BuildQuickActions(rows);
     // The mode captions follow the mode switch; start in birth-chart mode.
     Ws.CycleMode = true;
@@ -717,11 +765,20 @@ QWidget* TMainWindow::BuildWheelPage(int slot) {
 // Layout and panels
 // =============================================================================================
 
+QRect TMainWindow::AvailableArea() const {
+    if (!options_.Screen.isEmpty()) return QRect(QPoint(0, 0), options_.Screen);
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect();
+}
+
 void TMainWindow::ApplyLayout(QSize screen) {
     auto* body = static_cast<QHBoxLayout*>(Central->layout()->itemAt(1)->layout());
+    // Each layout's designed size; the window takes that much of the screen, or the whole
+    // screen (maximized) where it is larger, so that the pages grow with it.
+    QSize designed;
     if (screen.width() <= 999) {
         Layout = tLayout::Compact;
-        resize(800, std::min(610, screen.height()));
+        designed = QSize(800, 610);
         TopPanel->hide();
         // The input panel floats over the right area at the top left and can be closed.
         body->removeWidget(LeftPanel);
@@ -735,13 +792,13 @@ void TMainWindow::ApplyLayout(QSize screen) {
         LeftPanel->show();
         if (screen.height() > 739) {
             Layout = tLayout::Full;
-            resize(std::min(1280, screen.width()), std::min(800, screen.height()));
+            designed = QSize(1280, 800);
             TopPanel->show();
             ControlPanel8x6->hide();
             ControlPanel10x6->hide();
         } else {
             Layout = tLayout::Medium;
-            resize(std::min(1280, screen.width()), std::min(610, screen.height()));
+            designed = QSize(1280, 610);
             TopPanel->hide();
             ControlPanel8x6->hide();
             ControlPanel10x6->show();
@@ -749,17 +806,47 @@ void TMainWindow::ApplyLayout(QSize screen) {
     }
     if (auto* t = TopPanel->findChild<QToolButton*>("ToggleCommandsTop"))
         t->setVisible(Layout != tLayout::Full);
+    resize(designed.boundedTo(screen));
+    if (options_.Screen.isEmpty() &&
+        (screen.width() > designed.width() || screen.height() > designed.height()))
+        startMaximized_ = true;
+    PlaceWheelControls();
+    PlaceLeftPanel();
+}
+
+void TMainWindow::PlaceWheelControls() {
+    if (!LeftPanel) return;
     // The wheel's controls go above the picture when the right panel is too narrow for both
     // side by side (a docked input panel on a screen below some 1140 pixels).
     const int rightWidth = width() - (Layout == tLayout::Compact ? 0 : LeftPanel->width()) - kWindowChrome;
     for (TWheelPage* p : WheelPages)
         if (p) p->SetControlsAbove(rightWidth < TWheelPage::SideBySideWidth());
-    PlaceLeftPanel();
+}
+
+void TMainWindow::FitToScreen() {
+    const QRect avail = AvailableArea();
+    if (avail.isEmpty() || isFullScreen()) return;
+    // (Nothing the user opens makes the window larger: what does not fit wraps or scrolls
+    // inside it.) A maximized window is the window manager's to place.
+    if (isMaximized()) return;
+    const QSize frame = frameGeometry().size() - size();
+    const QSize most = (avail.size() - frame).expandedTo(QSize(320, 240));
+    if (width() > most.width() || height() > most.height()) resize(size().boundedTo(most));
+    if (!options_.Screen.isEmpty()) return;
+    const QRect fg = frameGeometry();
+    if (avail.contains(fg)) return;
+    const QPoint at(
+        std::clamp(fg.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - fg.width())),
+        std::clamp(fg.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - fg.height())));
+    move(at);
 }
 
 void TMainWindow::PlaceLeftPanel() {
     if (Layout != tLayout::Compact || !LeftPanel) return;
+    // Below the command panel and the right panel's head ("Select"), which stay in reach.
     int top = TopPanel->isVisible() ? TopPanel->geometry().bottom() + 2 : 2;
+    if (ControlPanel8x6->isVisible())
+        top = std::max(top, ControlPanel8x6->mapTo(Central, QPoint(0, ControlPanel8x6->height())).y() + 2);
     LeftPanel->setGeometry(2, top, LeftPanel->width(), std::max(200, Central->height() - top - 2));
     LeftPanel->raise();
 }

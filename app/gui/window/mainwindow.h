@@ -315,7 +315,14 @@ private:
     void ClearButtonTwoClick();
     // The unsaved-changes question; true when the caller must stop.
     bool AskSaveChart(bool all);
+    // The layout for the logical size the screen leaves for windows, the window sized to it.
     void ApplyLayout(QSize screen);
+    // The part of its screen the window may take (the simulated screen of a test).
+    QRect AvailableArea() const;
+    // Keeps the window with its frame within AvailableArea: never larger, moved inside it.
+    void FitToScreen();
+    // The wheel's controls beside the picture or above it, by the width the wheel pages have.
+    void PlaceWheelControls();
     void ToggleCommandsClick();
     void ToggleInputPanelClick();
     void ControlPanel8x6Click();
@@ -422,6 +429,7 @@ private:
     std::unique_ptr<tMessages> ownMessages_;
     tMessages* messages_ = nullptr;
     bool shown_ = false, firstPaint_ = false, destroyed_ = false, closing_ = false;
+    bool startMaximized_ = false;  // the screen is larger than the layout
     bool checking_ = false;
     std::string epheDirChecked_, minorDirChecked_;  // folders already checked (and warned about)
     QObject* prefsWatch_ = nullptr;                 // checks the preference fields when they are left

@@ -17,6 +17,7 @@
 #include "app/gui/pages/slotpanel.h"
 #include "app/gui/pages/wheelpage.h"
 #include "app/gui/pages/wheeltools.h"
+#include "app/gui/widgets/flowlayout.h"
 #include "app/gui/widgets/touchkeyboard.h"
 #include "app/gui/window/mainwindow.h"
 #include "app/gui/window/prefsfile.h"
@@ -135,8 +136,8 @@ void TMainWindow::DeactivateTouchKeyboard() {
 // ---- Quick actions --------------------------------------------------------------------------
 
 void TMainWindow::BuildQuickActions(QBoxLayout* into) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(4);
+    // The buttons wrap into a second row where the window is narrow.
+    auto* row = new TFlowLayout(nullptr, 4, 2);
     for (int i = 0; i < kActionCount; ++i) {
         auto* b = new QPushButton(TopPanel);
         b->setObjectName(QString("btn%1").arg(i));
@@ -147,7 +148,6 @@ void TMainWindow::BuildQuickActions(QBoxLayout* into) {
         btn[i] = b;
         row->addWidget(b);
     }
-    row->addStretch();
     into->addLayout(row);
 }
 
