@@ -1,5 +1,9 @@
 #include "app/gui/widgets/flowlayout.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScrollArea>
+
 #include <QWidget>
 #include <algorithm>
 
@@ -113,6 +117,31 @@ int TFlowLayout::Place(const QRect& rect, bool apply) const {
     flush();
     const QMargins m = contentsMargins();
     return y + rowHeight - rect.y() + m.bottom();
+}
+
+namespace {
+class TRelayout : public QObject {
+public:
+    explicit TRelayout(QScrollArea* area) : QObject(area), area_(area) {}
+
+protected:
+    // The widget's new layout, or the area shown again after a change made while it was hidden:
+    // the area fits the widget afresh.
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if ((obj != area_ && e->type() == QEvent::LayoutRequest) || (obj == area_ && e->type() == QEvent::Show))
+            QCoreApplication::postEvent(area_, new QEvent(QEvent::LayoutRequest));
+        return false;
+    }
+
+private:
+    QScrollArea* area_;
+};
+}  // namespace
+
+void FollowHeightForWidth(QScrollArea* area) {
+    auto* relayout = new TRelayout(area);
+    area->installEventFilter(relayout);
+    if (QWidget* w = area->widget()) w->installEventFilter(relayout);
 }
 
 }  // namespace zd

@@ -6,6 +6,8 @@
 #include <QLayout>
 #include <QList>
 
+class QScrollArea;
+
 namespace zd {
 
 class TFlowLayout : public QLayout {
@@ -38,5 +40,10 @@ private:
     int hSpace_, vSpace_;
     bool column_ = false;
 };
+
+// A scroll area whose widget has a height that follows its width (a flow layout) takes the new
+// height whenever the widget's layout changes (a language switch, a group shown), not only when
+// the area itself is resized.
+void FollowHeightForWidth(QScrollArea* area);
 
 }  // namespace zd

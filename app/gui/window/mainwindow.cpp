@@ -210,6 +210,7 @@ void TMainWindow::FormCreate() {
     Central = new QWidget;
     Central->setObjectName("Central");
     windowScroll->setWidget(new TContentHolder(Central));
+    Central->installEventFilter(this);
     setCentralWidget(windowScroll);
     BuildTopPanel();
     BuildLeftPanel();
@@ -397,7 +398,8 @@ void TMainWindow::resizeEvent(QResizeEvent* e) {
 }
 
 bool TMainWindow::eventFilter(QObject* obj, QEvent* e) {
-    if (obj == this && e->type() == QEvent::Paint && !firstPaint_) {
+    // The first paint of the window's content (the window itself lies under its scroll area).
+    if ((obj == this || obj == Central) && e->type() == QEvent::Paint && !firstPaint_) {
         firstPaint_ = true;
         emit FirstPainted();
     }
