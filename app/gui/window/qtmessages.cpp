@@ -1,9 +1,15 @@
 #include "app/gui/window/qtmessages.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QString>
+#include <QSpacerItem>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "core/lang.h"
 
@@ -34,6 +40,13 @@ tMsgAnswer tQtMessages::Show(tMsgType kind, tMsgButtons buttons, const std::stri
     QString t = QString::fromStdString(text);
     t.replace("\r\n", "\n");
     box.setText(t);
+    // A short message makes a narrow box whose frame would cut its title ("Info…ion"): the box
+    // is at least as wide as its title with the frame's buttons beside it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption);
+        grid->addItem(new QSpacerItem(std::max(280, titleWidth + 160), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     switch (buttons) {
         case tMsgButtons::OK:
             box.setStandardButtons(QMessageBox::Ok);
