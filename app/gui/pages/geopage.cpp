@@ -160,11 +160,11 @@ TGeoPage::TGeoPage(TPageHost& host, tGlobeModel* model, QWidget* parent)
 
 void TGeoPage::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    // The globe keeps its designed size where the page has room for it and narrows where it
-    // has not; the controls keep the page's right edge in reach.
+    // The globe takes the page's room beside the controls (narrower than designed on a small
+    // page, larger on a large one); the controls keep the page's right edge in reach.
     const int h = std::max(kGlobeH / 2, height() - 2 * kGlobeY);
-    const int globeW = std::clamp(width() - kGlobeX - 2 * kGap - kPanelW, kGlobeMinW, kGlobeW);
-    host_->setGeometry(kGlobeX, kGlobeY, globeW, std::min(h, kGlobeH));
+    const int globeW = std::max(kGlobeMinW, width() - kGlobeX - 2 * kGap - kPanelW);
+    host_->setGeometry(kGlobeX, kGlobeY, globeW, h);
     panel_->setGeometry(kGlobeX + globeW + kGap, kGlobeY, kPanelW, h);
     // The globe's form sits where the page keeps its place (unless it is shown full screen).
     for (QWidget* c : findChildren<QWidget*>("GeoForm", Qt::FindDirectChildrenOnly))
