@@ -176,9 +176,14 @@ def check_one(bindir, rng, pair, figures, tmp):
                 figures["orb_bad"] += 1
             if a["applying"] is not None:
                 orb1 = abs(f1[a["a"]]["PlanetDecl"]) - abs(o1[a["b"]]["PlanetDecl"])
+                if abs(orb1 - orb) < STILL:
+                    figures["still"] += 1
+                    continue
                 figures["motion"] += 1
                 if (abs(orb1) < abs(orb) or (orb > 0) != (orb1 > 0)) != a["applying"]:
                     figures["motion_bad"] += 1
+                    if VERBOSE:
+                        print("motion off:", chart, partner, a, "orb an hour later", orb1)
             continue
         s0 = sep(aspect_pos(pa), aspect_pos(pb))
         orb0 = s0 - ANGLES[a["angle"]]
@@ -200,6 +205,12 @@ def check_one(bindir, rng, pair, figures, tmp):
             # that rate outweighs their difference, so the hour tells nothing: counted apart.
             figures["angle_pairs"] += 1
             figures["angle_pairs_off"] += shrinks != a["applying"]
+            continue
+        if abs(abs(orb1) - abs(orb0)) < STILL:
+            # Two bodies moving at almost the same rate (a body and its own place in a partner's
+            # chart): within an hour the orb changes by less than the change of their speeds
+            # makes, so the hour cannot tell; counted apart.
+            figures["still"] += 1
             continue
         figures["motion"] += 1
         if shrinks != a["applying"]:
@@ -227,6 +238,8 @@ def check_one(bindir, rng, pair, figures, tmp):
 
 
 VERBOSE = False
+# An orb that changes by less than this (degrees) in the hour: the hour cannot tell its direction.
+STILL = 1e-5
 
 
 def main():
@@ -247,14 +260,15 @@ def main():
     VERBOSE = "--verbose" in a
     rng = random.Random(seed)
     figures = {k: 0 for k in ("aspects", "orb_bad", "chords", "drawn_bad", "motion", "motion_bad",
-                                  "angle_pairs", "angle_pairs_off")}
+                                  "angle_pairs", "angle_pairs_off", "still")}
     with tempfile.TemporaryDirectory() as tmp:
         for n in range(charts + pairs):
             check_one(bindir, rng, n >= charts, figures, tmp)
     print(f"charts {charts}, pairs {pairs}: {figures['aspects']} aspects, {figures['chords']} chords; "
           f"orbs off: {figures['orb_bad']}; drawn vs chords off: {figures['drawn_bad']}; "
           f"applying/separating checked {figures['motion']}, off: {figures['motion_bad']} "
-          f"(angle-to-angle pairs apart: {figures['angle_pairs']}, off by the hour: {figures['angle_pairs_off']})")
+          f"(angle-to-angle pairs apart: {figures['angle_pairs']}, off by the hour: {figures['angle_pairs_off']}; "
+          f"orb changing by less than {STILL} degrees in the hour, apart: {figures['still']})")
     return 1 if figures["orb_bad"] or figures["drawn_bad"] or figures["motion_bad"] else 0
 
 
