@@ -145,7 +145,9 @@ TEST_F(Keyboard, ExportShortcutAsksForTheExportFileAndHintsNameTheKeys) {
                                  : b == tools->ExportButton ? "Ctrl+E"
                                                             : "Ctrl+O"))
             << b->objectName().toStdString() << ": " << tip.toStdString();
-        if (!b->toolTip().isEmpty()) EXPECT_TRUE(tip.startsWith(b->toolTip()));
+        if (!b->toolTip().isEmpty()) {
+            EXPECT_TRUE(tip.startsWith(b->toolTip()));
+        }
         QToolTip::hideText();
     }
 }
@@ -165,7 +167,9 @@ TEST_F(Keyboard, TabGoesThroughFieldsAndButtonsInReadingOrderAndOutOfTheComment)
                                      p->tzname, p->button_Source, p->via, p->comment,     p->button_radix};
     for (int i = 0; i < reading.size(); ++i) {
         ASSERT_LT(at(reading[i]), static_cast<long>(seen.size())) << reading[i]->objectName().toStdString();
-        if (i) EXPECT_LT(at(reading[i - 1]), at(reading[i])) << reading[i]->objectName().toStdString();
+        if (i) {
+            EXPECT_LT(at(reading[i - 1]), at(reading[i])) << reading[i]->objectName().toStdString();
+        }
     }
     EXPECT_FALSE(p->comment->toPlainText().contains('\t'));
 }
