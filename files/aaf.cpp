@@ -116,8 +116,9 @@ void ForEachAafLine(std::string_view bytes, F&& line) {
     const size_t n = bytes.size();
     bool any = false, lastEmpty = false;
     while (b < n) {
-        size_t e = bytes.find_first_of("\r\n", b);
-        if (e == std::string_view::npos) {
+        size_t e = b;
+        while (e < n && bytes[e] != '\n' && bytes[e] != '\r') ++e;
+        if (e == n) {
             line(bytes.substr(b));
             break;
         }
