@@ -74,7 +74,12 @@ TEST_F(GeoPage, ControlsOfThePage) {
     EXPECT_EQ(page->combo_GeoAxis->itemText(12), "AC (A*C*G)");
     EXPECT_EQ(page->button_goto->text(), "Go!");
     EXPECT_EQ(page->geo_button_atlas->text(), "> Atlas");
-    EXPECT_EQ(page->GlobeHost()->geometry(), QRect(12, 12, 538, 508));
+    // The globe's place: at the page's corner, with the page's room beside the controls (on
+    // this screen at least its designed size).
+    const QRect host = page->GlobeHost()->geometry();
+    EXPECT_EQ(host.topLeft(), QPoint(12, 12));
+    EXPECT_GE(host.width(), 538);
+    EXPECT_GE(host.height(), 508);
     EXPECT_EQ(page->GlobeHost()->parentWidget(), page);
     // Start-up computed "Now" into slot One: the red arrow points at the default place.
     EXPECT_TRUE(M().Arrows[0].Visible);
