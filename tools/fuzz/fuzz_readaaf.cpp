@@ -25,6 +25,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(zd::IsValidUtf8(slot.Person + slot.Place + slot.Country + slot.TZName + slot.Via));
     for (const std::string& c : slot.Comment) Check(zd::IsValidUtf8(c));
     for (const zd::tStoredEvent& e : slot.Events) Check(zd::IsValidUtf8(e.Name));
+    // The reader of the bytes themselves reads exactly what the reader of the lines reads.
+    {
+        zd::tSlotInput direct;
+        std::vector<std::string> said;
+        Check(zd::ReadAAFBytes(bytes, direct, &said) == rc);
+        Check(said == messages);
+        Check(direct.Person == slot.Person && direct.Date == slot.Date && direct.Time == slot.Time &&
+              direct.TZ == slot.TZ && direct.DST == slot.DST && direct.Lat == slot.Lat &&
+              direct.Lon == slot.Lon && direct.Place == slot.Place && direct.Country == slot.Country &&
+              direct.TZName == slot.TZName && direct.Source == slot.Source && direct.Via == slot.Via &&
+              direct.Comment == slot.Comment && direct.Kind == slot.Kind &&
+              direct.RelocPlaces == slot.RelocPlaces && direct.LatList == slot.LatList &&
+              direct.LonList == slot.LonList && direct.CountryList == slot.CountryList);
+        Check(direct.Events.size() == slot.Events.size());
+        for (size_t i = 0; i < slot.Events.size() && i < direct.Events.size(); ++i)
+            Check(direct.Events[i].Name == slot.Events[i].Name && direct.Events[i].Lines == slot.Events[i].Lines);
+    }
     if (rc != zd::kAafOk) return 0;
 
     std::vector<std::string> out;
