@@ -69,8 +69,9 @@ QString Plain(QAbstractButton* b) {
 
 void TMainWindow::BuildKeyboard() {
     auto* hints = new TKeyHints(this);
+    // An action of the window; the buttons it stands for name its first key in their hints.
     auto action = [&](const char* name, const QList<QKeySequence>& keys, auto fn,
-                      std::initializer_list<QWidget*> shownOn = {}) {
+                      const std::vector<QWidget*>& shownOn = {}) {
         auto* a = new QAction(this);
         a->setObjectName(name);
         a->setShortcuts(keys);
@@ -85,18 +86,15 @@ void TMainWindow::BuildKeyboard() {
         }
         return a;
     };
+    // A button of every wheel page's tools (the step buttons only where the page has them).
     auto tools = [this](auto what) {
         std::vector<QWidget*> out;
         for (TWheelPage* p : WheelPages)
             if (p && p->Tools) out.push_back(what(p->Tools));
         return out;
     };
-    auto hintsOn = [&](QAction* a, const std::vector<QWidget*>& ws) {
-        const QString text = a->shortcut().toString(QKeySequence::NativeText);
-        for (QWidget* w : ws) {
-            w->setProperty(kKeysProp, text);
-            w->installEventFilter(hints);
-        }
+    auto step = [](int delta) {
+        return [delta](TWheelTools* t) -> QWidget* { return t->MoveButtons ? t->Move[1][delta > 0] : nullptr; };
     };
 
     action("actLoad", {QKeySequence::Open}, [this] { Panel(ActiveSlot())->button_load->click(); },
@@ -105,25 +103,22 @@ void TMainWindow::BuildKeyboard() {
            {One->button_save, Two->button_save});
     // Every save asks for the name (proposed from the chart's name): "save as" is the same step.
     action("actSaveAs", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] { SaveChartFile(ActiveSlot()); });
-    hintsOn(action("actPrint", {QKeySequence::Print}, [this] { WheelKey(tWheelKey::Print); }),
-            tools([](TWheelTools* t) { return t->PrintButton; }));
-    hintsOn(action("actExport", {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { WheelKey(tWheelKey::Export); }),
-            tools([](TWheelTools* t) { return t->ExportButton; }));
-    hintsOn(action("actCopyWheel", {QKeySequence::Copy}, [this] { WheelKey(tWheelKey::Copy); }),
-            tools([](TWheelTools* t) { return t->CopyWheel; }));
+    action("actPrint", {QKeySequence::Print}, [this] { WheelKey(tWheelKey::Print); },
+           tools([](TWheelTools* t) { return t->PrintButton; }));
+    action("actExport", {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] { WheelKey(tWheelKey::Export); },
+           tools([](TWheelTools* t) { return t->ExportButton; }));
+    action("actCopyWheel", {QKeySequence::Copy}, [this] { WheelKey(tWheelKey::Copy); },
+           tools([](TWheelTools* t) { return t->CopyWheel; }));
     action("actCompute", {QKeySequence(Qt::Key_F5)}, [this] { RefreshAll(true); },
            {One->button_radix, Two->button_radix, comp_button_radix});
     action("actTutorial", {QKeySequence(Qt::Key_F1)}, [this] {
         if (RightArea->isTabVisible(RightArea->indexOf(PageTutorial))) RightArea->setCurrentWidget(PageTutorial);
     });
     action("actQuit", {QKeySequence(Qt::CTRL | Qt::Key_Q)}, [this] { close(); });
-    action("actEarlier", {QKeySequence(Qt::ALT | Qt::Key_Left)}, [this] { WheelKey(tWheelKey::Earlier); });
-    action("actLater", {QKeySequence(Qt::ALT | Qt::Key_Right)}, [this] { WheelKey(tWheelKey::Later); });
-    for (TWheelPage* p : WheelPages)
-        if (p && p->Tools && p->Tools->MoveButtons) {
-            hintsOn(findChild<QAction*>("actEarlier"), {p->Tools->Move[1][0]});
-            hintsOn(findChild<QAction*>("actLater"), {p->Tools->Move[1][1]});
-        }
+    action("actEarlier", {QKeySequence(Qt::ALT | Qt::Key_Left)}, [this] { WheelKey(tWheelKey::Earlier); },
+           tools(step(-1)));
+    action("actLater", {QKeySequence(Qt::ALT | Qt::Key_Right)}, [this] { WheelKey(tWheelKey::Later); },
+           tools(step(+1)));
     // The pages of the right area, as a tab bar does it when it has the focus.
     action("actNextPage", {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
            [this] { StepPage(+1); });
