@@ -103,59 +103,63 @@ tScanCounts ScanCharts(const std::vector<std::string>& files, const tChartFn& fn
             if (control) control->Done.fetch_add(to - from, std::memory_order_relaxed);
             for (size_t i = from; i < to; ++i) {
                 tFileStamp stamp;
+                const bool useCache = options.Cache && !options.StoredOnly;
+                std::string abs;  // the cache's key, made when the cache is asked
+                auto absName = [&]() -> const std::string& {
+                    if (abs.empty()) abs = AbsoluteFileName(files[i]);
+                    return abs;
+                };
+                auto fromCache = [&] {
+                    return options.Cache->Find(worker, absName(), stamp, settingsKey, records) &&
+                           ReadStoredPositions(records, chart);
+                };
+                // The chart from the file: its stored positions, or those of its birth data (from
+                // the cache while the file is unchanged, else computed and kept for the next
+                // scan). False when the file is left out (recorded in mine).
+                auto fromFile = [&](bool cacheAsked) {
+                    tResult<std::string> read = ReadWholeFile(files[i], kMaxReadBytes, &stamp);
+                    if (!read) {
+                        // The message names the file; keep only the reason.
+                        std::string why = read.Message();
+                        if (why.rfind(files[i] + ": ", 0) == 0) why = why.substr(files[i].size() + 2);
+                        mine.push_back({i,
+                                        {files[i],
+                                         read.Status().Code == tStatusCode::notFound ? tSkipReason::NotFound
+                                                                                     : tSkipReason::Unreadable,
+                                         why}});
+                        return false;
+                    }
+                    const tStoredStatus st = ReadStoredChart(read.Value(), chart);
+                    if (st == tStoredStatus::NoPositions && !options.StoredOnly) {
+                        if (useCache && !cacheAsked && fromCache()) {
+                            cached.fetch_add(1, std::memory_order_relaxed);
+                        } else if (ComputePositionRecords(read.Value(), options.Settings, records, problem) &&
+                                   ReadStoredPositions(records, chart)) {
+                            computed.fetch_add(1, std::memory_order_relaxed);
+                            if (options.Cache) options.Cache->Put(worker, absName(), stamp, settingsKey, records);
+                        } else {
+                            mine.push_back({i, {files[i], tSkipReason::NoBirthData, problem}});
+                            return false;
+                        }
+                    } else if (st != tStoredStatus::Ok) {
+                        const tSkipReason r = st == tStoredStatus::NotChart     ? tSkipReason::NotChart
+                                              : st == tStoredStatus::MultiChart ? tSkipReason::MultiChart
+                                                                                : tSkipReason::NoPositions;
+                        mine.push_back({i, {files[i], r, {}}});
+                        return false;
+                    }
+                    return true;
+                };
                 // A file whose computed positions are cached for its present size and time is
                 // not read again (the cache holds only files that store no positions). Looked
                 // up before reading while that pays: a tree of files with stored positions soon
                 // stops asking the cache first.
-                const bool useCache = options.Cache && !options.StoredOnly;
-                const std::string abs = useCache ? AbsoluteFileName(files[i]) : std::string();
-                const bool firstFromCache = useCache && (cacheTries < 64 || cacheHits * 4 >= cacheTries);
-                if (firstFromCache) ++cacheTries;
-                if (firstFromCache && FileStampOf(files[i], stamp) &&
-                    options.Cache->Find(worker, abs, stamp, settingsKey, records) &&
-                    ReadStoredPositions(records, chart)) {
+                const bool cacheFirst = useCache && (cacheTries < 64 || cacheHits * 4 >= cacheTries);
+                if (cacheFirst) ++cacheTries;
+                if (cacheFirst && FileStampOf(files[i], stamp) && fromCache()) {
                     ++cacheHits;
                     cached.fetch_add(1, std::memory_order_relaxed);
-                    if (!fn(i, chart, worker)) {
-                        mine.push_back({i, {files[i], tSkipReason::TimeUnknown, {}}});
-                        continue;
-                    }
-                    charts.fetch_add(1, std::memory_order_relaxed);
-                    continue;
-                }
-                tResult<std::string> read = ReadWholeFile(files[i], kMaxReadBytes, &stamp);
-                if (!read) {
-                    // The message names the file; keep only the reason.
-                    std::string why = read.Message();
-                    if (why.rfind(files[i] + ": ", 0) == 0) why = why.substr(files[i].size() + 2);
-                    mine.push_back({i,
-                                    {files[i],
-                                     read.Status().Code == tStatusCode::notFound ? tSkipReason::NotFound
-                                                                                 : tSkipReason::Unreadable,
-                                     why}});
-                    continue;
-                }
-                const tStoredStatus st = ReadStoredChart(read.Value(), chart);
-                if (st == tStoredStatus::NoPositions && !options.StoredOnly) {
-                    // The positions of the birth data: from the cache while the file is unchanged
-                    // (when not looked for above), else computed and kept for the next scan.
-                    if (useCache && !firstFromCache &&
-                        options.Cache->Find(worker, abs, stamp, settingsKey, records) &&
-                        ReadStoredPositions(records, chart)) {
-                        cached.fetch_add(1, std::memory_order_relaxed);
-                    } else if (ComputePositionRecords(read.Value(), options.Settings, records, problem) &&
-                               ReadStoredPositions(records, chart)) {
-                        computed.fetch_add(1, std::memory_order_relaxed);
-                        if (options.Cache) options.Cache->Put(worker, abs, stamp, settingsKey, records);
-                    } else {
-                        mine.push_back({i, {files[i], tSkipReason::NoBirthData, problem}});
-                        continue;
-                    }
-                } else if (st != tStoredStatus::Ok) {
-                    const tSkipReason r = st == tStoredStatus::NotChart     ? tSkipReason::NotChart
-                                          : st == tStoredStatus::MultiChart ? tSkipReason::MultiChart
-                                                                            : tSkipReason::NoPositions;
-                    mine.push_back({i, {files[i], r, {}}});
+                } else if (!fromFile(cacheFirst)) {
                     continue;
                 }
                 // A house question the chart cannot answer: the houses of a chart are computed
