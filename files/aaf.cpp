@@ -662,14 +662,6 @@ int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::
     return ReadChartTokens(ts, slot, messages, degSep);
 }
 
-int ReadAAF(std::vector<std::string>&& lines, tSlotInput& slot, std::vector<std::string>* messages,
-            const std::string& degSep) {
-    ExtractEvents(lines, slot);
-    tTokenStream ts(lines);
-    std::vector<std::string>().swap(lines);  // read from the token stream's copy only
-    return ReadChartTokens(ts, slot, messages, degSep);
-}
-
 namespace {
 int ReadChartTokens(tTokenStream& ts, tSlotInput& slot, std::vector<std::string>* messages,
                     const std::string& degSep) {

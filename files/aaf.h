@@ -36,13 +36,9 @@ constexpr size_t kAafFieldBytes = 255;
 // values in every case.
 int ReadAAF(std::vector<std::string>& lines, tSlotInput& slot, std::vector<std::string>* messages = nullptr,
             const std::string& degSep = GlyphSet(false).glDeg);
-// The same, taking the lines: they are let go as soon as the reader has its own copy, so that a
-// large file is not held twice.
-int ReadAAF(std::vector<std::string>&& lines, tSlotInput& slot, std::vector<std::string>* messages = nullptr,
-            const std::string& degSep = GlyphSet(false).glDeg);
-// The same from the bytes of a file, without holding its lines apart: a file of many short lines
-// takes little more than twice its size. lineAfterChart, when not empty, is read as a line
-// standing after the first line that holds "A93".
+// The same from the bytes of a file, without holding its lines apart: beside the bytes the reader
+// keeps its own copy of the text and four bytes a line. lineAfterChart, when not empty, is read
+// as a line standing after the first line that holds "A93".
 int ReadAAFBytes(const std::string& bytes, tSlotInput& slot, std::vector<std::string>* messages = nullptr,
                  const std::string& degSep = GlyphSet(false).glDeg, const std::string& lineAfterChart = {});
 
